@@ -1,0 +1,71 @@
+#include "app/render/render.h"
+
+#include <algorithm>
+
+#include "engine/contract.h"
+#include "parameters/table/effect_table.h"
+
+namespace {
+const EffectRunner kRunners[] = {
+    {-1, nullptr, nullptr},  // keeps the table non-empty until the first effect lands
+};
+
+std::span<const EffectRunner> Runners() {
+  std::span<const EffectRunner> all(kRunners);
+  return all.subspan(1);
+}
+}  // namespace
+
+std::span<const EffectRunner> EffectRunners() { return Runners(); }
+
+const EffectRunner* FindEffectRunner(int effect) {
+  for (const EffectRunner& r : Runners())
+    if (r.effect == effect) return &r;
+  return nullptr;
+}
+
+TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
+  TBitmap crop(size, size);
+  int x0 = std::max(origin.X, 0), y0 = std::max(origin.Y, 0);
+  int x1 = std::min(origin.X + size, source.Width()), y1 = std::min(origin.Y + size, source.Height());
+  if (x0 < x1 && y0 < y1) {
+    TCanvas canvas(crop);
+    canvas.CopyRect(Rect(x0 - origin.X, y0 - origin.Y, x1 - origin.X, y1 - origin.Y), source,
+                    Rect(x0, y0, x1, y1));
+  }
+  return crop;
+}
+
+void RunPreviewCase() {
+  EngineHost& h = Host();
+  int size = h.PreviewCropSize();
+  TBitmap crop = MakePreviewCrop(h.SourcePicture(), h.PreviewOrigin(), size);
+  TBitmap& image = h.PreviewImage();
+  image.SetSize(220, 220);
+  TCanvas(image).StretchDraw(Rect(0, 0, 220, 220), crop);
+  h.RefreshPreview();
+
+  TBitmap& p = h.PreviewBitmap();
+  p = TBitmap();
+  PumpNow();
+  p = TBitmap(size, size);
+  PumpNow();
+
+  // A merge needs pictures of one width; otherwise the preview shows no effect.
+  if (h.EffectIndex() == 13 && h.ResultPicture().Width() != h.SourcePicture().Width())
+    h.SetEffectIndex(kNoEffect);
+
+  const EffectRunner* runner = FindEffectRunner(h.EffectIndex());
+  TBitmap& out = h.PreviewBitmap();
+  if (runner) {
+    runner->preview(crop, out);
+  } else {
+    out.Fill(clWhite);
+    h.Busy = false;
+  }
+
+  TBitmap& shown = h.PreviewImage();
+  shown.SetSize(220, 220);
+  TCanvas(shown).CopyRect(Rect(0, 0, 220, 220), out, Rect(0, 0, 220, 220));
+  h.RefreshPreview();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The three ways an effect is run, shared by the main window, the parameters window's live
+// preview and the command-line render tool, so that none of them can drift from the others.
+// Everything reads and writes the program's state through the engine host.
+#include <span>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
+
+// How the main window goes on after an effect method.
+enum class MethodEnd {
+  Finalize,      // run the frame and text step, then clear Busy
+  SkipFinalize,  // the method failed and restored the panes itself; skip the frame step
+};
+
+struct EffectRunner {
+  int effect;
+  // The main window's effect method without its frame step: sets Busy, prepares the panes and
+  // working pictures, runs the engine and puts the outcome into the result picture.
+  MethodEnd (*method)();
+  // The live preview's case: computes the effect of the crop C into P (the preview bitmap,
+  // already of the crop's size) and clears Busy at its end.
+  void (*preview)(TBitmap& crop, TBitmap& p);
+};
+
+// The effects whose engines are built, in effect-index order.
+std::span<const EffectRunner> EffectRunners();
+const EffectRunner* FindEffectRunner(int effect);
+
+// The part of the source under the preview's crop: a size x size picture copied from `origin`;
+// what lies outside the source is white.
+TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);
+
+// The preview step after its guards: draws the unprocessed crop into the preview picture,
+// remakes the preview bitmap, runs the current effect's case and brings the outcome to the
+// 220 x 220 preview picture. The window's own steps (timer, flags, loader window, slider
+// visibility) stay with the window.
+void RunPreviewCase();

@@ -1,0 +1,101 @@
+// Engine speed on a 4000 x 3000 photograph (made by bench/make-photo.sh). Each effect issue adds
+// its routines here; the figures are recorded in bench/README.md.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/render/render.h"
+#include "engine/engine_state.h"
+#include "engine/headless_host.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/imageio.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+std::string PhotoPath() {
+  const char* env = std::getenv("ATELVION_BENCH_PHOTO");
+  return env ? env : std::string(ATELVION_SOURCE_DIR) + "/bench/data/photo-4000x3000.png";
+}
+
+const TBitmap& Photo() {
+  static const TBitmap photo = [] {
+    try {
+      return ReadImageFile(PhotoPath());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "engine-bench: %s (run bench/make-photo.sh first)\n", e.what());
+      std::exit(2);
+    }
+  }();
+  return photo;
+}
+
+HeadlessHost& BenchHost() {
+  static HeadlessHost* host = [] {
+    InitEngineState();
+    auto* h = new HeadlessHost;
+    SetHost(h);
+    return h;
+  }();
+  return *host;
+}
+
+// The full render of an effect with its factory values, as "Draw !" runs it.
+void BM_Effect(benchmark::State& state) {
+  int effect = int(state.range(0));
+  const EffectRunner* runner = FindEffectRunner(effect);
+  if (!runner) {
+    state.SkipWithError("effect not built");
+    return;
+  }
+  HeadlessHost& h = BenchHost();
+  for (auto _ : state) {
+    state.PauseTiming();
+    h.Source = Photo();
+    h.Result = Photo();
+    h.Effect = effect;
+    h.Params = Defaults[effect];
+    h.ParametersVisible = false;
+    h.AbortRender = false;
+    RandSeed = 0;
+    state.ResumeTiming();
+    runner->method();
+    h.Busy = false;
+  }
+}
+
+// The live preview of an effect on its first crop.
+void BM_Preview(benchmark::State& state) {
+  int effect = int(state.range(0));
+  if (!FindEffectRunner(effect)) {
+    state.SkipWithError("effect not built");
+    return;
+  }
+  HeadlessHost& h = BenchHost();
+  h.Source = Photo();
+  h.Result = Photo();
+  for (auto _ : state) {
+    h.Effect = effect;
+    h.Params = Defaults[effect];
+    h.ParametersVisible = true;
+    h.AbortRender = false;
+    h.Busy = false;
+    h.CropSize = 220;
+    h.Origin = {h.Source.Width() / 2 - 110, h.Source.Height() / 2 - 110};
+    RandSeed = 0;
+    RunPreviewCase();
+  }
+}
+
+void Effects(benchmark::internal::Benchmark* b) {
+  for (const EffectRunner& r : EffectRunners()) b->Arg(r.effect);
+}
+
+BENCHMARK(BM_Effect)->Apply(Effects)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Preview)->Apply(Effects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#pragma once
+// What every engine routine shares: pumping events at checkpoints, reading the stop flag and
+// telling the kinds of run apart.
+#include "engine/host.h"
+
+// Processes pending events when at least the host's pump interval has passed since the last
+// pump, so that loops with fine checkpoints do not spend their time in the event loop.
+// Pictures may be replaced by handlers that run inside: never keep a row pointer across it.
+void Pump();
+// Processes pending events now.
+void PumpNow();
+
+// The stop request; read it again after every pump.
+inline bool Aborted() { return Host().AbortRender; }
+// Preview mode: the parameters window is shown (read where it matters, never cached).
+inline bool PreviewMode() { return Host().PreviewVisible(); }
+// A main-window render that may show its partial result in the result pane.
+inline bool DrawsInResult() {
+  EngineHost& h = Host();
+  return h.Busy && !h.RetouchMode && !h.PreviewVisible();
+}
+
+// Sets the hourglass cursor for its lifetime.
+class HourGlass {
+ public:
+  HourGlass() { Host().SetCursor(TCursor::HourGlass); }
+  ~HourGlass() { Host().SetCursor(TCursor::Default); }
+  HourGlass(const HourGlass&) = delete;
+  HourGlass& operator=(const HourGlass&) = delete;
+};

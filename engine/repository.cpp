@@ -1,0 +1,3 @@
+#include "engine/repository.h"
+
+TRepository::TRepository() : Image4(256, 256), EnglishText(::EnglishText()) {}

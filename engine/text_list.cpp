@@ -1,0 +1,28 @@
+#include "engine/text_list.h"
+
+#include "resources/embedded.h"
+
+TextList TextList::Parse(std::string_view data) {
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  std::vector<std::string> lines;
+  while (!data.empty()) {
+    std::size_t end = data.find('\n');
+    std::string_view line = data.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    data.remove_prefix(end + 1);
+  }
+  return TextList(std::move(lines));
+}
+
+TextList TextList::Builtin(std::string_view name) {
+  const EmbeddedFile* f = FindEmbedded(name);
+  if (!f) return {};
+  return Parse(std::string_view(reinterpret_cast<const char*>(f->data), f->size));
+}
+
+const TextList& EnglishText() {
+  static const TextList list = TextList::Builtin("lang/English.txt");
+  return list;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A language text list: line N (from 0) is text number N. Leading and trailing blanks belong
+// to the text; an id at or beyond the end reads as the empty text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TextList {
+ public:
+  TextList() = default;
+  explicit TextList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  // Splits UTF-8 text at CR LF or LF; a byte-order mark at the start is skipped.
+  static TextList Parse(std::string_view data);
+  // The built-in list of that name (for example "lang/English.txt"); empty when there is none.
+  static TextList Builtin(std::string_view name);
+
+  std::string Text(int id) const {
+    return id >= 0 && std::size_t(id) < lines_.size() ? lines_[std::size_t(id)] : std::string();
+  }
+  int Count() const { return int(lines_.size()); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The English texts, built in.
+const TextList& EnglishText();

@@ -1,0 +1,11 @@
+#include "platform/graphics/random.h"
+
+#include <chrono>
+
+std::uint32_t RandSeed = 0;
+
+void Randomize() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  RandSeed = static_cast<std::uint32_t>(ms.count());
+}

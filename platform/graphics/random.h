@@ -1,0 +1,21 @@
+#pragma once
+// The one program-wide pseudo-random generator. Seeded effects give the same picture on every
+// machine, so its arithmetic is fixed: seed := seed * 134775813 + 1 (mod 2^32) before each draw.
+#include <cstdint>
+
+extern std::uint32_t RandSeed;
+
+// An integer from 0 to n - 1: the upper half of the 64-bit product n * seed (n as unsigned).
+inline int Random(int n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return static_cast<int>((std::uint64_t(std::uint32_t(n)) * RandSeed) >> 32);
+}
+
+// A real in [0, 1): the new seed * 2^-32.
+inline double RandomReal() {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return double(RandSeed) * (1.0 / 4294967296.0);
+}
+
+// Seeds the generator from the clock's milliseconds (start-up).
+void Randomize();
