@@ -1,46 +1,12 @@
-// Engine speed on a 4000 x 3000 photograph (made by bench/make-photo.sh). Each effect issue adds
-// its routines here; the figures are recorded in bench/README.md.
+// Every effect with its factory values: the full render and the live preview.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "app/render/render.h"
-#include "engine/engine_state.h"
-#include "engine/headless_host.h"
+#include "bench/bench_common.h"
 #include "parameters/table/effect_table.h"
-#include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::string PhotoPath() {
-  const char* env = std::getenv("ATELVION_BENCH_PHOTO");
-  return env ? env : std::string(ATELVION_SOURCE_DIR) + "/bench/data/photo-4000x3000.png";
-}
-
-const TBitmap& Photo() {
-  static const TBitmap photo = [] {
-    try {
-      return ReadImageFile(PhotoPath());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "engine-bench: %s (run bench/make-photo.sh first)\n", e.what());
-      std::exit(2);
-    }
-  }();
-  return photo;
-}
-
-HeadlessHost& BenchHost() {
-  static HeadlessHost* host = [] {
-    InitEngineState();
-    auto* h = new HeadlessHost;
-    SetHost(h);
-    return h;
-  }();
-  return *host;
-}
 
 // The full render of an effect with its factory values, as "Draw !" runs it.
 void BM_Effect(benchmark::State& state) {
@@ -97,5 +63,3 @@ BENCHMARK(BM_Effect)->Apply(Effects)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_Preview)->Apply(Effects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
