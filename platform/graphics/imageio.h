@@ -23,6 +23,13 @@ ImageFileType DetectImageType(std::span<const std::uint8_t> data);
 // The largest file the program decodes (larger files are refused before decoding).
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t(1) << 30;
 
+// The most pixels a decoder accepts (268 megapixels); larger headers are refused before any
+// picture memory is taken.
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 28;
+
+// Throws EImageError unless a `format` picture of width x height is one a decoder may make.
+void CheckDecodedSize(std::int64_t width, std::int64_t height, const char* format);
+
 // Reads a whole regular file; refuses directories, devices and files over the size limit.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
@@ -33,6 +40,12 @@ TBitmap ReadImageFile(const std::string& path);
 // A 32-bit picture with its alpha kept (brushes); data without alpha gets alpha 255.
 TBitmap DecodeImage32(std::span<const std::uint8_t> data);
 TBitmap ReadImageFile32(const std::string& path);
+
+// One decoder per format. pf24bit gives a 24-bit picture with PNG transparency flattened onto
+// white; pf32bit keeps alpha (255 where the data has none).
+TBitmap DecodeBmp(std::span<const std::uint8_t> data, PixelFormat format);
+TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format);
+TBitmap DecodePng(std::span<const std::uint8_t> data, PixelFormat format);
 
 // Encoders. JPEG is 24-bit colour (a 32-bit picture loses its alpha); PNG keeps alpha of a
 // 32-bit picture; BMP is written as 24-bit or 32-bit as the picture is.
