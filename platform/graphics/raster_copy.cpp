@@ -32,8 +32,12 @@ void TCanvas::FillRect(const TRect& rect) {
   }
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& pic) {
+void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   TBitmap& b = *bitmap_;
+  // Drawing a picture onto itself at an offset reads from a snapshot, as CopyRect does.
+  TBitmap snapshot;
+  if (&picture == bitmap_) snapshot = picture;
+  const TBitmap& pic = &picture == bitmap_ ? snapshot : picture;
   TRect r = Clip(Rect(x, y, x + pic.Width(), y + pic.Height()), b.Width(), b.Height());
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   int dbpp = b.BytesPerPixel(), sbpp = pic.BytesPerPixel();

@@ -1,0 +1,415 @@
+// Lines, shapes, flood fill and the parallelogram transfer. Everything here is exact integer
+// arithmetic on pixel centres: pixel (x, y) covers the square x..x+1, y..y+1 and is judged by its
+// centre (x + 0.5, y + 0.5). Intermediate products use 128-bit integers so that no coordinate a
+// caller can pass overflows; every write is clipped to the picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/raster.h"
+
+namespace {
+
+using i64 = std::int64_t;
+__extension__ using i128 = __int128;
+
+// Quotients rounded toward minus and plus infinity (d > 0).
+i128 FloorDiv(i128 n, i128 d) {
+  i128 q = n / d;
+  if (n % d != 0 && n < 0) --q;
+  return q;
+}
+i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
+
+i64 Clamp64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
+
+// Writes one colour into a picture, clipped; 32-bit pictures get alpha 255.
+class Painter {
+ public:
+  Painter(TBitmap& b, TColor colour)
+      : b_(b), w_(b.Width()), h_(b.Height()), bpp_(b.BytesPerPixel()),
+        c0_(std::uint8_t(GetBValue(colour))), c1_(std::uint8_t(GetGValue(colour))),
+        c2_(std::uint8_t(GetRValue(colour))) {}
+
+  // Columns x0..x1 of rows y0..y1, all inclusive.
+  void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
+    x0 = std::max<i64>(x0, 0);
+    y0 = std::max<i64>(y0, 0);
+    x1 = std::min<i64>(x1, w_ - 1);
+    y1 = std::min<i64>(y1, h_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    for (i64 y = y0; y <= y1; ++y) {
+      std::uint8_t* p = b_.ScanLine(int(y)) + std::size_t(x0) * bpp_;
+      for (i64 x = x0; x <= x1; ++x, p += bpp_) {
+        p[0] = c0_;
+        p[1] = c1_;
+        p[2] = c2_;
+        if (bpp_ == 4) p[3] = 255;
+      }
+    }
+  }
+  void Span(i64 y, i64 x0, i64 x1) { Block(x0, y, x1, y); }
+
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+
+ private:
+  TBitmap& b_;
+  int w_, h_, bpp_;
+  std::uint8_t c0_, c1_, c2_;
+};
+
+// The pen's footprint around a point: a square of PenWidth pixels, offsets lo..hi on both axes
+// (width 2 covers -1..0, width 3 covers -1..1). Widths below 1 count as 1.
+struct PenShape {
+  i64 lo = 0, hi = 0;
+  explicit PenShape(int width) {
+    i64 w = std::max(width, 1);
+    lo = -(w / 2);
+    hi = lo + w - 1;
+  }
+};
+
+// Draws the pen along the run x0..x1 of row y (a run of outline pixels).
+void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
+  pen.Block(x0 + s.lo, y + s.lo, x1 + s.hi, y + s.hi);
+}
+
+// A Bresenham line from (x0, y0) towards (x1, y1), the end point excluded. Step i of the major
+// axis lies at major0 ± i and at the minor coordinate minor0 ± floor((2·i·dminor + dmajor) /
+// (2·dmajor)): the nearest pixel, halves going away from the start. Only the steps that can reach
+// the picture are visited, so lines far outside cost nothing.
+void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
+  i64 dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return;
+  bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  i64 ma0 = xMajor ? x0 : y0, mi0 = xMajor ? y0 : x0;
+  i64 dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
+  i64 sma = dma < 0 ? -1 : 1, smi = dmi < 0 ? -1 : 1;
+  dma *= sma;
+  dmi *= smi;
+  i64 limit = (xMajor ? pen.Width() : pen.Height()) - 1;  // last major coordinate on the picture
+  // Steps whose pen square touches 0..limit on the major axis.
+  i128 first = 0, last = dma - 1;
+  if (sma > 0) {
+    first = std::max<i128>(first, i128(-s.hi) - ma0);
+    last = std::min<i128>(last, i128(limit - s.lo) - ma0);
+  } else {
+    first = std::max<i128>(first, i128(ma0) - (limit - s.lo));
+    last = std::min<i128>(last, i128(ma0) + s.hi);
+  }
+  if (first > last) return;
+  i64 minLimit = (xMajor ? pen.Height() : pen.Width()) - 1;
+  // Minor offset as quotient and remainder of (2·i·dmi + dma) / (2·dma), stepped per pixel.
+  i128 den = i128(2) * dma;
+  i128 num = i128(2) * first * dmi + dma;
+  i128 q = num / den, r = num % den;  // num >= 0
+  i128 stepQ = (i128(2) * dmi) / den, stepR = (i128(2) * dmi) % den;
+  for (i128 i = first; i <= last; ++i) {
+    i128 major = ma0 + sma * i;
+    i128 minor = mi0 + smi * q;
+    if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
+      i64 ma = i64(major), mn = i64(minor);
+      if (xMajor)
+        pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
+      else
+        pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
+    }
+    q += stepQ;
+    r += stepR;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
+  }
+}
+
+// Columns of the inscribed ellipse on one row: the pixels whose centre satisfies
+// X²·B² + Y²·A² <= A²·B², with X = 2x + 1 − (L + R), Y = 2y + 1 − (T + B), A = R − L, B = B − T
+// (the ellipse equation in doubled coordinates).
+struct RowSpan {
+  bool empty = true;
+  i64 left = 0, right = 0;
+};
+
+i64 ISqrt(i128 v) {  // floor(sqrt(v)) for 0 <= v < 2^62
+  i64 t = i64(std::sqrt(double(v)));
+  while (t > 0 && i128(t) * t > v) --t;
+  while (i128(t + 1) * (t + 1) <= v) ++t;
+  return t;
+}
+
+RowSpan EllipseRow(const TRect& r, i64 y) {
+  RowSpan s;
+  if (y < r.Top || y >= r.Bottom) return s;
+  i128 a = i128(r.Right) - r.Left, b = i128(r.Bottom) - r.Top;
+  i128 yy = i128(2) * y + 1 - (i128(r.Top) + r.Bottom);
+  i128 k = a * a * (b * b - yy * yy);
+  if (k < 0) return s;
+  i64 t = ISqrt(k / (b * b));  // the largest |X| allowed, before parity
+  i128 sum = i128(r.Left) + r.Right;
+  // X has the parity of L + R + 1.
+  if (((t - (sum + 1)) % 2) != 0) --t;
+  if (t < 0) return s;
+  s.empty = false;
+  s.left = i64((-t + sum - 1) / 2);
+  s.right = i64((t + sum - 1) / 2);
+  return s;
+}
+
+}  // namespace
+
+// A pen wider than one pixel draws a square of PenWidth × PenWidth pixels on every point of the
+// one-pixel line (see PenShape), so the line's ends are square.
+void TCanvas::LineTo(int x, int y) {
+  Painter pen(*bitmap_, PenColor);
+  DrawLine(pen, PenShape(PenWidth), PenPos.X, PenPos.Y, x, y);
+  PenPos = {x, y};
+}
+
+// Scanline fill: a pixel is inside when a ray from its centre crosses the outline an odd number
+// of times (alternate rule). Vertices are integers and centres lie on half-integers, so no
+// centre lies exactly on a vertex's row; a centre exactly on an edge counts as inside a span's
+// left edge and outside its right edge. The outline (every edge, every vertex) is drawn after.
+// The pen position is not used or changed.
+void TCanvas::Polygon(std::span<const TPoint> points) {
+  std::size_t n = points.size();
+  if (n < 2) return;
+  TBitmap& b = *bitmap_;
+  if (!BrushClear && b.Width() > 0 && b.Height() > 0) {
+    Painter brush(b, BrushColor);
+    i64 top = points[0].Y, bottom = points[0].Y;
+    for (const TPoint& p : points) {
+      top = std::min<i64>(top, p.Y);
+      bottom = std::max<i64>(bottom, p.Y);
+    }
+    top = std::max<i64>(top, 0);
+    bottom = std::min<i64>(bottom, b.Height());
+    std::vector<i64> cross;
+    for (i64 y = top; y < bottom; ++y) {
+      cross.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        const TPoint& p = points[i];
+        const TPoint& q = points[(i + 1) % n];
+        if (p.Y == q.Y) continue;
+        if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
+        // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
+        // whose centre lies at or right of it is ceil(x − 0.5).
+        i128 den = i128(2) * (i128(q.Y) - p.Y);
+        i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
+        if (den < 0) {
+          den = -den;
+          num = -num;
+        }
+        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, b.Width()));
+      }
+      std::sort(cross.begin(), cross.end());
+      for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
+        if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
+    }
+  }
+  Painter pen(b, PenColor);
+  PenShape shape(PenWidth);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPoint& p = points[i];
+    const TPoint& q = points[(i + 1) % n];
+    DrawLine(pen, shape, p.X, p.Y, q.X, q.Y);
+  }
+  // A polygon whose points all coincide has no edge; its single pixel is still the outline.
+  bool allSame = std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
+  if (allSame) pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+}
+
+// The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them
+// with a left, right, upper or lower neighbour outside the shape are the outline, the rest the
+// fill. A rectangle one pixel high or wide gives a straight line of outline pixels. Rectangles
+// with no area (width or height <= 0, including reversed corners) and rectangles wider or taller
+// than 2^30 pixels draw nothing.
+void TCanvas::Ellipse(const TRect& r) {
+  i64 a = i64(r.Right) - r.Left, bh = i64(r.Bottom) - r.Top;
+  if (a <= 0 || bh <= 0 || a > (i64(1) << 30) || bh > (i64(1) << 30)) return;
+  TBitmap& b = *bitmap_;
+  Painter brush(b, BrushColor), pen(b, PenColor);
+  PenShape shape(PenWidth);
+  // Rows whose fill or pen square can reach the picture.
+  i64 y0 = std::max<i64>(r.Top, -shape.hi), y1 = std::min<i64>(i64(r.Bottom) - 1, b.Height() - 1 - shape.lo);
+  if (y0 > y1) return;
+  RowSpan prev = EllipseRow(r, y0 - 1), cur = EllipseRow(r, y0);
+  for (i64 y = y0; y <= y1; ++y) {
+    RowSpan next = EllipseRow(r, y + 1);
+    if (!cur.empty) {
+      i64 il = cur.left + 1, ir = cur.right - 1;
+      if (prev.empty || next.empty) {
+        il = 1;
+        ir = 0;
+      } else {
+        il = std::max({il, prev.left, next.left});
+        ir = std::min({ir, prev.right, next.right});
+      }
+      if (il <= ir) {
+        if (!BrushClear && y >= 0 && y < b.Height()) brush.Span(y, il, ir);
+        PenRun(pen, shape, y, cur.left, il - 1);
+        PenRun(pen, shape, y, ir + 1, cur.right);
+      } else {
+        PenRun(pen, shape, y, cur.left, cur.right);
+      }
+    }
+    prev = cur;
+    cur = next;
+  }
+}
+
+// The outline is the ring of pixels along the rectangle's edges (columns Left and Right − 1,
+// rows Top and Bottom − 1); the brush fills what lies inside it. Rectangles with no area draw
+// nothing.
+void TCanvas::Rectangle(const TRect& r) {
+  i64 l = r.Left, t = r.Top, rr = i64(r.Right) - 1, bb = i64(r.Bottom) - 1;
+  if (rr < l || bb < t) return;
+  TBitmap& b = *bitmap_;
+  if (!BrushClear) Painter(b, BrushColor).Block(l + 1, t + 1, rr - 1, bb - 1);
+  Painter pen(b, PenColor);
+  PenShape s(PenWidth);
+  pen.Block(l + s.lo, t + s.lo, rr + s.hi, t + s.hi);     // top
+  pen.Block(l + s.lo, bb + s.lo, rr + s.hi, bb + s.hi);   // bottom
+  pen.Block(l + s.lo, t + s.lo, l + s.hi, bb + s.hi);     // left
+  pen.Block(rr + s.lo, t + s.lo, rr + s.hi, bb + s.hi);   // right
+}
+
+// Scanline flood fill with an explicit stack of seeds: each seed fills its whole run of the
+// surface colour and pushes one seed for every run of the surface colour directly above and
+// below. Filled pixels take the brush colour, which differs from the surface, so nothing is
+// visited twice and the fill ends on any picture size.
+void TCanvas::FloodFillSurface(int x, int y, TColor surface) {
+  TBitmap& b = *bitmap_;
+  int w = b.Width(), h = b.Height();
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  const std::uint8_t s0 = std::uint8_t(GetBValue(surface)), s1 = std::uint8_t(GetGValue(surface)),
+                     s2 = std::uint8_t(GetRValue(surface));
+  const std::uint8_t f0 = std::uint8_t(GetBValue(BrushColor)), f1 = std::uint8_t(GetGValue(BrushColor)),
+                     f2 = std::uint8_t(GetRValue(BrushColor));
+  if (s0 == f0 && s1 == f1 && s2 == f2) return;
+  const int bpp = b.BytesPerPixel();
+  auto isSurface = [&](const std::uint8_t* row, int xx) {
+    const std::uint8_t* p = row + std::size_t(xx) * bpp;
+    return p[0] == s0 && p[1] == s1 && p[2] == s2;
+  };
+  if (!isSurface(b.ScanLine(y), x)) return;
+
+  struct Seed {
+    int x, y;
+  };
+  std::vector<Seed> stack;
+  stack.push_back({x, y});
+  while (!stack.empty()) {
+    Seed sd = stack.back();
+    stack.pop_back();
+    std::uint8_t* row = b.ScanLine(sd.y);
+    if (!isSurface(row, sd.x)) continue;
+    int xl = sd.x, xr = sd.x;
+    while (xl > 0 && isSurface(row, xl - 1)) --xl;
+    while (xr < w - 1 && isSurface(row, xr + 1)) ++xr;
+    std::uint8_t* p = row + std::size_t(xl) * bpp;
+    for (int xx = xl; xx <= xr; ++xx, p += bpp) {
+      p[0] = f0;
+      p[1] = f1;
+      p[2] = f2;
+      if (bpp == 4) p[3] = 255;
+    }
+    for (int ny : {sd.y - 1, sd.y + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const std::uint8_t* nrow = b.ScanLine(ny);
+      bool inRun = false;
+      for (int xx = xl; xx <= xr; ++xx) {
+        bool s = isSurface(nrow, xx);
+        if (s && !inRun) stack.push_back({xx, ny});
+        inRun = s;
+      }
+    }
+  }
+}
+
+// Each target pixel centre q is written as p0 + a·(p1 − p0) + b·(p2 − p0); it is inside when
+// 0 <= a < 1 and 0 <= b < 1 and then takes source pixel (Left + floor(a·width), Top +
+// floor(b·height)). a and b are exact fractions NA/den and NB/den of integers; along a row both
+// numerators grow by a constant, and the source column and row are stepped as quotient and
+// remainder, so no pixel needs a division and the result is the same on every machine.
+// Source pixels outside `picture` leave the target as it was.
+void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source) {
+  i64 sw = i64(source.Right) - source.Left, sh = i64(source.Bottom) - source.Top;
+  if (sw <= 0 || sh <= 0 || target.Empty() || picture.Empty()) return;
+  i64 px = points[0].X, py = points[0].Y;
+  i64 e1x = i64(points[1].X) - px, e1y = i64(points[1].Y) - py;
+  i64 e2x = i64(points[2].X) - px, e2y = i64(points[2].Y) - py;
+  i128 det = i128(e1x) * e2y - i128(e1y) * e2x;
+  if (det == 0) return;
+  i128 sign = det < 0 ? -1 : 1;
+  i128 den = 2 * det * sign;
+
+  // Bounding box of the four corners; a centre x + 0.5 inside needs minX <= x < maxX.
+  i64 xs[4] = {px, px + e1x, px + e2x, px + e1x + e2x};
+  i64 ys[4] = {py, py + e1y, py + e2y, py + e1y + e2y};
+  i64 bx0 = std::max<i64>(*std::min_element(xs, xs + 4), 0);
+  i64 bx1 = std::min<i64>(*std::max_element(xs, xs + 4), target.Width());
+  i64 by0 = std::max<i64>(*std::min_element(ys, ys + 4), 0);
+  i64 by1 = std::min<i64>(*std::max_element(ys, ys + 4), target.Height());
+  if (bx0 >= bx1 || by0 >= by1) return;
+
+  TBitmap snapshot;
+  const TBitmap* src = &picture;
+  if (&picture == &target) {
+    snapshot = picture;
+    src = &snapshot;
+  }
+  const int dbpp = target.BytesPerPixel(), sbpp = src->BytesPerPixel();
+  const bool copyAlpha = dbpp == 4 && sbpp == 4;
+
+  // Numerator steps per target column, and the matching quotient/remainder steps of NA·sw and
+  // NB·sh over den.
+  const i128 dA = 2 * i128(e2y) * sign, dB = -2 * i128(e1y) * sign;
+  const i128 qsA = FloorDiv(dA * sw, den), rsA = dA * sw - qsA * den;
+  const i128 qsB = FloorDiv(dB * sh, den), rsB = dB * sh - qsB * den;
+
+  for (i64 y = by0; y < by1; ++y) {
+    i128 Dy = 2 * i128(y) + 1 - 2 * i128(py);
+    i128 Dx = 2 * i128(bx0) + 1 - 2 * i128(px);
+    i128 na = (Dx * e2y - Dy * e2x) * sign;
+    i128 nb = (i128(e1x) * Dy - i128(e1y) * Dx) * sign;
+    std::uint8_t* drow = target.ScanLine(int(y));
+    // The parallelogram is convex: its pixels on a row form one run.
+    i64 x = bx0;
+    while (x < bx1 && !(na >= 0 && na < den && nb >= 0 && nb < den)) {
+      na += dA;
+      nb += dB;
+      ++x;
+    }
+    if (x >= bx1) continue;
+    i128 qa = FloorDiv(na * sw, den), ra = na * sw - qa * den;
+    i128 qb = FloorDiv(nb * sh, den), rb = nb * sh - qb * den;
+    for (; x < bx1 && na >= 0 && na < den && nb >= 0 && nb < den; ++x) {
+      i128 sx = source.Left + qa, sy = source.Top + qb;
+      if (sx >= 0 && sx < src->Width() && sy >= 0 && sy < src->Height()) {
+        const std::uint8_t* s = src->ScanLine(int(sy)) + std::size_t(sx) * sbpp;
+        std::uint8_t* d = drow + std::size_t(x) * dbpp;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        if (dbpp == 4) d[3] = copyAlpha ? s[3] : 255;
+      }
+      na += dA;
+      nb += dB;
+      qa += qsA;
+      ra += rsA;
+      if (ra >= den) {
+        ra -= den;
+        ++qa;
+      }
+      qb += qsB;
+      rb += rsB;
+      if (rb >= den) {
+        rb -= den;
+        ++qb;
+      }
+    }
+  }
+}
