@@ -1,0 +1,118 @@
+#include "app/app_host.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+
+#include "app/U_Main.h"
+#include "engine/repository.h"
+#include "engine/text.h"
+#include "parameters/U_controls.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/picture_view.h"
+
+AppHost& AppHost::Instance() {
+  static AppHost host;
+  return host;
+}
+
+void AppHost::CreateRepository() { repository_ = std::make_unique<TRepository>(); }
+
+TRepository& AppHost::Repository() {
+  if (!repository_) CreateRepository();
+  return *repository_;
+}
+
+void AppHost::SetParam(int k, int value, ParamChange how) {
+  Params.at(k) = value;
+  if (how == ParamChange::User) AbortRender = true;
+}
+
+bool AppHost::PreviewVisible() { return Form4 && Form4->isVisible(); }
+
+void AppHost::ShowParametersWindow() {
+  if (Form4) Form4->show();
+}
+
+TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }
+TBitmap& AppHost::ResultPicture() { return Form1->Image2->Picture(); }
+void AppHost::RefreshResult() { Form1->Image2->Refresh(); }
+void AppHost::SetResultVisible(bool visible) { Form1->Image2->setVisible(visible); }
+
+void AppHost::ZoomTo100() {
+  for (TImage* image : {Form1->Image1, Form1->Image2}) {
+    image->AutoSize = true;
+    image->ApplyAutoSize();
+  }
+  Form1->TrackBar3->setValue(100);
+}
+
+void AppHost::CenterImages() { Form1->CenterImages(); }
+
+void AppHost::PreviewText(const std::string& text, int x, int y, TColor colour) {
+  // Text is the one thing Qt paints into our pictures; the size is in pixels so that the
+  // picture's resolution never changes it.
+  QImage image = PictureImage(PreviewPicture);
+  QPainter p(&image);
+  QFont font = QApplication::font();
+  font.setBold(true);
+  font.setPixelSize(12);
+  p.setFont(font);
+  p.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+  p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), QString::fromStdString(text));
+}
+
+const TBitmap& AppHost::LoaderFrame() {
+  for (int y = 0; y < loaderFrame_.Height(); ++y)
+    for (int x = 0; x < loaderFrame_.Width(); ++x) loaderFrame_.ScanLine(y)[x * 4 + 3] = 0;
+  return loaderFrame_;
+}
+
+void AppHost::ProgressBegin() {
+  Form1->Label1->hide();
+  Form1->ProgressBar1->setValue(0);
+  Form1->ProgressBar1->show();
+  Form1->StopCursor->hide();
+  Form1->StopPercentEdit->hide();
+  Form1->Label4->hide();
+  Form1->Label3->show();
+}
+
+void AppHost::ProgressSet(int position) {
+  Form1->ProgressBar1->setValue(position);
+  Form1->Label3->setText(QString::number(Form1->ProgressBar1->value()) + "%");
+}
+
+void AppHost::ProgressEnd() {
+  Form1->ProgressBar1->hide();
+  Form1->Label1->show();
+  Form1->StopPercentEdit->show();
+  Form1->StopCursor->show();
+  Form1->Label3->hide();
+  Form1->Label4->show();
+}
+
+int AppHost::StopPercent() {
+  std::string text = Form1->StopPercentEdit->text().toStdString();
+  if (text.empty() || !IsNumber(text) || text.size() > 9) return 0;
+  return std::stoi(text);
+}
+
+void AppHost::StopAtPercentage() {
+  if (Form1->Label3->text() != "100%") AbortRender = true;
+}
+
+void AppHost::ProcessMessages() { EventLoop::Instance().ProcessMessages(); }
+
+void AppHost::SetCursor(TCursor cursor) {
+  bool want = cursor == TCursor::HourGlass;
+  if (want == hourGlass_) return;
+  hourGlass_ = want;
+  if (want)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void AppHost::ShowMessage(const std::string& text) { Dialogs().Message(text); }

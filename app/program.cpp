@@ -1,0 +1,138 @@
+// The program entry: shows the splash, creates every window in its fixed order, fades the
+// splash out, creates the picture store and runs the event loop.
+#include <QApplication>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+#include "app/U_Main.h"
+#include "app/U_Splash.h"
+#include "app/U_loader.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "localisation/U_About.h"
+#include "localisation/U_Paypal.h"
+#include "localisation/U_credits.h"
+#include "parameters/U_CustBrush.h"
+#include "parameters/U_HD.h"
+#include "parameters/U_controls.h"
+#include "parameters/U_manualbrush.h"
+#include "parameters/U_preview.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "tools/U_Fullscreen.h"
+#include "tools/U_batch.h"
+#include "tools/U_controls2.h"
+#include "tools/U_delay.h"
+#include "tools/U_printpreview.h"
+#include "tools/U_resize.h"
+#include "tools/U_retouch.h"
+#include "tools/U_script.h"
+#include "tools/U_text.h"
+
+namespace {
+void ProcessMessages() { EventLoop::Instance().ProcessMessages(); }
+
+std::string ClassName(const std::exception& e) {
+  const char* n = typeid(e).name();
+  return n ? n : "exception";
+}
+}  // namespace
+
+bool CreateGuarded(const char* variable, const std::function<void()>& create) {
+  try {
+    create();
+    return true;
+  } catch (const std::exception& e) {
+    Dialogs().Message(std::string("Error creating ") + variable);
+    Dialogs().Message("Exception class name = " + ClassName(e));
+    Dialogs().Message(std::string("Exception message = ") + e.what());
+  } catch (...) {
+    Dialogs().Message(std::string("Error creating ") + variable);
+    Dialogs().Message("Exception class name = unknown");
+    Dialogs().Message("Exception message = ");
+  }
+  return false;
+}
+
+bool CreateWindows(const WindowCreationHook& hook) {
+  // Every window exists from start-up to the end; later steps use them all, so a window that
+  // cannot be made ends start-up after its messages instead of running on without it.
+  struct Step {
+    const char* variable;
+    std::function<void()> create;
+  } steps[] = {
+      {"Form1", [] { Form1 = new TForm1; }},
+      {"Form12", [] { Form12 = new TForm12; }},
+      {"Form13", [] { Form13 = new TForm13; }},
+      {"Form10", [] { Form10 = new TForm10; }},
+      {"Form11", [] { Form11 = new TForm11; }},
+      {"Form9", [] { Form9 = new TForm9; }},
+      {"Form8", [] { Form8 = new TForm8; }},
+      {"Form2", [] { Form2 = new TForm2; }},
+      {"Form3", [] { Form3 = new TForm3; }},
+      {"Form4", [] { Form4 = new TForm4; }},
+      {"Form5", [] { Form5 = new TForm5; }},
+      {"Form6", [] { Form6 = new TForm6; }},
+      {"Form7", [] { Form7 = new TForm7; }},
+      {"Form17", [] { Form17 = new TForm17; }},
+      {"CustBrushForm", [] { CustBrushForm = new TCustBrushForm; }},
+      {"Form14", [] { Form14 = new TForm14; }},
+      {"Form15", [] { Form15 = new TForm15; }},
+      {"Form16", [] { Form16 = new TForm16; }},
+      {"LoaderForm", [] { LoaderForm = new TLoaderForm; }},
+  };
+  for (const Step& s : steps) {
+    if (!CreateGuarded(s.variable, [&] {
+          if (hook) hook(s.variable);
+          s.create();
+        }))
+      return false;
+    std::string v = s.variable;
+    if (v == "CustBrushForm" && SplashForm) {
+      SplashForm->SetPercent(100);
+      for (int i = 0; i < 2; ++i) {
+        SplashForm->repaint();
+        ProcessMessages();
+      }
+    }
+    if (v == "Form14" || v == "Form15" || v == "Form16" || v == "LoaderForm") ProcessMessages();
+  }
+  return true;
+}
+
+int ProgramMain(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Atelvion");
+  SetHost(&AppHost::Instance());
+  EventLoop::Instance().OnIdle = [] {
+    if (Form1) Form1->AppIdle();
+  };
+
+  SplashForm = new TSplashForm;
+  SplashForm->show();
+  ProcessMessages();
+
+  if (!CreateWindows({})) return 1;
+
+  // Fade the splash out (about 420 ms).
+  for (int n = 24; n >= 1; --n) {
+    SplashForm->setWindowOpacity(10.0 * n / 255.0);
+    ProcessMessages();
+    QThread::msleep(unsigned(n + 5));
+  }
+  SplashForm->hide();
+  ProcessMessages();
+  if (!CreateGuarded("Repository", [] { AppHost::Instance().CreateRepository(); })) return 1;
+  ProcessMessages();
+  delete SplashForm;
+  SplashForm = nullptr;
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) Form7->resize(screen->geometry().size());
+
+  // The main window stays hidden until the first idle has finished start-up.
+  return app.exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+
+// Runs the program; returns its exit code.
+int ProgramMain(int argc, char** argv);
+
+// Creates a window through `create`; a failure shows "Error creating " with the variable name,
+// the exception's class and its message. False when it failed.
+bool CreateGuarded(const char* variable, const std::function<void()>& create);
+
+// Called before each window of start-up is created, with its variable name (tests use it to
+// make a creation fail).
+using WindowCreationHook = std::function<void(const char* variable)>;
+// Creates the 19 windows in their fixed order; false when one failed.
+bool CreateWindows(const WindowCreationHook& hook);

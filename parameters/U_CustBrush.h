@@ -1,0 +1,11 @@
+#pragma once
+// The custom brushes window. It is created once at start-up and lives until the program ends.
+#include <QWidget>
+
+class TCustBrushForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCustBrushForm(QWidget* parent = nullptr);
+};
+
+extern TCustBrushForm* CustBrushForm;

@@ -1,0 +1,65 @@
+#include "platform/qt/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+class QtDialogs : public DialogService {
+ public:
+  void Message(const std::string& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+  }
+  bool Ask(const std::string& text, Buttons buttons) override {
+    auto yes = buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), QString::fromStdString(text), yes | no);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == yes;
+  }
+  std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) override {
+    QString f = QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+  }
+  std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter) override {
+    // The overwrite question is the program's own, asked after the choice.
+    QString f = QFileDialog::getSaveFileName(nullptr, title, proposed, filter, nullptr,
+                                             QFileDialog::DontConfirmOverwrite);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+  }
+};
+
+DialogService* g_service = nullptr;
+}  // namespace
+
+DialogService& Dialogs() {
+  static QtDialogs real;
+  return g_service ? *g_service : real;
+}
+
+void SetDialogs(DialogService* service) { g_service = service; }
+
+bool ScriptedDialogs::Ask(const std::string& text, Buttons) {
+  Questions.push_back(text);
+  if (Answers.empty()) return false;
+  bool a = Answers.front();
+  Answers.pop_front();
+  return a;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&) {
+  if (Files.empty()) return std::nullopt;
+  auto f = Files.front();
+  Files.pop_front();
+  return f;
+}
+
+std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c) {
+  return OpenFile(a, b, c);
+}

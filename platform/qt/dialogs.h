@@ -1,0 +1,38 @@
+#pragma once
+// Message boxes, questions and file dialogs go through one service so that tests can answer
+// them. The real service shows topmost Qt dialogs; tests install a scripted one.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <string>
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+  enum class Buttons { OkCancel, YesNo };
+  // A plain message with an OK button.
+  virtual void Message(const std::string& text) = 0;
+  // A question; true for OK or Yes.
+  virtual bool Ask(const std::string& text, Buttons buttons) = 0;
+  // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)".
+  virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+  virtual std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter) = 0;
+};
+
+// The service in use (the real one unless a test installed another).
+DialogService& Dialogs();
+void SetDialogs(DialogService* service);
+
+// For tests: records messages and answers from queues (an empty queue answers no/cancel).
+class ScriptedDialogs : public DialogService {
+ public:
+  std::deque<std::string> Messages;
+  std::deque<std::string> Questions;
+  std::deque<bool> Answers;
+  std::deque<std::optional<QString>> Files;
+  void Message(const std::string& text) override { Messages.push_back(text); }
+  bool Ask(const std::string& text, Buttons) override;
+  std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override;
+  std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override;
+};
