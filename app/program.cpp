@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -37,8 +39,11 @@ namespace {
 void ProcessMessages() { EventLoop::Instance().ProcessMessages(); }
 
 std::string ClassName(const std::exception& e) {
-  const char* n = typeid(e).name();
-  return n ? n : "exception";
+  int status = 0;
+  char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : typeid(e).name();
+  std::free(readable);
+  return name;
 }
 }  // namespace
 
