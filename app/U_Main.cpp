@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTime>
 #include <algorithm>
 
+#include "app/U_Splash.h"
 #include "app/app_host.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
@@ -51,6 +53,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   Host().ResultWidth = Image2->Picture().Width();
   Host().ResultHeight = Image2->Picture().Height();
 
+  AnimateSplash();
+
   Timer1.SetInterval(0);
   PercentTimer.SetInterval(0);
   MaxForm1Timer.SetInterval(0);
@@ -62,6 +66,45 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::AnimateSplash() {
+  TSplashForm* splash = SplashForm;
+  if (!splash) return;
+  EventLoop& loop = EventLoop::Instance();
+  splash->Label1->show();
+  loop.ProcessMessages();
+  // The version line brightens and slides right while the percentage counts to 52.
+  int lastGrey = -1, lastLeft = -1, lastAlpha = -1;
+  for (int i = 0; i <= 15750; ++i) {
+    int grey = 42 + i / 114, left = 127 + i / 250, alpha = 200 + i / 390;
+    if (grey != lastGrey) {
+      QPalette pal = splash->Label1->palette();
+      pal.setColor(QPalette::WindowText, QColor(grey, grey, grey));
+      splash->Label1->setPalette(pal);
+      lastGrey = grey;
+    }
+    if (left != lastLeft) splash->Label1->move(left, splash->Label1->y());
+    if (alpha != lastAlpha) splash->setWindowOpacity(alpha / 255.0);
+    lastLeft = left;
+    lastAlpha = alpha;
+    if (i % 30 == 0) {
+      splash->SetPercent((i / 10) / 30);
+      loop.ProcessMessages();
+    }
+    if (i % 155 == 0) QThread::msleep(5);
+  }
+  // The logo fades in by accumulation while the percentage counts from 50 to 100.
+  for (int i = 0; i <= 125; ++i) {
+    splash->BlendLogo(5);
+    if (i % 5 == 0) splash->SetPercent(i * 10 / 25 + 50);
+    loop.ProcessMessages();
+    QThread::msleep(5);
+  }
+  QFont f = splash->Label2->font();
+  f.setBold(true);
+  splash->Label2->setFont(f);
+  loop.ProcessMessages();
+}
 
 void TForm1::BuildControls() {
   setMinimumSize(770, 110);

@@ -99,6 +99,7 @@ class TForm1 : public QWidget {
 
  private:
   void BuildControls();
+  void AnimateSplash();
   void PaintPane(QPainter& p, bool source);
   void FirstIdleStartUp();
 };

@@ -50,8 +50,7 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wind
   f2.setPixelSize(12);
   Label2->setFont(f2);
   Label2->setStyleSheet("color: rgb(150,150,150)");
-  Label2->setGeometry(80, 256, 170, 18);
-  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setGeometry(80, 236, 44, 18);
   QRect screen = QGuiApplication::primaryScreen()->geometry();
   move(screen.center() - rect().center());
 }
