@@ -1,0 +1,288 @@
+// JPEG reading and writing through libjpeg (the version 62 interface of libjpeg-turbo).
+//
+// libjpeg reports errors through a callback that must not return; ours longjmps back to the
+// routine that started the work, which then throws EImageError. Every C++ object lives in a
+// state structure owned by the caller of that routine, so the jump never skips a destructor.
+#include "platform/graphics/imageio.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+struct JpegErrorManager {
+  jpeg_error_mgr pub;  // first, so that cinfo->err can be cast back to this structure
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JumpOut(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void OnError(j_common_ptr cinfo) { JumpOut(cinfo); }
+
+// libjpeg only warns about missing or broken entropy data and goes on with grey filler, so a
+// truncated file would decode as a picture with a grey lower half. Those warnings are errors
+// here; harmless ones (extra bytes between segments, an odd JFIF version) are ignored.
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+      JumpOut(cinfo);
+    default:
+      ++cinfo->err->num_warnings;
+  }
+}
+
+void InstallErrorManager(j_common_ptr cinfo, JpegErrorManager& err) {
+  cinfo->err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.emit_message = OnMessage;
+  err.message[0] = 0;
+}
+
+// ---- reading ----
+
+// Serves the data and then, once, an end-of-image marker, so that a file lacking only its
+// final two bytes still opens. Data that ends inside a segment or a scan needs more than that
+// marker: libjpeg then reports missing entropy data (an error above), or asks for more input
+// and gets an error here.
+struct MemorySource {
+  jpeg_source_mgr pub;  // first, so that cinfo->src can be cast back
+  bool endMarkerServed = false;
+};
+
+void SourceInit(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr cinfo) {
+  static const JOCTET kEndMarker[2] = {0xFF, JPEG_EOI};
+  auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+  if (src->endMarkerServed) ERREXIT(cinfo, JERR_INPUT_EOF);
+  src->endMarkerServed = true;
+  src->pub.next_input_byte = kEndMarker;
+  src->pub.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* src = cinfo->src;
+  while (std::size_t(count) > src->bytes_in_buffer) {
+    count -= long(src->bytes_in_buffer);
+    SourceFill(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= std::size_t(count);
+}
+
+struct JpegReader {
+  jpeg_decompress_struct cinfo{};
+  JpegErrorManager err{};
+  MemorySource source{};
+  TBitmap out;
+  std::vector<JSAMPLE> cmykRow;
+  ~JpegReader() { jpeg_destroy_decompress(&cinfo); }  // safe on a zeroed or half-made struct
+};
+
+// Adobe writes CMYK JPEGs with inverted values (255 = no ink); other writers do not.
+void CmykRowToBgr(const JSAMPLE* s, std::uint8_t* d, int width, int bpp, bool inverted) {
+  for (int x = 0; x < width; ++x, s += 4, d += bpp) {
+    unsigned c = s[0], m = s[1], y = s[2], k = s[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    d[0] = std::uint8_t((y * k + 127) / 255);
+    d[1] = std::uint8_t((m * k + 127) / 255);
+    d[2] = std::uint8_t((c * k + 127) / 255);
+    if (bpp == 4) d[3] = 255;
+  }
+}
+
+// Returns false after a libjpeg error (message in r.err.message).
+bool RunJpegDecode(JpegReader& r, std::span<const std::uint8_t> data, PixelFormat format) {
+  InstallErrorManager(reinterpret_cast<j_common_ptr>(&r.cinfo), r.err);
+  if (setjmp(r.err.jump)) return false;
+  jpeg_create_decompress(&r.cinfo);
+  r.source.pub.init_source = SourceInit;
+  r.source.pub.fill_input_buffer = SourceFill;
+  r.source.pub.skip_input_data = SourceSkip;
+  r.source.pub.resync_to_restart = jpeg_resync_to_restart;
+  r.source.pub.term_source = SourceTerm;
+  r.source.pub.next_input_byte = data.data();
+  r.source.pub.bytes_in_buffer = data.size();
+  r.cinfo.src = &r.source.pub;
+  jpeg_read_header(&r.cinfo, TRUE);
+  CheckDecodedSize(r.cinfo.image_width, r.cinfo.image_height, "JPEG");
+
+  bool want32 = format == PixelFormat::pf32bit;
+  bool cmyk = false;
+  switch (r.cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      // libjpeg-turbo writes our byte order directly; grey is spread to all three channels and
+      // the alpha byte of BGRA is set to 255.
+      r.cinfo.out_color_space = want32 ? JCS_EXT_BGRA : JCS_EXT_BGR;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      r.cinfo.out_color_space = JCS_CMYK;
+      cmyk = true;
+      break;
+    default:
+      throw EImageError("JPEG colour space with " + std::to_string(r.cinfo.num_components) +
+                        " components is not supported");
+  }
+  jpeg_start_decompress(&r.cinfo);
+  int width = int(r.cinfo.output_width), height = int(r.cinfo.output_height);
+  if (width != int(r.cinfo.image_width) || height != int(r.cinfo.image_height))
+    throw EImageError("JPEG decoder gave an unexpected picture size");
+
+  r.out = TBitmap(width, height, format);
+  if (cmyk) {
+    bool inverted = r.cinfo.saw_Adobe_marker;
+    r.cmykRow.resize(std::size_t(width) * 4);
+    JSAMPROW row = r.cmykRow.data();
+    int bpp = r.out.BytesPerPixel();
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+      int y = int(r.cinfo.output_scanline);
+      if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1) throw EImageError("JPEG decoder stalled");
+      CmykRowToBgr(row, r.out.ScanLine(y), width, bpp, inverted);
+    }
+  } else {
+    JSAMPROW rows[16];
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+      int y = int(r.cinfo.output_scanline);
+      int n = std::min(16, height - y);
+      for (int k = 0; k < n; ++k) rows[k] = r.out.ScanLine(y + k);
+      if (jpeg_read_scanlines(&r.cinfo, rows, JDIMENSION(n)) == 0) throw EImageError("JPEG decoder stalled");
+    }
+  }
+  // A file of several scans (a progressive one) that ends between two scans decodes without a
+  // complaint from libjpeg, only blurred or with colours missing. Nothing tells how many scans
+  // should have come, so such a file is refused whenever its end marker is missing.
+  if (r.source.endMarkerServed && r.cinfo.input_scan_number > 1)
+    throw EImageError("damaged JPEG data: the data ends too early (truncated file)");
+  return true;
+}
+
+// ---- writing ----
+
+// A destination that grows one malloc'd buffer; owned by JpegWriter so that an error jump
+// cannot leak it.
+struct GrowingDestination {
+  jpeg_destination_mgr pub;  // first, so that cinfo->dest can be cast back
+  JOCTET* buffer = nullptr;
+  std::size_t capacity = 0;
+  std::size_t length = 0;
+};
+
+void DestInit(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  if (!d->buffer) {
+    d->capacity = 1 << 16;
+    d->buffer = static_cast<JOCTET*>(std::malloc(d->capacity));
+    if (!d->buffer) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  }
+  d->pub.next_output_byte = d->buffer;
+  d->pub.free_in_buffer = d->capacity;
+}
+
+boolean DestGrow(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  std::size_t used = d->capacity;  // the whole buffer is full when libjpeg calls this
+  std::size_t capacity = d->capacity * 2;
+  auto* grown = static_cast<JOCTET*>(std::realloc(d->buffer, capacity));
+  if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+  d->buffer = grown;
+  d->capacity = capacity;
+  d->pub.next_output_byte = grown + used;
+  d->pub.free_in_buffer = capacity - used;
+  return TRUE;
+}
+
+void DestTerm(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  d->length = d->capacity - d->pub.free_in_buffer;
+}
+
+struct JpegWriter {
+  jpeg_compress_struct cinfo{};
+  JpegErrorManager err{};
+  GrowingDestination dest{};
+  ~JpegWriter() {
+    jpeg_destroy_compress(&cinfo);
+    std::free(dest.buffer);
+  }
+};
+
+bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality) {
+  InstallErrorManager(reinterpret_cast<j_common_ptr>(&w.cinfo), w.err);
+  if (setjmp(w.err.jump)) return false;
+  jpeg_create_compress(&w.cinfo);
+  w.dest.pub.init_destination = DestInit;
+  w.dest.pub.empty_output_buffer = DestGrow;
+  w.dest.pub.term_destination = DestTerm;
+  w.cinfo.dest = &w.dest.pub;
+
+  bool is32 = picture.Format() == PixelFormat::pf32bit;
+  w.cinfo.image_width = JDIMENSION(picture.Width());
+  w.cinfo.image_height = JDIMENSION(picture.Height());
+  w.cinfo.input_components = is32 ? 4 : 3;
+  w.cinfo.in_color_space = is32 ? JCS_EXT_BGRX : JCS_EXT_BGR;  // alpha is ignored
+  // The defaults give a YCbCr file that starts with a JFIF segment (density 1:1, no units),
+  // which the density patch relies on.
+  jpeg_set_defaults(&w.cinfo);
+  jpeg_set_quality(&w.cinfo, quality, TRUE);
+  jpeg_start_compress(&w.cinfo, TRUE);
+  JSAMPROW rows[16];
+  int height = picture.Height();
+  while (w.cinfo.next_scanline < w.cinfo.image_height) {
+    int y = int(w.cinfo.next_scanline);
+    int n = std::min(16, height - y);
+    // libjpeg copies its input rows before converting them; the cast never leads to a write.
+    for (int k = 0; k < n; ++k) rows[k] = const_cast<JSAMPROW>(picture.ScanLine(y + k));
+    jpeg_write_scanlines(&w.cinfo, rows, JDIMENSION(n));
+  }
+  jpeg_finish_compress(&w.cinfo);
+  return true;
+}
+
+}  // namespace
+
+TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format) {
+  if (data.empty()) throw EImageError("JPEG data is empty");
+  JpegReader reader;
+  if (!RunJpegDecode(reader, data, format))
+    throw EImageError(std::string("damaged JPEG data: ") + reader.err.message);
+  return std::move(reader.out);
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) {
+  if (picture.Empty()) throw EImageError("cannot save an empty picture as JPEG");
+  if (picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION)
+    throw EImageError("picture is too large for JPEG (at most " + std::to_string(JPEG_MAX_DIMENSION) +
+                      " pixels a side)");
+  JpegWriter writer;
+  if (!RunJpegEncode(writer, picture, quality))
+    throw EImageError(std::string("JPEG encoding failed: ") + writer.err.message);
+  return std::vector<std::uint8_t>(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
+}
