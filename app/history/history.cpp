@@ -1,0 +1,155 @@
+#include "app/history/history.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/graphics/imageio.h"
+
+std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture) const {
+  return EncodeJpeg(picture, 95);
+}
+
+TBitmap TJpegHistoryCodec::Decode(std::span<const std::uint8_t> bytes) const {
+  return DecodeImage(bytes);
+}
+
+THistory::THistory(std::unique_ptr<THistoryCodec> codec, std::uint64_t budgetBytes)
+    : Codec_(codec ? std::move(codec) : std::make_unique<TJpegHistoryCodec>()),
+      Budget_(budgetBytes) {}
+
+THistory::TKindLists THistory::Lists(int kind) {
+  if (kind == kHistorySource) return {&SourceSnapshots_, &SourceSnapshotNames_, &SourceSnapshotTop_};
+  return {&ResultSnapshots_, &ResultSnapshotCaptions_, &ResultSnapshotTop_};
+}
+
+int THistory::HistoryKind(int n) const {
+  if (n < 1 || n >= int(HistoryKinds_.size())) return 0;
+  return HistoryKinds_[n];
+}
+
+int THistory::NextKind() const { return HistoryKind(HistoryCount_ + 1); }
+
+bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text) {
+  if (kind != kHistorySource && kind != kHistoryResult) return false;
+  if (picture.Empty()) return false;
+
+  // Everything that can fail happens before the history is touched.
+  TSnapshot snapshot;
+  std::string ownText;
+  TKindLists lists = Lists(kind);
+  try {
+    snapshot = Codec_->Encode(picture);
+    ownText = text;
+    // One more than the list can hold after the redo steps are gone, so the pushes below
+    // cannot throw.
+    lists.Snapshots->reserve(std::size_t(*lists.Top + 2));
+    lists.Texts->reserve(std::size_t(*lists.Top + 2));
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (snapshot.empty()) return false;
+
+  if (HistoryCount_ >= kHistoryMaxSteps) CleanHistory();
+  DiscardRedoSteps();
+
+  ++HistoryCount_;
+  HistoryKinds_[HistoryCount_] = kind;
+  ++*lists.Top;
+  SnapshotBytes_ += snapshot.size();
+  lists.Snapshots->push_back(std::move(snapshot));
+  lists.Texts->push_back(std::move(ownText));
+
+  while (SnapshotBytes_ > Budget_ && CleanHistory()) {
+  }
+  return true;
+}
+
+void THistory::DiscardRedoSteps() {
+  for (int n = HistoryCount_ + 1; n < int(HistoryKinds_.size()) && HistoryKinds_[n] != 0; ++n)
+    HistoryKinds_[n] = 0;
+  for (int kind : {kHistorySource, kHistoryResult}) {
+    TKindLists lists = Lists(kind);
+    const std::size_t keep = std::size_t(*lists.Top + 1);
+    for (std::size_t i = keep; i < lists.Snapshots->size(); ++i)
+      SnapshotBytes_ -= (*lists.Snapshots)[i].size();
+    lists.Snapshots->resize(keep);
+    lists.Texts->resize(keep);
+  }
+}
+
+bool THistory::CleanHistory() {
+  // The oldest step whose kind has a later snapshot below the current step; a kind's last
+  // snapshot is what undoing its next step restores, so it stays (the current step among them).
+  int drop = 0;
+  bool seen[3] = {false, false, false};
+  for (int n = 1; n <= HistoryCount_; ++n) {
+    const int kind = HistoryKinds_[n];
+    if (seen[kind]) continue;
+    seen[kind] = true;
+    if (CurrentSnapshots(kind) >= 2) {
+      drop = n;
+      break;
+    }
+  }
+  if (drop == 0) return false;
+
+  TKindLists lists = Lists(HistoryKinds_[drop]);
+  SnapshotBytes_ -= lists.Snapshots->front().size();
+  lists.Snapshots->erase(lists.Snapshots->begin());
+  lists.Texts->erase(lists.Texts->begin());
+  --*lists.Top;
+
+  // Later steps, redo steps included, move down one place.
+  int last = HistoryCount_;
+  while (last + 1 < int(HistoryKinds_.size()) && HistoryKinds_[last + 1] != 0) ++last;
+  for (int n = drop; n < last; ++n) HistoryKinds_[n] = HistoryKinds_[n + 1];
+  HistoryKinds_[last] = 0;
+  --HistoryCount_;
+  return true;
+}
+
+void THistory::Restore(int kind, int index, THistoryRestore& out) {
+  TKindLists lists = Lists(kind);
+  out.Kind = kind;
+  try {
+    TBitmap picture = Codec_->Decode((*lists.Snapshots)[std::size_t(index)]);
+    if (picture.Empty()) throw std::runtime_error("the stored picture is empty");
+    out.Text = (*lists.Texts)[std::size_t(index)];
+    out.Picture = std::move(picture);
+    out.Status = THistoryRestore::TStatus::Restored;
+  } catch (const std::exception& e) {
+    out.Picture = TBitmap();
+    out.Text.clear();
+    out.Error = std::string("The earlier picture could not be restored: ") + e.what();
+    out.Status = THistoryRestore::TStatus::Failed;
+  }
+}
+
+THistoryRestore THistory::Undo() {
+  THistoryRestore out;
+  if (HistoryCount_ == 0) return out;
+  const int kind = HistoryKinds_[HistoryCount_];
+  int& top = *Lists(kind).Top;
+  // Without an earlier snapshot of this kind the step stays and its own picture comes back.
+  const bool moves = top > 0;
+  Restore(kind, moves ? top - 1 : top, out);
+  if (out.Restored() && moves) {
+    --HistoryCount_;
+    --top;
+  }
+  return out;
+}
+
+THistoryRestore THistory::Redo() {
+  THistoryRestore out;
+  const int kind = NextKind();
+  if (kind == 0) return out;
+  int& top = *Lists(kind).Top;
+  Restore(kind, top + 1, out);
+  if (out.Restored()) {
+    ++HistoryCount_;
+    ++top;
+  }
+  return out;
+}
