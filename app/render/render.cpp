@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "app/render/effects.h"
 #include "engine/contract.h"
 #include "parameters/table/effect_table.h"
 
 namespace {
+// One row per effect whose engine is built, in effect-index order.
 const EffectRunner kRunners[] = {
-    {-1, nullptr, nullptr},  // keeps the table non-empty until the first effect lands
+    {14, ProcessNoFilter, PreviewNoFilter},
 };
 
-std::span<const EffectRunner> Runners() {
-  std::span<const EffectRunner> all(kRunners);
-  return all.subspan(1);
-}
+std::span<const EffectRunner> Runners() { return kRunners; }
 }  // namespace
 
 std::span<const EffectRunner> EffectRunners() { return Runners(); }

@@ -1,0 +1,61 @@
+// Neighbourhood filters and the finishing step on the 4000 x 3000 photograph.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/bench_common.h"
+#include "engine/filters.h"
+#include "engine/repository.h"
+
+namespace {
+
+// Runs `body` on a fresh copy of the photograph per iteration; the copy is not timed.
+template <class F>
+void OnPhoto(benchmark::State& state, F&& body) {
+  HeadlessHost& h = BenchHost();
+  h.AbortRender = false;
+  h.ParametersVisible = false;
+  h.Busy = false;
+  TBitmap picture;
+  for (auto _ : state) {
+    state.PauseTiming();
+    picture = Photo();
+    state.ResumeTiming();
+    body(picture);
+    benchmark::DoNotOptimize(picture.Bits());
+  }
+}
+
+// Both finishing options on, heavy texture, into a separate result picture.
+void BM_FinishEffect(benchmark::State& state) {
+  HeadlessHost& h = BenchHost();
+  h.Soften = true;
+  h.Texture = true;
+  h.TextureStrengthItem = 2;
+  TBitmap& tile = h.Repository().Image4;
+  for (int y = 0; y < tile.Height(); ++y)
+    for (int x = 0; x < tile.Width() * 3; ++x) tile.ScanLine(y)[x] = std::uint8_t((x * 7 + y * 13) & 255);
+  TBitmap result;
+  OnPhoto(state, [&](TBitmap& p) { FinishEffect(p, result); });
+  benchmark::DoNotOptimize(result.Bits());
+  h.Soften = false;
+  h.Texture = false;
+}
+void BM_SoftenBlur(benchmark::State& state) { OnPhoto(state, [](TBitmap& p) { SoftenBlur(p); }); }
+void BM_BoxBlur3x3(benchmark::State& state) { OnPhoto(state, [](TBitmap& p) { BoxBlur3x3(p); }); }
+void BM_Sharpen3x3(benchmark::State& state) { OnPhoto(state, [](TBitmap& p) { Sharpen3x3(p); }); }
+void BM_LocalContrast(benchmark::State& state) {
+  OnPhoto(state, [](TBitmap& p) { LocalContrast(p, 50); });
+}
+void BM_AdaptiveBlockContrast(benchmark::State& state) {
+  OnPhoto(state, [](TBitmap& p) { AdaptiveBlockContrast(p, 50); });
+}
+
+BENCHMARK(BM_FinishEffect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftenBlur)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlur3x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sharpen3x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalContrast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdaptiveBlockContrast)->Unit(benchmark::kMillisecond);
+
+}  // namespace
