@@ -7,9 +7,11 @@
 #include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/U_Splash.h"
 #include "app/app_host.h"
+#include "app/version.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "platform/graphics/imageio.h"
@@ -267,20 +269,76 @@ void TForm1::FirstIdleStartUp() {
   FirstIdle = false;
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   QRect monitor = screen->geometry();
-  int w = monitor.width() * 95 / 100, h = monitor.height() * 95 / 100;
-  int left = monitor.width() / 2 - w / 2, top = monitor.height() / 2 - h / 2;
+  TWindowBounds fallback;
+  fallback.width = monitor.width() * 95 / 100;
+  fallback.height = monitor.height() * 95 / 100;
+  fallback.left = monitor.width() / 2 - fallback.width / 2;
+  fallback.top = monitor.height() / 2 - fallback.height / 2;
+
+  // The settings never stop the program: a damaged file gives defaults and is reported on the
+  // console only.
+  TSettingsRead read;
+  Guarded("reading the settings", [&] {
+    if (SettingsFile.empty()) SettingsFile = SettingsPath(ProgramFolder());
+    read = ReadSettings(SettingsFile);
+    for (const TSettingsWarning& w : read.warnings)
+      std::fprintf(stderr, "Atelvion: %s line %d: %s\n", SettingsFile.string().c_str(), w.line, w.message.c_str());
+  });
+  Settings = read.settings;
+  QRect desktop = screen->virtualGeometry();
+  TWindowBounds bounds =
+      StartBounds(read, fallback, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+  LanguageName = Settings.LanguageName;
+  OpenFolder = Settings.OpenFolder;
+  ParamsFolder = Settings.ParamsFolder;
+  LongFileNames = Settings.LongFileNames;
+  SkinNumber = Settings.SkinNumber;
+
   RandSeed = std::uint32_t(QTime::currentTime().msec());
-  resize(w, h);
-  move(left, top);
-  setWindowOpacity(1.0);
-  show();
+  // The value read does not survive start-up; the file gets it back as set.
+  Settings.CheckForUpdates = true;
+
+  if (bounds.width == -1) {
+    MaxForm1Timer.SetInterval(350);
+  } else {
+    resize(bounds.width, bounds.height);
+    move(bounds.left, bounds.top);
+  }
+  setWindowTitle(QString("64bit - ") + kProductCaption);
+  if (bounds.width != -1) {
+    setWindowOpacity(1.0);
+    show();
+  }
   ShowSourceStatus();
   TrackBar3Change();
   CenterImages();
 }
 
+std::filesystem::path TForm1::ProgramFolder() {
+  QString dir = QCoreApplication::applicationDirPath();
+  return std::filesystem::path(dir.toStdString());
+}
+
 void TForm1::FormClose() {
   Host().AbortRender = true;
+  // Whatever fails while the settings are written, the program still ends.
+  try {
+    Settings.SkinNumber = SkinNumber;
+    Settings.LanguageName = LanguageName;
+    Settings.OpenFolder = OpenFolder;
+    Settings.ParamsFolder = ParamsFolder;
+    Settings.LongFileNames = LongFileNames;
+    if (isMaximized()) {
+      Settings.SetMaximised();
+    } else if (!FirstIdle) {
+      Settings.WindowLeft = x();
+      Settings.WindowTop = y();
+      Settings.WindowWidth = width();
+      Settings.WindowHeight = height();
+    }
+    if (!FirstIdle && !SettingsFile.empty()) WriteSettings(SettingsFile, Settings);
+  } catch (...) {
+  }
   QApplication::quit();
 }
 

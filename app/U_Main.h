@@ -8,9 +8,11 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/timer.h"
 
@@ -49,6 +51,10 @@ class TForm1 : public QWidget {
   std::string OpenFolder, SaveFolder, ParamsFolder, SourcePath, LastSavedFile, ResultCaption;
   std::string SourceFileName = "Atelvion image";
   int SourceWidth = 0, SourceHeight = 0;
+  int SkinNumber = 3;  // window style: 1 Charcoal, 2 Slate, 3 Obsidian
+  TSettings Settings;  // every stored value, also of windows not built yet
+  std::filesystem::path SettingsFile;
+  static std::filesystem::path ProgramFolder();
   void AppIdle();
   void FormClose();
   void Quit1Click();

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+struct FirstIdle : ::testing::Test {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  std::filesystem::path ini;
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&AppHost::Instance());
+    ASSERT_TRUE(CreateWindows({}));
+    ini = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
+    Form1->SettingsFile = ini;
+  }
+  void TearDown() override { SetDialogs(nullptr); }
+};
+}  // namespace
+
+TEST_F(FirstIdle, RestoresTheStoredWindowAndWritesItBackAtClose) {
+  TSettings stored;
+  stored.SkinNumber = 2;
+  stored.WindowLeft = 10;
+  stored.WindowTop = 30;
+  stored.WindowWidth = 780;
+  stored.WindowHeight = 500;
+  stored.OpenFolder = "/photos/été";
+  stored.TextureNumber = 7;  // belongs to a window that keeps it untouched
+  ASSERT_TRUE(WriteSettings(ini, stored));
+
+  AppHost::Instance().Busy = true;
+  AppHost::Instance().AbortRender = true;
+  Form1->AppIdle();
+  EXPECT_FALSE(Form1->FirstIdle);
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_EQ(Form1->width(), 780);
+  EXPECT_EQ(Form1->SkinNumber, 2);
+  EXPECT_EQ(Form1->OpenFolder, "/photos/été");
+  // The idle after start-up clears the render flags once the window shows.
+  Form1->AppIdle();
+  EXPECT_FALSE(AppHost::Instance().Busy);
+  EXPECT_FALSE(AppHost::Instance().AbortRender);
+
+  Form1->OpenFolder = "/elsewhere";
+  Form1->close();
+  TSettingsRead back = ReadSettings(ini);
+  EXPECT_EQ(back.settings.OpenFolder, "/elsewhere");
+  EXPECT_EQ(back.settings.TextureNumber, 7);
+  EXPECT_EQ(back.settings.SkinNumber, 2);
+  EXPECT_TRUE(back.settings.CheckForUpdates);
+}
+
+TEST_F(FirstIdle, AMaximisedWindowShowsOnlyAtTheTimersTick) {
+  TSettings stored;
+  stored.SetMaximised();
+  ASSERT_TRUE(WriteSettings(ini, stored));
+  Form1->AppIdle();
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_EQ(Form1->MaxForm1Timer.Interval(), 350);
+}
+
+TEST_F(FirstIdle, ADamagedSettingsFileStillShowsTheWindow) {
+  std::FILE* f = std::fopen(ini.c_str(), "wb");
+  std::fputs("garbage\r\n\xff\xfe\r\n", f);
+  std::fclose(f);
+  Form1->AppIdle();
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
