@@ -3,6 +3,7 @@
 #include <chrono>
 
 std::uint32_t RandSeed = 0;
+void (*RandomLogger)(int range) = nullptr;
 
 void Randomize() {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -5,14 +5,19 @@
 
 extern std::uint32_t RandSeed;
 
+// Tests set this to log every draw (the range, or -1 for a real), to check the order of draws.
+extern void (*RandomLogger)(int range);
+
 // An integer from 0 to n - 1: the upper half of the 64-bit product n * seed (n as unsigned).
 inline int Random(int n) {
+  if (RandomLogger) RandomLogger(n);
   RandSeed = RandSeed * 134775813u + 1u;
   return static_cast<int>((std::uint64_t(std::uint32_t(n)) * RandSeed) >> 32);
 }
 
 // A real in [0, 1): the new seed * 2^-32.
 inline double RandomReal() {
+  if (RandomLogger) RandomLogger(-1);
   RandSeed = RandSeed * 134775813u + 1u;
   return double(RandSeed) * (1.0 / 4294967296.0);
 }
