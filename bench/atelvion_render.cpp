@@ -152,9 +152,9 @@ int Render(const Options& o) {
     std::fprintf(stderr, "atelvion-render: paper textures are not built yet\n");
     return 2;
   }
-  InitEngineState();
   HeadlessHost host;
   SetHost(&host);
+  InitEngineState();
   TBitmap input = ReadImageFile(o.input);
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 

@@ -31,9 +31,9 @@ const TBitmap& Photo() {
 
 HeadlessHost& BenchHost() {
   static HeadlessHost* host = [] {
-    InitEngineState();
     auto* h = new HeadlessHost;
     SetHost(h);
+    InitEngineState();
     return h;
   }();
   return *host;

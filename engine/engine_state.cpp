@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "engine/geometry.h"
+#include "engine/host.h"
 #include "engine/tables.h"
 
 void InitEngineState() {
   BuildStrokeAngleTable();
   std::memset(ZeroHistogram, 0, sizeof ZeroHistogram);
+  // Rotations may go through the parallelogram transfer only when it turns pictures exactly as
+  // the engine's own rotation does.
+  Host().UsePlgBltRotation = TestPlgBlt();
 }

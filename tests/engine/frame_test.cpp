@@ -109,8 +109,12 @@ TEST_F(PreviewProgressTest, DrawsPictureAndShadowedPercentage) {
   EXPECT_EQ(host.PreviewTexts[1], "7 %@102,105#" + std::to_string(clWhite));
 }
 
-TEST(EngineTables, StrokeAngleTable) {
+TEST(EngineTables, StrokeAngleTableAndPlgBltCheck) {
+  HeadlessHost host;
+  SetHost(&host);
   InitEngineState();
+  EXPECT_TRUE(host.UsePlgBltRotation);  // our parallelogram transfer rotates exactly
+  SetHost(nullptr);
   EXPECT_DOUBLE_EQ(StrokeAngle(0, 17), 3.14159);
   EXPECT_DOUBLE_EQ(StrokeAngle(0, -255), 3.14159);
   EXPECT_DOUBLE_EQ(StrokeAngle(3, -7), std::atan(-7.0 / 3.0) + 1.5707);

@@ -1,0 +1,75 @@
+#pragma once
+// Picture geometry: crop, resamplers, rotations by any angle, quarter turns, and the start-up
+// check that decides whether pictures may be turned with the parallelogram transfer.
+//
+// Angles are in degrees with the screen's y axis pointing down. A positive angle turns
+// clockwise on screen for RotateInto24, RotateInto32, RotateForSketch and RotatePlg, and
+// counter-clockwise for RotateBitmapFixedPoint.
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/colour.h"
+#include "platform/graphics/raster.h"
+
+// Size of a width x height picture turned by `angle` degrees, as the inverse-mapping rotations
+// grow it: |Round(H sin t)| + |Round(W cos t)| by |Round(W sin t)| + |Round(H cos t)|, t = -angle.
+struct GrownSize {
+  int Width = 0;
+  int Height = 0;
+};
+GrownSize RotatedBounds(int width, int height, int angle);
+
+// Replaces `bmp` by its |x1 - x2| x |y1 - y2| part whose upper-left corner is (x1, y1); the
+// result is 24-bit. Parts of that rectangle outside the picture come out white.
+void CropBitmap(TBitmap& bmp, int x1, int y1, int x2, int y2);
+
+// Bilinear resample of `src` into `dst` at the size the caller gave `dst`, stepping through the
+// source in 16.16 fixed point. Both pictures become 24-bit; equal sizes copy. An empty source
+// leaves `dst` as it is.
+void SmoothResize(TBitmap& src, TBitmap& dst);
+
+// Bilinear resample with 15-bit weights into `dst` at the size the caller gave it. Meant for
+// 24-bit pictures; sets no pixel format (a 32-bit destination keeps its alpha bytes).
+void ResizeBilinear15(const TBitmap& src, TBitmap& dst);
+
+// Nearest-neighbour resample of all four bytes into `dst` at the size the caller gave it;
+// both pictures become 32-bit. Destination pixel (i, j) takes source pixel
+// (Floor(i * srcW / dstW), Floor(j * srcH / dstH)), the ratios taken as doubles.
+void ResizeNearest32(TBitmap& src, TBitmap& dst);
+
+// Inverse-mapping rotations: each destination pixel takes the nearest source pixel.
+// RotateInto24: dst becomes 24-bit at the grown size, white outside the picture. Pumps events
+// every 50 rows, reports progress outside preview mode and stops when the stop flag is set
+// (the rows not yet visited keep what dst held).
+void RotateInto24(const TBitmap& src, TBitmap& dst, int angle);
+// RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no events,
+// no progress, no stop.
+void RotateInto32(const TBitmap& src, TBitmap& dst, int angle);
+// RotateForSketch: as RotateInto24, but the grown size only for angle 30 and the source size
+// for every other angle; progress only for +30 and -30, events only outside preview mode.
+// Running out of memory shows the not-enough-memory message, raises the stop flag and
+// cancels a batch; the routine then returns normally.
+void RotateForSketch(const TBitmap& src, TBitmap& dst, int angle);
+
+// The transfer that RotatePlg uses; PlgBlt normally, another one in tests.
+using PlgTransfer = void (*)(TBitmap& target, const TPoint points[3], const TBitmap& picture,
+                             const TRect& source);
+
+// Turns `bmp` in place by mapping it onto a parallelogram. With `grow` the picture takes the
+// turned bounds; otherwise it keeps its size. Uncovered pixels get `background` (with alpha 0
+// in a 32-bit picture, so that a turned brush is transparent outside). Keeps the pixel format.
+void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background,
+               PlgTransfer transfer = PlgBlt);
+
+// Fixed-point rotation (sine and cosine scaled by 65536) into a 32-bit `dst` filled with
+// `background`; `src` becomes 32-bit. Counts source rows upward from the bottom row. The
+// reference that the start-up check compares the parallelogram rotation against.
+void RotateBitmapFixedPoint(TBitmap& src, TBitmap& dst, double angle, TColor background);
+
+// True when RotatePlg with `transfer` turns a test picture like the engine's own rotation.
+// Draws 200 numbers from the global generator and pumps events once.
+bool TestPlgBlt(PlgTransfer transfer = PlgBlt);
+
+// Quarter turns. Rotate90Into: dst becomes srcH x srcW; direction > 0 turns clockwise, any
+// other value counter-clockwise. Rotate90InPlace: angle 90 turns clockwise, any other value
+// counter-clockwise. Both keep the pixel format of the picture they write.
+void Rotate90Into(int direction, const TBitmap& src, TBitmap& dst);
+void Rotate90InPlace(TBitmap& bmp, int angle);
