@@ -4,6 +4,7 @@
 
 #include "engine/geometry.h"
 #include "engine/host.h"
+#include "engine/paper_textures.h"
 #include "engine/tables.h"
 
 void InitEngineState() {
@@ -12,4 +13,7 @@ void InitEngineState() {
   // Rotations may go through the parallelogram transfer only when it turns pictures exactly as
   // the engine's own rotation does.
   Host().UsePlgBltRotation = TestPlgBlt();
+  // The texture grids are full before any painting can run; the parameters window refills them
+  // with the same values later.
+  LoadPaperTextures(Host().Repository());
 }

@@ -3,8 +3,21 @@
 // engine reads. Pictures are kept decoded, in the format their readers ask for: colour
 // pictures as 24-bit, brushes with transparency as 32-bit, grey pictures as 24-bit with equal
 // channels. Everything but the three brush slots and the current paper tile is read-only.
+#include <stdexcept>
+#include <string>
+
 #include "engine/text_list.h"
 #include "platform/graphics/bitmap.h"
+
+// A brush the store refuses (unreadable, too large, no memory for it); the message says why.
+// The slot keeps the brush it had.
+class EBrushError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The largest side of a brush slot, in pixels.
+inline constexpr int kMaxBrushSide = 20000;
 
 class TRepository {
  public:
@@ -37,4 +50,19 @@ class TRepository {
 
   // --- Texts ---
   TextList EnglishText;
+
+  // --- Writers of the brush slots ---
+  // "Load custom brush" of paintings 7 and 8: CustomBrush := a white 24-bit square of side
+  // max(w, h) * 142 div 100 with the picture (w x h) drawn at ((side - w) div 2,
+  // (side - h) div 2). The file may be BMP, JPEG or PNG (transparency flattened onto white).
+  void LoadCustomBrush(const std::string& path);
+  void SetCustomBrush(const TBitmap& picture);
+  // "Load custom brush" of painting 10: PaintBrush3D := the transparent PNG file, any size.
+  void LoadPaintBrush3D(const std::string& path);
+  void SetPaintBrush3D(const TBitmap& brush);
+  // "Reset brush": PaintBrush3D := StandardPaintBrush3D.
+  void ResetPaintBrush3D();
+  // The custom brush of painting 4 in use (the brush list window, the parameter-file loader
+  // and painting 4 itself write it): a 32-bit copy of `brush`.
+  void SetPainting4Brush(const TBitmap& brush);
 };

@@ -57,3 +57,8 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture);
 // The format follows the extension (.jpg/.jpeg, .png, .bmp; case-insensitive).
 void WriteImageFile(const std::string& path, const TBitmap& picture);
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> data);
+
+// A one-channel (greyscale) JPEG of the picture's grey level, for built-in grey pictures;
+// decoding it gives equal red, green and blue. The grey level is (77 R + 150 G + 29 B) >> 8,
+// so a picture whose channels are already equal keeps its values.
+std::vector<std::uint8_t> EncodeJpegGrey(const TBitmap& picture, int quality = 95);

@@ -234,7 +234,7 @@ struct JpegWriter {
   }
 };
 
-bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality) {
+bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality, bool grey) {
   InstallErrorManager(reinterpret_cast<j_common_ptr>(&w.cinfo), w.err);
   if (setjmp(w.err.jump)) return false;
   jpeg_create_compress(&w.cinfo);
@@ -251,6 +251,8 @@ bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality) {
   // The defaults give a YCbCr file that starts with a JFIF segment (density 1:1, no units),
   // which the density patch relies on.
   jpeg_set_defaults(&w.cinfo);
+  // Grey pictures are stored with one channel; the library converts the colour rows.
+  if (grey) jpeg_set_colorspace(&w.cinfo, JCS_GRAYSCALE);
   jpeg_set_quality(&w.cinfo, quality, TRUE);
   jpeg_start_compress(&w.cinfo, TRUE);
   JSAMPROW rows[16];
@@ -276,13 +278,19 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format) {
   return std::move(reader.out);
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) {
+namespace {
+std::vector<std::uint8_t> Encode(const TBitmap& picture, int quality, bool grey) {
   if (picture.Empty()) throw EImageError("cannot save an empty picture as JPEG");
   if (picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION)
     throw EImageError("picture is too large for JPEG (at most " + std::to_string(JPEG_MAX_DIMENSION) +
                       " pixels a side)");
   JpegWriter writer;
-  if (!RunJpegEncode(writer, picture, quality))
+  if (!RunJpegEncode(writer, picture, quality, grey))
     throw EImageError(std::string("JPEG encoding failed: ") + writer.err.message);
   return std::vector<std::uint8_t>(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
 }
+}  // namespace
+
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) { return Encode(picture, quality, false); }
+
+std::vector<std::uint8_t> EncodeJpegGrey(const TBitmap& picture, int quality) { return Encode(picture, quality, true); }

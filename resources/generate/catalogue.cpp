@@ -1,0 +1,72 @@
+#include "resources/generate/catalogue.h"
+
+#include <stdexcept>
+
+#include "resources/generate/generators.h"
+
+namespace {
+using F = StoredFormat;
+
+const PictureEntry kPictures[] = {
+    {"Repository", "Image1", F::GreyJpeg, 1452, 1032, PaintOldPaper},
+    {"Repository", "Form1ImageList1", F::ColourJpeg, 300, 600, PaintHatchTiles},
+    {"Repository", "Form1ImageList2", F::ColourJpeg, 1250, 2000, PaintBrushStrip},
+    {"Repository", "Form4ImageList1", F::ColourJpeg, 1280, 512, PaintPaperTextures},
+    {"Repository", "RepositoryPencilImageList", F::ColourJpeg, 1280, 410, PaintPencilShadingTiles},
+    {"Repository", "PencilStroke", F::Bmp, 100, 100, [] { return PaintPencilStroke(0); }},
+    {"Repository", "PencilStroke2", F::Bmp, 100, 100, [] { return PaintPencilStroke(1); }},
+    {"Repository", "PaintBrush3D", F::AlphaPng, 94, 95, [] { return PaintAlphaBrush("PaintBrush3D"); }},
+    {"Repository", "StandardPaintBrush3D", F::AlphaPng, 94, 95, [] { return PaintAlphaBrush("StandardPaintBrush3D"); }},
+    {"Repository", "PaintBrushSim", F::AlphaPng, 80, 80, [] { return PaintAlphaBrush("PaintBrushSim"); }},
+    {"Repository", "PaintBrushSim2", F::AlphaPng, 54, 56, [] { return PaintAlphaBrush("PaintBrushSim2"); }},
+    {"Repository", "PaintBrushSim3", F::AlphaPng, 38, 39, [] { return PaintAlphaBrush("PaintBrushSim3"); }},
+    {"Repository", "Painting4Brush", F::AlphaPng, 507, 239, [] { return PaintAlphaBrush("Painting4Brush"); }},
+    {"Repository", "Painting4Brush1", F::AlphaPng, 255, 180, [] { return PaintAlphaBrush("Painting4Brush1"); }},
+    {"Repository", "Painting4Brush2", F::AlphaPng, 354, 114, [] { return PaintAlphaBrush("Painting4Brush2"); }},
+    {"Repository", "Painting4Brush3", F::AlphaPng, 300, 126, [] { return PaintAlphaBrush("Painting4Brush3"); }},
+    {"Repository", "Painting4Brush4", F::AlphaPng, 223, 115, [] { return PaintAlphaBrush("Painting4Brush4"); }},
+    {"Repository", "CustomBrush", F::Bmp, 64, 64, PaintCustomBrushStart},
+    {"Form1", "Image3", F::ColourJpeg, 512, 166, PaintPencilLineStrip},
+    {"Form1", "PencilImage", F::GreyJpeg, 500, 500, PaintPastelPencil},
+    {"Form1", "BrushImage", F::ColourJpeg, 250, 250, PaintBrushImage},
+    {"Form1", "Watercolor_Texture", F::GreyJpeg, 1024, 768, PaintWatercolourTexture},
+    {"Form1", "impasto_texture", F::GreyJpeg, 1024, 768, PaintImpastoTexture},
+};
+}  // namespace
+
+std::span<const PictureEntry> BuiltinPictures() { return kPictures; }
+
+std::string PictureFileName(const PictureEntry& e) {
+  const char* ext = e.format == StoredFormat::AlphaPng ? ".png" : e.format == StoredFormat::Bmp ? ".bmp" : ".jpg";
+  return std::string(e.owner) + "/" + e.name + ext;
+}
+
+TBitmap PaintPicture(const PictureEntry& e) {
+  TBitmap picture = e.paint();
+  if (picture.Width() != e.width || picture.Height() != e.height)
+    throw std::logic_error(PictureFileName(e) + ": painted at the wrong size");
+  PixelFormat want = e.format == StoredFormat::AlphaPng ? PixelFormat::pf32bit : PixelFormat::pf24bit;
+  picture.SetPixelFormat(want);
+  if (e.format == StoredFormat::GreyJpeg) {
+    // Grey pictures are stored with one channel; keep the painted pixels in that form too.
+    for (int y = 0; y < picture.Height(); ++y) {
+      std::uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3)
+        p[0] = p[1] = p[2] = std::uint8_t((77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8);
+    }
+  }
+  return picture;
+}
+
+std::uint64_t PaintedHash(const TBitmap& picture) {
+  std::uint64_t h = PictureHash(picture);
+  if (picture.Format() != PixelFormat::pf32bit) return h;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const std::uint8_t* p = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x, p += 4) {
+      h ^= p[3];
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The built-in pictures the generator paints: where each one is written, in which format and
+// size, and the painter that makes it.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/graphics/bitmap.h"
+
+enum class StoredFormat { GreyJpeg, ColourJpeg, AlphaPng, Bmp };
+
+struct PictureEntry {
+  const char* owner;  // "Repository" or "Form1"
+  const char* name;
+  StoredFormat format;
+  int width, height;
+  TBitmap (*paint)();
+};
+
+std::span<const PictureEntry> BuiltinPictures();
+
+// "Owner/Name.ext" (the extension follows the format).
+std::string PictureFileName(const PictureEntry& entry);
+
+// The painted picture in the layout it is stored with: grey pictures with equal channels,
+// alpha brushes 32-bit, everything else 24-bit.
+TBitmap PaintPicture(const PictureEntry& entry);
+
+// The fingerprint the generator test compares: PictureHash, continued over the alpha bytes
+// of a 32-bit picture (PictureHash alone does not see alpha, which is all a brush tip is).
+std::uint64_t PaintedHash(const TBitmap& picture);

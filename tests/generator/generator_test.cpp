@@ -1,0 +1,76 @@
+// The generator must keep painting the pictures that are committed and built in: a painter
+// that changes its pixels needs the pictures written anew (atelvion-generate) and this table
+// updated (atelvion-generate --hashes prints it).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "resources/generate/catalogue.h"
+#include "resources/generate/generators.h"
+
+namespace {
+
+const std::map<std::string, std::uint64_t> kHashes = {
+    {"Repository/Image1.jpg", 0x6584f76baf66483full},
+    {"Repository/Form1ImageList1.jpg", 0xc71cf3d21ad1c5d2ull},
+    {"Repository/Form1ImageList2.jpg", 0x86ba6f8e96781543ull},
+    {"Repository/Form4ImageList1.jpg", 0x92278743b65ac256ull},
+    {"Repository/RepositoryPencilImageList.jpg", 0x71f9229c8899e912ull},
+    {"Repository/PencilStroke.bmp", 0xa4675db73e9147d9ull},
+    {"Repository/PencilStroke2.bmp", 0x69703b5cc2d98ae4ull},
+    {"Repository/PaintBrush3D.png", 0xb76e6101f9d1c0b1ull},
+    {"Repository/StandardPaintBrush3D.png", 0xb76e6101f9d1c0b1ull},
+    {"Repository/PaintBrushSim.png", 0xd0445d29dffe4b19ull},
+    {"Repository/PaintBrushSim2.png", 0x8fee8577d608c259ull},
+    {"Repository/PaintBrushSim3.png", 0xcba0da722d76811cull},
+    {"Repository/Painting4Brush.png", 0x6049d5fba7624bc1ull},
+    {"Repository/Painting4Brush1.png", 0x82b0c9d986d92d22ull},
+    {"Repository/Painting4Brush2.png", 0x4f6d0108b1eff904ull},
+    {"Repository/Painting4Brush3.png", 0x119b05e42582fddaull},
+    {"Repository/Painting4Brush4.png", 0x6ec34159e02ad1acull},
+    {"Repository/CustomBrush.bmp", 0x37176b4e2baf4fe8ull},
+    {"Form1/Image3.jpg", 0xe64c432adc04bbd7ull},
+    {"Form1/PencilImage.jpg", 0x13c66bd2e9235c72ull},
+    {"Form1/BrushImage.jpg", 0x2c1d0433345c666full},
+    {"Form1/Watercolor_Texture.jpg", 0x14e0e95448cd9581ull},
+    {"Form1/impasto_texture.jpg", 0x0c92e258e0cee171ull},
+};
+
+TEST(Generator, PaintsTheCommittedPixels) {
+  ASSERT_EQ(BuiltinPictures().size(), kHashes.size());
+  for (const PictureEntry& e : BuiltinPictures()) {
+    std::string name = PictureFileName(e);
+    SCOPED_TRACE(name);
+    TBitmap picture = PaintPicture(e);
+    EXPECT_EQ(picture.Width(), e.width);
+    EXPECT_EQ(picture.Height(), e.height);
+    EXPECT_EQ(picture.Format(), e.format == StoredFormat::AlphaPng ? PixelFormat::pf32bit : PixelFormat::pf24bit);
+    auto it = kHashes.find(name);
+    ASSERT_NE(it, kHashes.end()) << "no hash for this picture";
+    EXPECT_EQ(PaintedHash(picture), it->second) << "painted pixels changed";
+  }
+}
+
+TEST(Generator, AlphaBrushesHaveTransparencyAndBody) {
+  for (const char* name : {"PaintBrush3D", "PaintBrushSim", "PaintBrushSim2", "PaintBrushSim3", "Painting4Brush",
+                           "Painting4Brush1", "Painting4Brush2", "Painting4Brush3", "Painting4Brush4"}) {
+    SCOPED_TRACE(name);
+    TBitmap b = PaintAlphaBrush(name);
+    int clear = 0, solid = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        int a = b.ScanLine(y)[x * 4 + 3];
+        clear += a == 0;
+        solid += a >= 200;
+      }
+    EXPECT_EQ(b.ScanLine(0)[3], 0) << "corner not transparent";
+    EXPECT_GT(clear, b.Width() * b.Height() / 10);
+    EXPECT_GT(solid, b.Width() * b.Height() / 20);
+  }
+  EXPECT_TRUE(PaintAlphaBrush("PaintBrush3D") == PaintAlphaBrush("StandardPaintBrush3D"));
+  EXPECT_THROW(PaintAlphaBrush("NoSuchBrush"), std::invalid_argument);
+}
+
+}  // namespace
