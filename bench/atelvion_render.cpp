@@ -14,6 +14,7 @@
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/headless_host.h"
+#include "engine/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
@@ -148,13 +149,11 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  if (o.texture) {
-    std::fprintf(stderr, "atelvion-render: paper textures are not built yet\n");
-    return 2;
-  }
   HeadlessHost host;
   SetHost(&host);
   InitEngineState();
+  // The parameters window copies the chosen paper into the texture tile.
+  if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
   TBitmap input = ReadImageFile(o.input);
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
