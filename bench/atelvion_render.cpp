@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render/render.h"
+#include "engine/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/headless_host.h"
@@ -120,6 +121,8 @@ int List() {
 void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, const TBitmap& result) {
   host.Source = input;
   host.Result = result;
+  // Opening a picture computes its mean colour, which some effects use as reference levels.
+  ComputeMeanColour(host.Source);
   host.Effect = o.effect;
   host.Params = o.params ? *o.params : Defaults[o.effect];
   host.MaxLabels = {};

@@ -7,3 +7,25 @@
 // 14 "Frame, texture and text only": the source with the finishing options, nothing else.
 MethodEnd ProcessNoFilter();
 void PreviewNoFilter(TBitmap& crop, TBitmap& p);
+
+// 0 "Pencil sketch 1": the drawing is made on the picture turned by 30 degrees and turned back.
+MethodEnd ProcessPencilSketch();
+void PreviewPencilSketch(TBitmap& crop, TBitmap& p);
+// 1 "Pencil sketch 2 (b&w)": the engine draws straight into the result and finishes it.
+MethodEnd ProcessSobelFilter();
+void PreviewSobelFilter(TBitmap& crop, TBitmap& p);
+// 2 "Pencil sketch 3 (color)": as effect 1, with the colour pass.
+MethodEnd ProcessColourSobel();
+void PreviewColourSobel(TBitmap& crop, TBitmap& p);
+// 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
+MethodEnd ProcessPenandInkSketch();
+void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
+MethodEnd ProcessPenandInkSketch2();
+void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
+// 23 "Pencil sketch 4": rotated pencil strokes along the edges and as tone-dependent hatching.
+MethodEnd ProcessNewPencilSketch();
+void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
+// 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
+MethodEnd ProcessPencilSketch5();
+void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);

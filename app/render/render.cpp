@@ -9,7 +9,12 @@
 namespace {
 // One row per effect whose engine is built, in effect-index order.
 const EffectRunner kRunners[] = {
+    {0, ProcessPencilSketch, PreviewPencilSketch},
+    {1, ProcessSobelFilter, PreviewSobelFilter},
+    {2, ProcessColourSobel, PreviewColourSobel},
+    {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }

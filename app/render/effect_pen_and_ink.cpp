@@ -1,0 +1,56 @@
+// Effects 3 and 21, the pen and ink sketches: the main window's methods and the live preview's
+// cases.
+#include "app/render/effects.h"
+#include "engine/filters.h"
+#include "engine/host.h"
+#include "engine/pen_and_ink.h"
+#include "platform/graphics/memory.h"
+
+namespace {
+// A 24-bit copy of `picture` for an engine that changes its source in place.
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+}  // namespace
+
+MethodEnd ProcessPenandInkSketch() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  RenderPenAndInk1(work, drawing);
+  // The engine applied "Soften edges" and the texture itself.
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
+void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p) {
+  // The crop is the preview's own copy of the source, so the engine may change it.
+  RenderPenAndInk1(crop, p);
+  Host().Busy = false;
+}
+
+MethodEnd ProcessPenandInkSketch2() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  RenderPenAndInk2(work);
+  SmoothInkSpecks(work);
+  FinishEffect(work, h.ResultPicture());
+  return MethodEnd::Finalize;
+}
+
+void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p) {
+  TBitmap work = WorkingCopy(crop);
+  RenderPenAndInk2(work);
+  SmoothInkSpecks(work);
+  FinishEffect(work, p);
+  Host().Busy = false;
+}

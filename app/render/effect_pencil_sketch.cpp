@@ -1,0 +1,128 @@
+// Effects 0, 1 and 2: the three pencil sketches. Sketches 2 and 3 draw straight into the result
+// and finish it themselves. Sketch 1 draws on the picture turned by 30 degrees, so that the
+// pencil grain comes out slanted, and turns the drawing back.
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "app/render/effects.h"
+#include "engine/contract.h"
+#include "engine/filters.h"
+#include "engine/geometry.h"
+#include "engine/host.h"
+#include "engine/pencil_sketch.h"
+#include "engine/progress.h"
+#include "platform/graphics/memory.h"
+#include "platform/graphics/raster.h"
+
+namespace {
+
+constexpr int kSketchAngle = 30;
+
+// Brings the turned-back drawing to the source's size: the centred width x height part moves
+// to the top-left corner and the picture is cut there.
+void CutCentre(TBitmap& r, int width, int height) {
+  const int ox = (r.Width() - width) / 2, oy = (r.Height() - height) / 2;
+  if (r.Width() >= width && r.Height() >= height) {
+    // Rows move up and left only, so each is read before anything is written over it.
+    for (int y = 0; y < height; ++y)
+      std::memmove(r.ScanLine(y), r.ScanLine(y + oy) + std::size_t(ox) * 3, std::size_t(width) * 3);
+  } else {
+    TCanvas(r).CopyRect(Rect(0, 0, width, height), r, Rect(ox, oy, ox + width, oy + height));
+  }
+  r.SetSize(width, height);
+}
+
+}  // namespace
+
+MethodEnd ProcessPencilSketch() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  TBitmap work;  // the drawing, made on the turned picture
+  try {
+    const TBitmap& source = h.SourcePicture();
+    CheckAllocation(source.Stride() * std::size_t(source.Height()));
+    h.ResultPicture().Assign(source);
+    h.CenterImages();
+    const int sw = h.SourcePicture().Width(), sh = h.SourcePicture().Height();
+
+    work = TBitmap(sw, sh);
+    ShowProgress(0, 100, 1, 3);
+    PumpNow();
+    h.SetResultVisible(false);
+
+    if (h.UsePlgBltRotation)
+      RotatePlg(h.ResultPicture(), float(kSketchAngle), true, clBlack);
+    else
+      RotateForSketch(h.SourcePicture(), h.ResultPicture(), kSketchAngle);
+
+    SoftenBlur(h.ResultPicture());
+    RenderPencilSketch1(h.ResultPicture(), work);
+
+    if (h.UsePlgBltRotation) {
+      RotatePlg(work, float(-kSketchAngle), true, clBlack);
+      h.ResultPicture() = std::move(work);
+    } else {
+      RotateForSketch(work, h.ResultPicture(), -kSketchAngle);
+    }
+    work = TBitmap();
+    PumpNow();
+
+    CutCentre(h.ResultPicture(), sw, sh);
+    ShowProgress(95, 100, 3, 3);
+    PumpNow();
+    ShowProgress(100, 100, 3, 3);
+    PumpNow();
+    h.SetResultVisible(true);
+    return MethodEnd::Finalize;
+  } catch (const std::exception&) {
+    work = TBitmap();
+    ShowProgress(101, 100, 3, 3);
+    PumpNow();
+    h.Busy = false;
+    h.ShowMessage(kNotEnoughMemoryMessage);
+    h.SetResultVisible(true);
+    return MethodEnd::SkipFinalize;
+  }
+}
+
+void PreviewPencilSketch(TBitmap& crop, TBitmap& p) {
+  // Always the engine's own rotation here, whatever the start-up check found.
+  TBitmap a = crop;
+  TBitmap b;
+  RotateForSketch(a, b, kSketchAngle);
+  SoftenBlur(b);
+  RenderPencilSketch1(b, a);
+  RotateForSketch(a, b, -kSketchAngle);
+  a.SetSize(crop.Width(), crop.Height());
+  TCanvas(a).Draw((a.Width() - b.Width()) / 2, (a.Height() - b.Height()) / 2, b);
+  p = std::move(a);
+  // The preview of this effect leaves Busy as it found it.
+}
+
+MethodEnd ProcessSobelFilter() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  RenderPencilSketch2(h.SourcePicture(), h.ResultPicture());
+  return MethodEnd::Finalize;
+}
+
+void PreviewSobelFilter(TBitmap& crop, TBitmap& p) {
+  RenderPencilSketch2(crop, p);
+  Host().Busy = false;
+}
+
+MethodEnd ProcessColourSobel() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  RenderPencilSketch3(h.SourcePicture(), h.ResultPicture());
+  return MethodEnd::Finalize;
+}
+
+void PreviewColourSobel(TBitmap& crop, TBitmap& p) {
+  RenderPencilSketch3(crop, p);
+  Host().Busy = false;
+}

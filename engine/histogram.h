@@ -1,0 +1,52 @@
+#pragma once
+// Histogram and order-statistics operations on working pictures (24-bit, blue, green, red).
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics/bitmap.h"
+
+// Shared state of the rank filter: MedianFilterHistogram sets the rank and last index before its
+// loops and HistogramRank reads them. Only one rank filter runs at a time.
+extern std::uint32_t MedianHistogram[256];
+extern int MedianRank;       // (b * b - 1) / 2
+extern int MedianLastIndex;  // b * b - 1
+
+// Makes the picture 24-bit and counts its red, green and blue values (the arrays are cleared
+// first).
+void ComputeChannelHistograms(TBitmap& picture, std::uint32_t red[256], std::uint32_t green[256],
+                              std::uint32_t blue[256]);
+
+// out[0] = in[0]; out[i] = out[i - 1] + in[i], in single precision.
+void AccumulateHistogram(const float in[256], float out[256]);
+
+// Softened histogram equalisation: every bin count is raised to `exponent` before the cumulative
+// sum is taken; each channel value v becomes Trunc(255 / total * cum[v]). Makes the picture 24-bit.
+void EqualizeHistogram(TBitmap& picture, float exponent);
+
+// Pushes each pixel away from the mean of 16 cells of its 5 x 5 neighbourhood in proportion to
+// its local contrast, row by row from the top, left to right. The two outermost rows and columns
+// stay as they are. When `read` and `written` are the same picture (as every caller passes them)
+// a pixel's neighbourhood already holds the changed pixels above and to its left. `strength`
+// is 0..255 (values above 255 act as 255).
+void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength);
+
+// Counting sort of bytes: ascending when `ascending` is 1, descending for any other value.
+void SortByteArray(std::span<std::uint8_t> values, int ascending);
+
+// Per-channel median of the (size / 2 * 2 + 1)-square window clipped to the picture, into a new
+// 24-bit picture of the picture's size that replaces `result` (which may be `picture` itself).
+// An even count of values takes the truncated mean of the two middle ones. Works column by
+// column from the left, pumping and reading the stop flag before each column; a stop leaves the
+// later columns white. Returns true when every column was done.
+bool MedianFilterBitmap(const TBitmap& picture, TBitmap& result, int size);
+
+// The MedianRank-th smallest (counted from 1) of the first MedianLastIndex + 1 values, found by
+// walking MedianHistogram up from `start`; 0 when start is above 255. Values are 0..255.
+int HistogramRank(std::span<const std::uint16_t> values, int start);
+
+// Per-channel rank filter on a b x b window (b limited to 2..11), the (b * b - 1) / 2-th smallest
+// value, over the source padded with copies of its edge region at the top and left and black at
+// the right and bottom. For odd b the window is centred; for even b it reaches one pixel further
+// up and left. Reports progress as `stage` of `stages`. On a stop `dst` is left untouched;
+// otherwise it becomes a 24-bit picture of the source's size holding the result.
+void MedianFilterHistogram(const TBitmap& src, TBitmap& dst, int b, int stage, int stages);

@@ -1,0 +1,394 @@
+// Edge hatching and pencil sketches 1, 2 and 3: hand-worked strokes on 3 x 3 pictures (only the
+// centre pixel is drawn there), the order of random draws, the options and stops, and pictures
+// too small to draw on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/headless_host.h"
+#include "engine/pencil_sketch.h"
+#include "engine/repository.h"
+#include "engine/tables.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+std::vector<int> g_draws;
+void LogDraw(int range) { g_draws.push_back(range); }
+
+int At(const TBitmap& b, int x, int y, int c) { return b.ScanLine(y)[x * 3 + c]; }
+void PutRgb(TBitmap& b, int x, int y, int r, int g, int bl) {
+  std::uint8_t* p = b.ScanLine(y) + x * 3;
+  p[0] = std::uint8_t(bl);
+  p[1] = std::uint8_t(g);
+  p[2] = std::uint8_t(r);
+}
+
+TBitmap Grey(int w, int h, int level) {
+  TBitmap b(w, h);
+  b.Fill(RGB(level, level, level));
+  return b;
+}
+
+// A grey picture from rows of levels.
+TBitmap FromRows(const std::vector<std::vector<int>>& rows) {
+  TBitmap b(int(rows[0].size()), int(rows.size()));
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) PutRgb(b, x, y, rows[y][x], rows[y][x], rows[y][x]);
+  return b;
+}
+
+TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
+  return b;
+}
+
+// Every pixel grey `level` except those listed as {x, y, level}.
+void ExpectGreyExcept(const TBitmap& b, int level, const std::vector<std::array<int, 3>>& except) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      int want = level;
+      for (const auto& e : except)
+        if (e[0] == x && e[1] == y) want = e[2];
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(At(b, x, y, c), want) << "pixel " << x << "," << y << " channel " << c;
+    }
+}
+
+struct SketchTest : ::testing::Test {
+  HeadlessHost host;
+  void SetUp() override {
+    SetHost(&host);
+    BuildStrokeAngleTable();
+    g_draws.clear();
+    RandomLogger = nullptr;
+  }
+  void TearDown() override {
+    RandomLogger = nullptr;
+    SetHost(nullptr);
+  }
+  void Sliders(int p0, int p1, int p2, int p3, int p4) { host.Params = {p0, p1, p2, p3, p4}; }
+  // A paper tile of one level, selected with strength item 0 (S = 64).
+  void UniformPaper(int w, int h, int level) {
+    host.Repository().Image4 = Grey(w, h, level);
+    host.Texture = true;
+    host.TextureStrengthItem = 0;
+  }
+};
+
+using EdgeHatchTest = SketchTest;
+using PencilSketch2Test = SketchTest;
+using PencilSketch3Test = SketchTest;
+using PencilSketch1Test = SketchTest;
+
+// Columns 200 | 100 | 0 give gx = 200, gy = 0, mag = 100; the rows give gy = 200, gx = 0.
+const std::vector<std::vector<int>> kVerticalEdge = {{200, 100, 0}, {200, 100, 0}, {200, 100, 0}};
+const std::vector<std::vector<int>> kHorizontalEdge = {{200, 200, 200}, {100, 100, 100}, {0, 0, 0}};
+
+}  // namespace
+
+// intensity 20, length 180, mag 100: N = 10 and e(k) = 27 - k. The angle 1.5707 falls a hair
+// short of a right angle, so step k lands k - 1 rows away: steps 0 and 1 both hit the centre,
+// step 2 the pixel above (the one below lies on the last row, which is never darkened).
+// At gx = 0 the angle 3.14159 gives a horizontal stroke; its right half lies on the last column.
+TEST_F(EdgeHatchTest, HandWorkedStrokes) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> rows;
+    std::vector<std::array<int, 3>> changed;
+  };
+  const Case cases[] = {
+      {"vertical edge", kVerticalEdge, {{1, 1, 255 - 2 * 27 - 2 * 26}, {1, 0, 255 - 25}}},
+      {"horizontal edge", kHorizontalEdge, {{1, 1, 255 - 2 * 27}, {0, 1, 255 - 26}}},
+  };
+  RandomLogger = LogDraw;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap dst = RandomPicture(1, 7, 2);  // any size: the routine sizes and whitens it
+    EdgeHatch(FromRows(c.rows), dst, 100, 180, 20);
+    ASSERT_EQ(dst.Width(), 3);
+    ASSERT_EQ(dst.Height(), 3);
+    ExpectGreyExcept(dst, 255, c.changed);
+    // One above the gradient: no edge, nothing drawn.
+    EdgeHatch(FromRows(c.rows), dst, 101, 180, 20);
+    ExpectGreyExcept(dst, 255, {});
+  }
+  EXPECT_TRUE(g_draws.empty());
+}
+
+TEST_F(EdgeHatchTest, UniformPictureStaysWhiteAndOptionsApply) {
+  TBitmap dst;
+  EdgeHatch(Grey(9, 6, 30), dst, 0, 180, 20);
+  ExpectGreyExcept(dst, 255, {});
+  // Tile 255 with S = 64: 255 + 64 - 127 = 192 from row 1 and column 1 on.
+  UniformPaper(16, 16, 255);
+  EdgeHatch(Grey(4, 3, 30), dst, 0, 180, 20);
+  ExpectGreyExcept(dst, 192, {{0, 0, 255}, {1, 0, 255}, {2, 0, 255}, {3, 0, 255}, {0, 1, 255}, {0, 2, 255}});
+}
+
+// Sketch 2 on the vertical edge, P1 127, P2 30: N = 15, e(k) = 30 - k - 5 = 25 - k; an edge
+// pixel draws no random number. With P2 = 0 edges draw nothing at all.
+TEST_F(PencilSketch2Test, EdgeStroke) {
+  RandomLogger = LogDraw;
+  TBitmap dst;
+  Sliders(7, 127, 30, 127, 0);
+  RenderPencilSketch2(FromRows(kVerticalEdge), dst);
+  ExpectGreyExcept(dst, 255, {{1, 1, 255 - 2 * 25 - 2 * 24}, {1, 0, 255 - 23}});
+  Sliders(7, 127, 0, 127, 0);
+  RenderPencilSketch2(FromRows(kVerticalEdge), dst);
+  ExpectGreyExcept(dst, 255, {});
+  EXPECT_TRUE(g_draws.empty());
+}
+
+// A black pixel with P3 127: d = 255, 8 steps of darkness 21 down to 14, turned by Random(3)
+// radians. Angle 0 runs right (its right half is on the last column), angle 1 lands step 1 on
+// the centre again and step 2 up-left, angle 2 runs left.
+TEST_F(PencilSketch2Test, ShadingStrokeFollowsTheDraw) {
+  Sliders(7, 127, 30, 127, 0);
+  const std::vector<std::array<int, 3>> byAngle[3] = {
+      {{1, 1, 255 - 42}, {0, 1, 255 - 20}},
+      {{1, 1, 255 - 42 - 40}, {0, 0, 255 - 19}},
+      {{1, 1, 255 - 42}, {0, 1, 255 - 20}},
+  };
+  bool seen[3] = {};
+  for (std::uint32_t seed = 0; seed < 50; ++seed) {
+    RandSeed = seed;
+    const int angle = Random(3);
+    if (seen[angle]) continue;
+    seen[angle] = true;
+    SCOPED_TRACE(angle);
+    RandSeed = seed;
+    TBitmap dst;
+    RenderPencilSketch2(Grey(3, 3, 0), dst);
+    ExpectGreyExcept(dst, 255, byAngle[angle]);
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+// White with P3 127 gives d = 0: nothing drawn, yet one Random(3) per interior pixel.
+TEST_F(PencilSketch2Test, WhiteDrawsButStaysWhite) {
+  Sliders(7, 127, 30, 127, 0);
+  RandomLogger = LogDraw;
+  TBitmap dst;
+  RenderPencilSketch2(Grey(6, 5, 255), dst);
+  ExpectGreyExcept(dst, 255, {});
+  EXPECT_EQ(g_draws, std::vector<int>(4 * 3, 3));
+}
+
+TEST_F(PencilSketch2Test, StopAtTheTwentiethRowSkipsTheOptions) {
+  Sliders(7, 127, 30, 127, 0);
+  UniformPaper(16, 16, 255);
+  host.AbortRender = true;
+  TBitmap dst;
+  RenderPencilSketch2(Grey(10, 60, 0), dst);
+  // Rows up to 20 got strokes (reaching at most 8 rows further); the rest is white, untextured.
+  EXPECT_LT(At(dst, 4, 10, 0), 255);
+  for (int y = 29; y < 60; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(At(dst, x, y, 1), 255) << x << "," << y;
+  // The live preview never polls: the same picture runs to its end.
+  host.ParametersVisible = true;
+  RenderPencilSketch2(Grey(10, 60, 0), dst);
+  EXPECT_EQ(At(dst, 5, 59, 1), 192);
+}
+
+// Sketch 3 on the vertical edge, P1 200, P2 20: N = 10, e(k) = 20 - k + 17 = 37 - k: centre
+// 255 - 74 - 72 = 109, above 255 - 35 = 220. Colour pass on the centre (source 100, P4 50):
+// screen 255 - 155 * 146 div 256 = 167, multiply 109 * 100 div 256 = 42,
+// (167 * 205 + 42 * 50) div 256 = 141; grey stays grey through the saturation.
+TEST_F(PencilSketch3Test, EdgeStrokeAndColourPass) {
+  Sliders(10, 200, 20, 50, 50);
+  TBitmap dst;
+  RenderPencilSketch3(FromRows(kVerticalEdge), dst);
+  ExpectGreyExcept(dst, 255, {{1, 1, 141}, {1, 0, 220}});
+}
+
+// Pixels that earlier strokes have made pure black are skipped: no stroke and no draw.
+TEST_F(PencilSketch3Test, BlackPixelsAreSkipped) {
+  Sliders(10, 200, 20, 0, 50);
+  RandomLogger = LogDraw;
+  TBitmap dst;
+  RenderPencilSketch2(Grey(12, 12, 0), dst);
+  EXPECT_EQ(g_draws.size(), 100u);
+  g_draws.clear();
+  RenderPencilSketch3(Grey(12, 12, 0), dst);
+  EXPECT_GT(g_draws.size(), 0u);
+  EXPECT_LT(g_draws.size(), 100u);
+}
+
+// 3 x 3 pictures: only dst (0, 0) is drawn, from the centre. Sliders 20, 100, 80, 160, 25 and a
+// strip of level 100 unless the case says otherwise.
+TEST_F(PencilSketch1Test, HandWorkedPixels) {
+  struct Case {
+    const char* name;
+    std::array<int, 5> sliders;
+    std::array<int, 3> centre, left;  // red, green, blue; the left column is `left`
+    std::array<int, 3> want;
+    std::vector<int> draws;
+  };
+  const std::vector<int> flat = {100, 1, 1, 1};
+  const Case cases[] = {
+      // L 120, T 100: s = 20 + 66 + 3000 div 64 - 25 = 107; 120 + 107 = 227.
+      {"flat grey", {20, 100, 80, 160, 25}, {120, 120, 120}, {120, 120, 120}, {227, 227, 227}, flat},
+      // L 125 from (200, 100, 50): s = 25 + 66 + 48 - 25 = 114; P2 100 keeps the colour
+      // (255, 214, 164), P2 0 gives the grey 350 div 3 + 114 = 230.
+      {"flat colour", {20, 100, 100, 160, 25}, {200, 100, 50}, {200, 100, 50}, {255, 214, 164}, flat},
+      {"flat colour as grey", {20, 100, 0, 160, 25}, {200, 100, 50}, {200, 100, 50}, {230, 230, 230}, flat},
+      // P0 0: every pixel is an edge; v = 120 - 200 + 255 = 175 in all channels.
+      {"edge at P0 0", {0, 100, 80, 160, 25}, {120, 120, 120}, {120, 120, 120}, {175, 175, 175}, {100, 100, 163}},
+      // Left column (90, 60, 30) against a centre of 100: D1 = 2 * 120 div 4 = 60,
+      // D2 = (0 + 120) div 4 = 30; P1 0: v = n + 165 = (255, 225, 195);
+      // m = 20 * 675 div 3 = 4500; out = (80 v + 4500) div 100.
+      {"edge colour", {20, 0, 80, 160, 25}, {100, 100, 100}, {90, 60, 30}, {249, 225, 201}, {100, 100, 163}},
+  };
+  host.Repository().Image3 = Grey(512, 166, 100);
+  RandomLogger = LogDraw;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Params = c.sliders;
+    TBitmap src(3, 3);
+    for (int y = 0; y < 3; ++y) {
+      PutRgb(src, 0, y, c.left[0], c.left[1], c.left[2]);
+      for (int x = 1; x < 3; ++x) PutRgb(src, x, y, c.centre[0], c.centre[1], c.centre[2]);
+    }
+    g_draws.clear();
+    RandSeed = 77;  // the routine seeds itself
+    TBitmap dst;
+    RenderPencilSketch1(src, dst);
+    EXPECT_EQ(g_draws, c.draws);
+    EXPECT_EQ(At(dst, 0, 0, 2), c.want[0]);
+    EXPECT_EQ(At(dst, 0, 0, 1), c.want[1]);
+    EXPECT_EQ(At(dst, 0, 0, 0), c.want[2]);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        if (x || y) {
+          ASSERT_EQ(At(dst, x, y, 1), 255);
+        }
+  }
+}
+
+// The strip is read at column 2 L of the current row. Row 1 starts at strip row 2; with seed
+// 1969 the 9th pixel draws 99 (>= 92), moving to strip row 26 with the flag set (87 > 50); the
+// row and the flag persist until the 12th draws 97 (row 98, flag by 94) and the 13th 94 (row
+// 92, flag by 80). Grey 60, P3 127, P4 0, soften off: out = 60 + 60 - T, plus 30 with the flag.
+TEST_F(PencilSketch1Test, GrainRowsAndDrawOrder) {
+  TBitmap strip(512, 166);
+  for (int y = 0; y < 166; ++y)
+    for (int x = 0; x < 512; ++x) PutRgb(strip, x, y, y, y, x == 120 ? y : 255);
+  host.Repository().Image3 = strip;
+  Sliders(20, 100, 80, 127, 0);
+  RandomLogger = LogDraw;
+  TBitmap dst;
+  RenderPencilSketch1(Grey(15, 3, 60), dst);
+  std::vector<int> want;
+  const std::vector<int> flat = {100, 1, 1, 1}, move = {100, 163, 100, 1, 1, 1};
+  for (int i = 0; i < 13; ++i) {
+    const std::vector<int>& d = (i == 8 || i >= 11) ? move : flat;
+    want.insert(want.end(), d.begin(), d.end());
+  }
+  EXPECT_EQ(g_draws, want);
+  const int row0Want[15] = {118, 118, 118, 118, 118, 118, 118, 118, 124, 124, 124, 52, 58, 255, 255};
+  std::vector<std::array<int, 3>> row0;
+  for (int x = 0; x < 15; ++x) row0.push_back({x, 0, row0Want[x]});
+  ExpectGreyExcept(dst, 255, row0);
+}
+
+// Soften pass: only nearly white pixels, in place and in raster order, so (1, 2) sees (2, 1)
+// already softened: (2, 1) = (510 + 2 * 227 + 6 * 255) div 10 = 249, (1, 2) = (510 + 227 + 227
+// + 249 + 5 * 255) div 10 = 248, (2, 2) = (510 + 227 + 249 + 248 + 5 * 255) div 10 = 250.
+TEST_F(PencilSketch1Test, SoftenPassWorksInPlace) {
+  host.Repository().Image3 = Grey(512, 166, 100);
+  Sliders(20, 100, 80, 160, 25);
+  host.Soften = true;
+  TBitmap dst;
+  RenderPencilSketch1(Grey(4, 4, 120), dst);
+  ExpectGreyExcept(dst, 255, {{0, 0, 227}, {1, 0, 227}, {0, 1, 227}, {1, 1, 227}, {2, 1, 249}, {1, 2, 248}, {2, 2, 250}});
+}
+
+// The paper tile repeats with its full width here: a 2 x 1 tile 255 | 0 at S 64 takes 63 off
+// the even columns and leaves the odd ones white; row 0 and column 0 are never touched. A
+// uniform tile of 128 changes nothing (64 - 5 * 128 div 10 = 0).
+TEST_F(PencilSketch1Test, TexturePass) {
+  TBitmap tile(2, 1);
+  PutRgb(tile, 0, 0, 255, 255, 255);
+  PutRgb(tile, 1, 0, 0, 0, 0);
+  host.Repository().Image4 = tile;
+  host.Texture = true;
+  host.TextureStrengthItem = 0;
+  TBitmap dst;
+  RenderPencilSketch1(Grey(4, 2, 0), dst);  // two rows: nothing drawn, only the texture
+  ExpectGreyExcept(dst, 255, {{2, 1, 192}});
+
+  host.Repository().Image3 = Grey(512, 166, 100);
+  Sliders(20, 100, 80, 160, 25);
+  TBitmap plain, textured;
+  host.Texture = false;
+  RenderPencilSketch1(RandomPicture(3, 30, 20), plain);
+  UniformPaper(256, 256, 128);
+  RenderPencilSketch1(RandomPicture(3, 30, 20), textured);
+  EXPECT_EQ(plain, textured);
+}
+
+TEST_F(PencilSketch1Test, SeededAndStoppable) {
+  host.Repository().Image3 = RandomPicture(5, 512, 166);
+  Sliders(20, 100, 80, 160, 25);
+  const TBitmap src = RandomPicture(9, 60, 40);
+  TBitmap a, b;
+  RandSeed = 1;
+  RenderPencilSketch1(src, a);
+  RandSeed = 12345;
+  RenderPencilSketch1(src, b);
+  EXPECT_EQ(PictureHash(a), PictureHash(b));
+  // A render in the main window reports stage 2 of 3 and pumps every row.
+  host.Busy = true;
+  RenderPencilSketch1(src, b);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(host.Pumps, 38);
+  // Stopped before the first row: white, and no soften or texture pass.
+  UniformPaper(16, 16, 255);
+  host.Soften = true;
+  host.AbortRender = true;
+  RenderPencilSketch1(src, b);
+  ExpectGreyExcept(b, 255, {});
+}
+
+// Pictures too small for the 3 x 3 neighbourhood come out white (only the options touch them)
+// at the source's size; src and dst may be one picture.
+TEST_F(SketchTest, TinyPicturesAndSharedPictures) {
+  host.Repository().Image3 = Grey(512, 166, 100);
+  Sliders(20, 100, 80, 160, 25);
+  host.Soften = true;
+  UniformPaper(8, 8, 128);
+  const int sizes[][2] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {3, 8}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]));
+    const TBitmap src = Grey(s[0], s[1], 10);
+    TBitmap d0, d1, d2, d3;
+    RenderPencilSketch1(src, d0);
+    RenderPencilSketch2(src, d1);
+    RenderPencilSketch3(src, d2);
+    EdgeHatch(src, d3, 4, 180, 20);
+    for (const TBitmap* d : {&d0, &d1, &d2, &d3}) {
+      EXPECT_EQ(d->Width(), s[0]);
+      EXPECT_EQ(d->Height(), s[1]);
+    }
+  }
+  // One picture as both source and destination draws from the picture as it was.
+  const TBitmap src = RandomPicture(4, 20, 15);
+  TBitmap separate, shared = src;
+  RandSeed = 5;
+  RenderPencilSketch2(src, separate);
+  RandSeed = 5;
+  RenderPencilSketch2(shared, shared);
+  EXPECT_EQ(separate, shared);
+  RenderPencilSketch1(src, separate);
+  shared = src;
+  RenderPencilSketch1(shared, shared);
+  EXPECT_EQ(separate, shared);
+}
