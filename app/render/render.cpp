@@ -15,6 +15,8 @@ const EffectRunner kRunners[] = {
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
     {14, ProcessNoFilter, PreviewNoFilter},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
+    {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
+    {24, ProcessPencilSketch5, PreviewPencilSketch5},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
