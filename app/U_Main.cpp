@@ -21,11 +21,6 @@
 
 TForm1* Form1 = nullptr;
 
-void TPaintBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paint_(p);
-}
-
 namespace {
 // A start picture of a pane, built in; a plain light picture when the program has none.
 TBitmap StartPicture(const char* name) {
@@ -44,6 +39,8 @@ TBitmap StartPicture(const char* name) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
   BuildControls();
+  WireStyles();
+  WirePictureInOut();
 
   // The engine's shared tables, before any render.
   InitEngineState();
@@ -56,6 +53,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   Host().ResultHeight = Image2->Picture().Height();
 
   AnimateSplash();
+
+  // The start pictures are the first two steps, which are never undone.
+  BuildHistoryActions();
+  SaveToHistory(kHistorySource);
+  SaveToHistory(kHistoryResult);
+  Annuler1->setEnabled(false);
+  Rtablir1->setEnabled(false);
 
   Timer1.SetInterval(0);
   PercentTimer.SetInterval(0);
@@ -105,11 +109,11 @@ void TForm1::AnimateSplash() {
   QFont f = splash->Label2->font();
   f.setBold(true);
   splash->Label2->setFont(f);
+  splash->Image1->hide();
   loop.ProcessMessages();
 }
 
 void TForm1::BuildControls() {
-  setMinimumSize(770, 110);
   ActionMainMenuBar1 = new QMenuBar(this);
   ActionMainMenuBar2 = new QMenuBar(this);
   ActionMainMenuBar2->hide();
@@ -158,8 +162,19 @@ void TForm1::BuildControls() {
   ProgressBar1->setTextVisible(false);
   ProgressBar1->hide();
   StopCursor = new QWidget(Panel2);
-  StopPercentEdit = new QLineEdit("100", Panel2);
+  StopCursor->setFixedSize(10, 22);
+  StopCursor->hide();
+  StopPercentEdit = new QLabel("100", Panel2);
+  QFont stopFont = StopPercentEdit->font();
+  stopFont.setBold(true);
+  stopFont.setPixelSize(13);
+  StopPercentEdit->setFont(stopFont);
+  StopPercentEdit->setStyleSheet("color: rgb(220, 30, 30)");
   StopPercentEdit->setFixedWidth(36);
+  StopPercentEdit->hide();
+
+  WirePanes();
+  WireZoom();
 }
 
 void TForm1::resizeEvent(QResizeEvent*) { FormResize(); }
@@ -169,89 +184,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void TForm1::FormResize() {
-  const int W = width(), H = height();
-  const int menu = ActionMainMenuBar1->isVisible() ? ActionMainMenuBar1->sizeHint().height() : 0;
-  ActionMainMenuBar1->setGeometry(0, 0, W, ActionMainMenuBar1->sizeHint().height());
-  ActionMainMenuBar2->setGeometry(0, 0, W, ActionMainMenuBar2->sizeHint().height());
-  if (SplitOffset > W / 2 - 10) SplitOffset = W / 2 - 10;
-  if (SplitOffset < 10 - W / 2) SplitOffset = 10 - W / 2;
-  const int p1 = Panel1->height(), p2 = Panel2->height();
-  ResizeImage->setGeometry(W / 2 - SplitOffset - 4, p1, 8, std::max(H - p1 - p2 - 10, 0));
-  Panel1->setGeometry(4, menu + 4, W - 9, p1);
-  const int paneTop = p1 + menu + 8, paneH = std::max(H - p1 - p2 - menu - 21, 0);
-  ScrollBox2->setGeometry(W / 2 - SplitOffset + 3, paneTop, std::max(W / 2 + SplitOffset + W % 2 - 8, 0), paneH);
-  ScrollBox1->setGeometry(4, paneTop, std::max(W / 2 - SplitOffset - 7, 0), paneH);
-  PaintBox1->setGeometry(0, 0, ScrollBox1->width(), ScrollBox1->height());
-  PaintBox2->setGeometry(0, 0, ScrollBox2->width(), ScrollBox2->height());
-  CenterImages();
-  Panel2->setGeometry(4, ScrollBox1->y() + ScrollBox1->height() + 5, W - 9, p2);
-  Label2->setGeometry(Panel1->width() - 37 - 76 - 24 - 60, 14, 60, 22);
-  Label4->setGeometry(Panel2->width() - 300, 0, 296, p2);
-  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label1->resize(Panel2->width() / 2, p2 - 4);
-  ProgressBar1->setGeometry(6, 4, Panel2->width() / 2, p2 - 8);
-  Label3->setGeometry(Panel2->width() / 2 + 10, 0, 50, p2);
-}
-
-void TForm1::CenterImages() {
-  if (Host().RetouchMode) return;
-  for (auto [box, image] : {std::pair{ScrollBox1, Image1}, std::pair{ScrollBox2, Image2}})
-    image->move(box->width() / 2 - image->width() / 2, box->height() / 2 - image->height() / 2);
-  PaintBox2->update();
-  PaintBox1->update();
-  EventLoop::Instance().ProcessMessages();
-}
-
-void TForm1::BoundImages() {
-  auto bound = [](int b, int p, int l) {
-    if (p < b) return l < 0 ? 0 : (l > b - p ? b - p : l);
-    return l < b - p ? b - p : (l > 0 ? 0 : l);
-  };
-  for (auto [box, image] : {std::pair{ScrollBox1, Image1}, std::pair{ScrollBox2, Image2}})
-    image->move(bound(box->width(), image->width(), image->x()), bound(box->height(), image->height(), image->y()));
-}
-
 void TForm1::ShowSourceStatus() {
   Label1->setText(QString::fromStdString(SourceFileName + " - " + std::to_string(SourceWidth) + "x" +
                                          std::to_string(SourceHeight) + " - " + std::to_string(Host().SourceDpi) +
                                          " dpi"));
-}
-
-void TForm1::TrackBar3Change() {
-  SkinEdit1->hide();
-  const int z = TrackBar3->value();
-  if (!Host().Busy) {
-    struct Pane {
-      TImage* image;
-      int w, h;
-    } panes[] = {{Image1, SourceWidth, SourceHeight}, {Image2, Host().ResultWidth, Host().ResultHeight}};
-    for (Pane& p : panes) {
-      int oldW = p.image->width(), oldH = p.image->height();
-      p.image->AutoSize = false;
-      int newW = int(std::int64_t(p.w) * z / 100), newH = int(std::int64_t(p.h) * z / 100);
-      p.image->setGeometry(p.image->x() - (newW - oldW) / 2, p.image->y() - (newH - oldH) / 2, newW, newH);
-    }
-    Label2->setText(QString::number(z) + " %");
-    BoundImages();
-    PaintBox1->update();
-    PaintBox2->update();
-  }
-  SkinEdit1->setText(QString::number(z));
-  writezoomvalue();
-}
-
-void TForm1::writezoomvalue() {
-  if (isVisible()) Label2->setText(QString::number(TrackBar3->value()) + " %");
-}
-
-void TForm1::PaintPane(QPainter& p, bool source) {
-  QWidget* box = source ? PaintBox1 : PaintBox2;
-  // Dark styles: a grey-44 ground with a faint diagonal hatch.
-  p.fillRect(box->rect(), QColor(44, 44, 44));
-  p.setPen(QColor(50, 50, 50));
-  const int w = box->width(), h = box->height(), ww = width();
-  for (int i = 0; i <= w / 8 + ww / 16; ++i) p.drawLine(8 * i, 0, 8 * i - ww / 2, h);
 }
 
 void TForm1::AppIdle() {
@@ -293,6 +229,10 @@ void TForm1::FirstIdleStartUp() {
   ParamsFolder = Settings.ParamsFolder;
   LongFileNames = Settings.LongFileNames;
   SkinNumber = Settings.SkinNumber;
+  // The stored window style, with its pictures; other numbers apply none.
+  if (SkinNumber == 1) Carbon1Click();
+  else if (SkinNumber == 2) Slate1Click();
+  else if (SkinNumber == 3) Obsidian1Click();
 
   RandSeed = std::uint32_t(QTime::currentTime().msec());
   // The value read does not survive start-up; the file gets it back as set.
@@ -312,6 +252,10 @@ void TForm1::FirstIdleStartUp() {
   ShowSourceStatus();
   TrackBar3Change();
   CenterImages();
+  // A picture, an address or a parameter file named on the command line; whatever goes wrong
+  // there is reported and the window stays.
+  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
 }
 
 std::filesystem::path TForm1::ProgramFolder() {

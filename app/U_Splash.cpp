@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cmath>
 
 #include "app/version.h"
 #include "platform/graphics/imageio.h"
@@ -22,10 +28,53 @@ TBitmap Builtin(const char* name, int w, int h, PixelFormat format) {
   b.Fill(RGB(35, 35, 35));
   return b;
 }
+
+// The activity strip: a slim track with a soft glow gliding along it and back.
+class ActivityStrip : public QWidget {
+ public:
+  explicit ActivityStrip(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    clock_.start();
+    timer_.setInterval(30);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+    timer_.start();
+  }
+
+ protected:
+  void hideEvent(QHideEvent*) override { timer_.stop(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = 4, y = height() / 2.0 - h / 2;
+    QRectF track(2, y, width() - 4, h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 22));
+    p.drawRoundedRect(track, h / 2, h / 2);
+    // Position 0..1 eased back and forth once every 1.6 s.
+    double t = std::fmod(clock_.elapsed() / 1600.0, 1.0);
+    double s = 0.5 - 0.5 * std::cos(t * 2 * 3.141592653589793);
+    double glow = 46, cx = track.left() + glow / 2 + s * (track.width() - glow);
+    QLinearGradient g(cx - glow / 2, 0, cx + glow / 2, 0);
+    g.setColorAt(0, QColor(86, 196, 150, 0));
+    g.setColorAt(0.5, QColor(150, 228, 196, 230));
+    g.setColorAt(1, QColor(86, 196, 150, 0));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(cx - glow / 2, y, glow, h), h / 2, h / 2);
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+};
 }  // namespace
 
 TSplashForm::TSplashForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
   setObjectName("SplashForm");
+  // The splash keeps the plain look whatever style the program applies.
+  if (QStyle* plain = QStyleFactory::create("Fusion")) {
+    plain->setParent(this);
+    setStyle(plain);
+  }
   setFixedSize(328, 324);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -37,6 +86,8 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wind
   Image3 = new TImage(this);
   Image3->SetPicture(Builtin("pictures/TSplashForm/Image3.png", 124, 124, PixelFormat::pf32bit));
   Image3->hide();
+  Image1 = new ActivityStrip(this);
+  Image1->setGeometry(80, 290, 176, 22);
   Label1 = new QLabel(QString::fromStdString(kProductCaption), this);
   QFont f1 = Label1->font();
   f1.setBold(true);

@@ -11,6 +11,7 @@ class TSplashForm : public QWidget {
   TSplashForm();
   TImage* Image2 = nullptr;  // background, with the logo blended in
   TImage* Image3 = nullptr;  // the logo (hidden)
+  QWidget* Image1 = nullptr;  // activity strip, animated while the splash is up
   QLabel* Label1 = nullptr;  // version line, faded in
   QLabel* Label2 = nullptr;  // start-up percentage
 

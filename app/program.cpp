@@ -15,6 +15,7 @@
 #include "app/U_loader.h"
 #include "app/app_host.h"
 #include "app/program.h"
+#include "app/styles.h"
 #include "localisation/U_About.h"
 #include "localisation/U_Paypal.h"
 #include "localisation/U_credits.h"
@@ -120,6 +121,8 @@ int ProgramMain(int argc, char** argv) {
   SplashForm = new TSplashForm;
   SplashForm->show();
   ProcessMessages();
+  // Every window is built in the dark style; the first idle applies the stored one.
+  SetApplicationStyle("Charcoal Dark Slate");
 
   if (!CreateWindows({})) return 1;
 

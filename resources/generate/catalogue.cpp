@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "resources/generate/generators.h"
+#include "resources/generate/ui.h"
 
 namespace {
 using F = StoredFormat;
@@ -31,13 +32,36 @@ const PictureEntry kPictures[] = {
     {"Form1", "BrushImage", F::ColourJpeg, 250, 250, PaintBrushImage},
     {"Form1", "Watercolor_Texture", F::GreyJpeg, 1024, 768, PaintWatercolourTexture},
     {"Form1", "impasto_texture", F::GreyJpeg, 1024, 768, PaintImpastoTexture},
+    // Start-up and the window styles.
+    {"Form1", "Image1", F::ColourJpeg, 800, 600, PaintStartScene},
+    {"Form1", "Image2", F::ColourJpeg, 800, 600, PaintStartDrawing},
+    {"Form1", "HAND", F::AlphaPng, 32, 32, PaintHandCursor},
+    {"TSplashForm", "Image2", F::ColourPng, 327, 315, PaintSplashBackground},
+    {"TSplashForm", "Image3", F::AlphaPng, 124, 124, PaintSplashLogo},
+    {"TLoaderForm", "Image1", F::AlphaPng, 888, 111, PaintLoaderFrames},
+    {"TForm4", "Image5", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(1); }},
+    {"TForm4", "Image3", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(2); }},
+    {"TForm4", "Image9", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(3); }},
+    {"TForm4", "InnerShadowdark", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(1); }},
+    {"TForm4", "InnerShadowLightest", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(2); }},
+    {"TForm4", "InnerShadowLighter", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(3); }},
+    // Under the toolbar: the first of a pair lies under the icons on the left, the second under
+    // the three on the right.
+    {"Form1", "Reflection1", F::AlphaPng, 460, 24, [] { return PaintReflection(1, 460); }},
+    {"Form1", "reflection2", F::AlphaPng, 120, 24, [] { return PaintReflection(1, 120); }},
+    {"Form1", "Reflection3", F::AlphaPng, 460, 24, [] { return PaintReflection(2, 460); }},
+    {"Form1", "Reflection4", F::AlphaPng, 120, 24, [] { return PaintReflection(2, 120); }},
+    {"Form1", "Reflection5", F::AlphaPng, 460, 24, [] { return PaintReflection(3, 460); }},
+    {"Form1", "Reflection6", F::AlphaPng, 120, 24, [] { return PaintReflection(3, 120); }},
 };
 }  // namespace
 
 std::span<const PictureEntry> BuiltinPictures() { return kPictures; }
 
 std::string PictureFileName(const PictureEntry& e) {
-  const char* ext = e.format == StoredFormat::AlphaPng ? ".png" : e.format == StoredFormat::Bmp ? ".bmp" : ".jpg";
+  const char* ext = e.format == StoredFormat::AlphaPng || e.format == StoredFormat::ColourPng ? ".png"
+                    : e.format == StoredFormat::Bmp                                             ? ".bmp"
+                                                                                                : ".jpg";
   return std::string(e.owner) + "/" + e.name + ext;
 }
 

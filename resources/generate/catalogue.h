@@ -7,10 +7,10 @@
 
 #include "platform/graphics/bitmap.h"
 
-enum class StoredFormat { GreyJpeg, ColourJpeg, AlphaPng, Bmp };
+enum class StoredFormat { GreyJpeg, ColourJpeg, AlphaPng, ColourPng, Bmp };
 
 struct PictureEntry {
-  const char* owner;  // "Repository" or "Form1"
+  const char* owner;  // the window or store that shows it: "Repository", "Form1", "TForm4", ...
   const char* name;
   StoredFormat format;
   int width, height;

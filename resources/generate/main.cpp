@@ -22,7 +22,8 @@ std::vector<std::uint8_t> Encode(const PictureEntry& e, const TBitmap& picture) 
   switch (e.format) {
     case StoredFormat::GreyJpeg: return EncodeJpegGrey(picture, 95);
     case StoredFormat::ColourJpeg: return EncodeJpeg(picture, 95);
-    case StoredFormat::AlphaPng: return EncodePng(picture, 9);
+    case StoredFormat::AlphaPng:
+    case StoredFormat::ColourPng: return EncodePng(picture, 9);
     case StoredFormat::Bmp: return EncodeBmp(picture);
   }
   return {};

@@ -1,6 +1,8 @@
 // Effects 3 and 21 as the main window and the live preview run them.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <cstdint>
 #include <random>
 
@@ -13,13 +15,6 @@
 
 namespace {
 
-TBitmap RandomPicture(std::mt19937& gen, int w, int h) {
-  TBitmap b(w, h);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 struct PenAndInkMethodTest : ::testing::Test {
   HeadlessHost host;

@@ -2,6 +2,8 @@
 // of every filter, and the fast routines against plain literal versions on random pictures.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -65,13 +67,6 @@ std::vector<std::vector<int>> Channel(const TBitmap& b, int c) {
   return rows;
 }
 
-TBitmap RandomPicture(std::mt19937& gen, int w, int h, PixelFormat format = PixelFormat::pf24bit) {
-  TBitmap b(w, h, format);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * b.BytesPerPixel(); ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 // Small sizes that reach every border case: single pixels, single rows and columns, pictures
 // narrower than the 9-pixel margin and the 10- and 15-pixel blocks.

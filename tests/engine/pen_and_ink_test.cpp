@@ -3,6 +3,8 @@
 // pictures from 1 x 1 up.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -55,13 +57,6 @@ bool IsGrey(const TBitmap& b) {
   return true;
 }
 
-TBitmap RandomPicture(std::mt19937& gen, int w, int h) {
-  TBitmap b(w, h);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 // Black and white with about `black` percent black.
 TBitmap RandomInk(std::mt19937& gen, int w, int h, int black) {

@@ -3,6 +3,8 @@
 // pictures.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -37,13 +39,6 @@ TBitmap Uniform(int w, int h, TColor c) {
   return b;
 }
 
-TBitmap RandomPicture(std::mt19937& gen, int w, int h) {
-  TBitmap b(w, h);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 // Red, green, blue of one pixel.
 struct Rgb {

@@ -1,0 +1,274 @@
+#include "app/styles.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <string>
+
+#include "platform/graphics/imageio.h"
+#include "platform/qt/picture_view.h"
+#include "resources/embedded.h"
+
+namespace {
+
+const WindowStyleInfo kStyles[] = {
+    {1, "Charcoal Dark Slate", "Charcoal", true, "Image5", "InnerShadowdark", {"Reflection1", "reflection2"}},
+    {2, "Emerald Light Slate", "Slate", false, "Image3", "InnerShadowLightest", {"Reflection3", "Reflection4"}},
+    {3, "Obsidian", "Obsidian", true, "Image9", "InnerShadowLighter", {"Reflection5", "Reflection6"}},
+};
+
+QString currentStyle;
+
+// Every role of a palette from a handful of colours; the disabled group greys text and
+// selection towards the window colour.
+struct Scheme {
+  QColor window, text, base, alternate, button, highlight, highlightedText, light, midlight, mid, dark, shadow,
+      link, placeholder, disabledText;
+};
+
+QPalette MakePalette(const Scheme& s) {
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool off = g == QPalette::Disabled;
+    p.setColor(g, QPalette::Window, s.window);
+    p.setColor(g, QPalette::WindowText, off ? s.disabledText : s.text);
+    p.setColor(g, QPalette::Base, off ? s.window : s.base);
+    p.setColor(g, QPalette::AlternateBase, s.alternate);
+    p.setColor(g, QPalette::Text, off ? s.disabledText : s.text);
+    p.setColor(g, QPalette::Button, s.button);
+    p.setColor(g, QPalette::ButtonText, off ? s.disabledText : s.text);
+    p.setColor(g, QPalette::BrightText, Qt::white);
+    p.setColor(g, QPalette::Highlight, off ? s.mid : s.highlight);
+    p.setColor(g, QPalette::HighlightedText, off ? s.disabledText : s.highlightedText);
+    p.setColor(g, QPalette::Light, s.light);
+    p.setColor(g, QPalette::Midlight, s.midlight);
+    p.setColor(g, QPalette::Mid, s.mid);
+    p.setColor(g, QPalette::Dark, s.dark);
+    p.setColor(g, QPalette::Shadow, s.shadow);
+    p.setColor(g, QPalette::Link, s.link);
+    p.setColor(g, QPalette::LinkVisited, s.link.darker(115));
+    p.setColor(g, QPalette::PlaceholderText, s.placeholder);
+    // Hints keep their own light grey in every style.
+    p.setColor(g, QPalette::ToolTipBase, QColor(237, 237, 237));
+    p.setColor(g, QPalette::ToolTipText, QColor(32, 32, 32));
+  }
+  // An inactive window keeps its selection readable but calmer.
+  p.setColor(QPalette::Inactive, QPalette::Highlight, s.highlight.darker(s.window.lightness() < 128 ? 130 : 108));
+  return p;
+}
+
+// Fusion with the style's palette, a flat menu bar, rounded buttons and a soft accent focus
+// ring.
+class ProgramStyle : public QProxyStyle {
+ public:
+  explicit ProgramStyle(const WindowStyleInfo& info)
+      : QProxyStyle(QStyleFactory::create("Fusion")), info_(info), palette_(WindowStylePalette(info.number)) {
+    setObjectName(info.name);
+  }
+
+  QPalette standardPalette() const override { return palette_; }
+  void polish(QPalette& pal) override { pal = palette_; }
+  using QProxyStyle::polish;
+
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    switch (pe) {
+      case PE_PanelButtonCommand:
+        Button(opt, p);
+        return;
+      case PE_FrameFocusRect: {
+        // Push buttons show focus by their border; everything else gets a thin accent ring.
+        if (qobject_cast<const QPushButton*>(w)) return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        QColor c = opt->palette.color(QPalette::Highlight);
+        c.setAlpha(170);
+        p->setPen(QPen(c, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        p->restore();
+        return;
+      }
+      case PE_PanelTipLabel:
+        p->fillRect(opt->rect, opt->palette.toolTipBase());
+        p->fillRect(QRect(opt->rect.topLeft(), QSize(opt->rect.width(), 1)), QColor(160, 160, 160));
+        p->fillRect(QRect(opt->rect.bottomLeft(), QSize(opt->rect.width(), 1)), QColor(160, 160, 160));
+        p->fillRect(QRect(opt->rect.topLeft(), QSize(1, opt->rect.height())), QColor(160, 160, 160));
+        p->fillRect(QRect(opt->rect.topRight(), QSize(1, opt->rect.height())), QColor(160, 160, 160));
+        return;
+      default:
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+  }
+
+  void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    switch (ce) {
+      case CE_MenuBarEmptyArea:
+        MenuBarBackground(opt->rect, opt->palette, p);
+        return;
+      case CE_MenuBarItem:
+        if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
+          MenuBarItem(*mi, p, w);
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    QProxyStyle::drawControl(ce, opt, p, w);
+  }
+
+ private:
+  const WindowStyleInfo& info_;
+  QPalette palette_;
+
+  // The menu bar sits a shade apart from the window, with a hairline below.
+  QColor BarColour(const QPalette& pal) const {
+    QColor win = pal.color(QPalette::Window);
+    return info_.dark ? win.darker(112) : win.lighter(104);
+  }
+
+  void MenuBarBackground(const QRect& r, const QPalette& pal, QPainter* p) const {
+    p->fillRect(r, BarColour(pal));
+    QColor line = info_.dark ? pal.color(QPalette::Window).darker(150) : pal.color(QPalette::Mid);
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+  }
+
+  void MenuBarItem(const QStyleOptionMenuItem& mi, QPainter* p, const QWidget* w) const {
+    QRect full = w ? w->rect() : mi.rect;
+    p->save();
+    p->setClipRect(mi.rect);
+    MenuBarBackground(QRect(mi.rect.left(), full.top(), mi.rect.width(), full.height()), mi.palette, p);
+    const bool open = (mi.state & State_Selected) && (mi.state & State_Enabled);
+    if (open) {
+      p->setRenderHint(QPainter::Antialiasing);
+      QColor accent = mi.palette.color(QPalette::Highlight);
+      QColor fill = accent;
+      fill.setAlpha((mi.state & State_Sunken) ? 230 : (info_.dark ? 110 : 70));
+      p->setPen(Qt::NoPen);
+      p->setBrush(fill);
+      p->drawRoundedRect(QRectF(mi.rect).adjusted(1.5, 2.5, -1.5, -2.5), 3, 3);
+    }
+    QPalette::ColorRole role =
+        (open && (mi.state & State_Sunken)) ? QPalette::HighlightedText : QPalette::ButtonText;
+    drawItemText(p, mi.rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine,
+                 mi.palette, mi.state & State_Enabled, mi.text, role);
+    p->restore();
+  }
+
+  void Button(const QStyleOption* opt, QPainter* p) const {
+    const QPalette& pal = opt->palette;
+    const bool enabled = opt->state & State_Enabled;
+    const bool sunken = opt->state & (State_Sunken | State_On);
+    const bool hover = enabled && (opt->state & State_MouseOver);
+    const bool focus = enabled && (opt->state & State_HasFocus);
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(opt);
+    const bool isDefault = button && (button->features & QStyleOptionButton::DefaultButton);
+
+    QColor fill = pal.color(QPalette::Button);
+    if (sunken) fill = info_.dark ? fill.darker(125) : fill.darker(110);
+    else if (hover) fill = info_.dark ? fill.lighter(118) : fill.lighter(103);
+    QColor border = info_.dark ? pal.color(QPalette::Button).lighter(145) : pal.color(QPalette::Mid);
+    if (!enabled)
+      border = info_.dark ? pal.color(QPalette::Button).lighter(115) : pal.color(QPalette::Midlight).darker(115);
+    if (focus || isDefault || (hover && !info_.dark)) border = pal.color(QPalette::Highlight);
+
+    QRectF r = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, sunken ? fill : fill.lighter(info_.dark ? 110 : 103));
+    g.setColorAt(1, sunken ? fill.lighter(104) : fill.darker(info_.dark ? 104 : 103));
+    p->setPen(QPen(border, 1));
+    p->setBrush(g);
+    p->drawRoundedRect(r, 3.5, 3.5);
+    if (!sunken && enabled) {
+      // A faint top light gives the button some body.
+      QColor top = info_.dark ? QColor(255, 255, 255, 22) : QColor(255, 255, 255, 170);
+      p->setPen(QPen(top, 1));
+      p->drawLine(QPointF(r.left() + 3, r.top() + 1), QPointF(r.right() - 3, r.top() + 1));
+    }
+    if (focus) {
+      QColor ring = pal.color(QPalette::Highlight);
+      ring.setAlpha(70);
+      p->setPen(QPen(ring, 2));
+      p->setBrush(Qt::NoBrush);
+      p->drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2.5, 2.5);
+    }
+    p->restore();
+  }
+};
+
+}  // namespace
+
+const WindowStyleInfo* FindWindowStyle(int number) {
+  for (const WindowStyleInfo& s : kStyles)
+    if (s.number == number) return &s;
+  return nullptr;
+}
+
+const WindowStyleInfo* FindWindowStyle(const QString& name) {
+  for (const WindowStyleInfo& s : kStyles)
+    if (name == QLatin1String(s.name)) return &s;
+  return nullptr;
+}
+
+QStringList WindowStyleNames() {
+  QStringList names;
+  for (const WindowStyleInfo& s : kStyles) names << s.name;
+  return names;
+}
+
+QPalette WindowStylePalette(int number) {
+  switch (number) {
+    case 1:  // dark slate greys, a muted steel-blue accent
+      return MakePalette({QColor(52, 56, 62), QColor(226, 229, 234), QColor(38, 41, 46), QColor(45, 49, 54),
+                          QColor(66, 71, 78), QColor(98, 134, 170), QColor(255, 255, 255), QColor(92, 98, 106),
+                          QColor(76, 81, 88), QColor(40, 43, 48), QColor(30, 32, 36), QColor(14, 15, 17),
+                          QColor(140, 180, 222), QColor(128, 134, 142), QColor(120, 125, 132)});
+    case 2:  // light cool grey, an emerald accent
+      return MakePalette({QColor(226, 229, 232), QColor(30, 34, 38), QColor(251, 252, 252), QColor(238, 241, 242),
+                          QColor(241, 243, 244), QColor(24, 150, 104), QColor(255, 255, 255), QColor(255, 255, 255),
+                          QColor(245, 247, 248), QColor(176, 182, 188), QColor(150, 157, 164), QColor(100, 106, 112),
+                          QColor(16, 128, 88), QColor(128, 134, 140), QColor(150, 155, 160)});
+    default:  // near-black, cool blue highlights
+      return MakePalette({QColor(22, 23, 26), QColor(214, 220, 229), QColor(13, 14, 16), QColor(26, 28, 32),
+                          QColor(34, 37, 42), QColor(58, 138, 214), QColor(255, 255, 255), QColor(62, 67, 76),
+                          QColor(44, 48, 55), QColor(16, 17, 19), QColor(8, 9, 10), QColor(0, 0, 0),
+                          QColor(110, 178, 240), QColor(104, 112, 124), QColor(98, 104, 114)});
+  }
+}
+
+bool SetApplicationStyle(const QString& name) {
+  const WindowStyleInfo* info = FindWindowStyle(name);
+  if (!info) return false;
+  // The application owns the style and deletes the one it replaces.
+  QApplication::setStyle(new ProgramStyle(*info));
+  QApplication::setPalette(WindowStylePalette(info->number));
+  currentStyle = name;
+  return true;
+}
+
+QString CurrentApplicationStyle() { return currentStyle; }
+
+TBitmap BuiltinPicture(const char* file, bool alpha) {
+  const EmbeddedFile* f = FindEmbedded(std::string("pictures/") + file);
+  if (!f) return {};
+  try {
+    return alpha ? DecodeImage32({f->data, f->size}) : DecodeImage({f->data, f->size});
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+QCursor HandCursor() {
+  // The tip of the index finger in the 32 x 32 hand picture.
+  constexpr int kHotX = 11, kHotY = 1;
+  TBitmap hand = BuiltinPicture("Form1/HAND.png", true);
+  if (hand.Empty()) return QCursor(Qt::PointingHandCursor);
+  return QCursor(QPixmap::fromImage(PictureImage(hand).copy()), kHotX, kHotY);
+}

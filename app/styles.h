@@ -1,0 +1,44 @@
+#pragma once
+// The program's three window styles. Each is a complete look for every window: a palette and a
+// few refinements of Qt's Fusion drawing (flat menu bar, rounded buttons and frames, an accent
+// colour for focus, selection and progress). Each style also names the pictures that match it:
+// the parameters window's arrow, the inner shadow over its preview and the toolbar reflections.
+#include <QCursor>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include "platform/graphics/bitmap.h"
+
+struct WindowStyleInfo {
+  int number;           // the stored style number (SkinNumber)
+  const char* name;     // the name the style is applied by
+  const char* caption;  // the menu caption
+  bool dark;            // the panes get the dark pattern, the menus the light icons
+  const char* arrow;        // "TForm4/<arrow>.png", 17 x 19
+  const char* innerShadow;  // "TForm4/<innerShadow>.png", 220 x 220
+  const char* reflections[2];  // "Form1/<name>.png": under the left and the right toolbar icons
+};
+
+// Style 1 "Charcoal Dark Slate", 2 "Emerald Light Slate", 3 "Obsidian"; null for other numbers
+// or names.
+const WindowStyleInfo* FindWindowStyle(int number);
+const WindowStyleInfo* FindWindowStyle(const QString& name);
+QStringList WindowStyleNames();
+
+// Makes the named style the application's (every window, present and future). False for a
+// name the program does not know; the current style then stays.
+bool SetApplicationStyle(const QString& name);
+// The name of the style in use; empty before the first one is set.
+QString CurrentApplicationStyle();
+
+// The colours of a style (1..3).
+QPalette WindowStylePalette(int number);
+
+// A built-in picture by its file name under pictures/ ("Owner/Name.ext"): 32-bit with its
+// alpha when `alpha` is set, 24-bit otherwise. Empty when the program has no such picture.
+TBitmap BuiltinPicture(const char* file, bool alpha);
+
+// The pointing hand of the picture panes and the draggable previews; its hot spot is the tip of
+// the index finger. The system's pointing hand when the picture is missing.
+QCursor HandCursor();

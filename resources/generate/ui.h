@@ -1,0 +1,17 @@
+#pragma once
+// Painters of the pictures the windows and the start-up show: the panes' start pictures, the
+// splash, the loader spinner, the hand cursor and the pictures that follow the window style.
+#include "platform/graphics/bitmap.h"
+
+TBitmap PaintStartScene();     // Form1/Image1: 800 x 600, 24-bit, a painted lakeside landscape
+TBitmap PaintStartDrawing();   // Form1/Image2: 800 x 600, 24-bit, the same scene in pencil
+TBitmap PaintSplashBackground();  // TSplashForm/Image2: 327 x 315, 24-bit
+TBitmap PaintSplashLogo();        // TSplashForm/Image3: 124 x 124, 32-bit, pencil and brush
+TBitmap PaintLoaderFrames();      // TLoaderForm/Image1: 888 x 111, 32-bit, eight spinner frames
+TBitmap PaintHandCursor();        // Form1/HAND: 32 x 32, 32-bit, finger tip at (11, 1)
+// The parameters window's arrow (17 x 19, 32-bit) for style 1, 2 or 3.
+TBitmap PaintStyleArrow(int style);
+// The inner shadow over the preview (220 x 220, 32-bit) for style 1, 2 or 3.
+TBitmap PaintInnerShadow(int style);
+// A toolbar reflection (32-bit) for style 1, 2 or 3, `width` x 24.
+TBitmap PaintReflection(int style, int width);

@@ -1,0 +1,533 @@
+// Pictures in and out of the main window: every entry path, downloads from a local server,
+// save names and formats, the saved files' bytes, clipboard and wallpaper.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/download.h"
+#include "app/program.h"
+#include "app/wallpaper.h"
+#include "parameters/U_controls.h"
+#include "platform/graphics/imageio.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+// A 1 x 1 GIF whose only pixel is red.
+const std::vector<std::uint8_t> kGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                        0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+// 5 x 3, blue-green-red (30, 60, 90) everywhere.
+TBitmap Plain(int w = 5, int h = 3) {
+  TBitmap b(w, h);
+  b.Fill(RGB(90, 60, 30));
+  return b;
+}
+
+// 4 x 2 PNG: pixel (0, 0) fully transparent over the stored colour red 10, green 20, blue 30.
+std::vector<std::uint8_t> TransparentPng() {
+  TBitmap b(4, 2, PixelFormat::pf32bit);
+  b.Fill(RGB(200, 100, 50));
+  std::uint8_t* p = b.ScanLine(0);
+  p[0] = 30, p[1] = 20, p[2] = 10, p[3] = 0;
+  return EncodePng(b, 3);
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// A small HTTP server on 127.0.0.1: each path answers with a status and a body; "/slow" sends
+// its header and then nothing.
+class TestServer : public QObject {
+ public:
+  std::map<QByteArray, std::pair<int, QByteArray>> Pages;
+  TestServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray request = s->readAll();
+          const QByteArray path = request.split(' ').value(1);
+          if (path == "/slow") {
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nBM");
+            return;
+          }
+          auto it = Pages.find(path);
+          const int status = it == Pages.end() ? 404 : it->second.first;
+          const QByteArray body = it == Pages.end() ? QByteArray("not here") : it->second.second;
+          s->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
+                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  ~TestServer() override { server_.close(); }
+  QString Url(const char* path) const { return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
+
+ private:
+  QTcpServer server_;
+};
+
+QByteArray Bytes(const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
+
+struct InputOutput : ::testing::Test {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&AppHost::Instance());
+    AppHost& h = AppHost::Instance();
+    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
+    h.SourceDpi = 300;
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->resize(1000, 700);
+    Form1->show();
+    Form1->FormResize();
+  }
+  void TearDown() override {
+    Form1->hide();
+    SetDialogs(nullptr);
+  }
+};
+}  // namespace
+
+TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
+  TestServer server;
+  WriteAll(Path("Photo.JPEG"), EncodeJpeg(Plain(8, 6)));
+  WriteAll(Path("t.png"), TransparentPng());
+  WriteAll(Path("p.bmp"), EncodeBmp(Plain(3, 7)));
+  server.Pages["/pic.gif"] = {200, Bytes(kGif)};
+  server.Pages["/t.png"] = {200, Bytes(TransparentPng())};
+  TForm1& f = *Form1;
+  const std::string dirName = dir.path().toStdString();
+
+  struct Case {
+    const char* name;
+    std::function<void()> enter;
+    int width, height;
+    std::string status;
+    int steps;
+    TColor topLeft;  // the source's pixel (0, 0)
+  };
+  const Case cases[] = {
+      {"open command", [&] { dialogs.Files.push_back(QString::fromStdString(Path("Photo.JPEG"))); f.Openpicture1Click(); },
+       8, 6, "Photo.JPEG - 8x6 - 300 dpi", 2, RGB(90, 60, 30)},
+      {"command line", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
+       4, 2, Path("t.png") + " - 4x2 - 300 dpi", 2, clWhite},  // flattened onto white
+      {"drop", [&] {
+         QMimeData mime;
+         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("p.bmp")))});
+         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(f.ScrollBox1, &drop);
+       },
+       3, 7, "Atelvion image - 3x7 - 300 dpi", 3, RGB(90, 60, 30)},
+      {"paste", [&] {
+         QImage image(6, 4, QImage::Format_ARGB32);
+         image.fill(qRgba(0, 0, 0, 0));  // transparent: white once pasted
+         QGuiApplication::clipboard()->setImage(image);
+         f.Colleruneimagedepuislepressepapier1Click();
+       },
+       6, 4, "Atelvion image - 6x4 - 300 dpi", 2, clWhite},
+      {"download GIF", [&] {
+         const int before = f.History.HistoryCount();
+         f.LoadImageatStartup(server.Url("/pic.gif"));
+         ASSERT_TRUE(WaitFor([&] { return f.History.HistoryCount() > before; }));
+       },
+       1, 1, "Atelvion image - 1x1 - 300 dpi", 2, RGB(255, 0, 0)},
+      {"download PNG", [&] {
+         const int before = f.History.HistoryCount();
+         f.LoadImageatStartup(server.Url("/t.png"));
+         ASSERT_TRUE(WaitFor([&] { return f.History.HistoryCount() > before; }));
+       },
+       4, 2, "Atelvion image - 4x2 - 300 dpi", 2, RGB(10, 20, 30)},  // not flattened
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.ResultCaption = "Painting 3";
+    const int before = f.History.HistoryCount();
+    c.enter();
+    EXPECT_TRUE(dialogs.Messages.empty()) << (dialogs.Messages.empty() ? "" : dialogs.Messages.front());
+    dialogs.Messages.clear();
+    EXPECT_EQ(f.Image1->Picture().Width(), c.width);
+    EXPECT_EQ(f.Image1->Picture().Height(), c.height);
+    EXPECT_EQ(f.Image2->Picture().Width(), c.width);
+    EXPECT_EQ(f.SourceWidth, c.width);
+    EXPECT_EQ(Host().ResultHeight, c.height);
+    EXPECT_EQ(f.Label1->text().toStdString(), c.status);
+    EXPECT_EQ(f.History.HistoryCount() - before, c.steps);
+    EXPECT_EQ(f.ResultCaption, "");
+    const TColor p = f.Image1->Picture().Pixel(0, 0);
+    EXPECT_NEAR(GetRValue(p), GetRValue(c.topLeft), 3);
+    EXPECT_NEAR(GetGValue(p), GetGValue(c.topLeft), 3);
+    EXPECT_NEAR(GetBValue(p), GetBValue(c.topLeft), 3);
+  }
+  EXPECT_EQ(f.OpenFolder, dirName);
+  EXPECT_EQ(f.SourcePath, Path("Photo.JPEG"));
+  // The drop recorded the old source under its name, then the new one as a picture without a name.
+  EXPECT_EQ(f.SourceFileName, "Atelvion image");
+}
+
+TEST_F(InputOutput, OpeningAJpegReadsItsDensityAndACancelledDialogChangesNothing) {
+  TForm1& f = *Form1;
+  std::vector<std::uint8_t> jpeg = EncodeJpeg(Plain());
+  jpeg[13] = 1, jpeg[14] = 0x01, jpeg[15] = 0x2C;  // 300 -> units dpi, 300 becomes 0x012C
+  jpeg[14] = 0x00, jpeg[15] = 0xF0;                // 240 dpi
+  WriteAll(Path("a.jpg"), jpeg);
+  dialogs.Files.push_back(QString::fromStdString(Path("a.jpg")));
+  f.Openpicture1Click();
+  EXPECT_EQ(Host().SourceDpi, 240);
+  EXPECT_TRUE(Form4->isVisible());
+
+  Form4->hide();
+  const int steps = f.History.HistoryCount();
+  f.Label4->setText("Painting 3   ");
+  f.Openpicture1Click();  // cancelled
+  EXPECT_EQ(f.SourceFileName, "a.jpg");
+  EXPECT_EQ(f.OpenFolder, dir.path().toStdString());
+  EXPECT_EQ(Host().SourceDpi, 240);
+  EXPECT_EQ(f.History.HistoryCount(), steps);
+  EXPECT_EQ(f.Label4->text().toStdString(), "Painting 3   ");
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(InputOutput, DamagedAndTruncatedPicturesAreRefusedAndTheWindowKeepsItsPictures) {
+  TForm1& f = *Form1;
+  const std::vector<std::uint8_t> good[] = {EncodeJpeg(Plain(40, 30)), EncodePng(Plain(40, 30)), EncodeBmp(Plain(40, 30))};
+  const char* ext[] = {".jpg", ".png", ".bmp"};
+  const TBitmap before = f.Image1->Picture();
+  const std::string status = f.Label1->text().toStdString();
+  const int steps = f.History.HistoryCount();
+  for (int k = 0; k < 3; ++k) {
+    std::vector<std::uint8_t> truncated(good[k].begin(), good[k].begin() + std::ptrdiff_t(good[k].size() / 2));
+    std::vector<std::uint8_t> damaged = good[k];
+    std::fill(damaged.begin() + 2, damaged.begin() + 40, 0xEE);
+    for (auto [kind, bytes] : {std::pair{"truncated", truncated}, std::pair{"damaged", damaged}, std::pair{"empty", std::vector<std::uint8_t>{}}}) {
+      const std::string name = Path((std::string(kind) + ext[k]).c_str());
+      SCOPED_TRACE(name);
+      WriteAll(name, bytes);
+      // The drop and the command line share the loader; the open command decodes the same way.
+      EXPECT_FALSE(f.LoadImageFile(name));
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      EXPECT_NE(dialogs.Messages.front().find(name), std::string::npos) << dialogs.Messages.front();
+      dialogs.Messages.clear();
+    }
+  }
+  // A folder, a missing file and a name the program does not read.
+  for (std::string name : {dir.path().toStdString() + "/x.png", Path("missing.jpg"), Path("notes.txt")}) {
+    if (name.ends_with("x.png")) std::filesystem::create_directory(name);
+    if (name.ends_with(".txt")) WriteAll(name, {1, 2, 3});
+    EXPECT_FALSE(f.LoadImageFile(name));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_NE(dialogs.Messages.front().find(name), std::string::npos);
+    dialogs.Messages.clear();
+  }
+  dialogs.Files.push_back(QString::fromStdString(Path("damaged.png")));
+  f.Openpicture1Click();
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_TRUE(f.Image1->Picture() == before);
+  EXPECT_EQ(f.Label1->text().toStdString(), status);
+  EXPECT_EQ(f.History.HistoryCount(), steps);
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(InputOutput, DownloadsAreToldByTheirFirstBytes) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    DownloadKind kind;
+  } cases[] = {
+      {{'B', 'M', 0, 0, 0}, DownloadKind::Bmp},       {{'G', 'I', 'F', '8', '9'}, DownloadKind::Gif},
+      {{0x89, 'P', 'N', 'G', 13}, DownloadKind::Png}, {{0xFF, 0xD8, 0xFF, 0xE0}, DownloadKind::Jpeg},
+      {{'B', 'G', 'I', 'F'}, DownloadKind::Unknown},  {{'x', 'P', 'N', 'G'}, DownloadKind::Png},
+      {{0xFF}, DownloadKind::Unknown},                {{}, DownloadKind::Unknown},
+      {{'<', 'h', 't', 'm', 'l'}, DownloadKind::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SniffDownloadedPicture(c.bytes), c.kind);
+  // Content of no known kind, and a "BM" that is no BMP: the BMP reader's own error.
+  try {
+    DecodeDownloadedPicture(std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l'});
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Unrecognized file format!");
+  }
+  EXPECT_THROW(DecodeDownloadedPicture(std::vector<std::uint8_t>{'B', 'M', 1, 2, 3}), EImageError);
+  std::vector<std::uint8_t> gif = kGif;
+  gif.resize(30);
+  EXPECT_THROW(DecodeDownloadedPicture(gif), EImageError);
+}
+
+TEST_F(InputOutput, DownloadFailuresAreShownAndLatePicturesDropped) {
+  TestServer server;
+  server.Pages["/bad.jpg"] = {200, QByteArray("\xFF\xD8garbage", 9)};
+  server.Pages["/big.bmp"] = {200, QByteArray(5000, 'B')};
+  TForm1& f = *Form1;
+  const int steps = f.History.HistoryCount();
+  for (const char* page : {"/missing.png", "/bad.jpg"}) {
+    SCOPED_TRACE(page);
+    f.LoadImageatStartup(server.Url(page));
+    ASSERT_TRUE(WaitFor([&] { return !dialogs.Messages.empty(); }));
+    EXPECT_NE(dialogs.Messages.front().find(server.Url(page).toStdString()), std::string::npos);
+    dialogs.Messages.clear();
+  }
+  EXPECT_EQ(f.History.HistoryCount(), steps);
+
+  // A slow server and an oversized answer end within their limits.
+  for (auto [page, limit] : {std::pair{"/slow", std::int64_t(1000000)}, std::pair{"/big.bmp", std::int64_t(1000)}}) {
+    QString error;
+    bool done = false;
+    TDownload d(server.Url(page), [&](const QByteArray&, const QString& e) { error = e, done = true; }, nullptr, 300, limit);
+    ASSERT_TRUE(WaitFor([&] { return done; }, 3000));
+    EXPECT_FALSE(error.isEmpty());
+  }
+
+  // The user opened another picture before the download arrived: it is dropped.
+  server.Pages["/late.bmp"] = {200, Bytes(EncodeBmp(Plain(9, 9)))};
+  WriteAll(Path("b.bmp"), EncodeBmp(Plain(2, 2)));
+  f.LoadImageatStartup(server.Url("/late.bmp"));
+  f.LoadImageFile(Path("b.bmp"));
+  ASSERT_TRUE(WaitFor([&] { return f.PendingDownload == nullptr; }));
+  EXPECT_EQ(f.Image1->Picture().Width(), 2);
+  // And while a render runs.
+  AppHost::Instance().Busy = true;
+  f.LoadImageatStartup(server.Url("/late.bmp"));
+  ASSERT_TRUE(WaitFor([&] { return f.PendingDownload == nullptr; }));
+  AppHost::Instance().Busy = false;
+  EXPECT_EQ(f.Image1->Picture().Width(), 2);
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(InputOutput, CommandLineArgumentsOtherThanPictures) {
+  TForm1& f = *Form1;
+  const int steps = f.History.HistoryCount();
+  f.LoadImageatStartup("-silent");
+  f.LoadImageatStartup("https://127.0.0.1:1/x.gif");  // not an address the program fetches
+  EXPECT_TRUE(dialogs.Messages.empty());
+  f.LoadImageatStartup(QString::fromStdString(Path("none.atv")));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages.front(), "File not found");
+  WriteAll(Path("p.ATV"), {'[', '0', ']'});
+  f.LoadImageatStartup(QString::fromStdString(Path("p.ATV")));
+  ASSERT_EQ(dialogs.Messages.size(), 2u);
+  EXPECT_NE(dialogs.Messages.back().find("p.ATV"), std::string::npos);
+  EXPECT_EQ(f.History.HistoryCount(), steps);
+}
+
+TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {
+  const std::array<int, 5> p{20, 100, 80, 160, 25};
+  struct Name {
+    std::string source;
+    bool longNames;
+    std::string expected;
+  } names[] = {
+      {"photo.jpg", false, "photo_Atelvion.jpg"},
+      {"photo.jpeg", false, "photo._Atelvion.jpg"},
+      {"my.holiday.photo.PNG", false, "my.holiday.photo_Atelvion.jpg"},
+      {"Atelvion image", false, "Atelvion image.jpg"},
+      {"", false, "Atelvion image.jpg"},
+      {"photo.jpg", true, "Atelvion_photo_Pencil sketch 1_20_100_80_160_25.jpg"},
+      {"Atelvion image", true, "Atelvion image.jpg_Pencil sketch 1_20_100_80_16.jpg"},
+  };
+  for (const Name& n : names)
+    EXPECT_EQ(TForm1::ProposedSaveName(n.source, n.longNames, "Pencil sketch 1", p), n.expected) << n.source;
+  EXPECT_EQ(TForm1::ProposedInProgressName("photo.png", 42), "Atelvion 42 photo.jpg");
+  EXPECT_EQ(TForm1::ProposedInProgressName("Atelvion image", 7), "Atelvion image 7.jpg");
+
+  struct Format {
+    std::string chosen;
+    int filter;
+    std::string written;
+  } formats[] = {
+      {"x.jpg", 1, "x.jpg"},         {"x.JPG", 1, "x.JPG"},     {"x.jpeg", 1, "x.jpeg"}, {"x", 1, "x.jpg"},
+      {"x.png", 2, "x.png"},         {"a.b.PNG", 2, "a.b.PNG"}, {"x.bmp", 3, "x.bmp"},   {"x.tar.gz", 1, "x.tar.gz.jpg"},
+  };
+  for (const Format& f : formats) {
+    EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen), f.filter) << f.chosen;
+    EXPECT_EQ(TForm1::SaveFileName(f.filter, f.chosen), f.written) << f.chosen;
+  }
+  // A format chosen apart from the typed name gets its own extension added.
+  EXPECT_EQ(TForm1::SaveFileName(1, "x.png"), "x.png.jpg");
+  EXPECT_EQ(TForm1::SaveFileName(2, "x.jpg"), "x.jpg.png");
+  EXPECT_EQ(TForm1::SaveFileName(3, "x.jpg"), "x.jpg.bmp");
+}
+
+TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
+  TForm1& f = *Form1;
+  f.Image2->SetPicture(Plain(6, 5));
+  Host().SourceDpi = 600;
+  dialogs.Files.push_back(QString::fromStdString(Path("out")));
+  f.Savepicture1Click();
+  const std::vector<std::uint8_t> jpeg = ReadAll(Path("out.jpg"));
+  ASSERT_GT(jpeg.size(), 20u);
+  ASSERT_EQ(std::memcmp(jpeg.data() + 6, "JFIF\0", 5), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(jpeg.begin() + 13, jpeg.begin() + 18), (std::vector<std::uint8_t>{1, 0x02, 0x58, 0x02, 0x58}));
+  EXPECT_EQ(f.LastSavedFile, Path("out.jpg"));
+  EXPECT_EQ(f.SaveFolder, dir.path().toStdString());
+
+  dialogs.Files.push_back(QString::fromStdString(Path("out.png")));
+  f.Savepicture1Click();
+  const TBitmap png = DecodePng(ReadAll(Path("out.png")), PixelFormat::pf32bit);
+  EXPECT_EQ(png.Width(), 6);
+  EXPECT_EQ(png.ScanLine(4)[4 * 5 + 3], 255);
+  EXPECT_EQ(png.Pixel(5, 4), RGB(90, 60, 30));
+
+  dialogs.Files.push_back(QString::fromStdString(Path("out.bmp")));
+  f.Savepicture1Click();
+  EXPECT_TRUE(DecodeBmp(ReadAll(Path("out.bmp")), PixelFormat::pf24bit) == Plain(6, 5));
+}
+
+TEST_F(InputOutput, OverwriteCancelAndFailedSavesLoseNothing) {
+  TForm1& f = *Form1;
+  f.Image2->SetPicture(Plain(6, 5));
+  WriteAll(Path("keep.png"), {1, 2, 3});
+  f.SaveFolder = "/somewhere";
+  f.LastSavedFile = "/somewhere/before.jpg";
+  Form4->show();
+
+  // Declined overwrite: the old file stays, nothing counts as saved.
+  dialogs.Files.push_back(QString::fromStdString(Path("keep.png")));
+  dialogs.Answers.push_back(false);
+  f.Savepicture1Click();
+  ASSERT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_EQ(dialogs.Questions.front(), "A file with this name already exists. Do you wish to overwrite it?");
+  EXPECT_EQ(ReadAll(Path("keep.png")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(f.LastSavedFile, "/somewhere/before.jpg");
+
+  // Cancelled dialog: folder and last file as they were, parameters window back and opaque.
+  f.SaveFolder = "/somewhere";
+  f.Savepicture1Click();
+  EXPECT_EQ(f.SaveFolder, "/somewhere");
+  EXPECT_EQ(f.LastSavedFile, "/somewhere/before.jpg");
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_EQ(Form4->windowOpacity(), 1.0);
+
+  // A write that fails: told to the user, the earlier file intact, the window back.
+  std::filesystem::create_directory(Path("ro"));
+  WriteAll(Path("ro/old.jpg"), {9, 9});
+  std::filesystem::permissions(Path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  dialogs.Files.push_back(QString::fromStdString(Path("ro/old.jpg")));
+  dialogs.Answers.push_back(true);
+  f.Savepicture1Click();
+  std::filesystem::permissions(Path("ro"), std::filesystem::perms::owner_all);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find("could not be saved"), std::string::npos);
+  EXPECT_EQ(ReadAll(Path("ro/old.jpg")), (std::vector<std::uint8_t>{9, 9}));
+  EXPECT_EQ(f.LastSavedFile, "/somewhere/before.jpg");
+  EXPECT_TRUE(Form4->isVisible());
+  Form4->hide();
+
+  // Saving while drawing leaves the last saved file alone and names the file by the progress.
+  f.ProgressBar1->setValue(42);
+  f.SourceFileName = "photo.png";
+  dialogs.Files.push_back(QString::fromStdString(Path("Atelvion 42 photo.jpg")));
+  f.Saveinprogress1Click();
+  EXPECT_FALSE(ReadAll(Path("Atelvion 42 photo.jpg")).empty());
+  EXPECT_EQ(f.LastSavedFile, "/somewhere/before.jpg");
+
+  // Busy: the save command does nothing.
+  AppHost::Instance().Busy = true;
+  dialogs.Files.push_back(QString::fromStdString(Path("busy.jpg")));
+  f.Savepicture1Click();
+  AppHost::Instance().Busy = false;
+  EXPECT_FALSE(std::filesystem::exists(Path("busy.jpg")));
+  dialogs.Files.clear();
+}
+
+TEST_F(InputOutput, ClipboardCopyAndPasteOfTheSameSizeKeepsTheDrawing) {
+  TForm1& f = *Form1;
+  TBitmap drawing = Plain(6, 4);
+  drawing.SetPixel(0, 0, RGB(1, 2, 3));
+  f.Image2->SetPicture(drawing);
+  f.Copierledessindanslepressepapier1Click();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(6, 4));
+  EXPECT_EQ(copied.pixel(0, 0) & 0xFFFFFF, 0x010203u);
+
+  // A picture of exactly the result's size replaces only the source.
+  QImage same(6, 4, QImage::Format_RGB32);
+  same.fill(qRgb(200, 0, 0));
+  QGuiApplication::clipboard()->setImage(same);
+  f.Label4->setText("Painting 3   ");
+  f.Colleruneimagedepuislepressepapier1Click();
+  EXPECT_EQ(f.Image1->Picture().Pixel(1, 1), RGB(200, 0, 0));
+  EXPECT_EQ(f.Image2->Picture().Pixel(0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(f.Label4->text().toStdString(), "Painting 3   ");
+}
+
+TEST_F(InputOutput, WallpaperWrittenToDocumentsAndAppliedByTheDesktop) {
+  struct Desktop {
+    const char *current, *session;
+    DesktopKind kind;
+  } desktops[] = {
+      {"ubuntu:GNOME", "", DesktopKind::Gnome}, {"X-Cinnamon", "", DesktopKind::Cinnamon},
+      {"MATE", "", DesktopKind::Mate},          {"KDE", "", DesktopKind::Kde},
+      {"XFCE", "", DesktopKind::Xfce},          {"", "xfce", DesktopKind::Xfce},
+      {"Hyprland", "", DesktopKind::Unknown},   {"", "", DesktopKind::Unknown},
+  };
+  for (const Desktop& d : desktops) EXPECT_EQ(DetectDesktop(d.current, d.session), d.kind) << d.current;
+  const auto xfce = WallpaperCommands(DesktopKind::Xfce, "/h/a b.bmp",
+                                      {"/backdrop/screen0/monitor0/workspace0/last-image",
+                                       "/backdrop/screen0/monitor0/workspace0/image-style", "/other"},
+                                      "");
+  ASSERT_EQ(xfce.size(), 2u);
+  EXPECT_EQ(xfce[0].arguments.last(), "/h/a b.bmp");
+  EXPECT_EQ(xfce[1].arguments.last(), "3");
+
+  const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), desktop = qgetenv("XDG_CURRENT_DESKTOP");
+  qputenv("HOME", dir.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  std::vector<QStringList> ran;
+  WallpaperRunner = [&](const QString& program, const QStringList& args) {
+    ran.push_back(QStringList{program} + args);
+    return ProgramResult{0, {}};
+  };
+  Form1->Image2->SetPicture(Plain(6, 5));
+  Form1->EnregistrerenfonddcranWindows1Click();
+  const std::string bmp = dir.path().toStdString() + "/Documents/Atelvion.bmp";
+  EXPECT_TRUE(DecodeBmp(ReadAll(bmp), PixelFormat::pf24bit) == Plain(6, 5));
+  ASSERT_EQ(ran.size(), 3u);
+  EXPECT_EQ(ran[0], (QStringList{"gsettings", "set", "org.gnome.desktop.background", "picture-options", "stretched"}));
+  EXPECT_EQ(ran[1].last(), QUrl::fromLocalFile(QString::fromStdString(bmp)).toString());
+  EXPECT_TRUE(dialogs.Messages.empty());
+
+  // No desktop that the program knows: the user is told where the picture is.
+  qputenv("XDG_CURRENT_DESKTOP", "Hyprland");
+  Form1->EnregistrerenfonddcranWindows1Click();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find(bmp), std::string::npos);
+
+  WallpaperRunner = RunProgram;
+  qputenv("HOME", home);
+  config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : void(qputenv("XDG_CONFIG_HOME", config));
+  desktop.isNull() ? qunsetenv("XDG_CURRENT_DESKTOP") : void(qputenv("XDG_CURRENT_DESKTOP", desktop));
+}

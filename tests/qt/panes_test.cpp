@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "engine/colour.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+struct Panes : ::testing::Test {
+  ScriptedDialogs dialogs;
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&AppHost::Instance());
+    AppHost& h = AppHost::Instance();
+    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->resize(1000, 700);
+    Form1->show();
+    Form1->FormResize();
+  }
+  void TearDown() override {
+    Form1->hide();
+    SetDialogs(nullptr);
+  }
+  static QRect Geometry(const QWidget* w) { return w->geometry(); }
+};
+}  // namespace
+
+TEST_F(Panes, LayoutFollowsTheSplitterAndClampsIt) {
+  struct Case {
+    int width, offset, expectedOffset;
+  } cases[] = {{1000, 0, 0},        {1000, 100, 100}, {1000, -100, -100}, {1000, 1000, 490},
+               {1000, -1000, -490}, {1001, 0, 0},     {1001, 1000, 490},  {1001, -1000, -490}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.offset);
+    Form1->resize(c.width, 700);
+    Form1->SplitOffset = c.offset;
+    Form1->FormResize();
+    const int W = c.width, S = c.expectedOffset;
+    ASSERT_EQ(Form1->width(), W);
+    EXPECT_EQ(Form1->SplitOffset, S);
+    EXPECT_EQ(Form1->ResizeImage->x(), W / 2 - S - 4);
+    EXPECT_EQ(Form1->ScrollBox1->x(), 4);
+    EXPECT_EQ(Form1->ScrollBox1->width(), W / 2 - S - 7);
+    EXPECT_EQ(Form1->ScrollBox2->x(), W / 2 - S + 3);
+    EXPECT_EQ(Form1->ScrollBox2->width(), W / 2 + S + W % 2 - 8);
+    EXPECT_EQ(Form1->ScrollBox1->height(), Form1->ScrollBox2->height());
+    EXPECT_EQ(Form1->Panel2->y(), Form1->ScrollBox1->y() + Form1->ScrollBox1->height() + 5);
+    // Frames lie one pixel outside what they surround.
+    EXPECT_EQ(Form1->Shape2->geometry(), Form1->ScrollBox2->geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(Form1->Shape4->geometry(), Form1->Panel2->geometry().adjusted(-1, -1, 1, 1));
+  }
+}
+
+TEST_F(Panes, ATooNarrowWindowEndsAtTheLowerBound) {
+  // Only "-silent" lifts the minimum size; a hidden window takes the size as it is.
+  Form1->hide();
+  Form1->setMinimumSize(0, 0);
+  Form1->resize(15, 300);
+  ASSERT_EQ(Form1->width(), 15);
+  Form1->SplitOffset = 0;
+  Form1->FormResize();
+  EXPECT_EQ(Form1->SplitOffset, 3);  // 10 - 15 div 2, applied after the upper bound of -3
+}
+
+TEST_F(Panes, TheWindowKeepsItsMinimumSize) { EXPECT_EQ(Form1->minimumSize(), QSize(770, 110)); }
+
+TEST_F(Panes, BoundImagesKeepsSmallPicturesInsideAndLargeOnesCovering) {
+  struct Case {
+    int box, picture, left, expected;
+  } cases[] = {
+      {100, 40, -5, 0}, {100, 40, 70, 60},    {100, 40, 30, 30},     // smaller: stays inside
+      {100, 150, 5, 0}, {100, 150, -60, -50}, {100, 150, -20, -20},  // larger: pane covered
+      {100, 100, 1, 0}, {100, 100, -1, 0},                           // equal: exactly covering
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.box << " " << c.picture << " " << c.left);
+    // The same case on both axes of both panes.
+    for (QWidget* box : {Form1->ScrollBox1, Form1->ScrollBox2}) box->resize(c.box, c.box);
+    for (TImage* image : {Form1->Image1, Form1->Image2}) image->setGeometry(c.left, c.left, c.picture, c.picture);
+    Form1->BoundImages();
+    for (TImage* image : {Form1->Image1, Form1->Image2}) EXPECT_EQ(image->pos(), QPoint(c.expected, c.expected));
+  }
+}
+
+TEST_F(Panes, SplitterReleaseMovesItAndADoubleClickCentresIt) {
+  const int W = Form1->width();
+  Form1->SplitOffset = 0;
+  Form1->FormResize();
+  Form1->ResizeImageMouseUp(-60);  // dropped 60 pixels left of the splitter's left edge
+  EXPECT_EQ(Form1->SplitOffset, 64);
+  EXPECT_EQ(Form1->ResizeImage->x(), W / 2 - 64 - 4);
+  // Double-click, then the release of its second click, wherever it lands.
+  Form1->ResizeImageDblClick();
+  Form1->ResizeImageMouseUp(200);
+  EXPECT_EQ(Form1->SplitOffset, 0);
+  EXPECT_TRUE(Form1->GuideLines1.empty() && Form1->GuideLines2.empty());
+}
+
+TEST_F(Panes, ArrowKeysSweepTheSplitterAndUpCentresIt) {
+  const int W = Form1->width();
+  Form1->FormKeyUp(Qt::Key_Left, false);
+  EXPECT_EQ(Form1->SplitOffset, W / 2 - 10);
+  const QRect right = Form1->ScrollBox2->geometry();
+  // Already at the far left: the layout stays as it is.
+  Form1->FormKeyUp(Qt::Key_Left, false);
+  EXPECT_EQ(Form1->ScrollBox2->geometry(), right);
+  Form1->FormKeyUp(Qt::Key_Right, false);
+  EXPECT_EQ(Form1->SplitOffset, 10 - W / 2);
+  EXPECT_EQ(Form1->ScrollBox2->width(), 10 + W % 2 - 8 + 0);
+  Form1->FormKeyUp(Qt::Key_Up, false);
+  EXPECT_EQ(Form1->SplitOffset, 0);
+  EXPECT_TRUE(Form1->GuideLines1.empty() && Form1->GuideLines2.empty());
+}
+
+TEST_F(Panes, EndTogglesLongFileNamesExceptDuringARender) {
+  Form1->LongFileNames = false;
+  Form1->FormKeyUp(Qt::Key_End, false);
+  Form1->FormKeyUp(Qt::Key_End, false);
+  AppHost::Instance().Busy = true;
+  Form1->FormKeyUp(Qt::Key_End, false);
+  EXPECT_FALSE(Form1->LongFileNames);
+  EXPECT_EQ(dialogs.Messages, (std::deque<std::string>{"Long filenames ON", "Long filenames OFF"}));
+}
+
+// The pane background: fill and hatch, then the shadow rows and columns darkened, then the two
+// shadow strips blurred (which changes nothing in strips less than three pixels deep).
+TEST(PaneBackground, ShadowDarkensTheRowsAndColumnsBelowAndRightOfThePicture) {
+  struct Case {
+    const char* name;
+    bool dark, source;
+    QRect picture;
+  } cases[] = {
+      {"depth 0, dark, source", true, true, {3, 4, 10, 34}},
+      {"depth 2, light, source", false, true, {5, 2, 12, 70}},
+      {"depth 2, dark, result", true, false, {5, 2, 12, 70}},
+      {"partly outside the pane", true, false, {-4, -6, 30, 35}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap base(24, 80), shadowed(24, 80);
+    TForm1::DrawPaneBackground(base, c.dark, 1000, c.source, nullptr);
+    TForm1::DrawPaneBackground(shadowed, c.dark, 1000, c.source, &c.picture);
+    const int L = c.picture.x(), T = c.picture.y(), Wp = c.picture.width(), Hp = c.picture.height();
+    const int d = Hp / 35;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 24; ++x) {
+        int percent = 0;  // 0: unchanged
+        for (int i = 0; i <= d; ++i) {
+          const int slant = c.source ? i / 2 : 0;
+          if (y == T + Hp + i && x >= L + 2 * d + slant && x < L + Wp + i + 1) percent = 5 * i - 35;
+          if (x == L + Wp + i && y >= T + 2 * d + slant && y < T + Hp + i) percent = 5 * i - 35;
+        }
+        TBitmap pixel(1, 1);
+        pixel.SetPixel(0, 0, base.Pixel(x, y));
+        AdjustBrightness(pixel, percent);
+        ASSERT_EQ(shadowed.Pixel(x, y), pixel.Pixel(0, 0)) << x << "," << y;
+      }
+  }
+}
+
+TEST(PaneBackground, StylesFillAndHatch) {
+  TBitmap dark(16, 8), light(16, 8);
+  TForm1::DrawPaneBackground(dark, true, 64, true, nullptr);
+  TForm1::DrawPaneBackground(light, false, 64, true, nullptr);
+  // Hatch lines run from (8i, 0) toward (8i - 32, 8): on row 0 at x = 0 and 8.
+  EXPECT_EQ(dark.Pixel(0, 0), RGB(50, 50, 50));
+  EXPECT_EQ(dark.Pixel(3, 0), RGB(44, 44, 44));
+  EXPECT_EQ(light.Pixel(0, 0), RGB(154, 154, 154));  // line 0: even
+  EXPECT_EQ(light.Pixel(8, 0), RGB(156, 156, 156));  // line 1: odd
+  EXPECT_EQ(light.Pixel(3, 0), RGB(171, 171, 173));
+}

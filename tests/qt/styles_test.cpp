@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStyle>
+#include <QTemporaryDir>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "app/styles.h"
+#include "parameters/U_controls.h"
+#include "platform/qt/dialogs.h"
+#include "tools/U_batch.h"
+#include "tools/U_script.h"
+
+namespace {
+struct Styles : ::testing::Test {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&AppHost::Instance());
+    AppHost::Instance().Busy = false;  // earlier tests may leave a render flag set
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->SettingsFile = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
+  }
+  void TearDown() override {
+    AppHost::Instance().Busy = false;
+    SetDialogs(nullptr);
+  }
+  // The style in use agrees with the number everywhere it shows.
+  static void ExpectStyle(int number) {
+    const WindowStyleInfo* s = FindWindowStyle(number);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Form1->SkinNumber, number);
+    EXPECT_EQ(CurrentApplicationStyle(), s->name);
+    EXPECT_EQ(qApp->style()->objectName(), s->name);
+    EXPECT_EQ(qApp->palette().color(QPalette::Window), WindowStylePalette(number).color(QPalette::Window));
+    EXPECT_EQ(Form1->Carbon1->isChecked(), number == 1);
+    EXPECT_EQ(Form1->Slate1->isChecked(), number == 2);
+    EXPECT_EQ(Form1->Obsidian1->isChecked(), number == 3);
+    EXPECT_EQ(Form1->StyleArrow, s->arrow);
+    EXPECT_EQ(Form1->StyleInnerShadow, s->innerShadow);
+    EXPECT_EQ(Form1->StyleReflections[1], s->reflections[1]);
+    EXPECT_EQ(Form1->DownArrow.Width(), 17);
+    EXPECT_EQ(Form1->DownArrow.Height(), 19);
+    EXPECT_EQ(Form1->NegativeMenuIcons, number == 1);
+  }
+};
+}  // namespace
+
+TEST_F(Styles, InsertCyclesFromCharcoalThroughObsidianAndSlate) {
+  auto onTop = [](QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+  Form1->Slate1Click();
+  ExpectStyle(2);
+  EXPECT_FALSE(onTop(Form14));  // only the dark Charcoal style puts the script window on top
+
+  Form1->Carbon1Click();
+  ExpectStyle(1);
+  EXPECT_TRUE(onTop(Form14));
+  Form4->show();
+  for (int expected : {3, 2, 1}) {
+    SCOPED_TRACE(expected);
+    Form1->FormKeyDown(Qt::Key_Insert, false);
+    ExpectStyle(expected);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Form4->isVisible());
+  }
+  EXPECT_TRUE(onTop(Form2));
+  EXPECT_TRUE(onTop(Form14));  // Slate left it as it was
+  EXPECT_TRUE(Form1->ScrollBox1->acceptDrops());
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(Styles, InsertDoesNothingWhileARenderRuns) {
+  Form1->Obsidian1Click();
+  Form1->show();
+  AppHost::Instance().Busy = true;
+  Form1->NextWindowStyle();
+  Form1->FormKeyDown(Qt::Key_Insert, false);
+  ExpectStyle(3);
+}
+
+TEST_F(Styles, FirstIdleAppliesTheStoredStyle) {
+  for (int number : {1, 2, 3}) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->SettingsFile = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
+    SetApplicationStyle(number == 1 ? "Obsidian" : "Charcoal Dark Slate");
+    TSettings stored;
+    stored.SkinNumber = number;
+    ASSERT_TRUE(WriteSettings(Form1->SettingsFile, stored));
+    Form1->AppIdle();
+    ExpectStyle(number);
+  }
+}
+
+TEST_F(Styles, AnUnknownStyleNameChangesNothing) {
+  Form1->Slate1Click();
+  EXPECT_FALSE(SetApplicationStyle("Windows 95"));
+  EXPECT_EQ(CurrentApplicationStyle(), "Emerald Light Slate");
+  EXPECT_EQ(FindWindowStyle(0), nullptr);
+  EXPECT_EQ(FindWindowStyle(4), nullptr);
+}
+
+TEST_F(Styles, BuiltInPicturesOfStartUpAndStyles) {
+  // Missing pictures would leave the windows with plain fallbacks; each is built in at the size
+  // its window reads.
+  struct Case {
+    const char* file;
+    int w, h;
+    bool alpha;
+  } cases[] = {
+      {"Form1/Image1.jpg", 800, 600, false},      {"Form1/Image2.jpg", 800, 600, false},
+      {"TSplashForm/Image2.png", 327, 315, false}, {"TSplashForm/Image3.png", 124, 124, true},
+      {"TLoaderForm/Image1.png", 888, 111, true},  {"Form1/HAND.png", 32, 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TBitmap b = BuiltinPicture(c.file, c.alpha);
+    EXPECT_EQ(b.Width(), c.w);
+    EXPECT_EQ(b.Height(), c.h);
+  }
+  for (int n : {1, 2, 3}) {
+    const WindowStyleInfo* s = FindWindowStyle(n);
+    EXPECT_EQ(BuiltinPicture((std::string("TForm4/") + s->innerShadow + ".png").c_str(), true).Width(), 220);
+    for (const char* r : s->reflections)
+      EXPECT_EQ(BuiltinPicture((std::string("Form1/") + r + ".png").c_str(), true).Height(), 24);
+  }
+  // The panes' pointing hand, its hot spot on the finger tip.
+  QCursor hand = Form1->Image1->cursor();
+  EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(hand.hotSpot(), QPoint(11, 1));
+  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::BitmapCursor);
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <vector>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+struct Zoom : ::testing::Test {
+  ScriptedDialogs dialogs;
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&AppHost::Instance());
+    AppHost& h = AppHost::Instance();
+    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->Image1->SetPicture(TBitmap(200, 100));
+    Form1->Image2->SetPicture(TBitmap(300, 150));
+    Form1->SourceWidth = 200;
+    Form1->SourceHeight = 100;
+    h.ResultWidth = 300;
+    h.ResultHeight = 150;
+    Form1->resize(1000, 700);
+    Form1->show();
+    Form1->FormResize();
+  }
+  void TearDown() override {
+    Form1->Timer3.SetInterval(0);
+    Form1->AccelTimer.SetInterval(0);
+    Form1->hide();
+    SetDialogs(nullptr);
+  }
+  static int Z() { return Form1->TrackBar3->value(); }
+  static void SetZ(int z) { Form1->TrackBar3->setValue(z); }
+  // Ticks of a held keypad key from zoom `from`.
+  static std::vector<int> Hold(int from, bool in, int ticks) {
+    SetZ(from);
+    Form1->FormKeyDown(in ? Qt::Key_Plus : Qt::Key_Minus, true);
+    std::vector<int> seen;
+    for (int i = 0; i < ticks; ++i) {
+      Form1->Timer3Timer();
+      seen.push_back(Z());
+    }
+    Form1->FormKeyUp(in ? Qt::Key_Plus : Qt::Key_Minus, true);
+    return seen;
+  }
+  static void Mouse(TImage* image, QEvent::Type type, QPoint screen, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent e(type, QPointF(5, 5), QPointF(screen), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                  Qt::NoModifier);
+    if (image == Form1->Image1) {
+      if (type == QEvent::MouseButtonPress) Form1->Image1MouseDown(&e);
+      if (type == QEvent::MouseMove) Form1->Image1MouseMove(&e);
+      if (type == QEvent::MouseButtonRelease) Form1->Image1MouseUp(&e);
+    } else {
+      if (type == QEvent::MouseButtonPress) Form1->Image2MouseDown(&e);
+      if (type == QEvent::MouseMove) Form1->Image2MouseMove(&e);
+      if (type == QEvent::MouseButtonRelease) Form1->Image2MouseUp(&e);
+    }
+  }
+};
+}  // namespace
+
+TEST_F(Zoom, ApplyingStretchesBothPicturesAroundTheirCentres) {
+  Form1->CenterImages();
+  const QPoint c1 = Form1->Image1->geometry().center(), c2 = Form1->Image2->geometry().center();
+  SetZ(150);
+  EXPECT_EQ(Form1->Image1->size(), QSize(300, 150));
+  EXPECT_EQ(Form1->Image2->size(), QSize(450, 225));
+  EXPECT_LE((Form1->Image1->geometry().center() - c1).manhattanLength(), 1);
+  EXPECT_LE((Form1->Image2->geometry().center() - c2).manhattanLength(), 1);
+  EXPECT_EQ(Form1->Label2->text(), "150 %");
+  EXPECT_EQ(Form1->SkinEdit1->text(), "150");
+}
+
+TEST_F(Zoom, WhileRenderingOnlyTheLabelAndEditChange) {
+  SetZ(100);
+  AppHost::Instance().Busy = true;
+  SetZ(250);
+  EXPECT_EQ(Form1->Image1->size(), QSize(200, 100));
+  EXPECT_EQ(Form1->Image2->size(), QSize(300, 150));
+  EXPECT_EQ(Form1->Label2->text(), "250 %");
+  EXPECT_EQ(Form1->SkinEdit1->text(), "250");
+  // Neither the wheel nor a continuous-zoom tick changes the zoom meanwhile.
+  Form1->FormMouseWheel(120);
+  Form1->ZoomDirection = 3;
+  Form1->Timer3Timer();
+  EXPECT_EQ(Z(), 250);
+}
+
+TEST_F(Zoom, WheelStepsByTwoWithinTheBounds) {
+  struct Case {
+    int from, delta, expected;
+  } cases[] = {{100, 120, 102},  {100, -120, 98},   {100, 0, 100}, {100, 15, 102},
+               {999, 120, 1000}, {1000, 120, 1000}, {6, -120, 5},  {5, -120, 5}};
+  for (const Case& c : cases) {
+    SetZ(c.from);
+    Form1->FormMouseWheel(c.delta);
+    EXPECT_EQ(Z(), c.expected) << c.from << " " << c.delta;
+  }
+}
+
+TEST_F(Zoom, KeypadZoomAcceleratesAndStartsSlowAgain) {
+  EXPECT_EQ(Hold(100, true, 8), (std::vector<int>{103, 106, 109, 113, 117, 121, 126, 132}));
+  EXPECT_EQ(Hold(100, false, 8), (std::vector<int>{98, 96, 94, 92, 89, 86, 83, 80}));
+  EXPECT_EQ(Hold(20, false, 8), (std::vector<int>{20, 20, 20, 20, 19, 18, 17, 16}));
+  EXPECT_EQ(Hold(995, true, 2), (std::vector<int>{1000, 1000}));
+  EXPECT_EQ(Hold(5, false, 12).back(), 5);
+  EXPECT_FALSE(Form1->KeyZoomActive);
+  EXPECT_EQ(Form1->Timer3.Interval(), 0);
+}
+
+TEST_F(Zoom, KeypadRepeatsAreIgnoredWhileZooming) {
+  SetZ(100);
+  Form1->FormKeyDown(Qt::Key_Plus, true);
+  EXPECT_EQ(Form1->Timer3.Interval(), 25);
+  Form1->Timer3Timer();
+  Form1->Timer3Timer();
+  Form1->FormKeyDown(Qt::Key_Plus, true);   // a repeat
+  Form1->FormKeyDown(Qt::Key_Minus, true);  // and the other key
+  Form1->Timer3Timer();
+  EXPECT_EQ(Z(), 109);
+  EXPECT_EQ(Form1->ZoomDirection, 3);
+  Form1->FormKeyUp(Qt::Key_Plus, true);
+  // Not while rendering: the keypad neither starts a zoom then.
+  AppHost::Instance().Busy = true;
+  Form1->FormKeyDown(Qt::Key_Plus, true);
+  EXPECT_FALSE(Form1->KeyZoomActive);
+}
+
+TEST_F(Zoom, ToolbarOperations) {
+  struct Case {
+    int from;
+    bool in;
+    int expected;
+  } cases[] = {{100, false, 90},   {14, false, 14},  {15, false, 5},    {101, false, 5},
+               {1000, false, 900}, {901, true, 901}, {900, true, 1000}, {5, true, 105}};
+  for (const Case& c : cases) {
+    SetZ(c.from);
+    c.in ? Form1->ZoomStepIn() : Form1->ZoomStepOut();
+    EXPECT_EQ(Z(), c.expected) << c.from << (c.in ? " in" : " out");
+  }
+
+  // Held with the left button: continuous at 10 ms; the right button only sets the direction.
+  Form1->BeginContinuousZoom(3, Qt::RightButton);
+  EXPECT_EQ(Form1->ZoomDirection, 3);
+  EXPECT_EQ(Form1->Timer3.Interval(), 0);
+  Form1->AccelTimer.SetInterval(100);
+  Form1->BeginContinuousZoom(1, Qt::LeftButton);
+  EXPECT_EQ(Form1->Timer3.Interval(), 10);
+  EXPECT_EQ(Form1->AccelTimer.Interval(), 0);
+  Form1->ZoomStep = 6;
+  Form1->EndContinuousZoom();
+  EXPECT_EQ(Form1->ZoomDirection, -1);
+  EXPECT_EQ(Form1->ZoomStep, 1);
+  EXPECT_EQ(Form1->Timer3.Interval(), 0);
+
+  SetZ(300);
+  Form1->ZoomActualSize();
+  EXPECT_EQ(Z(), 100);
+  EXPECT_EQ(Form1->Image1->x(), Form1->ScrollBox1->width() / 2 - 100);
+}
+
+TEST_F(Zoom, FitUsesTheWiderPane) {
+  Form1->SplitOffset = 200;  // the result pane is the wider one
+  Form1->FormResize();
+  Form1->ZoomFit();
+  const int w = Form1->PaintBox2->width(), h = Form1->PaintBox2->height();
+  EXPECT_EQ(Z(), std::min(w * 100 / 300, h * 100 / 150));
+  Form1->SplitOffset = -200;
+  Form1->FormResize();
+  Form1->ZoomFit();
+  EXPECT_EQ(Z(), std::min(Form1->PaintBox1->width() * 100 / 200, Form1->PaintBox1->height() * 100 / 100));
+}
+
+TEST_F(Zoom, TypedValuesOutsideTheRangeAreRefused) {
+  struct Case {
+    const char* typed;
+    int expected;
+  } cases[] = {{"4", 100}, {"1001", 100}, {"", 100}, {"250", 250}, {"5", 5}, {"1000", 1000}, {"99999", 100}};
+  for (const Case& c : cases) {
+    SetZ(100);
+    Form1->Label2Click();
+    EXPECT_FALSE(Form1->SkinEdit1->isHidden());
+    EXPECT_EQ(Form1->SkinEdit1->text(), "100");
+    Form1->SkinEdit1->setText(c.typed);
+    EXPECT_TRUE(Form1->SkinEdit1KeyPress(Qt::Key_Return));
+    EXPECT_EQ(Z(), c.expected) << '"' << c.typed << '"';
+  }
+  Form1->Label2Click();
+  EXPECT_TRUE(Form1->SkinEdit1KeyPress(Qt::Key_Escape));
+  EXPECT_TRUE(Form1->SkinEdit1->isHidden());
+  EXPECT_FALSE(Form1->SkinEdit1KeyPress(Qt::Key_7));
+}
+
+TEST_F(Zoom, DraggingEitherPictureMovesBoth) {
+  Form1->CenterImages();
+  const QPoint p1 = Form1->Image1->pos(), p2 = Form1->Image2->pos();
+  Mouse(Form1->Image2, QEvent::MouseButtonPress, {100, 100});
+  EXPECT_TRUE(Form1->Panning);
+  EXPECT_FALSE(Form1->ResultHintEnabled);
+  Mouse(Form1->Image2, QEvent::MouseMove, {130, 140});
+  EXPECT_EQ(Form1->Image1->pos(), p1 + QPoint(30, 40));
+  EXPECT_EQ(Form1->Image2->pos(), p2 + QPoint(30, 40));
+  EXPECT_EQ(Form1->PanVelocityX, 60);
+  EXPECT_EQ(Form1->PanVelocityY, 80);
+  Mouse(Form1->Image2, QEvent::MouseButtonRelease, {130, 140});
+  EXPECT_FALSE(Form1->Panning);
+  EXPECT_EQ(Form1->AccelTimer.Interval(), 100);
+}
+
+TEST_F(Zoom, OnlyAFlingInBothDirectionsGlides) {
+  struct Case {
+    bool source;
+    int dx, dy;
+    bool glides;
+  } cases[] = {{true, 30, 6, true},  {true, 30, 5, false},  {true, 5, 30, false},  {true, 30, -6, true},
+               {false, 30, 4, true}, {false, 30, 3, false}, {false, -4, -4, true}, {false, 3, 30, false}};
+  for (const Case& c : cases) {
+    Form1->CenterImages();
+    Form1->AccelTimer.SetInterval(0);
+    TImage* image = c.source ? Form1->Image1 : Form1->Image2;
+    Mouse(image, QEvent::MouseButtonPress, {300, 300});
+    Mouse(image, QEvent::MouseMove, {300 + c.dx, 300 + c.dy});
+    Mouse(image, QEvent::MouseButtonRelease, {300 + c.dx, 300 + c.dy});
+    EXPECT_EQ(Form1->AccelTimer.Interval() == 100, c.glides) << c.source << " " << c.dx << " " << c.dy;
+  }
+}
+
+TEST_F(Zoom, InertiaDecaysAndANewPressStopsIt) {
+  Form1->CenterImages();
+  const QPoint start = Form1->Image1->pos();
+  Form1->PanVelocityX = 12;
+  Form1->PanVelocityY = -12;
+  Form1->AccelTimer.SetInterval(100);
+  std::vector<int> xs;
+  while (Form1->AccelTimer.Interval() != 0 && xs.size() < 50) {
+    Form1->AccelTimerTimer();
+    xs.push_back(Form1->Image1->x() - start.x());
+  }
+  EXPECT_EQ(xs, (std::vector<int>{12, 22, 30, 36, 41, 45, 48, 50, 51}));
+  EXPECT_EQ(Form1->Image1->y() - start.y(), -51);
+  EXPECT_EQ(Form1->PanVelocityX, 0);
+
+  Form1->PanVelocityX = 40;
+  Form1->PanVelocityY = 40;
+  Form1->AccelTimer.SetInterval(100);
+  const QPoint before = Form1->Image1->pos();
+  Mouse(Form1->Image1, QEvent::MouseButtonPress, {10, 10});
+  Form1->AccelTimerTimer();
+  EXPECT_EQ(Form1->Image1->pos(), before);
+  Mouse(Form1->Image1, QEvent::MouseButtonRelease, {10, 10});
+  EXPECT_EQ(Form1->AccelTimer.Interval(), 100);  // still armed; the release decided nothing new
+  Form1->AccelTimerTimer();
+  EXPECT_EQ(Form1->Image1->pos(), before);  // with no speed left it stops where it is
+  EXPECT_EQ(Form1->AccelTimer.Interval(), 0);
+}
+
+TEST_F(Zoom, FullScreenCloseClearsTheDragFlagsOnce) {
+  Form1->FullScreenShown = Form1->Panning = Form1->TextDragging = true;
+  Form1->Timer2.SetInterval(300);
+  Form1->Timer2Timer();
+  EXPECT_FALSE(Form1->FullScreenShown || Form1->Panning || Form1->TextDragging);
+  EXPECT_EQ(Form1->Timer2.Interval(), 0);
+}
