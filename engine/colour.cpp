@@ -1,5 +1,6 @@
 #include "engine/colour.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -16,23 +17,20 @@ namespace {
 // n / d == (n * (2^32 / d + 1)) >> 32 exactly whenever n * d < 2^32, which holds for every
 // numerator and divisor below (n < 2^17, d <= 1020).
 struct Reciprocals {
-  std::uint64_t of[1021];
-  Reciprocals() {
-    of[0] = 0;
+  std::uint64_t of[1021] = {};
+  constexpr Reciprocals() {
     for (int d = 1; d <= 1020; ++d) of[d] = (std::uint64_t(1) << 32) / std::uint64_t(d) + 1;
   }
 };
-const Reciprocals kReciprocals;
+constexpr Reciprocals kReciprocals;
 
 inline int Divide(int n, int d) { return int((std::uint64_t(n) * kReciprocals.of[d]) >> 32); }
 
 }  // namespace
 
 void ConvertRGBToHLS(int red, int green, int blue, int& h, int& s, int& l) {
-  int mx = red > green ? red : green;
-  if (blue > mx) mx = blue;
-  int mn = red < green ? red : green;
-  if (blue < mn) mn = blue;
+  int mx = std::max(std::max(red, green), blue);
+  int mn = std::min(std::min(red, green), blue);
   l = ((mx + mn) * 240 + 255) / 510;
   if (mx == mn) {
     s = 0;
@@ -40,23 +38,17 @@ void ConvertRGBToHLS(int red, int green, int blue, int& h, int& s, int& l) {
     return;
   }
   int d = mx - mn;
-  if (l <= 120)
-    s = Divide(d * 240 + (mx + mn) / 2, mx + mn);
-  else
-    s = Divide(d * 240 + (510 - mx - mn) / 2, 510 - mx - mn);
+  // (max + min) up to lightness 120, (510 - max - min) above; cases by selects, not branches.
+  int base = l <= 120 ? mx + mn : 510 - mx - mn;
+  s = Divide(d * 240 + base / 2, base);
   int rd = Divide((mx - red) * 40 + d / 2, d);
   int gd = Divide((mx - green) * 40 + d / 2, d);
   int bd = Divide((mx - blue) * 40 + d / 2, d);
-  if (red == mx)
-    h = bd - gd;
-  else if (green == mx)
-    h = 80 + rd - bd;
-  else
-    h = 160 + gd - rd;
-  if (h < 0)
-    h += 240;
-  else if (h > 240)
-    h -= 240;
+  int fromGreen = green == mx ? 80 + rd - bd : 160 + gd - rd;
+  int hue = red == mx ? bd - gd : fromGreen;
+  hue += hue < 0 ? 240 : 0;
+  hue -= hue > 240 ? 240 : 0;
+  h = hue;
 }
 
 int HueToChannel(int hue, int m2, int m1) {
@@ -95,12 +87,13 @@ void ConvertHLSToRGB(int h, int s, int l, int& red, int& green, int& blue) {
 // with a real half step is (2x + d) div 2d, and a rounded channel is the exact quotient rounded
 // to the nearest integer, exact halves to even.
 
+// Photographs give no pattern to which channel is largest or where a hue falls, so both
+// conversions pick their cases by selects and small tables rather than by branches.
+
 void ColorRGBToHLS(TColor colour, int& hue, int& luminance, int& saturation) {
   int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-  int mx = r > g ? r : g;
-  if (b > mx) mx = b;
-  int mn = r < g ? r : g;
-  if (b < mn) mn = b;
+  int mx = std::max(std::max(r, g), b);
+  int mn = std::min(std::min(r, g), b);
   luminance = ((mx + mn) * 240 + 255) / 510;
   if (mx == mn) {
     saturation = 0;
@@ -108,26 +101,16 @@ void ColorRGBToHLS(TColor colour, int& hue, int& luminance, int& saturation) {
     return;
   }
   int d = mx - mn;
-  int sum = mx + mn;
-  int rest = 510 - mx - mn;
-  if (luminance <= 120)
-    saturation = Divide(2 * d * 240 + sum, 2 * sum);
-  else
-    saturation = Divide(2 * d * 240 + rest, 2 * rest);
+  // (max + min) up to lightness 120, (510 - max - min) above.
+  int base = luminance <= 120 ? mx + mn : 510 - mx - mn;
+  saturation = Divide(2 * d * 240 + base, 2 * base);
   int rd = Divide(2 * (mx - r) * 40 + d, 2 * d);
   int gd = Divide(2 * (mx - g) * 40 + d, 2 * d);
   int bd = Divide(2 * (mx - b) * 40 + d, 2 * d);
-  int h;
-  if (r == mx)
-    h = bd - gd;
-  else if (g == mx)
-    h = 80 + rd - bd;
-  else
-    h = 160 + gd - rd;
-  if (h < 0)
-    h += 240;
-  else if (h > 240)
-    h -= 240;
+  int fromGreen = g == mx ? 80 + rd - bd : 160 + gd - rd;
+  int h = r == mx ? bd - gd : fromGreen;
+  h += h < 0 ? 240 : 0;
+  h -= h > 240 ? 240 : 0;
   hue = h;
 }
 
@@ -144,40 +127,50 @@ int RoundQuotient(std::int64_t n, std::int64_t d) {
   return int(q);
 }
 
-// One channel from 240 times the magic values: the level is v = V / 9600 with
-// V = 40 * M1 + (M2 - M1) * hue on the rising side, and the channel Round(v * 255 / 240).
-int HueToByte(int hue, std::int64_t m2x240, std::int64_t m1x240) {
-  if (hue < 0)
-    hue += 240;
-  else if (hue > 240)
-    hue -= 240;
-  std::int64_t v;
-  if (hue < 40)
-    v = 40 * m1x240 + (m2x240 - m1x240) * hue;
-  else if (hue < 120)
-    v = 40 * m2x240;
-  else if (hue < 160)
-    v = 40 * m1x240 + (m2x240 - m1x240) * (160 - hue);
-  else
-    v = 40 * m1x240;
-  // Levels at or below zero round to 0 or below and clamp to 0.
-  if (v <= 0) return 0;
-  std::uint64_t n = std::uint64_t(v) * 255, q = n / (9600 * 240), r = n - q * (9600 * 240);
-  if (2 * r > 9600 * 240 || (2 * r == 9600 * 240 && (q & 1) != 0)) ++q;
+// A channel's level is v = V / 9600 with V = a * M1 + b * M2 (M = 240 times a magic value) and
+// weights a + b = 40 set by the hue t: rising (40 - t, t) below 40, top (0, 40) below 120,
+// falling (t - 120, 160 - t) below 160, bottom (40, 0) from 160.
+struct HueWeights {
+  int a[241] = {}, b[241] = {};
+  constexpr HueWeights() {
+    for (int t = 0; t <= 240; ++t) {
+      a[t] = t < 40 ? 40 - t : t < 120 ? 0 : t < 160 ? t - 120 : 40;
+      b[t] = 40 - a[t];
+    }
+  }
+};
+constexpr HueWeights kHueWeights;
+
+// Round(V * 255 / (9600 * 240)) = Round(V * 17 / 153600), clamped to 0..255. V < 2^31 / 17.
+inline int LevelToByte(int v) {
+  std::uint32_t n = std::uint32_t(v < 0 ? 0 : v) * 17, q = n / 153600, r = n - q * 153600;
+  q += (2 * r > 153600) | ((2 * r == 153600) & q);
   return q > 255 ? 255 : int(q);
+}
+
+// One channel: the hue wraps once into 0..240 (as the model does), then takes its weights.
+inline int HueToByte(int hue, int m2x240, int m1x240) {
+  hue += hue < 0 ? 240 : 0;
+  hue -= hue > 240 ? 240 : 0;
+  if (static_cast<unsigned>(hue) > 240u) {
+    // Far outside the scale: the rising and falling formulas run on.
+    int v = hue < 40 ? 40 * m1x240 + (m2x240 - m1x240) * hue : 40 * m1x240;
+    return LevelToByte(v);
+  }
+  return LevelToByte(kHueWeights.a[hue] * m1x240 + kHueWeights.b[hue] * m2x240);
 }
 
 }  // namespace
 
 TColor ColorHLSToRGB(int hue, int luminance, int saturation) {
-  std::int64_t l = luminance, s = saturation;
+  int l = luminance, s = saturation;
   if (saturation == 0) {
-    int v = ClampByte(RoundQuotient(l * 255, 240));
+    int v = ClampByte(RoundQuotient(std::int64_t(l) * 255, 240));
     return RGB(v, v, v);
   }
   // 240 * m2 = L * (240 + S) + 120 up to lightness 120, 240 * (L + S) - (L * S + 120) above.
-  std::int64_t m2 = luminance <= 120 ? l * (240 + s) + 120 : 240 * (l + s) - (l * s + 120);
-  std::int64_t m1 = 480 * l - m2;
+  int m2 = luminance <= 120 ? l * (240 + s) + 120 : 240 * (l + s) - (l * s + 120);
+  int m1 = 480 * l - m2;
   return RGB(HueToByte(hue + 80, m2, m1), HueToByte(hue, m2, m1), HueToByte(hue - 80, m2, m1));
 }
 
@@ -322,12 +315,17 @@ void MapColours(const TBitmap& src, TBitmap& dst, F&& f) {
   ColourCache cache;
   int w = src.Width();
   int sb = src.BytesPerPixel(), db = dst.BytesPerPixel();
+  std::uint32_t last = 0xFFFFFFFFu, lastOut = 0;  // neighbours often share their colour
   for (int y = 0; y < src.Height(); ++y) {
     const std::uint8_t* s = src.ScanLine(y);
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < w; ++x, s += sb, d += db) {
       std::uint32_t c = RGB(s[2], s[1], s[0]);
-      std::uint32_t out = cache.Get(c, f);
+      if (c != last) {
+        last = c;
+        lastOut = cache.Get(c, f);
+      }
+      std::uint32_t out = lastOut;
       d[0] = std::uint8_t(GetBValue(out));
       d[1] = std::uint8_t(GetGValue(out));
       d[2] = std::uint8_t(GetRValue(out));

@@ -4,9 +4,11 @@
 // Two hue-lightness-saturation conversions on a 0..240 scale live here:
 // - the integer pair ConvertRGBToHLS / ConvertHLSToRGB (with HueToChannel), used by ApplyVibrance;
 // - the real-arithmetic pair ColorRGBToHLS / ColorHLSToRGB on colour values, used by
-//   BoostSaturationAndLightness. It follows the same model but keeps the half-step terms exact,
-//   truncates lightness, saturation and the channel deltas, rounds hue and output channels, and
-//   takes a lightness above 240 (channels above 255 become 255).
+//   BoostSaturationAndLightness. It follows the same model but keeps the half-step terms as
+//   exact halves, truncates lightness, saturation and the channel deltas, rounds hue and output
+//   channels (exact halves to even), and takes a lightness above 240 (channels above 255 become
+//   255). The real numbers are worked out exactly in integers, so no floating-point rounding
+//   enters the results.
 // Hue, lightness and saturation are 0..240; the hue of a grey is 160.
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colour.h"

@@ -257,61 +257,76 @@ struct RankTracker {
   }
 };
 
-// ---- Rank of a square window, 32 bytes at a time ----
+// ---- Rank of a square window, many bytes at a time ----
 //
 // Output byte j of a row is the k-th smallest (from 0) of the B x B bytes rows[r][j + shift + 3m]
 // (r, m = 0..B-1): the same channel of B neighbouring pixels in each of B rows. The value is
 // built bit by bit from the top: a candidate t stays when at most k window values lie below it.
-// Every lane is a channel of one pixel, so 32 bytes cover ten and a bit pixels at once.
+// Every vector lane is a channel of one pixel, so N bytes cover N / 3 pixels at once.
 constexpr int kMaxSimdWindow = 11;
 using RankSpanFn = void (*)(const std::uint8_t* const* rows, int shift, int k, int from, int to,
                             std::uint8_t* out);
 
 #if defined(__GNUC__)
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-using Signed32 = std::int8_t __attribute__((vector_size(32)));
+// Byte vectors of N bytes (spelled out per width: the vector attribute needs a fixed size).
+template <int N>
+struct Lanes;
+template <>
+struct Lanes<16> {
+  typedef std::uint8_t Unsigned __attribute__((vector_size(16)));
+  typedef std::int8_t Signed __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes<32> {
+  typedef std::uint8_t Unsigned __attribute__((vector_size(32)));
+  typedef std::int8_t Signed __attribute__((vector_size(32)));
+};
 
-// Values and candidates are compared with their top bit flipped, as signed bytes: one compare
-// instruction instead of an unsigned emulation. Counts stay below 128.
-template <int B>
+// N output bytes at once. Values and candidates are compared with their top bit flipped, as
+// signed bytes: one compare instruction instead of an unsigned emulation. Counts stay below 128.
+template <int B, int N>
 [[gnu::always_inline]] inline void RankChunk(const std::uint8_t* const* rows, int at, int k, std::uint8_t* out) {
-  const Signed32 limit = Signed32{} + std::int8_t(k);
-  const Bytes32 flip = Bytes32{} + std::uint8_t(0x80);
-  Signed32 values[B * B];
+  using U = typename Lanes<N>::Unsigned;
+  using S = typename Lanes<N>::Signed;
+  const S limit = S{} + std::int8_t(k);
+  const U flip = U{} + std::uint8_t(0x80);
+  S values[B * B];
 #pragma GCC unroll 16
   for (int r = 0; r < B; ++r) {
     const std::uint8_t* p = rows[r] + at;
 #pragma GCC unroll 16
     for (int m = 0; m < B; ++m) {
-      Bytes32 v;
-      std::memcpy(&v, p + 3 * m, 32);
-      values[r * B + m] = (Signed32)(v ^ flip);
+      U v;
+      std::memcpy(&v, p + 3 * m, N);
+      values[r * B + m] = (S)(v ^ flip);
     }
   }
-  Bytes32 result = Bytes32{};
+  U result = U{};
   for (int bit = 128; bit != 0; bit >>= 1) {
-    Bytes32 candidate = result | std::uint8_t(bit);
-    Signed32 flipped = (Signed32)(candidate ^ flip);
-    Signed32 below = Signed32{};
+    U candidate = result | std::uint8_t(bit);
+    S flipped = (S)(candidate ^ flip);
+    // Four partial counts, so the additions do not form one long chain.
+    S below[4] = {S{}, S{}, S{}, S{}};
 #pragma GCC unroll 128
-    for (int i = 0; i < B * B; ++i) below -= (values[i] < flipped);
-    result = below <= limit ? candidate : result;
+    for (int i = 0; i < B * B; ++i) below[i % 4] -= (values[i] < flipped);
+    S total = (below[0] + below[1]) + (below[2] + below[3]);
+    result = total <= limit ? candidate : result;
   }
-  std::memcpy(out, &result, 32);
+  std::memcpy(out, &result, N);
 }
 #endif
 
-// Writes out[from..to) exactly and reads only the windows of those bytes: a range of 32 bytes
+// Writes out[from..to) exactly and reads only the windows of those bytes: a range of N bytes
 // or more ends with a chunk that overlaps the one before it instead of running past `to`.
-template <int B>
+template <int B, int N>
 [[gnu::always_inline]] inline void RankSpanBody(const std::uint8_t* const* rows, int shift, int k,
                                                 int from, int to, std::uint8_t* out) {
 #if defined(__GNUC__)
-  if (to - from >= 32) {
-    for (int j = from;; j += 32) {
-      if (j > to - 32) j = to - 32;
-      RankChunk<B>(rows, j + shift, k, out + j);
-      if (j == to - 32) break;
+  if (to - from >= N) {
+    for (int j = from;; j += N) {
+      if (j > to - N) j = to - N;
+      RankChunk<B, N>(rows, j + shift, k, out + j);
+      if (j == to - N) break;
     }
     return;
   }
@@ -328,26 +343,30 @@ template <int B>
   }
 }
 
+// 16-byte vectors: every 64-bit processor has them (SSE2, NEON).
 template <int B>
 void RankSpanPlain(const std::uint8_t* const* rows, int shift, int k, int from, int to, std::uint8_t* out) {
-  RankSpanBody<B>(rows, shift, k, from, to, out);
+  RankSpanBody<B, 16>(rows, shift, k, from, to, out);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#define ATV_HAVE_AVX2_RANK 1
+#define ATV_HAVE_WIDE_RANK 1
 template <int B>
 __attribute__((target("avx2"))) void RankSpanAvx2(const std::uint8_t* const* rows, int shift, int k,
                                                   int from, int to, std::uint8_t* out) {
-  RankSpanBody<B>(rows, shift, k, from, to, out);
+  RankSpanBody<B, 32>(rows, shift, k, from, to, out);
 }
 #endif
 
+bool g_baselineRankVectors = false;
+
+// 32-byte vectors where the processor has them; every width gives the same bytes.
 template <int... B>
 RankSpanFn PickRankSpan(int b, std::integer_sequence<int, B...>) {
-#ifdef ATV_HAVE_AVX2_RANK
+#ifdef ATV_HAVE_WIDE_RANK
   static const bool avx2 = __builtin_cpu_supports("avx2");
   static const RankSpanFn wide[] = {nullptr, RankSpanAvx2<B + 1>...};
-  if (avx2) return wide[b];
+  if (avx2 && !g_baselineRankVectors) return wide[b];
 #endif
   static const RankSpanFn plain[] = {nullptr, RankSpanPlain<B + 1>...};
   return plain[b];
@@ -356,8 +375,7 @@ RankSpanFn PickRankSpan(int b, std::integer_sequence<int, B...>) {
 // The routine for a B x B window, 1 <= B <= kMaxSimdWindow.
 RankSpanFn RankSpan(int b) { return PickRankSpan(b, std::make_integer_sequence<int, kMaxSimdWindow>{}); }
 
-// The median of the window of (x, y) clipped to the picture, for pixels near the edges.
-// `w` and `h` are the picture's size without spare columns.
+// The median of the window of (x, y) clipped to the picture (w x h), for pixels near the edges.
 void ClippedMedian(const TBitmap& picture, int w, int h, int x, int y, int half, std::uint8_t* out) {
   std::uint8_t values[3][kMaxSimdWindow * kMaxSimdWindow];
   int n = 0;
@@ -465,6 +483,8 @@ bool MedianColumnsStrips(const TBitmap& picture, TBitmap& out, int half) {
 }
 
 }  // namespace
+
+void UseBaselineRankVectors(bool on) { g_baselineRankVectors = on; }
 
 bool MedianFilterBitmap(const TBitmap& picture, TBitmap& result, int size) {
   int half = std::max(size, 0) / 2;

@@ -50,3 +50,7 @@ int HistogramRank(std::span<const std::uint16_t> values, int start);
 // up and left. Reports progress as `stage` of `stages`. On a stop `dst` is left untouched;
 // otherwise it becomes a 24-bit picture of the source's size holding the result.
 void MedianFilterHistogram(const TBitmap& src, TBitmap& dst, int b, int stage, int stages);
+
+// The two median filters use the widest byte vectors the processor offers; every width gives
+// the same pixels. Tests switch to the narrowest width to check it on any machine.
+void UseBaselineRankVectors(bool on);

@@ -217,6 +217,9 @@ TEST_F(PencilSketch3Test, BlackPixelsAreSkipped) {
   RenderPencilSketch2(Grey(12, 12, 0), dst);
   EXPECT_EQ(g_draws.size(), 100u);
   g_draws.clear();
+  // The shading angles are drawn from the generator as it is found: fix it so that the
+  // strokes black out pixels before the pass reaches them.
+  RandSeed = 1969;
   RenderPencilSketch3(Grey(12, 12, 0), dst);
   EXPECT_GT(g_draws.size(), 0u);
   EXPECT_LT(g_draws.size(), 100u);
