@@ -194,7 +194,10 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()
 // Drops on the source pane: local files only, ignored while a render runs.
 class DropEvents : public QObject {
  public:
-  explicit DropEvents(TForm1* form) : QObject(form), form_(form) { form->ScrollBox1->installEventFilter(this); }
+  explicit DropEvents(TForm1* form) : QObject(form), form_(form) {
+    setObjectName("DropEvents");
+    form->ScrollBox1->installEventFilter(this);
+  }
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
       auto* d = static_cast<QDropEvent*>(e);

@@ -148,7 +148,10 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
          QMimeData mime;
          mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("p.bmp")))});
          QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(f.ScrollBox1, &drop);
+         // What the pane's drop handler receives from the platform's drag and drop.
+         QObject* handler = f.findChild<QObject*>("DropEvents");
+         ASSERT_TRUE(handler);
+         handler->eventFilter(f.ScrollBox1, &drop);
        },
        3, 7, "Atelvion image - 3x7 - 300 dpi", 3, RGB(90, 60, 30)},
       {"paste", [&] {
@@ -193,15 +196,26 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
   }
   EXPECT_EQ(f.OpenFolder, dirName);
   EXPECT_EQ(f.SourcePath, Path("Photo.JPEG"));
-  // The drop recorded the old source under its name, then the new one as a picture without a name.
   EXPECT_EQ(f.SourceFileName, "Atelvion image");
+
+  // While a render runs, drops, paste and the open command do nothing.
+  const int steps = f.History.HistoryCount();
+  AppHost::Instance().Busy = true;
+  f.FilesDropped({QString::fromStdString(Path("p.bmp"))});
+  f.Colleruneimagedepuislepressepapier1Click();
+  dialogs.Files.push_back(QString::fromStdString(Path("p.bmp")));
+  f.Openpicture1Click();
+  AppHost::Instance().Busy = false;
+  EXPECT_EQ(f.History.HistoryCount(), steps);
+  EXPECT_EQ(f.Image1->Picture().Width(), 4);
+  dialogs.Files.clear();
 }
 
 TEST_F(InputOutput, OpeningAJpegReadsItsDensityAndACancelledDialogChangesNothing) {
   TForm1& f = *Form1;
   std::vector<std::uint8_t> jpeg = EncodeJpeg(Plain());
-  jpeg[13] = 1, jpeg[14] = 0x01, jpeg[15] = 0x2C;  // 300 -> units dpi, 300 becomes 0x012C
-  jpeg[14] = 0x00, jpeg[15] = 0xF0;                // 240 dpi
+  ASSERT_EQ(std::memcmp(jpeg.data() + 6, "JFIF\0", 5), 0);
+  jpeg[13] = 1, jpeg[14] = 0x00, jpeg[15] = 0xF0;  // 240 dots per inch
   WriteAll(Path("a.jpg"), jpeg);
   dialogs.Files.push_back(QString::fromStdString(Path("a.jpg")));
   f.Openpicture1Click();
@@ -430,17 +444,15 @@ TEST_F(InputOutput, OverwriteCancelAndFailedSavesLoseNothing) {
   EXPECT_TRUE(Form4->isVisible());
   EXPECT_EQ(Form4->windowOpacity(), 1.0);
 
-  // A write that fails: told to the user, the earlier file intact, the window back.
-  std::filesystem::create_directory(Path("ro"));
-  WriteAll(Path("ro/old.jpg"), {9, 9});
-  std::filesystem::permissions(Path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  dialogs.Files.push_back(QString::fromStdString(Path("ro/old.jpg")));
+  // A write that fails (the name is taken by a folder that cannot be replaced): told to the
+  // user, what was there intact, the window back.
+  std::filesystem::create_directories(Path("old.jpg/inside"));
+  dialogs.Files.push_back(QString::fromStdString(Path("old.jpg")));
   dialogs.Answers.push_back(true);
   f.Savepicture1Click();
-  std::filesystem::permissions(Path("ro"), std::filesystem::perms::owner_all);
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_NE(dialogs.Messages.front().find("could not be saved"), std::string::npos);
-  EXPECT_EQ(ReadAll(Path("ro/old.jpg")), (std::vector<std::uint8_t>{9, 9}));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("old.jpg/inside")));
   EXPECT_EQ(f.LastSavedFile, "/somewhere/before.jpg");
   EXPECT_TRUE(Form4->isVisible());
   Form4->hide();
@@ -528,6 +540,8 @@ TEST_F(InputOutput, WallpaperWrittenToDocumentsAndAppliedByTheDesktop) {
 
   WallpaperRunner = RunProgram;
   qputenv("HOME", home);
-  config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : void(qputenv("XDG_CONFIG_HOME", config));
-  desktop.isNull() ? qunsetenv("XDG_CURRENT_DESKTOP") : void(qputenv("XDG_CURRENT_DESKTOP", desktop));
+  for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_CURRENT_DESKTOP", desktop}}) {
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
+  }
 }
