@@ -162,13 +162,15 @@ void TForm1::Savepicture1Click() {
   const std::string effect = EffectName(h.EffectIndex(), [](int id) { return EnglishText().Text(id); });
   const std::string proposed = ProposedSaveName(SourceFileName, LongFileNames, effect, h.Params);
   EventLoop::Instance().ProcessMessages();
-  const std::optional<QString> chosen =
-      Dialogs().SaveFile("Save the drawing as", DialogStart(SaveFolder, proposed), kSaveFilter);
+  int chosenFilter = 0;
+  const std::optional<QString> chosen = Dialogs().SaveFile(
+      QString::fromStdString(EnglishText().Text(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;  // names and folders stay as they were
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
   try {
-    const std::string written = SaveResult(Image2->Picture(), SaveFilterIndex(path), path);
+    const int filter = chosenFilter > 0 ? chosenFilter : SaveFilterIndex(path);
+    const std::string written = SaveResult(Image2->Picture(), filter, path);
     if (!written.empty()) LastSavedFile = written;
   } catch (const std::exception& e) {
     ReportSaveError(e);
@@ -177,12 +179,13 @@ void TForm1::Savepicture1Click() {
 
 void TForm1::Saveinprogress1Click() {
   const std::string proposed = ProposedInProgressName(SourceFileName, ProgressBar1->value());
-  const std::optional<QString> chosen =
-      Dialogs().SaveFile("Save the drawing as", DialogStart(SaveFolder, proposed), kSaveFilter);
+  int chosenFilter = 0;
+  const std::optional<QString> chosen = Dialogs().SaveFile(
+      QString::fromStdString(EnglishText().Text(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
-  const int filter = SaveFilterIndex(path);
+  const int filter = chosenFilter > 0 ? chosenFilter : SaveFilterIndex(path);
   try {
     // The parameters window would cover the question about the JPEG file.
     SaveResult(Image2->Picture(), filter, path, [filter] {

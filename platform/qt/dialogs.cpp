@@ -26,11 +26,14 @@ class QtDialogs : public DialogService {
     if (f.isEmpty()) return std::nullopt;
     return f;
   }
-  std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter) override {
+  std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
+                                  int* filterIndex) override {
     // The overwrite question is the program's own, asked after the choice.
-    QString f = QFileDialog::getSaveFileName(nullptr, title, proposed, filter, nullptr,
+    QString selected;
+    QString f = QFileDialog::getSaveFileName(nullptr, title, proposed, filter, &selected,
                                              QFileDialog::DontConfirmOverwrite);
     if (f.isEmpty()) return std::nullopt;
+    if (filterIndex) *filterIndex = int(filter.split(";;").indexOf(selected)) + 1;
     return f;
   }
 };
@@ -60,6 +63,13 @@ std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&,
   return f;
 }
 
-std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c) {
+std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c,
+                                                 int* filterIndex) {
+  int index = 0;
+  if (!FilterIndexes.empty()) {
+    index = FilterIndexes.front();
+    FilterIndexes.pop_front();
+  }
+  if (filterIndex) *filterIndex = index;
   return OpenFile(a, b, c);
 }

@@ -417,6 +417,13 @@ TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
   dialogs.Files.push_back(QString::fromStdString(Path("out.bmp")));
   f.Savepicture1Click();
   EXPECT_TRUE(DecodeBmp(ReadAll(Path("out.bmp")), PixelFormat::pf24bit) == Plain(6, 5));
+
+  // The chosen file type decides the format and the extension of a bare name.
+  dialogs.FilterIndexes.push_back(2);
+  dialogs.Files.push_back(QString::fromStdString(Path("chosen")));
+  f.Savepicture1Click();
+  EXPECT_EQ(f.LastSavedFile, Path("chosen.png"));
+  EXPECT_EQ(DetectImageType(ReadAll(Path("chosen.png"))), ImageFileType::Png);
 }
 
 TEST_F(InputOutput, OverwriteCancelAndFailedSavesLoseNothing) {
