@@ -61,6 +61,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   Annuler1->setEnabled(false);
   Rtablir1->setEnabled(false);
 
+  // The commands need the history's actions: menus, toolbar and the render's wiring come last.
+  WireRender();
+  BuildMenus();
+  BuildToolbar();
+
   Timer1.SetInterval(0);
   PercentTimer.SetInterval(0);
   MaxForm1Timer.SetInterval(0);
@@ -199,6 +204,7 @@ void TForm1::AppIdle() {
     h.Busy = false;
     h.FinalizeRunning = false;
   }
+  RenderIdleSteps();
 }
 
 void TForm1::FirstIdleStartUp() {

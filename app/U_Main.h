@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSlider>
@@ -12,9 +13,12 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/history/history.h"
+#include "app/render/render.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/timer.h"
@@ -228,6 +232,87 @@ class TForm1 : public QWidget {
   TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
   TTimer PercentTimer{"stop at percentage"};
   TTimer MaxForm1Timer{"maximise"};
+
+  // --- Drawing: dispatch, cancel and stop at a percentage ---
+  // The render timer's tick: waits while a stop request or a live preview is pending, then runs
+  // the current effect, restores the zoom and records the result as an undo step.
+  void Timer1Timer();
+  // The effect method: guard, the effect's own preparation and engine, the finishing step.
+  // False when the effect did not complete (failed, or not available in this build).
+  bool ProcessEffect(int effect);
+  // The finishing step's first part: the stop path and the result brought back to the source's
+  // size.
+  void Finalize();
+  // Replaces the effect methods for tests: called instead of the render library's method.
+  std::function<MethodEnd(int effect)> EffectMethodHook;
+  QAction* CancelProcess1 = nullptr;  // "Interrupt process (ESC)", on the render-time bar
+  bool StopMarkerDragging = false;
+  bool ShuttingDown = false;  // the main window is closing: no answer withdraws the stop
+  void Canceloperation1Click();
+  void PercentTimerTimer();
+  // Esc while a render runs: the stop question.
+  void EscapeDuringRender();
+  void StopCursorMouseDown();
+  void StopCursorMouseMove(int panelX);
+  void StopCursorMouseUp();
+  void Panel2MouseEnter();
+  void Panel2MouseLeave();
+  // The every-idle steps that follow the pointer: toolbar highlight and stop marker, and the
+  // parameters window shown again after a render.
+  void RenderIdleSteps();
+  void WireRender();
+
+  // --- Commands: menu bar, pop-up menus, quick picture operations ---
+  QMenu* PopupActionBar1 = nullptr;  // source pane: open, paste
+  QMenu* PopupActionBar2 = nullptr;  // result pane: save, copy, swap
+  QAction *Impression1 = nullptr, *Quitter1 = nullptr, *Intervertir1 = nullptr, *ModifySource1 = nullptr,
+          *ResizeSource1 = nullptr, *RotRight1 = nullptr, *RotLeft1 = nullptr, *AutoContrast1 = nullptr,
+          *Invert1 = nullptr, *Dessin1 = nullptr, *AjouterTexte1 = nullptr, *Batch1 = nullptr,
+          *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
+          *Apropos1 = nullptr, *Coffee1 = nullptr;
+  std::vector<QAction*> LanguageActions;
+  // The help page that online help opens.
+  static constexpr const char* kHelpPage = "https://atelvion.org/help";
+  void BuildMenus();
+  void Imprimer1Click();
+  void Swap1Click();
+  void ModifySourceImage1Click();
+  void Redimensionnerlimagesource1Click();
+  void Rotateright1Click();
+  void Rotateleft1Click();
+  void RotateBoth(int angle);
+  void Automaticcontrast1Click();
+  void Invert1Execute();
+  void NegativeImages();
+  void Sketchit1Click();
+  void Ajoutdetexte1Click();
+  void Batchprocessing1Click();
+  void Script1Click();
+  void Aideenligne1Click();
+  void CheckforupdateClick();
+  void Remerciements1Click();
+  void About2Click();
+  void Unpetitcaf1Click();
+  void PayPal();
+  // The resize itself, called by the resize window's OK.
+  void resizesource(int w, int h);
+
+  // --- Toolbar ---
+  std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
+  TImage* icon5off = nullptr;
+  TImage* icon6off = nullptr;
+  QLabel* highlight = nullptr;
+  Qt::MouseButton ToolbarButton = Qt::NoButton;
+  void BuildToolbar();
+  void PlaceToolbarIcons();
+  // The icon under x (the main window's client coordinates), 1..17, or 0.
+  int IconIndexAt(int x) const;
+  void ShowIconHint(QWidget* icon);
+  void HideIconHighlight();
+  void highlightMouseDown(int x, Qt::MouseButton button);
+  void highlightMouseUp(int x, Qt::MouseButton button);
+  // Undo and redo icons follow the history's availability.
+  void ShowUndoIcons();
 
  protected:
   void resizeEvent(QResizeEvent*) override;

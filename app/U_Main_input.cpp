@@ -346,11 +346,10 @@ void TForm1::LoadImageatStartup(const QString& argument) {
   if (IsPictureExtension(ext)) {
     if (LoadImageFile(path)) OpenDialogFileName = argument;
   } else if (ext == ".atv") {
-    if (!QFileInfo(argument).isFile())
+    if (!QFileInfo(argument).exists())
       Dialogs().Message("File not found");
-    else
-      Dialogs().Message("The parameter file " + path +
-                        " was not read: this version cannot read parameter files from the command line yet.");
+    else if (Form4)
+      Form4->LoadParametersAtStartup(path);
   }
 }
 

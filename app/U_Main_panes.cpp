@@ -292,8 +292,8 @@ void TForm1::FormKeyDown(int key, bool keypad) {
   } else if (keypad && key == Qt::Key_Minus) {
     if (!busy) KeypadZoomStart(1);
   } else if (key == Qt::Key_Escape) {
-    // Esc while a render runs (and the batch window is hidden) asks whether to stop it; that
-    // question belongs to the cancel and stop feature.
+    // Esc while a render runs (and the batch window is hidden) asks whether to stop it.
+    EscapeDuringRender();
   } else if (key == Qt::Key_Insert) {
     if (!busy) NextWindowStyle();
   }

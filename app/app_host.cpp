@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/U_Main.h"
+#include "app/U_loader.h"
 #include "engine/repository.h"
 #include "engine/text.h"
 #include "parameters/U_controls.h"
@@ -24,9 +25,35 @@ TRepository& AppHost::Repository() {
   return *repository_;
 }
 
+// The parameters window's state, read from its controls at the moment of the question.
+int AppHost::Param(int k) { return Form4 ? Form4->Param(k) : Params.at(std::size_t(k)); }
+
 void AppHost::SetParam(int k, int value, ParamChange how) {
-  Params.at(k) = value;
+  if (Form4) {
+    // A correction only stores the value: no stop request, no new preview.
+    Form4->SetParam(k, value, how == ParamChange::Correction);
+    return;
+  }
+  Params.at(std::size_t(k)) = value;
   if (how == ParamChange::User) AbortRender = true;
+}
+
+bool AppHost::ParamIsMax(int k) { return Form4 && Form4->ParamIsMax(k); }
+// The parameters window keeps its current effect in Effect.
+int AppHost::EffectIndex() { return Effect; }
+void AppHost::SetEffectIndex(int effect) { Effect = effect; }
+
+bool AppHost::SoftenEdges() { return Form4 ? Form4->CheckBox2->isChecked() : Soften; }
+bool AppHost::TextureOn() { return Form4 ? Form4->CheckBox3->isChecked() : Texture; }
+int AppHost::TextureItem() { return Form4 ? Form4->TextureList->currentIndex() : TextureStrengthItem; }
+bool AppHost::CustomBrushInUse() { return Form4 && Form4->CustomBrushesLoaded; }
+bool AppHost::DoubleStrokes15() { return Form4 && Form4->CheckBox6->isChecked(); }
+bool AppHost::DoubleStrokes28() { return Form4 && Form4->CheckBox8->isChecked(); }
+TColor AppHost::BackgroundColour() { return Form4 ? Form4->ColorDialog1 : clWhite; }
+TColor AppHost::FrameFillColour() { return Form4 ? Form4->FrameFillColor : clBlack; }
+
+void AppHost::RefreshPreview() {
+  if (Form4) Form4->Image2->repaint();
 }
 
 bool AppHost::PreviewVisible() { return Form4 && Form4->isVisible(); }
@@ -64,6 +91,8 @@ void AppHost::PreviewText(const std::string& text, int x, int y, TColor colour) 
 }
 
 const TBitmap& AppHost::LoaderFrame() {
+  // The spinner's current frame; a clear frame while the loader window has none.
+  if (LoaderForm && LoaderForm->Image13->Picture().Width() == 111) return LoaderForm->Image13->Picture();
   for (int y = 0; y < loaderFrame_.Height(); ++y)
     for (int x = 0; x < loaderFrame_.Width(); ++x) loaderFrame_.ScanLine(y)[x * 4 + 3] = 0;
   return loaderFrame_;
@@ -77,6 +106,9 @@ void AppHost::ProgressBegin() {
   Form1->StopPercentEdit->hide();
   Form1->Label4->hide();
   Form1->Label3->show();
+  // While a render runs the menu bar offers only the cancel and the save of the drawing so far.
+  Form1->ActionMainMenuBar1->hide();
+  Form1->ActionMainMenuBar2->show();
 }
 
 void AppHost::ProgressSet(int position) {
@@ -91,6 +123,8 @@ void AppHost::ProgressEnd() {
   Form1->StopCursor->show();
   Form1->Label3->hide();
   Form1->Label4->show();
+  Form1->ActionMainMenuBar2->hide();
+  Form1->ActionMainMenuBar1->show();
 }
 
 int AppHost::StopPercent() {
@@ -99,9 +133,7 @@ int AppHost::StopPercent() {
   return std::stoi(text);
 }
 
-void AppHost::StopAtPercentage() {
-  if (Form1->Label3->text() != "100%") AbortRender = true;
-}
+void AppHost::StopAtPercentage() { Form1->PercentTimerTimer(); }
 
 void AppHost::ProcessMessages() { EventLoop::Instance().ProcessMessages(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine host of the running program: it keeps the program-wide flags and answers the
-// engine's questions from the windows. State of windows that are not built yet (the
-// parameters window's sliders and options) is kept here until they are.
+// engine's questions from the windows. The parameters window's answers (sliders, options,
+// effect) come from its controls; before it exists they come from the fields below.
 #include <array>
 #include <memory>
 
@@ -11,33 +11,38 @@ class AppHost : public EngineHost {
  public:
   static AppHost& Instance();
 
-  // The live preview is rendering; the render dispatcher waits while it is set.
+  // The live preview is rendering; the render dispatcher waits while it is set. A flag of its
+  // own: the effect index would read effect 0 as "not busy".
   bool PreviewBusy = false;
 
-  // Parameters window state (moves to the parameters window when it is built).
+  // What the parameters window answers (it forwards here while it does not exist, as in tests
+  // and tools): the current P0..P4 (also read by the save name), the effect and the options.
   std::array<int, 5> Params{};
   int Effect = 0;
   bool Soften = false, Texture = false;
   int TextureStrengthItem = 0;
+  // The preview's crop and pictures. The windows that replace the source reset the crop here;
+  // the parameters window's preview draws into PreviewPicture and keeps its result in
+  // PreviewResult.
   TPoint Origin;
   int CropSize = 220;
   TBitmap PreviewPicture{220, 220}, PreviewResult{200, 200};
 
   void CreateRepository();
 
-  int Param(int k) override { return Params.at(k); }
+  int Param(int k) override;
   void SetParam(int k, int value, ParamChange how) override;
-  bool ParamIsMax(int) override { return false; }
-  int EffectIndex() override { return Effect; }
-  void SetEffectIndex(int effect) override { Effect = effect; }
-  bool SoftenEdges() override { return Soften; }
-  bool TextureOn() override { return Texture; }
-  int TextureItem() override { return TextureStrengthItem; }
-  bool CustomBrushInUse() override { return false; }
-  bool DoubleStrokes15() override { return false; }
-  bool DoubleStrokes28() override { return false; }
-  TColor BackgroundColour() override { return clWhite; }
-  TColor FrameFillColour() override { return clBlack; }
+  bool ParamIsMax(int k) override;
+  int EffectIndex() override;
+  void SetEffectIndex(int effect) override;
+  bool SoftenEdges() override;
+  bool TextureOn() override;
+  int TextureItem() override;
+  bool CustomBrushInUse() override;
+  bool DoubleStrokes15() override;
+  bool DoubleStrokes28() override;
+  TColor BackgroundColour() override;
+  TColor FrameFillColour() override;
   bool PreviewVisible() override;
   void ShowParametersWindow() override;
 
@@ -52,7 +57,7 @@ class AppHost : public EngineHost {
   TBitmap& PreviewBitmap() override { return PreviewResult; }
   TPoint PreviewOrigin() override { return Origin; }
   int PreviewCropSize() override { return CropSize; }
-  void RefreshPreview() override {}
+  void RefreshPreview() override;
   void PreviewText(const std::string& text, int x, int y, TColor colour) override;
   const TBitmap& LoaderFrame() override;
 

@@ -4,6 +4,8 @@
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
+#include "engine/filters.h"
+#include "engine/geometry.h"
 #include "parameters/table/effect_table.h"
 
 namespace {
@@ -61,17 +63,26 @@ void RunPreviewCase() {
   if (h.EffectIndex() == 13 && h.ResultPicture().Width() != h.SourcePicture().Width())
     h.SetEffectIndex(kNoEffect);
 
+  // The case draws into a picture of its own: the windows may replace the host's preview
+  // bitmap (undo, paste) while the case pumps events, and must not pull it from under it.
+  TBitmap out(size, size);
   const EffectRunner* runner = FindEffectRunner(h.EffectIndex());
-  TBitmap& out = h.PreviewBitmap();
   if (runner) {
     runner->preview(crop, out);
   } else {
     out.Fill(clWhite);
     h.Busy = false;
   }
+  h.PreviewBitmap() = out;
 
   TBitmap& shown = h.PreviewImage();
   shown.SetSize(220, 220);
-  TCanvas(shown).CopyRect(Rect(0, 0, 220, 220), out, Rect(0, 0, 220, 220));
+  if (size == 220) {
+    TCanvas(shown).CopyRect(Rect(0, 0, 220, 220), out, Rect(0, 0, 220, 220));
+  } else {
+    // A larger crop (zoomed out) is brought down to the preview's size and sharpened once.
+    ResizeBilinear15(out, shown);
+    Sharpen3x3(shown);
+  }
   h.RefreshPreview();
 }

@@ -53,6 +53,27 @@ const PictureEntry kPictures[] = {
     {"Form1", "Reflection4", F::AlphaPng, 120, 24, [] { return PaintReflection(2, 120); }},
     {"Form1", "Reflection5", F::AlphaPng, 460, 24, [] { return PaintReflection(3, 460); }},
     {"Form1", "Reflection6", F::AlphaPng, 120, 24, [] { return PaintReflection(3, 120); }},
+    // The toolbar's icons, the greyed undo and redo, and the hover highlight.
+    {"Form1", "icon1", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(1); }},
+    {"Form1", "icon2", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(2); }},
+    {"Form1", "icon3", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(3); }},
+    {"Form1", "icon4", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(4); }},
+    {"Form1", "icon5", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(5); }},
+    {"Form1", "icon6", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(6); }},
+    {"Form1", "icon7", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(7); }},
+    {"Form1", "icon8", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(8); }},
+    {"Form1", "icon9", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(9); }},
+    {"Form1", "icon10", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(10); }},
+    {"Form1", "icon11", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(11); }},
+    {"Form1", "icon12", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(12); }},
+    {"Form1", "icon13", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(13); }},
+    {"Form1", "icon14", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(14); }},
+    {"Form1", "icon15", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(15); }},
+    {"Form1", "icon16", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(16); }},
+    {"Form1", "icon17", F::AlphaPng, 32, 32, [] { return PaintToolbarIcon(17); }},
+    {"Form1", "icon5off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(5); }},
+    {"Form1", "icon6off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(6); }},
+    {"Form1", "highlight", F::AlphaPng, 48, 48, PaintToolbarHighlight},
 };
 }  // namespace
 

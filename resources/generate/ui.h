@@ -15,3 +15,7 @@ TBitmap PaintStyleArrow(int style);
 TBitmap PaintInnerShadow(int style);
 // A toolbar reflection (32-bit) for style 1, 2 or 3, `width` x 24.
 TBitmap PaintReflection(int style, int width);
+// The toolbar: icon n (1..17, 32 x 32, 32-bit), its greyed picture, and the 48 x 48 highlight.
+TBitmap PaintToolbarIcon(int n);
+TBitmap PaintToolbarIconOff(int n);
+TBitmap PaintToolbarHighlight();

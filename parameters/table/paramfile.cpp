@@ -1,0 +1,226 @@
+#include "parameters/table/paramfile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "parameters/table/effect_table.h"
+
+namespace {
+// Larger than any real parameter file (a few hundred brush paths), small enough to read whole.
+constexpr std::uintmax_t kMaxFileSize = 1 << 20;
+
+bool ValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
+    if (n == 9 || i + n >= s.size() + (n == 0)) return false;
+    for (std::size_t j = 1; j <= n; ++j)
+      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
+}
+
+// Windows-1252 bytes 0x80..0x9F; the five unused ones keep their C1 code points.
+constexpr unsigned short kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool ParseInt(const std::string& s, int& value) {
+  if (s.empty()) return false;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;
+  auto [p, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && p == last;
+}
+
+std::string LineError(std::size_t line, const std::string& what) {
+  return "line " + std::to_string(line + 1) + ": " + what;
+}
+}  // namespace
+
+ParamRange ParamRangeOf(int effect, int k) {
+  if (k == 2) return {0, 100};
+  if (k == 1 && effect == 6) return {1, 10};
+  if (k == 1 && effect == 26) return {0, 360};
+  return {0, 255};
+}
+
+std::string ToUtf8(std::string_view text) {
+  if (ValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char ch : text) {
+    unsigned c = static_cast<unsigned char>(ch);
+    AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+  }
+  return out;
+}
+
+std::string FormatParamFile(const ParamFile& file) {
+  std::string out;
+  auto line = [&out](const std::string& s) { out += s + "\r\n"; };
+  for (int i = 0; i < kParamFileEffects; ++i) {
+    line("[" + std::to_string(i) + "]");
+    for (int v : file.params[std::size_t(i)]) line(std::to_string(v));
+  }
+  line(std::to_string(file.item));
+  line(kBrushSection);
+  for (const std::string& b : file.brushes) line(b);
+  line(kNamesSection);
+  line(file.sourcePath);
+  line(file.resultPath);
+  return out;
+}
+
+ParamFileParse ParseParamFile(std::string_view data) {
+  ParamFileParse r;
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  const std::vector<std::string> lines = SplitLines(ToUtf8(data));
+  std::size_t n = 0;
+  auto missing = [&](const std::string& what) {
+    r.error = "the file ends early (" + what + " is missing after line " + std::to_string(lines.size()) + ")";
+    return r;
+  };
+  for (int i = 0; i < kParamFileEffects; ++i) {
+    const std::string header = "[" + std::to_string(i) + "]";
+    if (n >= lines.size()) return missing("the block of effect " + std::to_string(i));
+    if (lines[n] != header) {
+      r.error = LineError(n, "\"" + header + "\" expected, found \"" + lines[n] + "\"");
+      return r;
+    }
+    ++n;
+    for (int k = 0; k < 5; ++k, ++n) {
+      if (n >= lines.size()) return missing("value P" + std::to_string(k) + " of effect " + std::to_string(i));
+      int v = 0;
+      if (!ParseInt(lines[n], v)) {
+        r.error = LineError(n, "\"" + lines[n] + "\" is not a whole number");
+        return r;
+      }
+      ParamRange range = ParamRangeOf(i, k);
+      if (v < range.min || v > range.max) {
+        r.error = LineError(n, "value " + std::to_string(v) + " of effect " + std::to_string(i) + " is outside " +
+                                   std::to_string(range.min) + ".." + std::to_string(range.max));
+        return r;
+      }
+      r.file.params[std::size_t(i)][std::size_t(k)] = v;
+    }
+  }
+  if (n >= lines.size()) return missing("the effect-list item");
+  if (!ParseInt(lines[n], r.file.item) || r.file.item < 0 || r.file.item >= kEffectListItems) {
+    r.error = LineError(n, "\"" + lines[n] + "\" is not an effect-list item (0 to 35)");
+    return r;
+  }
+  ++n;
+  if (n >= lines.size()) return missing("the line \"" + std::string(kBrushSection) + "\"");
+  if (lines[n] != kBrushSection) {
+    r.error = LineError(n, "\"" + std::string(kBrushSection) + "\" expected, found \"" + lines[n] + "\"");
+    return r;
+  }
+  ++n;
+  std::size_t names = n;
+  while (names < lines.size() && lines[names] != kNamesSection) ++names;
+  if (names >= lines.size()) return missing("the line \"" + std::string(kNamesSection) + "\"");
+  for (; n < names; ++n) {
+    if (lines[n].empty()) {
+      r.error = LineError(n, "an empty brush file name");
+      return r;
+    }
+    r.file.brushes.push_back(lines[n]);
+  }
+  ++n;
+  if (n + 2 > lines.size()) return missing("the source or result file name");
+  r.file.sourcePath = lines[n];
+  r.file.resultPath = lines[n + 1];
+  n += 2;
+  // A final empty line is what a trailing line end leaves; anything more is not ours.
+  for (; n < lines.size(); ++n)
+    if (!lines[n].empty()) {
+      r.error = LineError(n, "unexpected text after the file names");
+      return r;
+    }
+  r.ok = true;
+  return r;
+}
+
+ParamFileParse ReadParamFile(const std::filesystem::path& path) {
+  ParamFileParse r;
+  const std::string name = path.string();
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    r.error = "File not found: " + name;
+    return r;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    r.error = "The parameter file " + name + " is not a regular file.";
+    return r;
+  }
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileSize) {
+    r.error = "The parameter file " + name + " is too large to be a parameter file.";
+    return r;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) {
+    r.error = "The parameter file " + name + " could not be read.";
+    return r;
+  }
+  r = ParseParamFile(text.str());
+  if (!r.ok) r.error = "The parameter file " + name + " is damaged: " + r.error + ". Nothing was changed.";
+  return r;
+}
+
+bool WriteParamFile(const std::filesystem::path& path, const ParamFile& file, std::string& error) {
+  const std::string text = FormatParamFile(file);
+  std::filesystem::path temp = path;
+  temp += ".tmp~";
+  bool ok = false;
+  if (FILE* f = std::fopen(temp.c_str(), "wb")) {
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+  }
+  if (!ok) error = "The parameter file " + path.string() + " could not be written.";
+  return ok;
+}

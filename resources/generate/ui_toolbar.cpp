@@ -1,0 +1,209 @@
+// The main window's toolbar: seventeen 32 x 32 icons, the greyed undo and redo, and the 48 x 48
+// hover highlight. Each icon is a few flat shapes with a soft shadow and a light top-down
+// sheen, drawn from signed distances so that every edge is antialiased the same way.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "resources/generate/ui.h"
+#include "resources/generate/ui_draw.h"
+
+using namespace ui;
+
+namespace {
+using Shape = std::function<double(double, double)>;
+
+struct Layer {
+  Shape shape;
+  Rgb colour;
+};
+
+// Distance to the part of a ring (centre, radius, half width) between two angles (radians,
+// counter-clockwise from +x with y pointing down, so angles grow clockwise on screen).
+double RingArc(double px, double py, double cx, double cy, double r, double hw, double a0, double a1) {
+  const double a = std::atan2(py - cy, px - cx);
+  auto inside = [&](double t) {
+    while (t < a0) t += 2 * M_PI;
+    return t <= a1;
+  };
+  if (inside(a)) return std::fabs(Circle(px, py, cx, cy, r)) - hw;
+  const double e0 = std::hypot(px - (cx + r * std::cos(a0)), py - (cy + r * std::sin(a0)));
+  const double e1 = std::hypot(px - (cx + r * std::cos(a1)), py - (cy + r * std::sin(a1)));
+  return std::min(e0, e1) - hw;
+}
+
+double Union(std::initializer_list<double> ds) { return *std::min_element(ds.begin(), ds.end()); }
+
+TBitmap Draw(const std::vector<Layer>& layers, int size = 32) {
+  Canvas c(size, size);
+  // One shadow for the whole icon, down and right.
+  ForBox(size, size, 0, 0, size, size, [&](int x, int y, double px, double py) {
+    double d = 1e9;
+    for (const Layer& l : layers) d = std::min(d, l.shape(px - 1.0, py - 1.3));
+    c.Over(x, y, Rgb{}, 0.35 * Clamp01(0.6 - d / 1.5));
+  });
+  for (const Layer& l : layers)
+    ForBox(size, size, 0, 0, size, size, [&](int x, int y, double px, double py) {
+      const double d = l.shape(px, py);
+      const double cover = Coverage(d);
+      if (cover <= 0) return;
+      // A darker rim and a sheen that fades from the top.
+      const double rim = 1.0 - 0.35 * Clamp01(1.0 - (-d) / 1.2);
+      const Rgb sheen = Mix(l.colour, Bytes(255, 255, 255), 0.22 * (1.0 - py / size));
+      c.Over(x, y, Scale(sheen, rim), cover);
+    });
+  return c.ToAlpha();
+}
+
+// The greyed picture of an icon: its own shapes in a flat light grey, half transparent.
+TBitmap Greyed(const std::vector<Layer>& layers) {
+  std::vector<Layer> grey;
+  for (const Layer& l : layers) grey.push_back({l.shape, Mix(Bytes(150, 150, 150), l.colour, 0.15)});
+  TBitmap b = Draw(grey);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x * 4 + 3] = std::uint8_t(b.ScanLine(y)[x * 4 + 3] / 2);
+  return b;
+}
+
+const Rgb kBlue = Bytes(70, 140, 220), kYellow = Bytes(240, 190, 70), kPaper = Bytes(240, 240, 235),
+          kGreen = Bytes(90, 180, 100), kRed = Bytes(220, 80, 70), kGrey = Bytes(120, 125, 135),
+          kDark = Bytes(105, 112, 125), kOrange = Bytes(235, 140, 60), kBrown = Bytes(150, 100, 60);
+
+// A curved arrow for undo (dir -1, pointing left) and redo (dir 1).
+std::vector<Layer> ArrowLayers(int dir, Rgb colour) {
+  const double cx = 16, cy = 18;
+  auto mirror = [dir](double x) { return dir > 0 ? x : 32 - x; };
+  return {{[=](double x, double y) {
+             const double mx = mirror(x);
+             const double arc = RingArc(mx, y, cx, cy, 8, 2.2, M_PI, 2 * M_PI);
+             const double head = Polygon(mx, y, {{19.0, 18.0}, {29.0, 18.0}, {24.0, 25.0}});
+             return Union({arc, head});
+           },
+           colour}};
+}
+
+// A magnifier with a mark inside: 0 minus, 1 plus, 2 a square (actual size or fit).
+std::vector<Layer> MagnifierLayers(int mark) {
+  std::vector<Layer> l = {
+      {[](double x, double y) { return Capsule(x, y, 19.5, 19.5, 27.5, 27.5, 2.6); }, kDark},
+      {[](double x, double y) { return std::fabs(Circle(x, y, 13, 13, 9)) - 1.8; }, kGrey},
+      {[](double x, double y) { return Circle(x, y, 13, 13, 7.2); }, Bytes(200, 225, 245)},
+  };
+  if (mark == 0 || mark == 1)
+    l.push_back({[mark](double x, double y) {
+                   double d = Capsule(x, y, 9, 13, 17, 13, 1.3);
+                   if (mark == 1) d = std::min(d, Capsule(x, y, 13, 9, 13, 17, 1.3));
+                   return d;
+                 },
+                 kBlue});
+  else
+    l.push_back({[](double x, double y) { return std::fabs(RoundBox(x, y, 13, 13, 3.6, 3.6, 0.5)) - 0.8; }, kBlue});
+  return l;
+}
+
+std::vector<Layer> IconLayers(int n) {
+  switch (n) {
+    case 1:  // open: a folder
+      return {{[](double x, double y) { return RoundBox(x, y, 12, 9, 7, 3, 1.5); }, kYellow},
+              {[](double x, double y) { return RoundBox(x, y, 16, 18, 13, 9, 1.5); }, kYellow},
+              {[](double x, double y) { return Polygon(x, y, {{7, 14}, {30, 14}, {27, 27}, {3, 27}}); },
+               Bytes(250, 210, 110)}};
+    case 2:  // save: a disk
+      return {{[](double x, double y) { return RoundBox(x, y, 16, 16, 12.5, 12.5, 2); }, kBlue},
+              {[](double x, double y) { return RoundBox(x, y, 16, 9, 7, 5, 0.5); }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 16, 22, 8, 5.5, 1); }, kDark}};
+    case 3:  // copy: two sheets
+      return {{[](double x, double y) { return RoundBox(x, y, 12, 12, 8, 9.5, 1.2); }, Bytes(200, 205, 215)},
+              {[](double x, double y) { return RoundBox(x, y, 19, 19, 8, 9.5, 1.2); }, kPaper},
+              {[](double x, double y) {
+                 return Union({Capsule(x, y, 15, 15, 23, 15, 0.7), Capsule(x, y, 15, 19, 23, 19, 0.7),
+                               Capsule(x, y, 15, 23, 21, 23, 0.7)});
+               },
+               kGrey}};
+    case 4:  // paste: a clipboard
+      return {{[](double x, double y) { return RoundBox(x, y, 16, 17.5, 11, 12.5, 2); }, kBrown},
+              {[](double x, double y) { return RoundBox(x, y, 16, 19, 8, 9.5, 0.8); }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 16, 5.5, 5, 2.5, 1.2); }, kGrey}};
+    case 5:
+      return ArrowLayers(-1, kGreen);
+    case 6:
+      return ArrowLayers(1, kGreen);
+    case 7:  // crop: two crossing corners
+      return {{[](double x, double y) {
+                 return Union({Capsule(x, y, 9, 3, 9, 23, 1.8), Capsule(x, y, 9, 23, 29, 23, 1.8),
+                               Capsule(x, y, 3, 9, 23, 9, 1.8), Capsule(x, y, 23, 9, 23, 29, 1.8)});
+               },
+               kDark}};
+    case 8:  // modify source: three sliders
+      return {{[](double x, double y) {
+                 return Union({Capsule(x, y, 5, 8, 27, 8, 1.1), Capsule(x, y, 5, 16, 27, 16, 1.1),
+                               Capsule(x, y, 5, 24, 27, 24, 1.1)});
+               },
+               kGrey},
+              {[](double x, double y) {
+                 return Union({Circle(x, y, 11, 8, 3.2), Circle(x, y, 21, 16, 3.2), Circle(x, y, 14, 24, 3.2)});
+               },
+               kOrange}};
+    case 9:  // drawing parameters: a pencil
+      return {{[](double x, double y) { return Capsule(x, y, 9, 23, 24, 8, 3.6); }, kYellow},
+              {[](double x, double y) { return Polygon(x, y, {{4.0, 28.0}, {5.6, 21.0}, {11.0, 26.4}}); },
+               Bytes(235, 205, 160)},
+              {[](double x, double y) { return Capsule(x, y, 25, 7, 27, 5, 3.4); }, Bytes(230, 130, 150)}};
+    case 10:  // add text: a letter T
+      return {{[](double x, double y) {
+                 return Union({RoundBox(x, y, 16, 6.5, 11, 2.5, 0.8), RoundBox(x, y, 16, 17, 2.8, 11, 0.8)});
+               },
+               kDark}};
+    case 11:  // print: a printer
+      return {{[](double x, double y) { return RoundBox(x, y, 16, 8, 8, 5, 0.5); }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 16, 17, 13, 6.5, 2); }, kGrey},
+              {[](double x, double y) { return RoundBox(x, y, 16, 24, 8, 5, 0.5); }, kPaper}};
+    case 12:  // about: i in a circle
+      return {{[](double x, double y) { return Circle(x, y, 16, 16, 13); }, kBlue},
+              {[](double x, double y) {
+                 return Union({Circle(x, y, 16, 9.5, 2.2), Capsule(x, y, 16, 14.5, 16, 23, 1.9)});
+               },
+               kPaper}};
+    case 13:  // online help: a question mark in a circle
+      return {{[](double x, double y) { return Circle(x, y, 16, 16, 13); }, kGreen},
+              {[](double x, double y) {
+                 return Union({RingArc(x, y, 16, 12, 4.8, 1.8, M_PI, 2.5 * M_PI), Capsule(x, y, 16, 16.8, 16, 19, 1.8),
+                               Circle(x, y, 16, 24, 2.1)});
+               },
+               kPaper}};
+    case 14:  // a coffee
+      return {{[](double x, double y) { return std::fabs(Circle(x, y, 24, 18, 4)) - 1.5; }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 14, 18, 9, 9, 3); }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 14, 11.5, 7, 1.6, 1); }, kBrown},
+              {[](double x, double y) {
+                 return Union({Capsule(x, y, 11, 2, 11, 6, 0.9), Capsule(x, y, 16, 1, 16, 6, 0.9)});
+               },
+               Bytes(180, 180, 180)}};
+    case 15:
+      return MagnifierLayers(0);
+    case 16:
+      return MagnifierLayers(2);
+    case 17:
+      return MagnifierLayers(1);
+    default:
+      return {};
+  }
+}
+}  // namespace
+
+TBitmap PaintToolbarIcon(int n) { return Draw(IconLayers(n)); }
+
+TBitmap PaintToolbarIconOff(int n) { return Greyed(IconLayers(n)); }
+
+TBitmap PaintToolbarHighlight() {
+  // A soft glowing rounded square with a thin bright edge.
+  Canvas c(48, 48);
+  ForBox(48, 48, 0, 0, 48, 48, [&](int x, int y, double px, double py) {
+    const double d = RoundBox(px, py, 24, 24, 21, 21, 7);
+    const double glow = 0.30 * Clamp01(1.0 - std::fabs(d + 4.0) / 10.0) + 0.18 * Coverage(d);
+    c.Over(x, y, Bytes(150, 200, 255), glow);
+    c.Over(x, y, Bytes(220, 240, 255), 0.55 * Coverage(std::fabs(d) - 0.6));
+  });
+  return c.ToAlpha();
+}

@@ -1,0 +1,187 @@
+// The main window's commands: the menu bar and its shortcuts, the quick picture operations and
+// the toolbar's position rule.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "engine/text_list.h"
+#include "platform/qt/dialogs.h"
+#include "tools/U_resize.h"
+
+namespace {
+TBitmap Pattern(int w, int h, int seed) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.ScanLine(y) + x * 3;
+      p[0] = std::uint8_t(x * 13 + seed);
+      p[1] = std::uint8_t(y * 29 + x);
+      p[2] = std::uint8_t(seed * 7 + x * y);
+    }
+  return b;
+}
+
+struct Commands : ::testing::Test {
+  ScriptedDialogs dialogs;
+  AppHost& h = AppHost::Instance();
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&h);
+    h.Busy = h.AbortRender = false;
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->Image1->SetPicture(Pattern(7, 5, 1));
+    Form1->Image2->SetPicture(Pattern(9, 4, 2));
+    Form1->SourceWidth = 7;
+    Form1->SourceHeight = 5;
+    Form1->resize(1000, 700);
+    Form1->show();
+    Form1->FormResize();
+  }
+  void TearDown() override {
+    h.Busy = false;
+    Form1->hide();
+    SetDialogs(nullptr);
+  }
+  static std::uint64_t S() { return PictureHash(Form1->Image1->Picture()); }
+  static std::uint64_t R() { return PictureHash(Form1->Image2->Picture()); }
+};
+
+TEST_F(Commands, MenuBarCarriesTheCommandsWithTheirShortcuts) {
+  struct Row {
+    QAction* action;
+    int text;
+    QKeySequence key;
+  } rows[] = {
+      {Form1->Openpicture1, 1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {Form1->Savedrawing1, 2, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {Form1->Impression1, 4, QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {Form1->Quitter1, 5, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {Form1->Annuler1, 12, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {Form1->Rtablir1, 13, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+      {Form1->Intervertir1, 217, QKeySequence(Qt::Key_F12)},
+      {Form1->ResizeSource1, 9, QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {Form1->RotRight1, 10, QKeySequence(Qt::Key_R)},
+      {Form1->RotLeft1, 11, QKeySequence(Qt::Key_L)},
+      {Form1->AutoContrast1, 17, QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {Form1->Invert1, 236, QKeySequence(Qt::CTRL | Qt::Key_I)},
+      {Form1->Dessin1, 20, QKeySequence(Qt::Key_F10)},
+      {Form1->Scripting1, 208, QKeySequence(Qt::Key_F5)},
+      {Form1->Onlinehelp1, 24, QKeySequence(Qt::Key_F1)},
+      {Form1->Coffee1, 29, QKeySequence(Qt::Key_F2)},
+  };
+  const QList<QAction*> menus = Form1->ActionMainMenuBar1->actions();
+  ASSERT_EQ(menus.size(), 3);
+  QList<QAction*> all;
+  for (QAction* m : menus) all += m->menu()->actions();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(r.action->text().toStdString(), EnglishText().Text(r.text));
+    EXPECT_EQ(r.action->shortcut(), r.key);
+    EXPECT_TRUE(all.contains(r.action));
+  }
+  EXPECT_EQ(Form1->ActionMainMenuBar2->actions().size(), 2);
+}
+
+TEST_F(Commands, RotationsThereAndBackRestoreExactly) {
+  const std::uint64_t s = S(), r = R();
+  const int steps = Form1->History.HistoryCount();
+  Form1->Rotateright1Click();
+  EXPECT_EQ(Form1->SourceWidth, 5);
+  EXPECT_EQ(Form1->SourceHeight, 7);
+  EXPECT_EQ(h.ResultWidth, 4);
+  Form1->Rotateright1Click();
+  Form1->Rotateleft1Click();
+  Form1->Rotateleft1Click();
+  EXPECT_EQ(S(), s);
+  EXPECT_EQ(R(), r);
+  EXPECT_EQ(Form1->SourceWidth, 7);
+  EXPECT_EQ(Form1->History.HistoryCount(), steps);
+  // Nothing while a render runs.
+  h.Busy = true;
+  Form1->Rotateright1Click();
+  EXPECT_EQ(S(), s);
+}
+
+TEST_F(Commands, InvertTwiceRestoresAndRecordsFourSteps) {
+  const std::uint64_t s = S(), r = R();
+  const int steps = Form1->History.HistoryCount();
+  Form1->Invert1Execute();
+  EXPECT_NE(S(), s);
+  EXPECT_EQ(Form1->Image1->Picture().ScanLine(0)[0], 255 - 1);
+  Form1->Invert1Execute();
+  EXPECT_EQ(S(), s);
+  EXPECT_EQ(R(), r);
+  EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
+}
+
+TEST_F(Commands, SwapExchangesPicturesAndRecordsBoth) {
+  const std::uint64_t s = S(), r = R();
+  const int steps = Form1->History.HistoryCount();
+  Form1->TrackBar3->setValue(200);
+  Form1->Swap1Click();
+  EXPECT_EQ(S(), r);
+  EXPECT_EQ(R(), s);
+  EXPECT_EQ(Form1->SourceWidth, 9);
+  EXPECT_EQ(h.ResultWidth, 7);
+  EXPECT_EQ(Form1->TrackBar3->value(), 200);
+  EXPECT_TRUE(Form1->NewImage);
+  EXPECT_TRUE(Form1->Label4->text().isEmpty());
+  EXPECT_EQ(Form1->History.HistoryCount(), steps + 2);
+}
+
+TEST_F(Commands, AutomaticContrastChangesOnlyTheSource) {
+  const std::uint64_t s = S(), r = R();
+  const int steps = Form1->History.HistoryCount();
+  Form1->Automaticcontrast1Click();
+  EXPECT_NE(S(), s);
+  EXPECT_EQ(R(), r);
+  EXPECT_FALSE(h.Busy);
+  EXPECT_EQ(Form1->History.HistoryCount(), steps + 1);
+}
+
+TEST_F(Commands, ResizeWithOneOrLessChangesNothing) {
+  const std::uint64_t s = S();
+  Form1->resizesource(1, 50);
+  EXPECT_EQ(S(), s);
+  Form1->resizesource(800, 600);
+  EXPECT_EQ(Form1->Image1->Picture().Width(), 800);
+  EXPECT_EQ(Form1->Image2->Picture().Height(), 600);
+  EXPECT_EQ(h.Origin.X, 300);
+  EXPECT_EQ(h.Origin.Y, 0);
+  Form1->Redimensionnerlimagesource1Click();
+  EXPECT_TRUE(Form10->isVisible());
+  Form10->hide();
+}
+
+// The toolbar acts on the cursor's position, not on the hovered icon.
+TEST_F(Commands, ToolbarIconIndexFollowsThePosition) {
+  const int left = Form1->Panel1->x();
+  EXPECT_EQ(Form1->IconIndexAt(left + 5), 1);
+  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 37), 1);
+  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 38), 2);
+  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 38 * 13 + 1), 14);
+  const int left15 = left + Form1->Icons[14]->x();
+  EXPECT_EQ(Form1->IconIndexAt(left15 + 1), 15);
+  EXPECT_EQ(Form1->IconIndexAt(left15 + 39), 16);
+  EXPECT_EQ(Form1->IconIndexAt(left15 + 77), 17);
+  EXPECT_EQ(Form1->IconIndexAt(left15 + 200), 0);
+
+  // The greyed undo takes no press; a press during a render does nothing.
+  EXPECT_FALSE(Form1->Annuler1->isEnabled());
+  EXPECT_TRUE(Form1->Icons[4]->isHidden());
+  const std::uint64_t r = R();
+  Form1->highlightMouseDown(left + 5 + 38 * 4 + 3, Qt::LeftButton);
+  EXPECT_EQ(R(), r);
+  Form1->Invert1Execute();
+  EXPECT_FALSE(Form1->Icons[4]->isHidden());
+  h.Busy = true;
+  Form1->highlightMouseDown(left + 5 + 38 * 4 + 3, Qt::LeftButton);
+  EXPECT_FALSE(Form1->Rtablir1->isEnabled());
+  h.Busy = false;
+  Form1->highlightMouseDown(left + 5 + 38 * 4 + 3, Qt::LeftButton);  // now it undoes
+  EXPECT_TRUE(Form1->Rtablir1->isEnabled());
+}
+}  // namespace

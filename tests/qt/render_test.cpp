@@ -1,0 +1,355 @@
+// Drawing at full size: the render handshake and dispatcher, failures, the finishing step's
+// first part, cancel, Esc and the stop marker, and one real render through the event loop.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <new>
+#include <stdexcept>
+
+#include "app/U_Main.h"
+#include "app/app_host.h"
+#include "app/program.h"
+#include "engine/progress.h"
+#include "engine/text_list.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "tools/U_batch.h"
+
+namespace {
+std::string Name(int effect) {
+  return EffectName(effect, [](int id) { return EnglishText().Text(id); });
+}
+
+TBitmap Gradient(int w, int h) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.ScanLine(y) + x * 3;
+      p[0] = std::uint8_t(x * 7 + y);
+      p[1] = std::uint8_t(x * 3 + y * 5);
+      p[2] = std::uint8_t(200 - x - y);
+    }
+  return b;
+}
+
+struct Render : ::testing::Test {
+  ScriptedDialogs dialogs;
+  AppHost& h = AppHost::Instance();
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&h);
+    h.Busy = h.AbortRender = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
+    ASSERT_TRUE(CreateWindows({}));
+    Form1->FirstIdle = false;
+    Form1->Image1->SetPicture(Gradient(40, 30));
+    Form1->Image2->SetPicture(Gradient(40, 30));
+    Form1->SourceWidth = 40;
+    Form1->SourceHeight = 30;
+    Form1->resize(1000, 700);
+    Form1->show();
+    Form1->FormResize();
+    Form1->TrackBar3->setValue(150);
+    h.AbortRender = h.Busy = false;
+  }
+  void TearDown() override {
+    Form1->EffectMethodHook = nullptr;
+    Form1->Timer1.SetInterval(0);
+    if (Form2) Form2->hide();
+    Form1->hide();
+    h.Busy = h.AbortRender = false;
+    EventLoop::Instance().OnIdle = nullptr;
+    SetDialogs(nullptr);
+  }
+  int Steps() const { return Form1->History.HistoryCount(); }
+};
+
+// Every index reaches its own method; the tail restores the zoom, clears Busy, records one step
+// and names the result. Indices outside the list run nothing and record nothing.
+TEST_F(Render, DispatcherRunsTheChosenEffectAndRecordsIt) {
+  for (int effect = -1; effect <= kEffectCount; ++effect) {
+    SCOPED_TRACE(effect);
+    h.SetEffectIndex(effect);
+    int called = -100;
+    bool busyInside = false;
+    TBitmap sourceSeen, resultSeen;
+    Form1->EffectMethodHook = [&](int e) {
+      called = e;
+      h.Busy = true;
+      busyInside = h.Busy;
+      sourceSeen = Form1->Image1->Picture();
+      resultSeen = Form1->Image2->Picture();
+      Form1->Image2->Picture().Fill(RGB(effect + 1, 0, 0));
+      return MethodEnd::Finalize;
+    };
+    Form1->Timer1.SetInterval(400);
+    const int before = Steps();
+    const TBitmap resultBefore = Form1->Image2->Picture();
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->Timer1.Interval(), 0);
+    EXPECT_FALSE(h.Busy);
+    EXPECT_EQ(Form1->TrackBar3->value(), 150);
+    if (effect < 0 || effect >= kEffectCount) {
+      EXPECT_EQ(called, -100);
+      EXPECT_EQ(Steps(), before);
+      continue;
+    }
+    EXPECT_EQ(called, effect);
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(PictureHash(sourceSeen), PictureHash(Form1->Image1->Picture()));
+    EXPECT_EQ(PictureHash(resultSeen), PictureHash(resultBefore));
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(Form1->Label4->text().toStdString(), Name(effect) + "   ");
+    EXPECT_FALSE(Form1->NewImage);
+  }
+}
+
+TEST_F(Render, TickWaitsForStopFlagAndPreview) {
+  int calls = 0;
+  Form1->EffectMethodHook = [&](int) { return ++calls, MethodEnd::Finalize; };
+  h.SetEffectIndex(1);
+  for (int row = 0; row < 2; ++row) {
+    h.AbortRender = row == 0;
+    h.PreviewBusy = row == 1;
+    Form1->Timer1.SetInterval(400);
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->Timer1.Interval(), 400);
+    EXPECT_TRUE(Form1->Timer1.Active());
+  }
+  EXPECT_EQ(calls, 0);
+  h.AbortRender = h.PreviewBusy = false;
+  Form1->Timer1Timer();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(Form1->Timer1.Active());
+}
+
+// An effect whose engine is not in this build says so and changes nothing.
+TEST_F(Render, EffectNotYetAvailableSaysSo) {
+  h.SetEffectIndex(4);
+  ASSERT_EQ(FindEffectRunner(4), nullptr);
+  const int before = Steps();
+  Form1->Timer1Timer();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find("not available"), std::string::npos);
+  EXPECT_EQ(Steps(), before);
+  EXPECT_FALSE(h.Busy);
+}
+
+// A failing render ends the progress display, clears Busy, reports, keeps the result and
+// records nothing.
+TEST_F(Render, FailureEndsProgressAndRecordsNothing) {
+  struct Row {
+    int kind;  // 0 out of memory, 1 other error, 2 the method reports its own failure
+    const char* message;
+  } rows[] = {{0, kNotEnoughMemoryMessage}, {1, "The drawing could not be made: disk gone"}, {2, nullptr}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    dialogs.Messages.clear();
+    h.SetEffectIndex(1);
+    const std::uint64_t result = PictureHash(Form1->Image2->Picture());
+    Form1->EffectMethodHook = [&](int) {
+      h.Busy = true;
+      ShowProgress(0, 100, 1, 1);
+      ShowProgress(30, 100, 1, 1);
+      Form1->Image2->Picture().Fill(clBlack);
+      if (row.kind == 0) throw EOutOfMemory();
+      if (row.kind == 1) throw std::runtime_error("disk gone");
+      return MethodEnd::SkipFinalize;
+    };
+    const int before = Steps();
+    Form1->Timer1Timer();
+    EXPECT_FALSE(h.Busy);
+    EXPECT_TRUE(Form1->ProgressBar1->isHidden());
+    EXPECT_FALSE(Form1->ActionMainMenuBar1->isHidden());
+    EXPECT_TRUE(Form1->ActionMainMenuBar2->isHidden());
+    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(PictureHash(Form1->Image2->Picture()), result);
+    EXPECT_EQ(Form1->TrackBar3->value(), 150);
+    if (row.message) {
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      EXPECT_EQ(dialogs.Messages.front(), row.message);
+    }
+  }
+}
+
+// An effect's correction of its own slider is not a stop request.
+TEST_F(Render, SliderCorrectionDoesNotStopTheRender) {
+  h.SetEffectIndex(15);
+  bool abortedInside = true;
+  Form1->EffectMethodHook = [&](int) {
+    h.Busy = true;
+    h.SetParam(0, 3, ParamChange::Correction);
+    abortedInside = h.AbortRender;
+    return MethodEnd::Finalize;
+  };
+  const int before = Steps();
+  Form1->Timer1Timer();
+  EXPECT_FALSE(abortedInside);
+  EXPECT_EQ(Steps(), before + 1);
+}
+
+// Finalize: a stopped render only tidies up; a finished one is cut to the source's centre.
+TEST_F(Render, FinalizeStopPathAndCutToSourceSize) {
+  h.SetEffectIndex(1);
+  Form1->EffectMethodHook = [&](int) {
+    h.Busy = true;
+    TBitmap big(50, 36);
+    big.Fill(clWhite);
+    big.ScanLine(3)[5 * 3] = 7;  // the source-sized centre starts at (5, 3)
+    Form1->Image2->SetPicture(std::move(big));
+    return MethodEnd::Finalize;
+  };
+  Form1->Timer1Timer();
+  EXPECT_EQ(Form1->Image2->Picture().Width(), 40);
+  EXPECT_EQ(Form1->Image2->Picture().Height(), 30);
+  EXPECT_EQ(Form1->Image2->Picture().ScanLine(0)[0], 7);
+  EXPECT_TRUE(Form1->ShowParamsOnIdle);
+
+  // Stopped: the partial picture keeps its size, the sizes recorded are the source's, and the
+  // step is still recorded under the effect's name.
+  Form1->EffectMethodHook = [&](int) {
+    h.Busy = true;
+    ShowProgress(0, 100, 1, 1);
+    Form1->Image2->SetPicture(TBitmap(50, 36));
+    h.AbortRender = true;
+    return MethodEnd::Finalize;
+  };
+  const int before = Steps();
+  Form1->Timer1Timer();
+  EXPECT_EQ(Form1->Image2->Picture().Width(), 50);
+  EXPECT_EQ(h.ResultWidth, 40);
+  EXPECT_EQ(h.ResultHeight, 30);
+  EXPECT_TRUE(Form1->ProgressBar1->isHidden());
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_EQ(Form1->Label4->text().toStdString(), Name(1) + "   ");
+}
+
+// Cancel: question or none, answer, shut-down: what the stop flag and the marker become.
+TEST_F(Render, CancelDecisions) {
+  struct Row {
+    bool batch, answer, closing;
+    bool asked, aborted;
+    const char* marker;
+  } rows[] = {
+      {false, true, false, true, true, "40"},   {false, false, false, true, false, "100"},
+      {false, false, true, true, true, "100"},  {true, false, false, false, true, "40"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.batch << r.answer << r.closing);
+    if (r.batch) Form2->show(); else Form2->hide();
+    Form1->ShuttingDown = r.closing;
+    Form1->StopPercentEdit->setText("40");
+    dialogs.Questions.clear();
+    dialogs.Answers = {r.answer};
+    h.Busy = true;
+    h.AbortRender = false;
+    ShowProgress(0, 100, 1, 1);
+    Form1->Canceloperation1Click();
+    EXPECT_EQ(!dialogs.Questions.empty(), r.asked);
+    EXPECT_EQ(h.AbortRender, r.aborted);
+    EXPECT_EQ(Form1->StopPercentEdit->text().toStdString(), r.marker);
+    if (r.aborted && (r.answer || r.batch)) {  // a stop by shut-down ends the display at the render's end
+      EXPECT_TRUE(Form1->ProgressBar1->isHidden());
+      EXPECT_FALSE(Form1->ActionMainMenuBar1->isHidden());
+    }
+  }
+  Form1->ShuttingDown = false;
+  if (!dialogs.Questions.empty()) EXPECT_EQ(dialogs.Questions.front(), EnglishText().Text(168));
+}
+
+// The marker: no question below it or at 100; at or above it the question, and its answer.
+TEST_F(Render, StopAtPercentage) {
+  struct Row {
+    const char* marker;
+    int reached;
+    bool answer;
+    bool asked, aborted;
+  } rows[] = {
+      {"40", 39, true, false, false}, {"40", 40, true, true, true},   {"40", 55, false, true, false},
+      {"100", 99, true, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.marker << " " << r.reached);
+    Form1->StopPercentEdit->setText(r.marker);
+    dialogs.Questions.clear();
+    dialogs.Answers = {r.answer};
+    h.Busy = true;
+    h.AbortRender = false;
+    ShowProgress(0, 100, 1, 1);
+    ShowProgress(r.reached, 100, 1, 1);
+    EXPECT_EQ(Form1->Label3->text().toStdString(), std::to_string(r.reached) + "%");
+    EXPECT_EQ(!dialogs.Questions.empty(), r.asked);
+    EXPECT_EQ(h.AbortRender, r.aborted);
+    if (r.asked && !r.answer) EXPECT_EQ(Form1->StopPercentEdit->text(), "100");
+  }
+  // In batch mode the marker stops the picture's render without a question.
+  Form2->show();
+  Form1->StopPercentEdit->setText("20");
+  dialogs.Questions.clear();
+  h.AbortRender = false;
+  ShowProgress(0, 100, 1, 1);
+  ShowProgress(30, 100, 1, 1);
+  EXPECT_TRUE(dialogs.Questions.empty());
+  EXPECT_TRUE(h.AbortRender);
+}
+
+TEST_F(Render, EscapeAsksOnlyDuringARender) {
+  struct Row {
+    bool busy, batch, answer;
+    bool asked, aborted;
+  } rows[] = {{true, false, true, true, true},
+              {true, false, false, true, false},
+              {false, false, true, false, false},
+              {true, true, true, false, false}};
+  for (const Row& r : rows) {
+    if (r.batch) Form2->show(); else Form2->hide();
+    h.Busy = r.busy;
+    h.AbortRender = false;
+    dialogs.Questions.clear();
+    dialogs.Answers = {r.answer};
+    Form1->FormKeyDown(Qt::Key_Escape, false);
+    EXPECT_EQ(!dialogs.Questions.empty(), r.asked);
+    EXPECT_EQ(h.AbortRender, r.aborted);
+  }
+}
+
+// Through the event loop as a user would: pencil sketch 2, "Draw !", wait for Busy to fall.
+TEST_F(Render, RealRenderEndToEnd) {
+  EventLoop::Instance().OnIdle = [] {
+    if (Form1) Form1->AppIdle();
+  };
+  Form1->Image1->SetPicture(Gradient(120, 90));
+  Form1->Image2->SetPicture(Gradient(120, 90));
+  Form1->SourceWidth = 120;
+  Form1->SourceHeight = 90;
+  Form1->SaveToHistory(kHistorySource);
+  Form1->SaveToHistory(kHistoryResult);
+  h.SetEffectIndex(1);
+  const int before = Steps();
+  bool progressSeen = false;
+  // What "Draw !" does: raise the stop flag and arm the render timer.
+  h.AbortRender = true;
+  Form1->Timer1.SetInterval(400);
+  QElapsedTimer t;
+  t.start();
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] { progressSeen |= Form1->ProgressBar1->isVisible(); });
+  watch.start();
+  while (t.elapsed() < 10000 && Steps() == before) {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ASSERT_EQ(Steps(), before + 1);
+  EXPECT_FALSE(h.Busy);
+  EXPECT_NE(PictureHash(Form1->Image2->Picture()), PictureHash(Form1->Image1->Picture()));
+  EXPECT_EQ(Form1->Image2->Picture().Width(), 120);
+  EXPECT_EQ(Form1->Label4->text().toStdString(), Name(1) + "   ");
+  EXPECT_TRUE(Form1->ProgressBar1->isHidden());
+  (void)progressSeen;
+}
+}  // namespace
