@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "app/U_Main.h"
 #include "app/U_loader.h"
@@ -312,6 +313,15 @@ void TForm4::BuildControls() {
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
 
+  Image7 = label(QString::fromUtf8("\u25E2"), kPlainWidth - 28, 24 + kClientHeight - 28, 28, 28);
+  Image7->setAlignment(Qt::AlignCenter);
+  Image7->setCursor(Qt::PointingHandCursor);
+  Image7->setToolTip("Shrink");
+  Image7->setStyleSheet("QLabel { color: #808080; font-size: 18px; } QLabel:hover { color: #ffe996; }");
+  Panel1 = label(QString(), 0, 0, kPlainWidth, kClientHeight + 24);
+  Panel1->setScaledContents(true);
+  Panel1->hide();
+
   // Built last so that it covers the controls below it when open.
   ListBox1 = new TEffectList(this);
   ListBox1->setGeometry(185, 24 + 30, 290, kEffectListItems * TEffectList::kItemHeight);
@@ -548,6 +558,10 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       if (watched == Label12) CheckBox3->click();
       if (watched == Label13) CheckBox1->click();
       if (watched == Label14) CheckBox4->click();
+      if (watched == Image7 && m->button() == Qt::LeftButton) {
+        Image7Click();
+        return true;
+      }
       if (watched == Label3) {
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
         close();
@@ -574,6 +588,9 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] { ArmPreview(100, 700); });
       break;
     }
+    case QEvent::Enter:
+      if (watched == Panel1 && Panel1->isVisible() && !Morphing_) Image8MouseEnter();
+      break;
     case QEvent::MouseButtonDblClick:
       for (int k = 0; k < 5; ++k)
         if (watched == CaptionLabels[k]) CaptionDblClick(k);
@@ -597,6 +614,7 @@ bool TForm4::event(QEvent* e) {
 // Showing, hiding, closing, "Draw!"
 
 void TForm4::showEvent(QShowEvent*) {
+  if (Morphing_) return;
   if (QScreen* s = screen()) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
@@ -621,6 +639,7 @@ void TForm4::showEvent(QShowEvent*) {
 }
 
 void TForm4::hideEvent(QHideEvent*) {
+  if (Morphing_) return;
   // A hidden window has no preview: stop the one that runs and drop the one that waits.
   Timer1.SetInterval(0);
   if (AppHost::Instance().PreviewBusy) AppHost::Instance().AbortRender = true;
@@ -657,4 +676,75 @@ void TForm4::SpeedButton1Click(bool newPainting) {
   if (Form1) Form1->Timer1.SetInterval(400);
   hide();
   if (Form1 && newPainting) Form1->activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shrinking to the thumbnail and back
+
+void TForm4::SetFrameless(bool on) {
+  Morphing_ = true;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, on);
+  if (shown) show();
+  Morphing_ = false;
+}
+
+void TForm4::Image7Click() {
+  if (!Form1) return;
+  SavedBounds = geometry();
+  FormSnapshot = grab();
+  Shrunk = true;
+  const QPixmap thumbnail = FormSnapshot.scaled(80, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  CloseList();
+  Panel1->setPixmap(FormSnapshot);
+  Panel1->setGeometry(rect());
+  Panel1->show();
+  Panel1->raise();
+  MainMenu1->hide();
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  SetFrameless(true);
+  const QRect main = Form1->geometry();
+  const double rx = double(SavedBounds.left() - main.left() - 11) / 89;
+  const double ry = double(SavedBounds.top() - main.top() - 112) / 89;
+  // A straight line from the window's place to the corner of the main window, shrinking as a
+  // square from 525 to 80 pixels; only the panel repaints on the way.
+  Morphing_ = true;
+  for (int d = 105; d >= 16; --d) {
+    setGeometry(main.left() + int(std::floor((d - 16) * rx)) + 11, main.top() + int(std::floor((d - 16) * ry)) + 112,
+                5 * d, 5 * d);
+    setWindowOpacity(((d - 45) / 2 + 180) / 255.0);
+    Panel1->setGeometry(rect());
+    Panel1->repaint();
+  }
+  setWindowOpacity(180 / 255.0);
+  Panel1->setPixmap(thumbnail);
+  setGeometry(main.left() + 11, main.top() + 112, 80, 80);
+  Panel1->setGeometry(rect());
+  Morphing_ = false;
+}
+
+void TForm4::Image8MouseEnter() {
+  if (!Form1 || !Panel1->isVisible()) return;
+  Panel1->setPixmap(FormSnapshot);
+  const QRect main = Form1->geometry();
+  const double rx = double(SavedBounds.left() - main.left() - 11) / 89;
+  const double ry = double(SavedBounds.top() - main.top() - 112) / 89;
+  Morphing_ = true;
+  for (int e = 16; e <= 105; ++e) {
+    setGeometry(main.left() + int(std::floor(rx * (e - 16))) + 11, main.top() + int(std::floor(ry * (e - 16))) + 112,
+                5 * e, 5 * e);
+    setWindowOpacity(((e + 45) / 2 + 180) / 255.0);
+    Panel1->setGeometry(rect());
+    Panel1->repaint();
+  }
+  Morphing_ = false;
+  SetFrameless(false);
+  MainMenu1->show();
+  Panel1->hide();
+  const int w = SavedBounds.width() < 100 ? kPlainWidth : SavedBounds.width();
+  const int hgt = SavedBounds.height() < 100 ? kClientHeight + 24 : SavedBounds.height();
+  setGeometry(SavedBounds.left(), SavedBounds.top(), w, hgt);
+  setFixedSize(w, hgt);
+  setWindowOpacity(1.0);
 }

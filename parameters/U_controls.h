@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -148,6 +149,16 @@ class TForm4 : public QWidget {
   bool ClosePending = false;
   bool FirstActivation = true;
   void SpeedButton1Click(bool newPainting = true);
+  // Shrinking to an 80 x 80 translucent thumbnail near the main window's top-left corner, and
+  // back when the pointer enters the thumbnail. Shrunk stays set after a restore (the main
+  // window's "Drawing parameters..." clears it).
+  bool Shrunk = false;
+  QRect SavedBounds;
+  QPixmap FormSnapshot;
+  QLabel* Image7 = nullptr;  // the shrink icon in the bottom-right corner
+  QLabel* Panel1 = nullptr;  // the picture of the window shown while it is shrunk
+  void Image7Click();
+  void Image8MouseEnter();
 
   // --- Finishing options and paper textures ---
   QCheckBox* CheckBox1 = nullptr;  // add a frame
@@ -196,6 +207,9 @@ class TForm4 : public QWidget {
   void BuildControls();
   void BuildMenu();
   void ShowValue(int k);
+  // Frame changes while shrinking re-show the window: no show or hide work then.
+  void SetFrameless(bool on);
+  bool Morphing_ = false;
   int SettingByCode_ = 0;
   bool Correcting_ = false;
 };

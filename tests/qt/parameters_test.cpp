@@ -303,3 +303,20 @@ TEST_F(ParamsWindow, MenuCommandsAppendTheExtensionAndReadBack) {
   EXPECT_EQ(Slider(2), 42);
   EXPECT_TRUE(dialogs.Messages.empty());
 }
+
+TEST_F(ParamsWindow, ShrinksToAThumbnailAndComesBack) {
+  Form1->setGeometry(100, 100, 900, 700);
+  Form4->show();
+  Form4->move(400, 150);
+  const QSize size = Form4->size();
+  Form4->Image7Click();
+  EXPECT_TRUE(Form4->Shrunk);
+  EXPECT_EQ(Form4->size(), QSize(80, 80));
+  EXPECT_EQ(Form4->geometry().topLeft(), QPoint(Form1->geometry().left() + 11, Form1->geometry().top() + 112));
+  EXPECT_TRUE(Form4->Panel1->isVisible());
+  Form4->Image8MouseEnter();
+  EXPECT_EQ(Form4->size(), size);
+  EXPECT_FALSE(Form4->Panel1->isVisible());
+  EXPECT_TRUE(Form4->Shrunk);  // only the main window's command clears it
+  EXPECT_TRUE(Form4->isVisible());
+}
