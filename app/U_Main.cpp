@@ -12,27 +12,21 @@
 #include "app/U_Splash.h"
 #include "app/app_host.h"
 #include "app/version.h"
+#include "engine/builtin_picture.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
-#include "resources/embedded.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 // A start picture of a pane, built in; a plain light picture when the program has none.
 TBitmap StartPicture(const char* name) {
-  if (const EmbeddedFile* f = FindEmbedded(name)) {
-    try {
-      return DecodeImage({f->data, f->size});
-    } catch (const std::exception&) {
-    }
-  }
-  TBitmap b(640, 480);
-  b.Fill(RGB(236, 236, 236));
-  return b;
+  TBitmap plain(640, 480);
+  plain.Fill(RGB(236, 236, 236));
+  return BuiltinPicture(name, PixelFormat::pf24bit, plain);
 }
 }  // namespace
 
@@ -45,8 +39,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   // The engine's shared tables, before any render.
   InitEngineState();
 
-  Image2->SetPicture(StartPicture("pictures/Form1/Image2.jpg"));
-  Image1->SetPicture(StartPicture("pictures/Form1/Image1.jpg"));
+  Image2->SetPicture(StartPicture("Form1/Image2.jpg"));
+  Image1->SetPicture(StartPicture("Form1/Image1.jpg"));
   SourceWidth = Image1->Picture().Width();
   SourceHeight = Image1->Picture().Height();
   Host().ResultWidth = Image2->Picture().Width();

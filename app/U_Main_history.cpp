@@ -89,8 +89,7 @@ namespace {
 // The live preview starts again near the centre of the restored source.
 void ResetPreview(const TBitmap& source, int threshold) {
   AppHost& h = AppHost::Instance();
-  h.Origin = {source.Width() <= threshold ? 0 : source.Width() / 2 - 100,
-              source.Height() <= threshold ? 0 : source.Height() / 2 - 100};
+  if (Form4) Form4->ResetPreviewCrop(source, threshold);
   h.PreviewResult = TBitmap(220, 220);
   TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), source, Rect(0, 0, 220, 220));
   h.PreviewPicture = h.PreviewResult;

@@ -19,6 +19,7 @@
 #include "app/U_loader.h"
 #include "app/app_host.h"
 #include "app/download.h"
+#include "engine/contract.h"
 #include "engine/jpeg_density.h"
 #include "parameters/U_controls.h"
 #include "parameters/U_manualbrush.h"
@@ -44,24 +45,6 @@ bool IsPictureExtension(const std::string& ext) {
   return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
 }
 
-// Waits `ms` milliseconds while the window goes on painting.
-void Delay(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    EventLoop::Instance().ProcessMessages();
-    QThread::msleep(1);
-  }
-}
-
-// The hourglass for as long as the object lives, so that no return path leaves it on.
-class HourGlass {
- public:
-  HourGlass() { Host().SetCursor(TCursor::HourGlass); }
-  ~HourGlass() { Host().SetCursor(TCursor::Default); }
-  HourGlass(const HourGlass&) = delete;
-  HourGlass& operator=(const HourGlass&) = delete;
-};
 
 // A picture file decoded by its extension (case ignored): JPEG, PNG with its transparency
 // flattened onto white, BMP. With `othersAsBmp` every other name is read as BMP (the open
@@ -112,8 +95,7 @@ bool BatchVisible() { return Form2 && Form2->isVisible(); }
 
 // The live preview starts near the centre of a new source.
 void SeedPreview(const TBitmap& source) {
-  AppHost& h = AppHost::Instance();
-  h.Origin = {source.Width() <= 200 ? 0 : source.Width() / 2 - 100, source.Height() <= 200 ? 0 : source.Height() / 2 - 100};
+  if (Form4) Form4->ResetPreviewCrop(source, 200);
 }
 
 // Both panes at 100 % and natural size.

@@ -137,14 +137,9 @@ void TForm1::BuildMenus() {
 void TForm1::Swap1Click() {
   if (Host().Busy) return;
   Form14->swapimages();
-  const TBitmap& s = Image1->Picture();
-  AppHost& h = AppHost::Instance();
-  h.Origin = {s.Width() <= 200 ? 0 : s.Width() / 2 - 100, s.Height() <= 200 ? 0 : s.Height() / 2 - 100};
   // The live preview starts again at full size near the new source's centre.
   if (Form4) {
-    Form4->PreviewZoom = 100;
-    Form4->TrackBar6->setValue(25);
-    Form4->PanStart = {0, 0};
+    Form4->ResetPreviewCrop(Image1->Picture(), 200);
     Form4->Timer1.SetInterval(500);
   }
 }

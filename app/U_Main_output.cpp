@@ -51,15 +51,6 @@ std::string WithJpg(const std::string& name) {
   return hasExtension ? LessFour(name) + ".jpg" : name + ".jpg";
 }
 
-void Delay(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    EventLoop::Instance().ProcessMessages();
-    QThread::msleep(1);
-  }
-}
-
 // Writes `bytes` as `name`, asking first when the file exists; false when nothing was written
 // (declined). `beforeQuestion` runs when the question is about to be asked. Throws when the
 // write fails; the earlier file is then left as it was.

@@ -2,6 +2,7 @@
 // the routine that applies a style with the pictures and window states that go with it.
 #include <QActionGroup>
 
+#include "engine/builtin_picture.h"
 #include "app/U_Main.h"
 #include "app/app_host.h"
 #include "app/styles.h"
@@ -88,7 +89,7 @@ void TForm1::ApplyWindowStyle(int number) {
   StyleInnerShadow = style->innerShadow;
   StyleReflections[0] = style->reflections[0];
   StyleReflections[1] = style->reflections[1];
-  DownArrow = BuiltinPicture((std::string("TForm4/") + style->arrow + ".png").c_str(), true);
+  DownArrow = BuiltinPicture(std::string("TForm4/") + style->arrow + ".png", PixelFormat::pf32bit);
   if (number != 1) EventLoop::Instance().ProcessMessages();
 
   (number == 1 ? Carbon1 : number == 2 ? Slate1 : Obsidian1)->setChecked(true);

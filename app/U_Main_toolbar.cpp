@@ -12,9 +12,9 @@
 #include "engine/host.h"
 #include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
+#include "engine/builtin_picture.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
-#include "resources/embedded.h"
 
 namespace {
 constexpr int kIconSpacing = 38;
@@ -23,15 +23,9 @@ constexpr int kIconSpacing = 38;
 constexpr int kIconHints[17] = {1, 2, 14, 15, 12, 13, 28, 16, 20, 21, 4, 23, 24, 29, 30, 31, 32};
 
 TBitmap IconPicture(const std::string& name) {
-  if (const EmbeddedFile* f = FindEmbedded(("pictures/Form1/" + name + ".png").c_str())) {
-    try {
-      return DecodeImage32({f->data, f->size});
-    } catch (const std::exception&) {
-    }
-  }
-  TBitmap b(32, 32);
-  b.Fill(RGB(160, 160, 160));
-  return b;
+  TBitmap grey(32, 32);
+  grey.Fill(RGB(160, 160, 160));
+  return BuiltinPicture("Form1/" + name + ".png", PixelFormat::pf32bit, grey);
 }
 
 class ToolbarEvents : public QObject {

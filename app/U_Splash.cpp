@@ -11,22 +11,15 @@
 #include <cmath>
 
 #include "app/version.h"
-#include "platform/graphics/imageio.h"
-#include "resources/embedded.h"
+#include "engine/builtin_picture.h"
 
 TSplashForm* SplashForm = nullptr;
 
 namespace {
 TBitmap Builtin(const char* name, int w, int h, PixelFormat format) {
-  if (const EmbeddedFile* f = FindEmbedded(name)) {
-    try {
-      return format == PixelFormat::pf24bit ? DecodeImage({f->data, f->size}) : DecodeImage32({f->data, f->size});
-    } catch (const std::exception&) {
-    }
-  }
-  TBitmap b(w, h, format);
-  b.Fill(RGB(35, 35, 35));
-  return b;
+  TBitmap plain(w, h, format);
+  plain.Fill(RGB(35, 35, 35));
+  return BuiltinPicture(name, format, plain);
 }
 
 // The activity strip: a slim track with a soft glow gliding along it and back.
@@ -81,10 +74,10 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wind
   pal.setColor(QPalette::Window, QColor(35, 35, 35));
   setPalette(pal);
   Image2 = new TImage(this);
-  Image2->SetPicture(Builtin("pictures/TSplashForm/Image2.png", 327, 315, PixelFormat::pf24bit));
+  Image2->SetPicture(Builtin("TSplashForm/Image2.png", 327, 315, PixelFormat::pf24bit));
   Image2->move(3, 8);
   Image3 = new TImage(this);
-  Image3->SetPicture(Builtin("pictures/TSplashForm/Image3.png", 124, 124, PixelFormat::pf32bit));
+  Image3->SetPicture(Builtin("TSplashForm/Image3.png", 124, 124, PixelFormat::pf32bit));
   Image3->hide();
   Image1 = new ActivityStrip(this);
   Image1->setGeometry(80, 290, 176, 22);

@@ -1,9 +1,8 @@
 #include "app/U_loader.h"
 
 #include "platform/graphics/raster.h"
+#include "engine/builtin_picture.h"
 #include "parameters/U_controls.h"
-#include "platform/graphics/imageio.h"
-#include "resources/embedded.h"
 
 TLoaderForm* LoaderForm = nullptr;
 
@@ -15,12 +14,7 @@ TLoaderForm::TLoaderForm()
   setAttribute(Qt::WA_TransparentForMouseEvents);
   Image13 = new TImage(this);
   Image13->SetPicture(TBitmap(111, 111, PixelFormat::pf32bit));
-  if (const EmbeddedFile* f = FindEmbedded("pictures/TLoaderForm/Image1.png")) {
-    try {
-      Image1 = DecodeImage32({f->data, f->size});
-    } catch (const std::exception&) {
-    }
-  }
+  Image1 = BuiltinPicture("TLoaderForm/Image1.png", PixelFormat::pf32bit);
   Timer1.SetEnabled(false);
   Timer1.SetInterval(200);
   Timer1.SetOnTimer([this] { Timer1Timer(); });

@@ -1,3 +1,4 @@
+#include "engine/builtin_picture.h"
 #include "app/styles.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 
 #include "platform/graphics/imageio.h"
 #include "platform/qt/picture_view.h"
-#include "resources/embedded.h"
 
 namespace {
 
@@ -255,20 +255,10 @@ bool SetApplicationStyle(const QString& name) {
 
 QString CurrentApplicationStyle() { return currentStyle; }
 
-TBitmap BuiltinPicture(const char* file, bool alpha) {
-  const EmbeddedFile* f = FindEmbedded(std::string("pictures/") + file);
-  if (!f) return {};
-  try {
-    return alpha ? DecodeImage32({f->data, f->size}) : DecodeImage({f->data, f->size});
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 QCursor HandCursor() {
   // The tip of the index finger in the 32 x 32 hand picture.
   constexpr int kHotX = 11, kHotY = 1;
-  TBitmap hand = BuiltinPicture("Form1/HAND.png", true);
+  TBitmap hand = BuiltinPicture("Form1/HAND.png", PixelFormat::pf32bit);
   if (hand.Empty()) return QCursor(Qt::PointingHandCursor);
   return QCursor(QPixmap::fromImage(PictureImage(hand).copy()), kHotX, kHotY);
 }

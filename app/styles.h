@@ -35,9 +35,6 @@ QString CurrentApplicationStyle();
 // The colours of a style (1..3).
 QPalette WindowStylePalette(int number);
 
-// A built-in picture by its file name under pictures/ ("Owner/Name.ext"): 32-bit with its
-// alpha when `alpha` is set, 24-bit otherwise. Empty when the program has no such picture.
-TBitmap BuiltinPicture(const char* file, bool alpha);
 
 // The pointing hand of the picture panes and the draggable previews; its hot spot is the tip of
 // the index finger. The system's pointing hand when the picture is missing.

@@ -129,6 +129,9 @@ class TForm4 : public QWidget {
   // Raises the preview timer's interval by `step`, at most `limit` (restarts the delay).
   void ArmPreview(int step, int limit);
   void Timer1Timer();
+  // A new or changed source: the crop starts again at 100 % near the picture's centre
+  // (at the left or top edge when that side is at most `threshold` pixels).
+  void ResetPreviewCrop(const TBitmap& source, int threshold);
   void Image2MouseDown(int x, int y, Qt::MouseButton button);
   void Image2MouseMove(int x, int y);
   void Image2MouseUp(Qt::MouseButton button);

@@ -1,4 +1,5 @@
 // The parameters window's live preview, its crop (drag and zoom) and the finishing options.
+#include <QSignalBlocker>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QColorDialog>
@@ -222,4 +223,16 @@ void TForm4::UpDown1Click(int position) {
   TextureNumber = UpDownPosition;
   if (Form1) Form1->Settings.TextureNumber = TextureNumber;
   ArmPreview(500, 1500);
+}
+
+void TForm4::ResetPreviewCrop(const TBitmap& source, int threshold) {
+  AppHost& h = AppHost::Instance();
+  h.Origin = {source.Width() <= threshold ? 0 : source.Width() / 2 - 100,
+              source.Height() <= threshold ? 0 : source.Height() / 2 - 100};
+  PreviewZoom = 100;
+  {
+    QSignalBlocker quiet(TrackBar6);
+    TrackBar6->setValue(25);
+  }
+  PanStart = {0, 0};
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QWidget>
@@ -66,4 +67,13 @@ void EventLoop::RunModal(QWidget* window) {
   allowedLevels_.pop_back();
   window->removeEventFilter(&quitter);
   window->setWindowModality(Qt::NonModal);
+}
+
+void Delay(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    EventLoop::Instance().ProcessMessages();
+    QThread::msleep(1);
+  }
 }

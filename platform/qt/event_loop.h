@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// Waits `ms` milliseconds while the windows go on painting and answering.
+void Delay(int ms);
+
 class EventLoop : public QObject {
   Q_OBJECT
  public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/builtin_picture.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -117,15 +119,15 @@ TEST_F(Styles, BuiltInPicturesOfStartUpAndStyles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    TBitmap b = BuiltinPicture(c.file, c.alpha);
+    TBitmap b = BuiltinPicture(c.file, c.alpha ? PixelFormat::pf32bit : PixelFormat::pf24bit);
     EXPECT_EQ(b.Width(), c.w);
     EXPECT_EQ(b.Height(), c.h);
   }
   for (int n : {1, 2, 3}) {
     const WindowStyleInfo* s = FindWindowStyle(n);
-    EXPECT_EQ(BuiltinPicture((std::string("TForm4/") + s->innerShadow + ".png").c_str(), true).Width(), 220);
+    EXPECT_EQ(BuiltinPicture(std::string("TForm4/") + s->innerShadow + ".png", PixelFormat::pf32bit).Width(), 220);
     for (const char* r : s->reflections)
-      EXPECT_EQ(BuiltinPicture((std::string("Form1/") + r + ".png").c_str(), true).Height(), 24);
+      EXPECT_EQ(BuiltinPicture(std::string("Form1/") + r + ".png", PixelFormat::pf32bit).Height(), 24);
   }
   // The panes' pointing hand, its hot spot on the finger tip.
   QCursor hand = Form1->Image1->cursor();
