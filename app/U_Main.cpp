@@ -32,7 +32,15 @@ TBitmap StartPicture(const char* name) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
+  const QStringList args = QCoreApplication::arguments();
+  SilentStart = args.size() > 1 && args[1] == "-silent";
   BuildControls();
+  // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
+  QFont menuFont = font();
+  const int dpi = logicalDpiX();
+  menuFont.setPixelSize((dpi == 96 ? 10 : dpi == 120 ? 9 : 7) * 96 / 72);
+  QApplication::setFont(menuFont, "QMenuBar");
+  QApplication::setFont(menuFont, "QMenu");
   WireStyles();
   WirePictureInOut();
 
@@ -247,7 +255,13 @@ void TForm1::FirstIdleStartUp() {
   setWindowTitle(QString("64bit - ") + kProductCaption);
   if (bounds.width != -1) {
     setWindowOpacity(1.0);
-    show();
+    if (SilentStart) {
+      // Started minimised and kept off the taskbar, also when restored.
+      setWindowFlag(Qt::Tool, true);
+      showMinimized();
+    } else {
+      show();
+    }
   }
   ShowSourceStatus();
   TrackBar3Change();

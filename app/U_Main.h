@@ -49,6 +49,7 @@ class TForm1 : public QWidget {
 
   // --- Start-up and shut-down ---
   bool FirstIdle = true;
+  bool SilentStart = false;  // "-silent": minimised, without a taskbar button
   std::string LanguageName = "void";
   bool NewImage = true;
   bool HasTaskbarProgress = false;

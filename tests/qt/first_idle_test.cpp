@@ -74,3 +74,10 @@ TEST_F(FirstIdle, ADamagedSettingsFileStillShowsTheWindow) {
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_TRUE(dialogs.Messages.empty());
 }
+
+TEST_F(FirstIdle, SilentStartIsMinimisedWithoutATaskbarButton) {
+  Form1->SilentStart = true;
+  Form1->AppIdle();
+  EXPECT_TRUE(Form1->isMinimized());
+  EXPECT_TRUE(Form1->windowFlags() & Qt::Tool);
+}
