@@ -1,6 +1,7 @@
 #include "app/app_host.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 
@@ -64,7 +65,17 @@ void AppHost::ShowParametersWindow() {
 
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }
 TBitmap& AppHost::ResultPicture() { return Form1->Image2->Picture(); }
-void AppHost::RefreshResult() { Form1->Image2->Refresh(); }
+void AppHost::RefreshResult() {
+  // Engines refresh at every checkpoint; painting a large picture costs more than most of
+  // their steps, so the screen follows at most every 100 ms and otherwise at the next pump.
+  static QElapsedTimer sinceLast;
+  if (!sinceLast.isValid() || sinceLast.elapsed() >= 100) {
+    Form1->Image2->Refresh();
+    sinceLast.restart();
+  } else {
+    Form1->Image2->update();
+  }
+}
 void AppHost::SetResultVisible(bool visible) { Form1->Image2->setVisible(visible); }
 
 void AppHost::ZoomTo100() {
