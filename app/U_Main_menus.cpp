@@ -260,6 +260,7 @@ void TForm1::Redimensionnerlimagesource1Click() {
 }
 
 void TForm1::Sketchit1Click() {
+  if (Form4) Form4->Shrunk = false;
   if (Host().Busy) return;
   CloseIfShown(Form9);
   if (Form2 && Form2->isVisible()) return;
@@ -267,6 +268,7 @@ void TForm1::Sketchit1Click() {
   if (Form4) {
     Form4->show();
     Form4->repaint();
+    if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   }
 }
 

@@ -217,6 +217,8 @@ void TForm1::Finalize() {
   h.Busy = false;
   if (!BatchMode()) ShowParamsOnIdle = true;
   CenterImages();
+  // A parameters window shrunk to its thumbnail stays so after every render.
+  if (Form4 && Form4->Shrunk) Form4->Image7Click();
 }
 
 // --- Cancel and stop at a percentage ---
