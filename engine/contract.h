@@ -10,6 +10,15 @@ void Pump();
 // Processes pending events now.
 void PumpNow();
 
+// For long picture loops without a checkpoint of their own: pumps (time-limited) at the start
+// of every kPumpRows-th row. Row 0 never pumps, so pictures shorter than a block never do.
+// Fetch row addresses after the call. It never reads the stop flag: a stopped render leaves
+// what it left before.
+inline constexpr int kPumpRows = 128;
+inline void PumpAtRow(int y) {
+  if (y > 0 && y % kPumpRows == 0) Pump();
+}
+
 // The stop request; read it again after every pump.
 inline bool Aborted() { return Host().AbortRender; }
 // Preview mode: the parameters window is shown (read where it matters, never cached).

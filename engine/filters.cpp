@@ -30,7 +30,7 @@ void ByFormat(const TBitmap& picture, Body&& body) {
 // the two rows above the one it writes; the row below is still untouched. The border rows and
 // columns are not written.
 template <int B, class Op>
-void Interior3x3(TBitmap& picture, Op op) {
+void Interior3x3(TBitmap& picture, Op op, bool pumps = false) {
   const int w = picture.Width(), h = picture.Height();
   if (w < 3 || h < 3) return;
   const std::size_t n = std::size_t(w) * B;
@@ -41,6 +41,8 @@ void Interior3x3(TBitmap& picture, Op op) {
   std::uint16_t* const column = sums.data();  // the three rows added up, per byte
   std::memcpy(above, picture.ScanLine(0), n);
   for (int y = 1; y < h - 1; ++y) {
+    // The rows above are held as copies, so nothing points into the picture here.
+    if (pumps) PumpAtRow(y);
     std::uint8_t* row = picture.ScanLine(y);
     const std::uint8_t* below = picture.ScanLine(y + 1);
     std::memcpy(here, row, n);
@@ -59,7 +61,8 @@ void Interior3x3(TBitmap& picture, Op op) {
 template <int B>
 void SoftenEdgesOf(TBitmap& picture) {
   const int w = picture.Width(), h = picture.Height();
-  Interior3x3<B>(picture, [](int sum, int v) { return std::uint8_t((sum / 9 + v) / 2); });
+  // The softening runs on whole renders at their end: it pumps on the way.
+  Interior3x3<B>(picture, [](int sum, int v) { return std::uint8_t((sum / 9 + v) / 2); }, true);
   // The interior pass left every border pixel as it was, so the border is averaged from the
   // original values, carrying the overwritten neighbour along.
   auto alongRow = [&](int y) {
@@ -220,6 +223,9 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
       if (amount == 20) ShowProgress(i, std::max(rows1, 1), 1, 2);
       Pump();
       if (Aborted()) return;
+    } else if (i % 6 == 5) {
+      // A main render runs here too while the parameters window is open: every 60 rows.
+      Pump();
     }
   }
   const int rows2 = (h - 15) / 10, cols2 = (w - 15) / 10;
@@ -233,6 +239,8 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
       if (amount == 20) ShowProgress(i, std::max(rows2, 1), 2, 2);
       Pump();
       if (Aborted()) return;
+    } else if (i % 6 == 5) {
+      Pump();
     }
   }
 }
@@ -265,6 +273,7 @@ void ApplyPaperTexture(TBitmap& picture, const TBitmap& tile, int strength) {
   const int w = picture.Width(), h = picture.Height();
   ByFormat(picture, [&]<int B>() {
     for (int y = 1; y < h; ++y) {
+      PumpAtRow(y);
       std::uint8_t* row = picture.ScanLine(y);
       const std::int16_t* tileRow = &delta[std::size_t(y % py) * px * 3];
       // Column 0 stays as it is; from column 1 on, runs of pixels up to the tile's wrap.

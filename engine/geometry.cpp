@@ -380,7 +380,7 @@ void FillBackground(TBitmap& bmp, TColor colour) {
 }
 }  // namespace
 
-void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTransfer transfer) {
+void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTransfer transfer, bool pumps) {
   const int W = bmp.Width(), H = bmp.Height();
   if (W <= 0 || H <= 0) return;
   // Single precision for the radians and for sine and cosine, as the corners are placed with.
@@ -394,7 +394,6 @@ void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTrans
   }
   TBitmap work(0, 0, bmp.Format());
   work.SetSize(tW, tH);
-  FillBackground(work, background);
   const float x0 = float((tW - W * dc + H * ds) / 2);
   const float y0 = float((tH - W * ds - H * dc) / 2);
   const double fx0 = x0, fy0 = y0;
@@ -403,7 +402,25 @@ void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTrans
       {int(Round(fx0 + W * dc)), int(Round(fy0 + W * ds))},
       {int(Round(fx0 - H * ds)), int(Round(fy0 + H * dc))},
   };
-  transfer(work, corners, bmp, Rect(0, 0, W, H));
+  // The transfer fills bands of kPumpRows rows, each a picture of its own with the corners
+  // moved up by the band's top. Where a target pixel lands in the parallelogram depends only on
+  // its position relative to the corners, and a band clips to its own rows, so the bands put
+  // together hold what one transfer into the whole picture gives.
+  if (pumps) Pump();  // after the large allocation
+  TBitmap band(0, 0, bmp.Format());
+  const std::size_t rowBytes = std::size_t(tW) * std::size_t(bmp.BytesPerPixel());
+  for (int top = 0; top < tH; top += kPumpRows) {
+    const int rows = std::min(kPumpRows, tH - top);
+    if (band.Width() != tW || band.Height() != rows) band.SetSize(tW, rows);
+    FillBackground(band, background);
+    const TPoint moved[3] = {{corners[0].X, corners[0].Y - top},
+                             {corners[1].X, corners[1].Y - top},
+                             {corners[2].X, corners[2].Y - top}};
+    transfer(band, moved, bmp, Rect(0, 0, W, H));
+    for (int y = 0; y < rows; ++y) std::memcpy(work.ScanLine(top + y), band.ScanLine(y), rowBytes);
+    // Nothing is held across the pump: every band fetches its rows anew.
+    if (pumps) Pump();
+  }
   bmp = std::move(work);
 }
 

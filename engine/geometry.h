@@ -56,8 +56,10 @@ using PlgTransfer = void (*)(TBitmap& target, const TPoint points[3], const TBit
 // Turns `bmp` in place by mapping it onto a parallelogram. With `grow` the picture takes the
 // turned bounds; otherwise it keeps its size. Uncovered pixels get `background` (with alpha 0
 // in a 32-bit picture, so that a turned brush is transparent outside). Keeps the pixel format.
+// The transfer runs in bands of rows; with `pumps` events are pumped between the bands (the
+// stop flag is not read).
 void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background,
-               PlgTransfer transfer = PlgBlt);
+               PlgTransfer transfer = PlgBlt, bool pumps = false);
 
 // Fixed-point rotation (sine and cosine scaled by 65536) into a 32-bit `dst` filled with
 // `background`; `src` becomes 32-bit. Counts source rows upward from the bottom row. The

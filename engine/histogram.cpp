@@ -26,6 +26,7 @@ void ComputeChannelHistograms(TBitmap& picture, std::uint32_t red[256], std::uin
   picture.SetPixelFormat(PixelFormat::pf24bit);
   int w = picture.Width();
   for (int y = 0; y < picture.Height(); ++y) {
+    PumpAtRow(y);
     const std::uint8_t* p = picture.ScanLine(y);
     for (int x = 0; x < w; ++x, p += 3) {
       ++blue[p[0]];
@@ -74,6 +75,7 @@ void EqualizeHistogram(TBitmap& picture, float exponent) {
   EqualisationTable(blue, exponent, tb);
   int w = picture.Width();
   for (int y = 0; y < picture.Height(); ++y) {
+    PumpAtRow(y);
     std::uint8_t* p = picture.ScanLine(y);
     for (int x = 0; x < w; ++x, p += 3) {
       p[0] = tb[p[0]];
@@ -118,6 +120,8 @@ void BoostLocalContrastRows(const TBitmap& read, TBitmap& written, int strength)
       for (int c = 0; c < 3; ++c) sums[std::size_t(x) * 3 + c] += p[x * RB + c];
   }
   for (int y = 2; y <= lastY; ++y) {
+    // The column sums are held in a vector of their own; the rows are fetched after the pump.
+    PumpAtRow(y);
     if (y > 2) {
       const std::uint8_t* out = read.ScanLine(y - 3);
       const std::uint8_t* in = read.ScanLine(y + 2);

@@ -74,6 +74,7 @@ void FinishHatching(TBitmap& dst, const std::array<int, 3>& strengths) {
   }
   const int w = dst.Width(), h = dst.Height();
   for (int y = 1; y < h; ++y) {
+    PumpAtRow(y);
     std::uint8_t* row = dst.ScanLine(y);
     const std::int16_t* tileRow = &delta[std::size_t(y % th) * tw * 3];
     int x = 1, tx = 1 % tw;
@@ -106,6 +107,7 @@ inline int AbsDiff3(const std::uint8_t* a, const std::uint8_t* b) {
 void TintHatching(const TBitmap& src, TBitmap& dst, int weight) {
   const int w = dst.Width(), h = dst.Height(), sb = src.BytesPerPixel();
   for (int y = 0; y < h; ++y) {
+    PumpAtRow(y);
     const std::uint8_t* s = src.ScanLine(y);
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < w; ++x, s += sb, d += 3) {
@@ -140,7 +142,10 @@ void RenderPenAndInk1(TBitmap& src, TBitmap& dst) {
 
   for (int y = 0; y < h; ++y) {
     ShowProgress(y - 1, h - 2, 3, 3);
-    if (!PreviewMode()) Pump();
+    if (!PreviewMode())
+      Pump();
+    else
+      PumpAtRow(y);  // a main render with the parameters window open
     if (Aborted()) return;
     const int threshold = host.Param(0), intensity = host.Param(1), offset = host.Param(3) - 128;
 
@@ -230,9 +235,17 @@ void RenderPenAndInk2(TBitmap& bmp) {
   TBitmap padded(pw, h + 18);
   {
     TCanvas canvas(padded);
+    // Each copy is a whole picture: pump between them, but, as the row loops do, not for a
+    // picture shorter than a block of rows.
+    auto between = [h] {
+      if (h >= kPumpRows) Pump();
+    };
     canvas.Draw(0, 0, bmp);
+    between();
     canvas.Draw(9, 0, bmp);
+    between();
     canvas.Draw(0, 9, bmp);
+    between();
     canvas.Draw(9, 9, bmp);
   }
   SoftenBlur(padded);
@@ -292,6 +305,7 @@ void RenderPenAndInk2(TBitmap& bmp) {
     for (int x = 0; x < w; ++x) box[x] += greyOf(y)[x];
   }
   for (int y = 2; y <= h - 3; ++y) {
+    PumpAtRow(y);
     if (y > 2) {
       // The window moves down a row: row y + 2 replaces row y - 3 in the ring.
       std::int32_t* g = greyOf(y + 2);
@@ -354,6 +368,7 @@ void SmoothInkSpecks(TBitmap& bmp) {
     };
     for (int py = 0; py < 6; ++py) frameRow(py);
     for (int y = 0; y < h; ++y) {
+      PumpAtRow(y);
       frameRow(y + 6);
       std::uint16_t* out = &sums[std::size_t(y) * w];
       const std::int32_t* t[7];
@@ -395,6 +410,7 @@ void SmoothInkSpecks(TBitmap& bmp) {
   };
   auto greyFromRed = [&] {
     for (int y = 0; y < h; ++y) {
+      PumpAtRow(y);
       std::uint8_t* p = bmp.ScanLine(y);
       for (int x = 0; x < w; ++x, p += bb) p[0] = p[1] = p[2];
     }

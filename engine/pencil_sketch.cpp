@@ -214,6 +214,11 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
       if (!h.RetouchMode) h.RefreshResult();
       if (Aborted()) return false;
       fetchRows();
+    } else if (PreviewMode() && y > 0 && y % kPumpRows == 0) {
+      // A main render with the parameters window open: events only, the stop flag is read
+      // where it always was.
+      Pump();
+      fetchRows();
     }
     readSliders();
   }
@@ -266,6 +271,7 @@ void RenderPencilSketch3(const TBitmap& src, TBitmap& dst) {
   const int p4 = Host().Param(4);
   const int W = colours.Width(), H = colours.Height();
   for (int y = 1; y <= H - 2; ++y) {
+    PumpAtRow(y);
     const u8* a = colours.ScanLine(y) + 3;
     u8* b = dst.ScanLine(y) + 3;
     for (int i = 0; i < (W - 2) * 3; ++i) {

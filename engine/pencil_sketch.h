@@ -15,7 +15,8 @@
 // Strokes along the edges of `src` only, on white: an edge pixel has a luminance gradient of
 // at least `threshold`. `lengthParam` and `intensity` set the strokes' length and darkness.
 // Draws no random numbers. Reports progress as stage 1 of 2; outside preview mode it pumps
-// every 20 rows and stops when asked (dst then holds the strokes so far, without options).
+// every 20 rows and stops when asked (dst then holds the strokes so far, without options). In
+// preview mode it only pumps, every 128 rows.
 void EdgeHatch(const TBitmap& src, TBitmap& dst, int threshold, int lengthParam, int intensity);
 
 // Effect 1, "Pencil sketch 2 (b&w)": edge strokes along the edges, shading strokes whose

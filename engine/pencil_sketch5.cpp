@@ -89,6 +89,10 @@ bool RowEnd(int y, int stage, int H, TBitmap& dst, Sheet& sheet, ResultPainter& 
     ShowProgress(y, H - 1, stage, 3);
     sheet.Fetch(dst);
     pumped = true;
+  } else if (y % kPumpRows == 0) {
+    // Between the checkpoints: events only. The sliders are read again at the checkpoints.
+    Pump();
+    sheet.Fetch(dst);
   }
   return !Aborted();
 }
@@ -210,6 +214,7 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
 void ColourWash(const TBitmap& work, TBitmap& dst, int p4) {
   const int W = work.Width(), H = work.Height();
   for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
     const u8* s = work.ScanLine(y);
     u8* d = dst.ScanLine(y);
     for (int i = 0; i < W * 3; ++i) {
@@ -225,6 +230,7 @@ void PaperTexture(TBitmap& dst, const TBitmap& tile, int strength) {
   if (tw <= 0 || th <= 0) return;
   const int e = strength * 10 / 128;
   for (int y = 1; y < dst.Height(); ++y) {
+    PumpAtRow(y);
     u8* d = dst.ScanLine(y);
     const u8* t = tile.ScanLine(y % th);
     for (int x = 1; x < dst.Width(); ++x) {
@@ -256,6 +262,7 @@ void ShadeWithPencilTextures(const TBitmap& source, TBitmap& dst) {
   // Tile numbers 10 and 11 (the lightest tones) read as white.
   std::array<const u8*, kTiles + 2> rows{};
   for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
     for (int k = 0; k < kTiles; ++k) rows[std::size_t(k)] = tiles[std::size_t(k)].ScanLine(y % kTileH);
     const u8* s = source.ScanLine(y);
     u8* d = dst.ScanLine(y);

@@ -25,8 +25,10 @@ void CutCentre(TBitmap& r, int width, int height) {
   const int ox = (r.Width() - width) / 2, oy = (r.Height() - height) / 2;
   if (r.Width() >= width && r.Height() >= height) {
     // Rows move up and left only, so each is read before anything is written over it.
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+      PumpAtRow(y);
       std::memmove(r.ScanLine(y), r.ScanLine(y + oy) + std::size_t(ox) * 3, std::size_t(width) * 3);
+    }
   } else {
     TCanvas(r).CopyRect(Rect(0, 0, width, height), r, Rect(ox, oy, ox + width, oy + height));
   }
@@ -53,7 +55,7 @@ MethodEnd ProcessPencilSketch() {
     h.SetResultVisible(false);
 
     if (h.UsePlgBltRotation)
-      RotatePlg(h.ResultPicture(), float(kSketchAngle), true, clBlack);
+      RotatePlg(h.ResultPicture(), float(kSketchAngle), true, clBlack, PlgBlt, true);
     else
       RotateForSketch(h.SourcePicture(), h.ResultPicture(), kSketchAngle);
 
@@ -61,7 +63,7 @@ MethodEnd ProcessPencilSketch() {
     RenderPencilSketch1(h.ResultPicture(), work);
 
     if (h.UsePlgBltRotation) {
-      RotatePlg(work, float(-kSketchAngle), true, clBlack);
+      RotatePlg(work, float(-kSketchAngle), true, clBlack, PlgBlt, true);
       h.ResultPicture() = std::move(work);
     } else {
       RotateForSketch(work, h.ResultPicture(), -kSketchAngle);

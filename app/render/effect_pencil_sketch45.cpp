@@ -1,6 +1,7 @@
 // Effects 23 and 24, pencil sketches 4 and 5: the main window's methods and the live preview's
 // cases. Neither engine changes its source, so both read the pictures they are given directly.
 #include "app/render/effects.h"
+#include "engine/contract.h"
 #include "engine/filters.h"
 #include "engine/host.h"
 #include "engine/pencil_sketch5.h"
@@ -36,6 +37,7 @@ MethodEnd ProcessPencilSketch5() {
   // The result pane shows the source while the engine paints its layers over it.
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
+  Pump();  // between two copies of a whole picture
   TBitmap drawing(h.SourcePicture().Width(), h.SourcePicture().Height());
   RenderPencilSketch5(h.SourcePicture(), drawing);
   // The engine applied "Soften edges" and the texture itself.

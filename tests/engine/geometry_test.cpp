@@ -525,3 +525,38 @@ TEST_F(Geometry, QuarterTurnsMatchTheFormulaAndUndoEachOther) {
 }
 
 }  // namespace
+
+namespace {
+// The corners of the first band, which starts at row 0: the corners of the whole transfer.
+TPoint g_firstCorners[3];
+bool g_haveCorners = false;
+void RecordingTransfer(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source) {
+  if (!g_haveCorners) {
+    std::copy(points, points + 3, g_firstCorners);
+    g_haveCorners = true;
+  }
+  PlgBlt(target, points, picture, source);
+}
+}  // namespace
+
+// The rotation transfers in bands of rows so that events can be pumped between them; put
+// together, the bands hold exactly what one transfer into the whole picture gives.
+TEST_F(Geometry, RotatePlgInBandsEqualsOneWholeTransfer) {
+  struct Case {
+    int w, h;
+    float angle;
+    bool grow;
+  } cases[] = {{300, 200, 30, true}, {129, 1000, -30, true}, {640, 480, 45, false}, {5, 300, 90, true}, {1, 1, 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.angle);
+    const TBitmap src = Noise(c.w, c.h);
+    TBitmap banded = src;
+    g_haveCorners = false;
+    RotatePlg(banded, c.angle, c.grow, RGB(10, 20, 30), RecordingTransfer, true);
+    ASSERT_TRUE(g_haveCorners);
+    TBitmap whole(banded.Width(), banded.Height());
+    whole.Fill(RGB(10, 20, 30));
+    PlgBlt(whole, g_firstCorners, src, Rect(0, 0, c.w, c.h));
+    EXPECT_TRUE(banded == whole);
+  }
+}
