@@ -70,6 +70,9 @@ void TForm1::NextWindowStyle() {
     Carbon1Click();
   loop.ProcessMessages();
   show();
+  // Shown again, the window takes the keyboard back, so the next key reaches it too.
+  raise();
+  activateWindow();
 }
 
 void TForm1::ApplyWindowStyle(int number) {
