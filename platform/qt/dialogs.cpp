@@ -58,9 +58,11 @@ bool ScriptedDialogs::Ask(const std::string& text, Buttons) {
 
 std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&) {
   if (Files.empty()) return std::nullopt;
-  auto f = Files.front();
+  const bool chosen = Files.front().has_value();
+  const QString file = chosen ? *Files.front() : QString();
   Files.pop_front();
-  return f;
+  if (!chosen) return std::nullopt;
+  return file;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c,

@@ -257,7 +257,9 @@ TEST_F(Render, CancelDecisions) {
     }
   }
   Form1->ShuttingDown = false;
-  if (!dialogs.Questions.empty()) EXPECT_EQ(dialogs.Questions.front(), EnglishText().Text(168));
+  if (!dialogs.Questions.empty()) {
+    EXPECT_EQ(dialogs.Questions.front(), EnglishText().Text(168));
+  }
 }
 
 // The marker: no question below it or at 100; at or above it the question, and its answer.
@@ -283,7 +285,9 @@ TEST_F(Render, StopAtPercentage) {
     EXPECT_EQ(Form1->Label3->text().toStdString(), std::to_string(r.reached) + "%");
     EXPECT_EQ(!dialogs.Questions.empty(), r.asked);
     EXPECT_EQ(h.AbortRender, r.aborted);
-    if (r.asked && !r.answer) EXPECT_EQ(Form1->StopPercentEdit->text(), "100");
+    if (r.asked && !r.answer) {
+      EXPECT_EQ(Form1->StopPercentEdit->text(), "100");
+    }
   }
   // In batch mode the marker stops the picture's render without a question.
   Form2->show();
