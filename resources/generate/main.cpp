@@ -51,6 +51,15 @@ void Checker(TBitmap& sheet, int x0, int y0, int w, int h) {
     }
 }
 
+// Pictures whose readers subtract them from the drawing: they are stored as the negative of the
+// material they give, and the sheet shows them the way a drawing shows them.
+bool ShownInverted(const std::string& file) {
+  for (const char* f : {"Repository/Form4ImageList1.jpg", "Repository/Image1.jpg", "Form1/Watercolor_Texture.jpg",
+                        "Form1/impasto_texture.jpg"})
+    if (file == f) return true;
+  return false;
+}
+
 int ContactSheet(const std::string& file) {
   // Rows of reduced pictures; big pictures to at most 400 pixels wide, small brushes doubled.
   const int sheetWidth = 1700, gap = 12;
@@ -62,6 +71,20 @@ int ContactSheet(const std::string& file) {
   int x = gap, y = gap, rowHeight = 0;
   for (const PictureEntry& e : BuiltinPictures()) {
     TBitmap picture = PaintPicture(e);
+    const bool inverted = ShownInverted(PictureFileName(e));
+    if (inverted) {
+      // Mirrored around each channel's mean, which is the level the reader takes as neutral.
+      const int bpp = picture.BytesPerPixel();
+      double sum[4] = {0, 0, 0, 0};
+      for (int yy = 0; yy < picture.Height(); ++yy)
+        for (int i = 0; i < picture.Width() * bpp; ++i) sum[i % bpp] += picture.ScanLine(yy)[i];
+      const double n = double(picture.Width()) * picture.Height();
+      for (int yy = 0; yy < picture.Height(); ++yy)
+        for (int i = 0; i < picture.Width() * bpp; ++i) {
+          std::uint8_t& v = picture.ScanLine(yy)[i];
+          v = std::uint8_t(std::clamp(int(2 * sum[i % bpp] / n) - v, 0, 255));
+        }
+    }
     int w = picture.Width(), h = picture.Height();
     double scale = w > 400 ? 400.0 / w : (w < 120 ? 2.0 : 1.0);
     if (h * scale > 640) scale = 640.0 / h;
@@ -83,7 +106,8 @@ int ContactSheet(const std::string& file) {
       y += rowHeight + gap;
       rowHeight = 0;
     }
-    std::printf("%-45s at (%d, %d) shown %d x %d\n", PictureFileName(e).c_str(), x, y, sw, sh);
+    std::printf("%-45s at (%d, %d) shown %d x %d%s\n", PictureFileName(e).c_str(), x, y, sw, sh,
+                inverted ? " as a drawing shows it" : "");
     placed.push_back({std::move(shown), x, y});
     x += sw + gap;
     rowHeight = std::max(rowHeight, sh);
