@@ -47,7 +47,7 @@ void AppHost::SetEffectIndex(int effect) { Effect = effect; }
 bool AppHost::SoftenEdges() { return Form4 ? Form4->CheckBox2->isChecked() : Soften; }
 bool AppHost::TextureOn() { return Form4 ? Form4->CheckBox3->isChecked() : Texture; }
 int AppHost::TextureItem() { return Form4 ? Form4->TextureList->currentIndex() : TextureStrengthItem; }
-bool AppHost::CustomBrushInUse() { return Form4 && Form4->CustomBrushesLoaded; }
+bool AppHost::CustomBrushInUse() { return Form4 && Form4->CheckBox5; }
 bool AppHost::DoubleStrokes15() { return Form4 && Form4->CheckBox6->isChecked(); }
 bool AppHost::DoubleStrokes28() { return Form4 && Form4->CheckBox8->isChecked(); }
 TColor AppHost::BackgroundColour() { return Form4 ? Form4->ColorDialog1 : clWhite; }

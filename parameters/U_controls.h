@@ -187,6 +187,8 @@ class TForm4 : public QWidget {
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;
   bool CustomBrushesLoaded = false;
+  // Hidden option: paintings 7 and 8 paint with the user's brush (set by loading one for them).
+  bool CheckBox5 = false;
   std::vector<std::string> CustomBrushFiles;  // the brush window's list of brush pictures
   std::vector<TBitmap> CustomBrushes;         // 32-bit, 512 x 256
   void Resetparameters1Click();
