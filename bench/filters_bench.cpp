@@ -9,23 +9,6 @@
 
 namespace {
 
-// Runs `body` on a fresh copy of the photograph per iteration; the copy is not timed.
-template <class F>
-void OnPhoto(benchmark::State& state, F&& body) {
-  HeadlessHost& h = BenchHost();
-  h.AbortRender = false;
-  h.ParametersVisible = false;
-  h.Busy = false;
-  TBitmap picture;
-  for (auto _ : state) {
-    state.PauseTiming();
-    picture = Photo();
-    state.ResumeTiming();
-    body(picture);
-    benchmark::DoNotOptimize(picture.Bits());
-  }
-}
-
 // Both finishing options on, heavy texture, into a separate result picture.
 void BM_FinishEffect(benchmark::State& state) {
   HeadlessHost& h = BenchHost();

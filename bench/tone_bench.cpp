@@ -7,23 +7,6 @@
 
 namespace {
 
-// Runs `body` on a fresh copy of the photograph per iteration; the copy is not timed.
-template <class F>
-void OnPhoto(benchmark::State& state, F&& body) {
-  HeadlessHost& h = BenchHost();
-  h.AbortRender = false;
-  h.ParametersVisible = false;
-  h.Busy = false;
-  TBitmap picture;
-  for (auto _ : state) {
-    state.PauseTiming();
-    picture = Photo();
-    state.ResumeTiming();
-    body(picture);
-    benchmark::DoNotOptimize(picture.Bits());
-  }
-}
-
 void BM_NegateBitmap(benchmark::State& state) { OnPhoto(state, [](TBitmap& p) { NegateBitmap(p); }); }
 void BM_AdjustSaturation(benchmark::State& state) {
   OnPhoto(state, [](TBitmap& p) { AdjustSaturation(p, 25); });

@@ -171,6 +171,27 @@ struct ColumnTaps {
   std::vector<u32> frac;
 };
 
+// Per destination column: the byte offsets of the two source columns it blends and the
+// fraction between them, from a fixed-point step with `shift` fraction bits. A rounded-up step
+// can carry a very wide destination past the last column; it then repeats the last column
+// instead of reading outside the picture.
+ColumnTaps MakeColumnTaps(int dw, u64 step, int shift, int sw, int bytesPerPixel) {
+  ColumnTaps t;
+  t.left.resize(std::size_t(dw));
+  t.right.resize(std::size_t(dw));
+  t.frac.resize(std::size_t(dw));
+  const u64 mask = (u64(1) << shift) - 1;
+  for (int x = 0; x < dw; ++x) {
+    u64 acc = u64(x) * step;
+    u64 sx = std::min<u64>(acc >> shift, u64(sw - 1));
+    u64 rx = std::min<u64>(sx + 1, u64(sw - 1));
+    t.left[std::size_t(x)] = std::size_t(sx) * bytesPerPixel;
+    t.right[std::size_t(x)] = std::size_t(rx) * bytesPerPixel;
+    t.frac[std::size_t(x)] = u32(acc & mask);
+  }
+  return t;
+}
+
 }  // namespace
 
 GrownSize RotatedBounds(int width, int height, int angle) {
@@ -218,20 +239,7 @@ void SmoothResize(TBitmap& src, TBitmap& dst) {
     return (u64(srcSize - 1) * 65536u + u64(dstSize) / 2) / u64(dstSize);
   };
   const u64 xStep = step(sw, dw), yStep = step(sh, dh);
-  ColumnTaps t;
-  t.left.resize(std::size_t(dw));
-  t.right.resize(std::size_t(dw));
-  t.frac.resize(std::size_t(dw));
-  for (int x = 0; x < dw; ++x) {
-    u64 acc = u64(x) * xStep;
-    // A rounded-up step can carry a very wide destination past the last column; it then
-    // repeats the last column instead of reading outside the picture.
-    u64 sx = std::min<u64>(acc >> 16, u64(sw - 1));
-    u64 rx = std::min<u64>(sx + 1, u64(sw - 1));
-    t.left[std::size_t(x)] = std::size_t(sx) * 3;
-    t.right[std::size_t(x)] = std::size_t(rx) * 3;
-    t.frac[std::size_t(x)] = u32(acc & 65535u);
-  }
+  const ColumnTaps t = MakeColumnTaps(dw, xStep, 16, sw, 3);
   // Plain pointers: the byte stores below may alias anything, and would force reloads.
   const std::size_t* left = t.left.data();
   const std::size_t* right = t.right.data();
@@ -273,18 +281,7 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst) {
   const u64 xStep = (u64(sw - 1) << 15) / u64(dw), yStep = (u64(sh - 1) << 15) / u64(dh);
   WithFormats(src, dst, [&](auto sbpp, auto dbpp) {
     constexpr int SB = decltype(sbpp)::value, DB = decltype(dbpp)::value;
-    ColumnTaps t;
-    t.left.resize(std::size_t(dw));
-    t.right.resize(std::size_t(dw));
-    t.frac.resize(std::size_t(dw));
-    for (int x = 0; x < dw; ++x) {
-      u64 acc = u64(x) * xStep;
-      u64 sx = std::min<u64>(acc >> 15, u64(sw - 1));
-      u64 rx = std::min<u64>(sx + 1, u64(sw - 1));
-      t.left[std::size_t(x)] = std::size_t(sx) * SB;
-      t.right[std::size_t(x)] = std::size_t(rx) * SB;
-      t.frac[std::size_t(x)] = u32(acc & 32767u);
-    }
+    const ColumnTaps t = MakeColumnTaps(dw, xStep, 15, sw, SB);
     const std::size_t* left = t.left.data();
     const std::size_t* right = t.right.data();
     const u32* frac = t.frac.data();

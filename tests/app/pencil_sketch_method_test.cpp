@@ -2,6 +2,8 @@
 // result, what the source keeps, the progress display and the out-of-memory path.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -23,12 +25,6 @@ TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
   TBitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
-
-TBitmap Grey(int w, int h, int level) {
-  TBitmap b(w, h);
-  b.Fill(RGB(level, level, level));
   return b;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures that the tests of several folders make.
+// Pictures and pixel access that the tests of several folders use.
+#include <array>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 
@@ -13,4 +15,49 @@ inline TBitmap RandomPicture(std::mt19937& gen, int w, int h, PixelFormat format
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w * b.BytesPerPixel(); ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
   return b;
+}
+
+// Channel c (0 blue, 1 green, 2 red) of pixel (x, y).
+inline int At(const TBitmap& b, int x, int y, int c) { return b.ScanLine(y)[x * b.BytesPerPixel() + c]; }
+inline void Put(TBitmap& b, int x, int y, int c, int v) { b.ScanLine(y)[x * b.BytesPerPixel() + c] = std::uint8_t(v); }
+
+// Pixel (x, y) as red, green, blue.
+inline void Put(TBitmap& b, int x, int y, int r, int g, int bl) {
+  std::uint8_t* q = b.ScanLine(y) + x * b.BytesPerPixel();
+  q[0] = std::uint8_t(bl);
+  q[1] = std::uint8_t(g);
+  q[2] = std::uint8_t(r);
+}
+inline std::array<int, 3> Get(const TBitmap& b, int x, int y) {
+  const std::uint8_t* q = b.ScanLine(y) + x * b.BytesPerPixel();
+  return {q[2], q[1], q[0]};
+}
+
+inline int Clamp(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
+
+inline TBitmap Grey(int w, int h, int level) {
+  TBitmap b(w, h);
+  b.Fill(RGB(level, level, level));
+  return b;
+}
+
+// A grey picture from rows of levels.
+inline TBitmap FromRows(const std::vector<std::vector<int>>& rows) {
+  TBitmap b(int(rows[0].size()), int(rows.size()));
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) Put(b, x, y, rows[y][x], rows[y][x], rows[y][x]);
+  return b;
+}
+
+// Random colours drawn red, green, blue per pixel from `levels` evenly spaced levels.
+inline TBitmap RandomLevels(int w, int h, std::mt19937& rng, int levels = 256) {
+  TBitmap p(w, h);
+  std::uniform_int_distribution<int> d(0, levels - 1);
+  int step = 255 / (levels > 1 ? levels - 1 : 1);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int r = d(rng) * step, g = d(rng) * step, b = d(rng) * step;
+      Put(p, x, y, r, g, b);
+    }
+  return p;
 }

@@ -2,6 +2,8 @@
 // the two HLS boosts (checked against plain per-pixel versions).
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -27,27 +29,6 @@ struct ColourTest : ::testing::Test {
   void SetUp() override { SetHost(&host); }
   void TearDown() override { SetHost(nullptr); }
 };
-
-void Put(TBitmap& p, int x, int y, int r, int g, int b) {
-  std::uint8_t* q = p.ScanLine(y) + x * 3;
-  q[0] = std::uint8_t(b);
-  q[1] = std::uint8_t(g);
-  q[2] = std::uint8_t(r);
-}
-
-std::array<int, 3> Get(const TBitmap& p, int x, int y) {
-  const std::uint8_t* q = p.ScanLine(y) + x * 3;
-  return {q[2], q[1], q[0]};
-}
-
-TBitmap RandomPicture(int w, int h, std::mt19937& rng, int levels = 256) {
-  TBitmap p(w, h);
-  std::uniform_int_distribution<int> d(0, levels - 1);
-  int step = 255 / std::max(levels - 1, 1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) Put(p, x, y, d(rng) * step, d(rng) * step, d(rng) * step);
-  return p;
-}
 
 // Plain per-pixel versions of the two HLS boosts.
 TColor LiteralBoost(int r, int g, int b) {
@@ -234,7 +215,7 @@ TEST_F(ColourTest, BrightnessMakesThePicture24Bit) {
 
 TEST_F(ColourTest, SaturationStopKeepsTheRowsDone) {
   std::mt19937 rng(7);
-  TBitmap input = RandomPicture(5, 4, rng);
+  TBitmap input = RandomLevels(5, 4, rng);
   TBitmap full = input;
   ASSERT_TRUE(AdjustSaturation(full, 40));
   // A stop raised by the pump after row k leaves rows 0..k adjusted and the rest untouched.
@@ -320,7 +301,7 @@ TEST_F(ColourTest, HlsBoostsMatchPlainVersion) {
   std::mt19937 rng(2024);
   // Many distinct colours (cache collisions) and few distinct colours (cache hits).
   for (int levels : {256, 5}) {
-    TBitmap input = RandomPicture(97, 61, rng, levels);
+    TBitmap input = RandomLevels(97, 61, rng, levels);
     TBitmap boosted = input, vivid = input, vividNeg = input;
     BoostSaturationAndLightness(boosted, boosted);
     ApplyVibrance(vivid, vivid, 55);

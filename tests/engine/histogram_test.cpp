@@ -2,6 +2,8 @@
 // checked pixel for pixel against plain versions written out here.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -32,27 +34,6 @@ struct HistogramTest : ::testing::Test {
   }
   void TearDown() override { SetHost(nullptr); }
 };
-
-void Put(TBitmap& p, int x, int y, int r, int g, int b) {
-  std::uint8_t* q = p.ScanLine(y) + x * 3;
-  q[0] = std::uint8_t(b);
-  q[1] = std::uint8_t(g);
-  q[2] = std::uint8_t(r);
-}
-
-std::array<int, 3> Get(const TBitmap& p, int x, int y) {
-  const std::uint8_t* q = p.ScanLine(y) + x * 3;
-  return {q[2], q[1], q[0]};
-}
-
-TBitmap RandomPicture(int w, int h, std::mt19937& rng, int levels = 256) {
-  TBitmap p(w, h);
-  std::uniform_int_distribution<int> d(0, levels - 1);
-  int step = 255 / std::max(levels - 1, 1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) Put(p, x, y, d(rng) * step, d(rng) * step, d(rng) * step);
-  return p;
-}
 
 // ---- Plain versions ----
 
@@ -200,7 +181,7 @@ TEST_F(HistogramTest, LocalContrastFlatGreyAndBorders) {
   // Fewer than 5 rows or columns: nothing happens.
   std::mt19937 rng(3);
   for (auto [w, h] : {std::pair{4, 9}, {9, 4}, {1, 1}}) {
-    TBitmap q = RandomPicture(w, h, rng), before = q;
+    TBitmap q = RandomLevels(w, h, rng), before = q;
     BoostLocalContrast(q, q, 200);
     EXPECT_EQ(q, before);
   }
@@ -209,7 +190,7 @@ TEST_F(HistogramTest, LocalContrastFlatGreyAndBorders) {
 TEST_F(HistogramTest, LocalContrastMatchesPlainVersion) {
   std::mt19937 rng(11);
   for (auto [w, h, s] : {std::tuple{5, 5, 0}, {23, 17, 20}, {40, 9, 255}, {9, 31, 128}}) {
-    TBitmap input = RandomPicture(w, h, rng);
+    TBitmap input = RandomLevels(w, h, rng);
     TBitmap fast = input, plain = input;
     BoostLocalContrast(fast, fast, s);
     LiteralLocalContrast(plain, plain, s);
@@ -246,7 +227,7 @@ TEST_F(HistogramTest, MedianBitmapWindows) {
   EXPECT_EQ(Get(r, 0, 0)[0], (21 + 30) / 2);
   // Sizes 2 and 3 share a 3 x 3 window, sizes 4 and 5 a 5 x 5 one.
   std::mt19937 rng(5);
-  TBitmap q = RandomPicture(9, 8, rng);
+  TBitmap q = RandomLevels(9, 8, rng);
   TBitmap a, b;
   MedianFilterBitmap(q, a, 2);
   MedianFilterBitmap(q, b, 3);
@@ -274,7 +255,7 @@ TEST_P(MedianVectors, MedianBitmapMatchesPlainVersion) {
   // Narrow pictures work near the edges only; wide ones cross several column strips.
   for (auto [w, h] : {std::pair{1, 1}, {1, 7}, {6, 1}, {13, 11}, {20, 5}, {290, 14}}) {
     for (int levels : {256, 3}) {
-      TBitmap input = RandomPicture(w, h, rng, levels);
+      TBitmap input = RandomLevels(w, h, rng, levels);
       for (int size = 0; size <= 13; ++size) {
         TBitmap fast;
         ASSERT_TRUE(MedianFilterBitmap(input, fast, size));
@@ -283,7 +264,7 @@ TEST_P(MedianVectors, MedianBitmapMatchesPlainVersion) {
     }
   }
   // The result may replace its own source.
-  TBitmap p = RandomPicture(8, 6, rng);
+  TBitmap p = RandomLevels(8, 6, rng);
   TBitmap expected = LiteralMedianBitmap(p, 5);
   ASSERT_TRUE(MedianFilterBitmap(p, p, 5));
   EXPECT_EQ(p, expected);
@@ -291,7 +272,7 @@ TEST_P(MedianVectors, MedianBitmapMatchesPlainVersion) {
 
 TEST_F(HistogramTest, MedianBitmapStopLeavesLaterColumnsWhite) {
   std::mt19937 rng(23);
-  TBitmap input = RandomPicture(300, 5, rng);
+  TBitmap input = RandomLevels(300, 5, rng);
   // Pumps come before each column: a stop at pump n leaves n - 1 columns done.
   for (int size : {3, 13}) {
     TBitmap full = LiteralMedianBitmap(input, size);
@@ -313,7 +294,7 @@ TEST_P(MedianVectors, MedianHistogramMatchesPlainVersion) {
   std::mt19937 rng(29);
   for (auto [w, h] : {std::pair{1, 1}, {2, 3}, {5, 4}, {14, 12}, {25, 3}, {70, 13}}) {
     for (int levels : {256, 4}) {
-      TBitmap input = RandomPicture(w, h, rng, levels);
+      TBitmap input = RandomLevels(w, h, rng, levels);
       for (int b : {1, 2, 3, 4, 5, 8, 11, 20}) {
         TBitmap fast(w, h);
         MedianFilterHistogram(input, fast, b, 1, 1);
@@ -336,8 +317,8 @@ TEST_F(HistogramTest, MedianHistogramKeepsBlackPadding) {
 
 TEST_F(HistogramTest, MedianHistogramStopLeavesDestination) {
   std::mt19937 rng(31);
-  TBitmap input = RandomPicture(9, 7, rng);
-  TBitmap dst = RandomPicture(9, 7, rng), before = dst;
+  TBitmap input = RandomLevels(9, 7, rng);
+  TBitmap dst = RandomLevels(9, 7, rng), before = dst;
   host.Busy = true;
   host.stopAt = 4;
   MedianFilterHistogram(input, dst, 3, 1, 2);
@@ -346,7 +327,7 @@ TEST_F(HistogramTest, MedianHistogramStopLeavesDestination) {
   // Progress with a maximum below 1 (a picture of b + 1 rows or fewer) does not fail.
   host.AbortRender = false;
   host.stopAt = -1;
-  TBitmap tiny = RandomPicture(3, 2, rng);
+  TBitmap tiny = RandomLevels(3, 2, rng);
   MedianFilterHistogram(tiny, dst, 5, 1, 1);
   EXPECT_EQ(dst, LiteralMedianHistogram(tiny, 5));
 }

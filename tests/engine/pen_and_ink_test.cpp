@@ -21,26 +21,6 @@
 
 namespace {
 
-int At(const TBitmap& b, int x, int y, int c) { return b.ScanLine(y)[x * b.BytesPerPixel() + c]; }
-void Put(TBitmap& b, int x, int y, int c, int v) {
-  b.ScanLine(y)[x * b.BytesPerPixel() + c] = std::uint8_t(v);
-}
-int Clamp(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
-
-TBitmap Grey(int w, int h, int level) {
-  TBitmap b(w, h);
-  b.Fill(RGB(level, level, level));
-  return b;
-}
-
-// A grey picture from rows of levels.
-TBitmap FromRows(const std::vector<std::vector<int>>& rows) {
-  TBitmap b(int(rows[0].size()), int(rows.size()));
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x)
-      for (int c = 0; c < 3; ++c) Put(b, x, y, c, rows[y][x]);
-  return b;
-}
 
 // The red channel as rows of levels (the pictures here are grey).
 std::vector<std::vector<int>> Levels(const TBitmap& b) {

@@ -3,6 +3,8 @@
 // too small to draw on.
 #include <gtest/gtest.h>
 
+#include "common/test_pictures.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -20,27 +22,6 @@ namespace {
 std::vector<int> g_draws;
 void LogDraw(int range) { g_draws.push_back(range); }
 
-int At(const TBitmap& b, int x, int y, int c) { return b.ScanLine(y)[x * 3 + c]; }
-void PutRgb(TBitmap& b, int x, int y, int r, int g, int bl) {
-  std::uint8_t* p = b.ScanLine(y) + x * 3;
-  p[0] = std::uint8_t(bl);
-  p[1] = std::uint8_t(g);
-  p[2] = std::uint8_t(r);
-}
-
-TBitmap Grey(int w, int h, int level) {
-  TBitmap b(w, h);
-  b.Fill(RGB(level, level, level));
-  return b;
-}
-
-// A grey picture from rows of levels.
-TBitmap FromRows(const std::vector<std::vector<int>>& rows) {
-  TBitmap b(int(rows[0].size()), int(rows.size()));
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) PutRgb(b, x, y, rows[y][x], rows[y][x], rows[y][x]);
-  return b;
-}
 
 TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
   std::mt19937 gen(seed);
@@ -257,8 +238,8 @@ TEST_F(PencilSketch1Test, HandWorkedPixels) {
     host.Params = c.sliders;
     TBitmap src(3, 3);
     for (int y = 0; y < 3; ++y) {
-      PutRgb(src, 0, y, c.left[0], c.left[1], c.left[2]);
-      for (int x = 1; x < 3; ++x) PutRgb(src, x, y, c.centre[0], c.centre[1], c.centre[2]);
+      Put(src, 0, y, c.left[0], c.left[1], c.left[2]);
+      for (int x = 1; x < 3; ++x) Put(src, x, y, c.centre[0], c.centre[1], c.centre[2]);
     }
     g_draws.clear();
     RandSeed = 77;  // the routine seeds itself
@@ -283,7 +264,7 @@ TEST_F(PencilSketch1Test, HandWorkedPixels) {
 TEST_F(PencilSketch1Test, GrainRowsAndDrawOrder) {
   TBitmap strip(512, 166);
   for (int y = 0; y < 166; ++y)
-    for (int x = 0; x < 512; ++x) PutRgb(strip, x, y, y, y, x == 120 ? y : 255);
+    for (int x = 0; x < 512; ++x) Put(strip, x, y, y, y, x == 120 ? y : 255);
   host.Repository().Image3 = strip;
   Sliders(20, 100, 80, 127, 0);
   RandomLogger = LogDraw;
@@ -319,8 +300,8 @@ TEST_F(PencilSketch1Test, SoftenPassWorksInPlace) {
 // uniform tile of 128 changes nothing (64 - 5 * 128 div 10 = 0).
 TEST_F(PencilSketch1Test, TexturePass) {
   TBitmap tile(2, 1);
-  PutRgb(tile, 0, 0, 255, 255, 255);
-  PutRgb(tile, 1, 0, 0, 0, 0);
+  Put(tile, 0, 0, 255, 255, 255);
+  Put(tile, 1, 0, 0, 0, 0);
   host.Repository().Image4 = tile;
   host.Texture = true;
   host.TextureStrengthItem = 0;
