@@ -19,14 +19,6 @@
 
 namespace {
 
-TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 // A failure in the middle of pencil sketch 1's work: hiding the result pane runs out of memory.
 struct FailingHost : HeadlessHost {

@@ -17,6 +17,12 @@ inline TBitmap RandomPicture(std::mt19937& gen, int w, int h, PixelFormat format
   return b;
 }
 
+// The same from a seed of its own.
+inline TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
+  std::mt19937 gen(seed);
+  return RandomPicture(gen, w, h);
+}
+
 // Channel c (0 blue, 1 green, 2 red) of pixel (x, y).
 inline int At(const TBitmap& b, int x, int y, int c) { return b.ScanLine(y)[x * b.BytesPerPixel() + c]; }
 inline void Put(TBitmap& b, int x, int y, int c, int v) { b.ScanLine(y)[x * b.BytesPerPixel() + c] = std::uint8_t(v); }

@@ -23,14 +23,6 @@ std::vector<int> g_draws;
 void LogDraw(int range) { g_draws.push_back(range); }
 
 
-TBitmap RandomPicture(std::uint32_t seed, int w, int h) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) b.ScanLine(y)[x] = std::uint8_t(byte(gen));
-  return b;
-}
 
 // Every pixel grey `level` except those listed as {x, y, level}.
 void ExpectGreyExcept(const TBitmap& b, int level, const std::vector<std::array<int, 3>>& except) {
