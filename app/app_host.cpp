@@ -5,11 +5,11 @@
 #include <QFont>
 #include <QPainter>
 
-#include "app/U_Main.h"
-#include "app/U_loader.h"
-#include "engine/repository.h"
+#include "app/main_window.h"
+#include "app/loader_window.h"
+#include "engine/store/repository.h"
 #include "engine/text.h"
-#include "parameters/U_controls.h"
+#include "parameters/parameters_window.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"

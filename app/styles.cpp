@@ -1,4 +1,4 @@
-#include "engine/builtin_picture.h"
+#include "engine/store/builtin_picture.h"
 #include "app/styles.h"
 
 #include <QApplication>

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/render/render.h"
-#include "engine/colour.h"
+#include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/headless_host.h"
-#include "engine/strip_tile.h"
+#include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"

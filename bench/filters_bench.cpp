@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "bench/bench_common.h"
-#include "engine/filters.h"
-#include "engine/repository.h"
+#include "engine/operations/filters.h"
+#include "engine/store/repository.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
-#include "engine/geometry.h"
+#include "engine/operations/geometry.h"
 #include "platform/graphics/random.h"
 
 namespace {

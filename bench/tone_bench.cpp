@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
-#include "engine/colour.h"
-#include "engine/histogram.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/geometry.h"
+#include "engine/operations/geometry.h"
 #include "engine/host.h"
-#include "engine/paper_textures.h"
+#include "engine/store/paper_textures.h"
 #include "engine/tables.h"
 
 void InitEngineState() {

@@ -1,6 +1,6 @@
 #include "engine/headless_host.h"
 
-#include "engine/repository.h"
+#include "engine/store/repository.h"
 
 HeadlessHost::HeadlessHost()
     : Preview(220, 220), PreviewResult(200, 200), Loader(111, 111, PixelFormat::pf32bit) {

@@ -1,7 +1,7 @@
 // Effect 14: no drawing at all; the result is the source with "Soften edges" and the paper
 // texture applied, ready for the frame and text step.
 #include "app/render/effects.h"
-#include "engine/filters.h"
+#include "engine/operations/filters.h"
 #include "engine/host.h"
 
 MethodEnd ProcessNoFilter() {

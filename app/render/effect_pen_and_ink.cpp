@@ -1,9 +1,9 @@
 // Effects 3 and 21, the pen and ink sketches: the main window's methods and the live preview's
 // cases.
 #include "app/render/effects.h"
-#include "engine/filters.h"
+#include "engine/operations/filters.h"
 #include "engine/host.h"
-#include "engine/pen_and_ink.h"
+#include "engine/effects/pen_and_ink.h"
 #include "platform/graphics/memory.h"
 
 namespace {

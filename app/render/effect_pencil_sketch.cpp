@@ -7,10 +7,10 @@
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
-#include "engine/filters.h"
-#include "engine/geometry.h"
+#include "engine/operations/filters.h"
+#include "engine/operations/geometry.h"
 #include "engine/host.h"
-#include "engine/pencil_sketch.h"
+#include "engine/effects/pencil_sketch.h"
 #include "engine/progress.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/raster.h"

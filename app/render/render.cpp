@@ -4,8 +4,8 @@
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
-#include "engine/filters.h"
-#include "engine/geometry.h"
+#include "engine/operations/filters.h"
+#include "engine/operations/geometry.h"
 #include "parameters/table/effect_table.h"
 
 namespace {

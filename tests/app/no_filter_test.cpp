@@ -9,9 +9,9 @@
 
 #include "app/render/effects.h"
 #include "app/render/render.h"
-#include "engine/filters.h"
+#include "engine/operations/filters.h"
 #include "engine/headless_host.h"
-#include "engine/repository.h"
+#include "engine/store/repository.h"
 
 namespace {
 

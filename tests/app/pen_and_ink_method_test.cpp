@@ -8,10 +8,10 @@
 
 #include "app/render/effects.h"
 #include "app/render/render.h"
-#include "engine/filters.h"
+#include "engine/operations/filters.h"
 #include "engine/headless_host.h"
-#include "engine/pen_and_ink.h"
-#include "engine/repository.h"
+#include "engine/effects/pen_and_ink.h"
+#include "engine/store/repository.h"
 
 namespace {
 

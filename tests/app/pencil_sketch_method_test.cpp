@@ -12,8 +12,8 @@
 #include "app/render/render.h"
 #include "engine/engine_state.h"
 #include "engine/headless_host.h"
-#include "engine/pencil_sketch.h"
-#include "engine/repository.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/store/repository.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 

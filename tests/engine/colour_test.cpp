@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/colour.h"
+#include "engine/operations/colour.h"
 #include "engine/headless_host.h"
 #include "platform/graphics/arith.h"
 

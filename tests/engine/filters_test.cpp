@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/contract.h"
-#include "engine/filters.h"
+#include "engine/operations/filters.h"
 #include "engine/headless_host.h"
-#include "engine/repository.h"
+#include "engine/store/repository.h"
 #include "platform/graphics/raster.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Crop, resamplers, rotations and quarter turns: hand-worked tiny pictures, the stated sizes,
 // and the fast loops checked against straightforward per-pixel versions of the same formulas.
-#include "engine/geometry.h"
+#include "engine/operations/geometry.h"
 
 #include <gtest/gtest.h>
 

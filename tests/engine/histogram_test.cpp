@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/headless_host.h"
-#include "engine/histogram.h"
+#include "engine/operations/histogram.h"
 #include "engine/tables.h"
 #include "platform/graphics/arith.h"
 

@@ -11,11 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "engine/colour.h"
-#include "engine/filters.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/filters.h"
 #include "engine/headless_host.h"
-#include "engine/pen_and_ink.h"
-#include "engine/repository.h"
+#include "engine/effects/pen_and_ink.h"
+#include "engine/store/repository.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/headless_host.h"
-#include "engine/pencil_sketch.h"
-#include "engine/repository.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/store/repository.h"
 #include "engine/tables.h"
 #include "platform/graphics/random.h"
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "engine/paper_textures.h"
-#include "engine/repository.h"
-#include "engine/strip_tile.h"
+#include "engine/store/paper_textures.h"
+#include "engine/store/repository.h"
+#include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
 #include "resources/embedded.h"

@@ -1,0 +1,303 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QTime>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/splash_window.h"
+#include "app/app_host.h"
+#include "app/version.h"
+#include "engine/store/builtin_picture.h"
+#include "engine/contract.h"
+#include "engine/engine_state.h"
+#include "platform/graphics/imageio.h"
+#include "platform/graphics/random.h"
+#include "platform/qt/event_loop.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+// A start picture of a pane, built in; a plain light picture when the program has none.
+TBitmap StartPicture(const char* name) {
+  TBitmap plain(640, 480);
+  plain.Fill(RGB(236, 236, 236));
+  return BuiltinPicture(name, PixelFormat::pf24bit, plain);
+}
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("Form1");
+  const QStringList args = QCoreApplication::arguments();
+  SilentStart = args.size() > 1 && args[1] == "-silent";
+  BuildControls();
+  // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
+  QFont menuFont = font();
+  const int dpi = logicalDpiX();
+  menuFont.setPixelSize((dpi == 96 ? 10 : dpi == 120 ? 9 : 7) * 96 / 72);
+  QApplication::setFont(menuFont, "QMenuBar");
+  QApplication::setFont(menuFont, "QMenu");
+  WireStyles();
+  WirePictureInOut();
+
+  // The engine's shared tables, before any render.
+  InitEngineState();
+
+  Image2->SetPicture(StartPicture("Form1/Image2.jpg"));
+  Image1->SetPicture(StartPicture("Form1/Image1.jpg"));
+  SourceWidth = Image1->Picture().Width();
+  SourceHeight = Image1->Picture().Height();
+  Host().ResultWidth = Image2->Picture().Width();
+  Host().ResultHeight = Image2->Picture().Height();
+
+  AnimateSplash();
+
+  // The start pictures are the first two steps, which are never undone.
+  BuildHistoryActions();
+  SaveToHistory(kHistorySource);
+  SaveToHistory(kHistoryResult);
+  Annuler1->setEnabled(false);
+  Rtablir1->setEnabled(false);
+
+  // The commands need the history's actions: menus, toolbar and the render's wiring come last.
+  WireRender();
+  BuildMenus();
+  BuildToolbar();
+
+  Timer1.SetInterval(0);
+  PercentTimer.SetInterval(0);
+  MaxForm1Timer.SetInterval(0);
+  MaxForm1Timer.SetOnTimer([this] {
+    MaxForm1Timer.SetInterval(0);
+    setWindowOpacity(1.0);
+    showMaximized();
+  });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::AnimateSplash() {
+  TSplashForm* splash = SplashForm;
+  if (!splash) return;
+  EventLoop& loop = EventLoop::Instance();
+  splash->Label1->show();
+  loop.ProcessMessages();
+  // The version line brightens and slides right while the percentage counts to 52.
+  int lastGrey = -1, lastLeft = -1, lastAlpha = -1;
+  for (int i = 0; i <= 15750; ++i) {
+    int grey = 42 + i / 114, left = 127 + i / 250, alpha = 200 + i / 390;
+    if (grey != lastGrey) {
+      QPalette pal = splash->Label1->palette();
+      pal.setColor(QPalette::WindowText, QColor(grey, grey, grey));
+      splash->Label1->setPalette(pal);
+      lastGrey = grey;
+    }
+    if (left != lastLeft) splash->Label1->move(left, splash->Label1->y());
+    if (alpha != lastAlpha) splash->setWindowOpacity(alpha / 255.0);
+    lastLeft = left;
+    lastAlpha = alpha;
+    if (i % 30 == 0) {
+      splash->SetPercent((i / 10) / 30);
+      loop.ProcessMessages();
+    }
+    if (i % 155 == 0) QThread::msleep(5);
+  }
+  // The logo fades in by accumulation while the percentage counts from 50 to 100.
+  for (int i = 0; i <= 125; ++i) {
+    splash->BlendLogo(5);
+    if (i % 5 == 0) splash->SetPercent(i * 10 / 25 + 50);
+    loop.ProcessMessages();
+    QThread::msleep(5);
+  }
+  QFont f = splash->Label2->font();
+  f.setBold(true);
+  splash->Label2->setFont(f);
+  splash->Image1->hide();
+  loop.ProcessMessages();
+}
+
+void TForm1::BuildControls() {
+  ActionMainMenuBar1 = new QMenuBar(this);
+  ActionMainMenuBar2 = new QMenuBar(this);
+  ActionMainMenuBar2->hide();
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(50);
+  Label2 = new QLabel(Panel1);
+  Label2->setObjectName("Label2");
+  SkinEdit1 = new QLineEdit(Panel1);
+  SkinEdit1->hide();
+  TrackBar3 = new QSlider(Qt::Horizontal, Panel1);
+  TrackBar3->setRange(5, 1000);
+  TrackBar3->setValue(100);
+  TrackBar3->hide();
+  connect(TrackBar3, &QSlider::valueChanged, this, [this] { Guarded("zoom", [this] { TrackBar3Change(); }); });
+
+  auto makePane = [this](QWidget*& box, TPaintBox*& paintBox, TImage*& image, bool source) {
+    box = new QWidget(this);
+    paintBox = new TPaintBox(box, [this, source](QPainter& p) { PaintPane(p, source); });
+    image = new TImage(box);
+  };
+  makePane(ScrollBox1, PaintBox1, Image1, true);
+  makePane(ScrollBox2, PaintBox2, Image2, false);
+  ScrollBox1->setObjectName("ScrollBox1");
+  ScrollBox2->setObjectName("ScrollBox2");
+  ScrollBox1->move(4, 0);
+
+  ResizeImage = new QWidget(this);
+  ResizeImage->setObjectName("ResizeImage");
+  ResizeImage->setFixedWidth(8);
+  ResizeImage->setCursor(Qt::SplitHCursor);
+
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  Panel2->setFixedHeight(20);
+  Label1 = new QLabel(Panel2);
+  Label1->setObjectName("Label1");
+  Label1->move(6, 2);
+  Label3 = new QLabel(Panel2);
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label3->hide();
+  Label4 = new QLabel(Panel2);
+  ProgressBar1 = new QProgressBar(Panel2);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->hide();
+  StopCursor = new QWidget(Panel2);
+  StopCursor->setFixedSize(10, 22);
+  StopCursor->hide();
+  StopPercentEdit = new QLabel("100", Panel2);
+  QFont stopFont = StopPercentEdit->font();
+  stopFont.setBold(true);
+  stopFont.setPixelSize(13);
+  StopPercentEdit->setFont(stopFont);
+  StopPercentEdit->setStyleSheet("color: rgb(220, 30, 30)");
+  StopPercentEdit->setFixedWidth(36);
+  StopPercentEdit->hide();
+
+  WirePanes();
+  WireZoom();
+}
+
+void TForm1::resizeEvent(QResizeEvent*) { FormResize(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  FormClose();
+  e->accept();
+}
+
+void TForm1::ShowSourceStatus() {
+  Label1->setText(QString::fromStdString(SourceFileName + " - " + std::to_string(SourceWidth) + "x" +
+                                         std::to_string(SourceHeight) + " - " + std::to_string(Host().SourceDpi) +
+                                         " dpi"));
+}
+
+void TForm1::AppIdle() {
+  if (FirstIdle) FirstIdleStartUp();
+  EngineHost& h = Host();
+  if (isVisible()) {
+    h.AbortRender = false;
+    AppHost::Instance().PreviewBusy = false;
+    h.Busy = false;
+    h.FinalizeRunning = false;
+  }
+  RenderIdleSteps();
+}
+
+void TForm1::FirstIdleStartUp() {
+  FirstIdle = false;
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  QRect monitor = screen->geometry();
+  TWindowBounds fallback;
+  fallback.width = monitor.width() * 95 / 100;
+  fallback.height = monitor.height() * 95 / 100;
+  fallback.left = monitor.width() / 2 - fallback.width / 2;
+  fallback.top = monitor.height() / 2 - fallback.height / 2;
+
+  // The settings never stop the program: a damaged file gives defaults and is reported on the
+  // console only.
+  TSettingsRead read;
+  Guarded("reading the settings", [&] {
+    if (SettingsFile.empty()) SettingsFile = SettingsPath(ProgramFolder());
+    read = ReadSettings(SettingsFile);
+    for (const TSettingsWarning& w : read.warnings)
+      std::fprintf(stderr, "Atelvion: %s line %d: %s\n", SettingsFile.string().c_str(), w.line, w.message.c_str());
+  });
+  Settings = read.settings;
+  QRect desktop = screen->virtualGeometry();
+  TWindowBounds bounds =
+      StartBounds(read, fallback, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+  LanguageName = Settings.LanguageName;
+  OpenFolder = Settings.OpenFolder;
+  ParamsFolder = Settings.ParamsFolder;
+  LongFileNames = Settings.LongFileNames;
+  SkinNumber = Settings.SkinNumber;
+  // The stored window style, with its pictures; other numbers apply none.
+  if (SkinNumber == 1) Carbon1Click();
+  else if (SkinNumber == 2) Slate1Click();
+  else if (SkinNumber == 3) Obsidian1Click();
+
+  RandSeed = std::uint32_t(QTime::currentTime().msec());
+  // The value read does not survive start-up; the file gets it back as set.
+  Settings.CheckForUpdates = true;
+
+  if (bounds.width == -1) {
+    MaxForm1Timer.SetInterval(350);
+  } else {
+    resize(bounds.width, bounds.height);
+    move(bounds.left, bounds.top);
+  }
+  setWindowTitle(QString("64bit - ") + kProductCaption);
+  if (bounds.width != -1) {
+    setWindowOpacity(1.0);
+    if (SilentStart) {
+      // Started minimised and kept off the taskbar, also when restored.
+      setWindowFlag(Qt::Tool, true);
+      showMinimized();
+    } else {
+      show();
+    }
+  }
+  ShowSourceStatus();
+  TrackBar3Change();
+  CenterImages();
+  // A picture, an address or a parameter file named on the command line; whatever goes wrong
+  // there is reported and the window stays.
+  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
+}
+
+std::filesystem::path TForm1::ProgramFolder() {
+  QString dir = QCoreApplication::applicationDirPath();
+  return std::filesystem::path(dir.toStdString());
+}
+
+void TForm1::FormClose() {
+  Host().AbortRender = true;
+  // Whatever fails while the settings are written, the program still ends.
+  try {
+    Settings.SkinNumber = SkinNumber;
+    Settings.LanguageName = LanguageName;
+    Settings.OpenFolder = OpenFolder;
+    Settings.ParamsFolder = ParamsFolder;
+    Settings.LongFileNames = LongFileNames;
+    if (isMaximized()) {
+      Settings.SetMaximised();
+    } else if (!FirstIdle) {
+      Settings.WindowLeft = x();
+      Settings.WindowTop = y();
+      Settings.WindowWidth = width();
+      Settings.WindowHeight = height();
+    }
+    if (!FirstIdle && !SettingsFile.empty()) WriteSettings(SettingsFile, Settings);
+  } catch (...) {
+  }
+  QApplication::quit();
+}
+
+void TForm1::Quit1Click() { close(); }

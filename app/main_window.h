@@ -1,0 +1,335 @@
+#pragma once
+// The main window: the source pane on the left, the result pane on the right, toolbar above,
+// status bar below. It owns the two pictures and the undo history; the program's flags live in
+// the engine host, which this window and the others forward to.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSlider>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/history/history.h"
+#include "app/render/render.h"
+#include "app/settings/settings.h"
+#include "platform/qt/image_control.h"
+#include "platform/qt/timer.h"
+
+class AppHost;
+
+// A pane's background: the patterned fill with the picture's drop shadow.
+class TPaintBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPaintBox(QWidget* parent, std::function<void(QPainter&)> paint)
+      : QWidget(parent), paint_(std::move(paint)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::function<void(QPainter&)> paint_;
+};
+
+// TForm1: the main window.
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // --- Start-up and shut-down ---
+  bool FirstIdle = true;
+  bool SilentStart = false;  // "-silent": minimised, without a taskbar button
+  std::string LanguageName = "void";
+  bool NewImage = true;
+  bool HasTaskbarProgress = false;
+  bool ShowParamsOnIdle = false;
+  bool FullScreenShown = false;
+  bool LongFileNames = false;
+  std::string OpenFolder, SaveFolder, ParamsFolder, SourcePath, LastSavedFile, ResultCaption;
+  std::string SourceFileName = "Atelvion image";
+  int SourceWidth = 0, SourceHeight = 0;
+  int SkinNumber = 3;  // window style: 1 Charcoal, 2 Slate, 3 Obsidian
+  TSettings Settings;  // every stored value, also of windows not built yet
+  std::filesystem::path SettingsFile;
+  static std::filesystem::path ProgramFolder();
+  void AppIdle();
+  void FormClose();
+  void Quit1Click();
+
+  // --- Panes and layout ---
+  QMenuBar* ActionMainMenuBar1 = nullptr;  // full menu bar
+  QMenuBar* ActionMainMenuBar2 = nullptr;  // render-time bar: cancel, save the current image
+  QWidget* Panel1 = nullptr;               // toolbar
+  QWidget* ScrollBox1 = nullptr;           // source pane
+  QWidget* ScrollBox2 = nullptr;           // result pane
+  TPaintBox* PaintBox1 = nullptr;
+  TPaintBox* PaintBox2 = nullptr;
+  TImage* Image1 = nullptr;  // source picture
+  TImage* Image2 = nullptr;  // result picture
+  QWidget* ResizeImage = nullptr;  // splitter
+  QWidget* Panel2 = nullptr;       // status bar
+  QLabel* Label1 = nullptr;        // status line
+  QLabel* Label3 = nullptr;        // percentage during a render
+  QLabel* Label4 = nullptr;        // name of the effect that made the result
+  QProgressBar* ProgressBar1 = nullptr;
+  QWidget* StopCursor = nullptr;        // stop-at-percentage marker
+  QLabel* StopPercentEdit = nullptr;     // its percentage
+  int SplitOffset = 0;
+  void FormResize();
+  void CenterImages();
+  void BoundImages();
+  // Writes "name - WxH - dpi dpi" into the status line.
+  void ShowSourceStatus();
+  // The stop marker stands at its percentage of the status bar's width.
+  void PlaceStopMarker(bool layout);
+  QWidget* Shape1 = nullptr;  // one-pixel frames around Panel1, ScrollBox2, ScrollBox1, Panel2
+  QWidget* Shape2 = nullptr;
+  QWidget* Shape3 = nullptr;
+  QWidget* Shape4 = nullptr;
+  QWidget* Image6 = nullptr;  // waiting bar over the result while the finishing step works
+  TImage* Image7 = nullptr;   // overlay picture over the result while the finishing step works
+  // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
+  std::vector<int> GuideLines1, GuideLines2;
+  void FormConstrainedResize();
+  void FormPaint();
+  void ResizeImageMouseMove(int x);  // x relative to the splitter
+  void ResizeImageMouseUp(int x);
+  void ResizeImageDblClick();
+  // Keys as the window previews them; `keypad` tells the numeric keypad's + and - apart.
+  void FormKeyDown(int key, bool keypad);
+  void FormKeyUp(int key, bool keypad);
+  void WirePanes();
+  // Draws a pane's background into `b` (the paint box's size): the style's fill, the diagonal
+  // hatch and, when `shadowOf` is given (the picture's place in the pane), its drop shadow.
+  static void DrawPaneBackground(TBitmap& b, bool dark, int windowWidth, bool sourcePane, const QRect* shadowOf);
+
+  // --- Zoom and pan ---
+  QLabel* Label2 = nullptr;       // zoom shown on the toolbar
+  QLineEdit* SkinEdit1 = nullptr;  // typed zoom
+  QSlider* TrackBar3 = nullptr;    // the zoom factor, 5..1000 (hidden)
+  int ZoomBeforeEffect = 100;
+  int ZoomDirection = -1, ZoomStep = 1;
+  bool KeyZoomActive = false;
+  void TrackBar3Change();
+  void writezoomvalue();
+  TTimer Timer3{"continuous zoom"};     // interval 0 while no continuous zoom runs
+  TTimer AccelTimer{"pan inertia"};     // 100 ms while the pictures glide after a fling
+  TTimer Timer2{"full screen closed"};  // one-shot armed when the full-screen view closes
+  bool Panning = false;       // a left-button drag is moving both pictures
+  bool TextDragging = false;  // the overlay text is being dragged (text dragging)
+  bool CropMode = false;      // the crop tool is armed (crop tool)
+  int DragLastX = 0, DragLastY = 0;        // last cursor position of a pan, screen coordinates
+  int PanVelocityX = 0, PanVelocityY = 0;  // pixels per inertia tick
+  bool ResultHintEnabled = true;
+  QString ResultHint = "Double-click for full screen preview";
+  void FormMouseWheel(int delta);
+  void Timer3Timer();
+  void AccelTimerTimer();
+  void Timer2Timer();
+  void Label2Click();
+  // Enter and Esc in the zoom edit; true when the key was consumed.
+  bool SkinEdit1KeyPress(int key);
+  void HideZoomEdit();  // hides the zoom edit and rewrites the zoom label
+  void Panel1MouseMove(int x);
+  void KeypadZoomStart(int direction);  // 1 out, 3 in
+  void KeypadZoomStop();
+  // Toolbar zoom operations; `button` is the mouse button that triggered them.
+  void BeginContinuousZoom(int direction, Qt::MouseButton button);
+  void EndContinuousZoom();
+  void ZoomStepOut();
+  void ZoomStepIn();
+  void ZoomActualSize();
+  void ZoomFit();
+  void StopInertia();
+  void Image1MouseDown(QMouseEvent* e);
+  void Image1MouseMove(QMouseEvent* e);
+  void Image1MouseUp(QMouseEvent* e);
+  void Image2MouseDown(QMouseEvent* e);
+  void Image2MouseMove(QMouseEvent* e);
+  void Image2MouseUp(QMouseEvent* e);
+  void WireZoom();
+
+  // --- Undo history ---
+  THistory History;
+  QAction* Annuler1 = nullptr;  // Undo, Ctrl+Z
+  QAction* Rtablir1 = nullptr;  // Redo, Ctrl+Alt+Z
+  // Records the source (kind 1) or the result (kind 2) as a new step.
+  void SaveToHistory(int kind);
+  void undo();
+  void redo();
+  void Annuler1Click();
+  void Rtablir1Click();
+
+  // --- Window styles ---
+  // Insert: Charcoal -> Obsidian -> Slate -> Charcoal, only while no render runs.
+  void NextWindowStyle();
+  // The "Change window style" choices; checkable, one of them checked.
+  QAction* Carbon1 = nullptr;    // "Charcoal"
+  QAction* Slate1 = nullptr;     // "Slate"
+  QAction* Obsidian1 = nullptr;  // "Obsidian"
+  void Carbon1Click();
+  void Slate1Click();
+  void Obsidian1Click();
+  // What the current style shows in windows built on top of it: the menus' light icons (dark
+  // style), the parameters window's arrow (its name and picture, also given to the frames and
+  // text windows' arrows), the preview's inner shadow and the pair of toolbar reflections.
+  bool NegativeMenuIcons = false;
+  std::string StyleArrow, StyleInnerShadow;
+  std::string StyleReflections[2];
+  TBitmap DownArrow;
+  // Makes the style actions and gives both picture controls the hand cursor.
+  void WireStyles();
+
+  // --- Picture input and output ---
+  // Commands, bound to their shortcuts on the window until the menu bar carries them.
+  QAction* Openpicture1 = nullptr;         // Open a picture, Ctrl+O
+  QAction* Savedrawing1 = nullptr;         // Save the drawing as..., Ctrl+S
+  QAction* Savecurrentimage1 = nullptr;    // save the drawing while a render runs
+  QAction* Copierpressepapier1 = nullptr;  // Copy drawing to clipboard, Ctrl+C
+  QAction* Collerpressepapier1 = nullptr;  // Paste image from clipboard, Ctrl+V
+  QAction* papierpeint1 = nullptr;         // Set the drawing as wallpaper, Ctrl+W
+  // The name of the current picture file as the open dialog holds it (the resize operation
+  // shows it); set by the open command and the shared loader.
+  QString OpenDialogFileName;
+  // Rises with every new source picture, so that a download arriving later is dropped.
+  int PictureGeneration = 0;
+  QObject* PendingDownload = nullptr;  // the download started from the command line, if any
+  void Openpicture1Click();
+  // Loads a BMP, JPEG or PNG file into both panes; false (and a message) when it could not.
+  bool LoadImageFile(const std::string& fileName);
+  void LoadImageatStartup(const QString& argument);
+  void Colleruneimagedepuislepressepapier1Click();
+  void FilesDropped(const QStringList& files);
+  void Savepicture1Click();
+  void Saveinprogress1Click();
+  void Copierledessindanslepressepapier1Click();
+  void EnregistrerenfonddcranWindows1Click();
+  // The downloaded data of `address` arrived (`error` empty) or failed.
+  void DownloadArrived(int generation, const QString& address, const QByteArray& data, const QString& error);
+  void WirePictureInOut();
+  // Output names. The proposal of the save command and of the save while drawing; every
+  // proposal ends in ".jpg" to match the JPEG format chosen first.
+  static std::string ProposedSaveName(const std::string& sourceFileName, bool longNames, const std::string& effect,
+                                      const std::array<int, 5>& params);
+  static std::string ProposedInProgressName(const std::string& sourceFileName, int percent);
+  // Save format by the dialog's filter index (1 JPEG, 2 PNG, 3 BMP), and the name written:
+  // the format's extension is appended unless the name already ends in it (any case).
+  static std::string SaveFileName(int filterIndex, const std::string& chosen);
+  // The filter index the format choice stands for, told by the chosen name's extension.
+  static int SaveFilterIndex(const std::string& chosen);
+
+  // --- Render timers ---
+  TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
+  TTimer PercentTimer{"stop at percentage"};
+  TTimer MaxForm1Timer{"maximise"};
+
+  // --- Drawing: dispatch, cancel and stop at a percentage ---
+  // The render timer's tick: waits while a stop request or a live preview is pending, then runs
+  // the current effect, restores the zoom and records the result as an undo step.
+  void Timer1Timer();
+  // The effect method: guard, the effect's own preparation and engine, the finishing step.
+  // False when the effect did not complete (failed, or not available in this build).
+  bool ProcessEffect(int effect);
+  // The finishing step's first part: the stop path and the result brought back to the source's
+  // size.
+  void Finalize();
+  // Replaces the effect methods for tests: called instead of the render library's method.
+  std::function<MethodEnd(int effect)> EffectMethodHook;
+  QAction* CancelProcess1 = nullptr;  // "Interrupt process (ESC)", on the render-time bar
+  bool StopMarkerDragging = false;
+  bool ShuttingDown = false;  // the main window is closing: no answer withdraws the stop
+  void Canceloperation1Click();
+  void PercentTimerTimer();
+  // Esc while a render runs: the stop question.
+  void EscapeDuringRender();
+  void StopCursorMouseDown();
+  void StopCursorMouseMove(int panelX);
+  void StopCursorMouseUp();
+  void Panel2MouseEnter();
+  void Panel2MouseLeave();
+  // The every-idle steps that follow the pointer: toolbar highlight and stop marker, and the
+  // parameters window shown again after a render.
+  void RenderIdleSteps();
+  void WireRender();
+
+  // --- Commands: menu bar, pop-up menus, quick picture operations ---
+  QMenu* PopupActionBar1 = nullptr;  // source pane: open, paste
+  QMenu* PopupActionBar2 = nullptr;  // result pane: save, copy, swap
+  QAction *Impression1 = nullptr, *Quitter1 = nullptr, *Intervertir1 = nullptr, *ModifySource1 = nullptr,
+          *ResizeSource1 = nullptr, *RotRight1 = nullptr, *RotLeft1 = nullptr, *AutoContrast1 = nullptr,
+          *Invert1 = nullptr, *Dessin1 = nullptr, *AjouterTexte1 = nullptr, *Batch1 = nullptr,
+          *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
+          *Apropos1 = nullptr, *Coffee1 = nullptr;
+  std::vector<QAction*> LanguageActions;
+  // The help page that online help opens.
+  static constexpr const char* kHelpPage = "https://atelvion.org/help";
+  void BuildMenus();
+  void Imprimer1Click();
+  void Swap1Click();
+  void ModifySourceImage1Click();
+  void Redimensionnerlimagesource1Click();
+  void Rotateright1Click();
+  void Rotateleft1Click();
+  void RotateBoth(int angle);
+  void Automaticcontrast1Click();
+  void Invert1Execute();
+  void NegativeImages();
+  void Sketchit1Click();
+  void Ajoutdetexte1Click();
+  void Batchprocessing1Click();
+  void Script1Click();
+  void Aideenligne1Click();
+  void CheckforupdateClick();
+  void Remerciements1Click();
+  void About2Click();
+  void Unpetitcaf1Click();
+  void PayPal();
+  // The resize itself, called by the resize window's OK.
+  void resizesource(int w, int h);
+
+  // --- Toolbar ---
+  std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
+  TImage* icon5off = nullptr;
+  TImage* icon6off = nullptr;
+  QLabel* highlight = nullptr;
+  Qt::MouseButton ToolbarButton = Qt::NoButton;
+  void BuildToolbar();
+  void PlaceToolbarIcons();
+  // The icon under x (the main window's client coordinates), 1..17, or 0.
+  int IconIndexAt(int x) const;
+  void ShowIconHint(QWidget* icon);
+  void HideIconHighlight();
+  void highlightMouseDown(int x, Qt::MouseButton button);
+  void highlightMouseUp(int x, Qt::MouseButton button);
+  // Undo and redo icons follow the history's availability.
+  void ShowUndoIcons();
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  void BuildControls();
+  void AnimateSplash();
+  void PaintPane(QPainter& p, bool source);
+  void FirstIdleStartUp();
+  void BuildHistoryActions();
+  void RestoreFromHistory(THistoryRestore restored);
+  void StepHistory(bool forward);
+  void ShowHistoryAvailability();
+  void ApplyWindowStyle(int number);
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,111 @@
+// The main window's side of the undo history: what is recorded, and what undo and redo put
+// back into the panes.
+#include "app/main_window.h"
+#include "app/app_host.h"
+#include "engine/operations/colour.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+// The name of the effect that made the result, as the parameters window shows it.
+std::string CurrentEffectName() {
+  return EffectName(AppHost::Instance().EffectIndex(), [](int id) { return EnglishText().Text(id); });
+}
+}  // namespace
+
+void TForm1::BuildHistoryActions() {
+  Annuler1 = new QAction(this);
+  Annuler1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(Annuler1, &QAction::triggered, this, [this] { Guarded("undo", [this] { Annuler1Click(); }); });
+  Rtablir1 = new QAction(this);
+  Rtablir1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  connect(Rtablir1, &QAction::triggered, this, [this] { Guarded("redo", [this] { Rtablir1Click(); }); });
+  addAction(Annuler1);
+  addAction(Rtablir1);
+}
+
+void TForm1::SaveToHistory(int kind) {
+  if (kind == kHistorySource) {
+    if (History.SaveToHistory(kHistorySource, Image1->Picture(), SourceFileName))
+      ComputeMeanColour(Image1->Picture());
+  } else {
+    std::string caption = !Form4 || NewImage ? std::string() : CurrentEffectName();
+    History.SaveToHistory(kHistoryResult, Image2->Picture(), caption);
+  }
+  ShowHistoryAvailability();
+}
+
+void TForm1::ShowHistoryAvailability() {
+  Annuler1->setEnabled(History.CanUndo());
+  Rtablir1->setEnabled(History.CanRedo());
+}
+
+void TForm1::RestoreFromHistory(THistoryRestore restored) {
+  if (restored.Status == THistoryRestore::TStatus::Failed) {
+    Dialogs().Message(restored.Error);
+    return;
+  }
+  if (!restored.Restored()) return;
+  if (restored.Kind == kHistorySource) {
+    Image1->SetPicture(std::move(restored.Picture));
+    SourceFileName = restored.Text;
+    ComputeMeanColour(Image1->Picture());
+  } else {
+    Image2->SetPicture(std::move(restored.Picture));
+    ResultCaption = restored.Text;
+    Label4->setText(QString::fromStdString(ResultCaption + "   "));
+  }
+}
+
+void TForm1::undo() { StepHistory(false); }
+
+void TForm1::redo() { StepHistory(true); }
+
+void TForm1::StepHistory(bool forward) {
+  const int zoom = TrackBar3->value();
+  Host().AbortRender = true;
+  if (forward && !History.CanRedo()) return;
+  RestoreFromHistory(forward ? History.Redo() : History.Undo());
+  // Both pictures at their natural size, the sizes and status line brought up to date, then
+  // the zoom applied again as it was.
+  for (TImage* image : {Image1, Image2}) {
+    image->AutoSize = true;
+    image->ApplyAutoSize();
+  }
+  SourceWidth = Image1->Picture().Width();
+  SourceHeight = Image1->Picture().Height();
+  ShowSourceStatus();
+  Host().ResultWidth = Image2->Picture().Width();
+  Host().ResultHeight = Image2->Picture().Height();
+  TrackBar3->setValue(100);
+  TrackBar3Change();
+  ShowHistoryAvailability();
+  TrackBar3->setValue(zoom);
+}
+
+namespace {
+// The live preview starts again near the centre of the restored source.
+void ResetPreview(const TBitmap& source, int threshold) {
+  AppHost& h = AppHost::Instance();
+  if (Form4) Form4->ResetPreviewCrop(source, threshold);
+  h.PreviewResult = TBitmap(220, 220);
+  TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), source, Rect(0, 0, 220, 220));
+  h.PreviewPicture = h.PreviewResult;
+}
+}  // namespace
+
+void TForm1::Annuler1Click() {
+  if (Host().Busy) return;
+  undo();
+  CenterImages();
+  ResetPreview(Image1->Picture(), 220);
+}
+
+void TForm1::Rtablir1Click() {
+  if (Host().Busy) return;
+  redo();
+  CenterImages();
+  ResetPreview(Image1->Picture(), 200);
+}

@@ -1,0 +1,315 @@
+// The main window's commands: the menu bar with its shortcuts, the panes' pop-up menus, the
+// quick picture operations (swap, quarter turns, automatic contrast, invert, resize) and the
+// commands that open the other windows.
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/main_window.h"
+#include "app/app_host.h"
+#include "engine/operations/colour.h"
+#include "engine/contract.h"
+#include "engine/operations/geometry.h"
+#include "engine/operations/histogram.h"
+#include "engine/text_list.h"
+#include "localisation/about_window.h"
+#include "localisation/donation_window.h"
+#include "localisation/credits_window.h"
+#include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
+#include "tools/batch_window.h"
+#include "tools/print_preview_window.h"
+#include "tools/resize_window.h"
+#include "tools/source_modification_window.h"
+#include "tools/script_window.h"
+#include "tools/text_window.h"
+
+namespace {
+QString Caption(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+
+void ShowInFront(QWidget* w) {
+  if (!w) return;
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+void CloseIfShown(QWidget* w) {
+  if (w && w->isVisible()) w->close();
+}
+
+// The languages' own names, in the order of the menu.
+const char* const kLanguages[] = {
+    "中文",     "Afrikaans", "العربية",   "Český",  "Dansk",           "Deutsch",    "Ελληνικά",
+    "English",  "Español",   "Français",  "Italiano", "日本語",        "한국어/조선말", "Latviešu valoda",
+    "Magyar",   "Nederlands", "Polski",   "Português", "Română",       "Русский",    "Serbian",
+    "Slovenian", "Suomen",   "Svenska",   "Türkçe"};
+}  // namespace
+
+void TForm1::BuildMenus() {
+  auto make = [this](QAction*& a, const char* name, int text, QKeySequence key, void (TForm1::*handler)()) {
+    a = new QAction(Caption(text), this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, handler, name] { Guarded(name, [&] { (this->*handler)(); }); });
+    // On the window too, so that the shortcut works while the render-time bar replaces the menu.
+    addAction(a);
+  };
+  make(Impression1, "Impression1", 4, QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Imprimer1Click);
+  make(Quitter1, "Quitter1", 5, QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Quit1Click);
+  make(Intervertir1, "Intervertir1", 217, QKeySequence(Qt::Key_F12), &TForm1::Swap1Click);
+  make(ModifySource1, "ModifySource1", 16, QKeySequence(Qt::Key_F9), &TForm1::ModifySourceImage1Click);
+  make(ResizeSource1, "ResizeSource1", 9, QKeySequence(Qt::CTRL | Qt::Key_R),
+       &TForm1::Redimensionnerlimagesource1Click);
+  make(RotRight1, "RotRight1", 10, QKeySequence(Qt::Key_R), &TForm1::Rotateright1Click);
+  make(RotLeft1, "RotLeft1", 11, QKeySequence(Qt::Key_L), &TForm1::Rotateleft1Click);
+  make(AutoContrast1, "AutoContrast1", 17, QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::Automaticcontrast1Click);
+  make(Invert1, "Invert1", 236, QKeySequence(Qt::CTRL | Qt::Key_I), &TForm1::Invert1Execute);
+  make(Dessin1, "Dessin1", 20, QKeySequence(Qt::Key_F10), &TForm1::Sketchit1Click);
+  make(AjouterTexte1, "AjouterTexte1", 21, QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::Ajoutdetexte1Click);
+  make(Batch1, "Batch1", 19, QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::Batchprocessing1Click);
+  make(Scripting1, "Scripting1", 208, QKeySequence(Qt::Key_F5), &TForm1::Script1Click);
+  make(Onlinehelp1, "Onlinehelp1", 24, QKeySequence(Qt::Key_F1), &TForm1::Aideenligne1Click);
+  make(Check4update1, "Check4update1", 180, QKeySequence(Qt::CTRL | Qt::Key_U), &TForm1::CheckforupdateClick);
+  make(Thx1, "Thx1", 169, QKeySequence(), &TForm1::Remerciements1Click);
+  make(Apropos1, "Apropos1", 23, QKeySequence(), &TForm1::About2Click);
+  make(Coffee1, "Coffee1", 29, QKeySequence(Qt::Key_F2), &TForm1::Unpetitcaf1Click);
+  // The update check comes with its own feature.
+  Check4update1->setEnabled(false);
+
+  Openpicture1->setText(Caption(1));
+  Savedrawing1->setText(Caption(2));
+  Annuler1->setText(Caption(12));
+  Rtablir1->setText(Caption(13));
+  Copierpressepapier1->setText(Caption(14));
+  Collerpressepapier1->setText(Caption(15));
+  papierpeint1->setText(Caption(3));
+
+  QMenu* file = ActionMainMenuBar1->addMenu(Caption(0));
+  file->addActions({Openpicture1, Savedrawing1, Impression1, Quitter1});
+  QMenu* edit = ActionMainMenuBar1->addMenu(Caption(7));
+  edit->addActions({Annuler1, Rtablir1, Copierpressepapier1, Collerpressepapier1, Intervertir1, papierpeint1});
+  edit->addSeparator();
+  edit->addActions({ModifySource1, ResizeSource1, RotRight1, RotLeft1, AutoContrast1, Invert1});
+  edit->addSeparator();
+  edit->addActions({Dessin1, AjouterTexte1});
+  edit->addSeparator();
+  edit->addActions({Batch1, Scripting1});
+  QMenu* help = ActionMainMenuBar1->addMenu(Caption(22));
+  help->addActions({Onlinehelp1, Check4update1});
+  // The language choice comes with the translations; until then English is the one offered.
+  QMenu* languages = help->addMenu(Caption(6));
+  auto* languageGroup = new QActionGroup(this);
+  for (const char* name : kLanguages) {
+    QAction* a = languages->addAction(QString::fromUtf8(name));
+    a->setCheckable(true);
+    a->setChecked(QString::fromUtf8(name) == "English");
+    a->setEnabled(false);
+    languageGroup->addAction(a);
+    LanguageActions.push_back(a);
+  }
+  QMenu* styles = help->addMenu(Caption(8));
+  styles->addActions({Carbon1, Slate1, Obsidian1});
+  help->addActions({Thx1, Apropos1, Coffee1});
+
+  // The panes' pop-up menus open at the cursor on a right click, never during a render.
+  PopupActionBar1 = new QMenu(this);
+  PopupActionBar1->addActions({Openpicture1, Collerpressepapier1});
+  PopupActionBar2 = new QMenu(this);
+  PopupActionBar2->addActions({Savedrawing1, Copierpressepapier1, Intervertir1});
+  auto popup = [this](TImage* image, QMenu*& menu) {
+    image->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(image, &QWidget::customContextMenuRequested, this, [this, image, &menu](const QPoint& at) {
+      if (Host().Busy || AppHost::Instance().PreviewBusy || CropMode || Host().RetouchMode) return;
+      menu->popup(image->mapToGlobal(at));
+    });
+  };
+  popup(Image1, PopupActionBar1);
+  popup(Image2, PopupActionBar2);
+  FormResize();
+}
+
+// --- Quick picture operations ---
+
+void TForm1::Swap1Click() {
+  if (Host().Busy) return;
+  Form14->swapimages();
+  // The live preview starts again at full size near the new source's centre.
+  if (Form4) {
+    Form4->ResetPreviewCrop(Image1->Picture(), 200);
+    Form4->Timer1.SetInterval(500);
+  }
+}
+
+namespace {
+// Arms the live preview after a change of the source (only while it is shown, when asked).
+void ArmPreview(int ms, bool onlyWhenShown) {
+  if (Form4 && (!onlyWhenShown || Form4->isVisible())) Form4->Timer1.SetInterval(ms);
+}
+}  // namespace
+
+void TForm1::RotateBoth(int angle) {
+  if (Host().Busy || (Form9 && Form9->isVisible())) return;
+  CloseIfShown(Form13);
+  Image1->hide();
+  Image2->hide();
+  Rotate90InPlace(Image1->Picture(), angle);
+  Rotate90InPlace(Image2->Picture(), angle);
+  for (TImage* image : {Image1, Image2}) {
+    image->AutoSize = true;
+    image->ApplyAutoSize();
+  }
+  SourceWidth = Image1->Picture().Width();
+  SourceHeight = Image1->Picture().Height();
+  Host().ResultWidth = Image2->Picture().Width();
+  Host().ResultHeight = Image2->Picture().Height();
+  for (TImage* image : {Image1, Image2}) image->AutoSize = false;
+  TrackBar3Change();
+  CenterImages();
+  Image1->show();
+  Image2->show();
+  PaintBox1->update();
+  PaintBox2->update();
+}
+
+void TForm1::Rotateright1Click() { RotateBoth(90); }
+void TForm1::Rotateleft1Click() { RotateBoth(-90); }
+
+void TForm1::Automaticcontrast1Click() {
+  EngineHost& h = Host();
+  if (h.Busy) return;
+  h.Busy = true;
+  // Busy and the cursor come back whatever happens to the operation.
+  struct Restore {
+    EngineHost& h;
+    ~Restore() {
+      h.Busy = false;
+      h.SetCursor(TCursor::Default);
+    }
+  } restore{h};
+  h.SetCursor(TCursor::HourGlass);
+  TBitmap& source = Image1->Picture();
+  EqualizeHistogram(source, 0.2f);
+  BoostLocalContrast(source, source, 20);
+  BoostSaturationAndLightness(source, source);
+  Image1->Refresh();
+  h.Busy = false;
+  SaveToHistory(kHistorySource);
+  ArmPreview(100, true);
+}
+
+void TForm1::NegativeImages() {
+  NegateBitmap(Image1->Picture());
+  NegateBitmap(Image2->Picture());
+  Image1->Refresh();
+  Image2->Refresh();
+}
+
+void TForm1::Invert1Execute() {
+  if (Host().Busy) return;
+  NegativeImages();
+  SaveToHistory(kHistorySource);
+  SaveToHistory(kHistoryResult);
+  ArmPreview(500, false);
+}
+
+void TForm1::resizesource(int w, int h) {
+  const bool textOpen = Form9 && Form9->isVisible();
+  CloseIfShown(Form9);
+  if (w > 1 && h > 1) {
+    EventLoop::Instance().ProcessMessages();
+    TBitmap sized(w, h);
+    SmoothResize(Image1->Picture(), sized);
+    Image1->SetPicture(sized);
+    SmoothResize(Image2->Picture(), sized);
+    Image2->SetPicture(std::move(sized));
+    SourceWidth = w;
+    SourceHeight = h;
+    Host().ResultWidth = w;
+    Host().ResultHeight = h;
+    AppHost::Instance().Origin = {w <= 200 ? 0 : w / 2 - 100, 0};
+    if (!OpenDialogFileName.isEmpty())
+      Label1->setText(OpenDialogFileName + " - " + QString::number(w) + "x" + QString::number(h) + " - " +
+                      QString::number(Host().SourceDpi) + " dpi");
+    CenterImages();
+    ArmPreview(500, true);
+  }
+  if (textOpen) Form9->show();
+}
+
+// --- Commands that open windows ---
+
+void TForm1::Imprimer1Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form6);
+}
+
+void TForm1::ModifySourceImage1Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form11);
+}
+
+void TForm1::Redimensionnerlimagesource1Click() {
+  if (Host().Busy) return;
+  Host().AbortRender = true;
+  EventLoop::Instance().ProcessMessages();
+  ShowInFront(Form10);
+}
+
+void TForm1::Sketchit1Click() {
+  if (Form4) Form4->Shrunk = false;
+  if (Host().Busy) return;
+  CloseIfShown(Form9);
+  if (Form2 && Form2->isVisible()) return;
+  ShowParamsOnIdle = false;
+  if (Form4) {
+    Form4->show();
+    Form4->repaint();
+    if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
+  }
+}
+
+void TForm1::Ajoutdetexte1Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form9);
+}
+
+void TForm1::Batchprocessing1Click() {
+  if (Host().Busy) return;
+  CloseIfShown(Form4);
+  ShowInFront(Form2);
+}
+
+void TForm1::Script1Click() {
+  if (Host().Busy) return;
+  Sketchit1Click();
+  ShowInFront(Form14);
+}
+
+void TForm1::Aideenligne1Click() {
+  if (Host().Busy) return;
+  if (Dialogs().Ask(EnglishText().Text(25), DialogService::Buttons::OkCancel))
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
+}
+
+void TForm1::CheckforupdateClick() {}
+
+void TForm1::Remerciements1Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form12);
+}
+
+void TForm1::About2Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form3);
+}
+
+void TForm1::Unpetitcaf1Click() {
+  if (Host().Busy) return;
+  ShowInFront(Form8);
+}
+
+void TForm1::PayPal() { Unpetitcaf1Click(); }

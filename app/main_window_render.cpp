@@ -1,0 +1,300 @@
+// Drawing an effect at full size. A requester ("Draw !", a batch or script step) raises the stop
+// flag and arms Timer1; the next idle clears the flags, and the timer's tick runs the effect
+// once nothing else is rendering. While a render runs the user can stop it three ways: the
+// render-time menu's cancel, Esc, and the stop marker on the status bar.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <exception>
+#include <new>
+
+#include "app/main_window.h"
+#include "app/app_host.h"
+#include "engine/contract.h"
+#include "engine/progress.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
+#include "platform/graphics/raster.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
+#include "tools/batch_window.h"
+
+namespace {
+std::string Text(int id) { return EnglishText().Text(id); }
+
+bool BatchMode() { return Form2 && Form2->isVisible(); }
+
+// The status bar's marker and the main window's closing reach the render's handlers here.
+class RenderEvents : public QObject {
+ public:
+  explicit RenderEvents(TForm1* form) : QObject(form), form_(form) {
+    form->installEventFilter(this);
+    form->StopCursor->installEventFilter(this);
+    form->Panel2->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    Guarded("stop marker", [&] { Handle(obj, e); });
+    return false;
+  }
+
+ private:
+  void Handle(QObject* obj, QEvent* e) {
+    if (obj == form_) {
+      // A close while a render runs stops it for good: no later answer takes the stop back.
+      if (e->type() == QEvent::Close) form_->ShuttingDown = true;
+      return;
+    }
+    if (obj == form_->Panel2) {
+      if (e->type() == QEvent::Enter) form_->Panel2MouseEnter();
+      if (e->type() == QEvent::Leave) form_->Panel2MouseLeave();
+      return;
+    }
+    auto* m = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        form_->StopCursorMouseDown();
+        break;
+      case QEvent::MouseMove:
+        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(m->globalPosition().toPoint()).x());
+        break;
+      case QEvent::MouseButtonRelease:
+        form_->StopCursorMouseUp();
+        break;
+      default:
+        break;
+    }
+  }
+  TForm1* form_;
+};
+
+// A small red pin: the stop marker's picture.
+void PaintStopMarker(QWidget* marker) {
+  QPixmap pin(marker->size());
+  pin.fill(Qt::transparent);
+  QPainter p(&pin);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 10, 10), 1));
+  p.setBrush(QColor(220, 30, 30));
+  const int w = marker->width();
+  p.drawPolygon(QPolygon({QPoint(2, 2), QPoint(w - 3, 2), QPoint(w - 3, 12), QPoint(w / 2, 20), QPoint(2, 12)}));
+  p.end();
+  auto* label = new QLabel(marker);
+  label->setPixmap(pin);
+  label->setGeometry(0, 0, marker->width(), marker->height());
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+}  // namespace
+
+void TForm1::WireRender() {
+  Timer1.SetOnTimer([this] { Timer1Timer(); });
+  // The marker carries its own picture and the hand cursor; it is wider than its pin so that
+  // it is easy to catch.
+  StopCursor->setFixedSize(20, 22);
+  StopCursor->setCursor(Qt::PointingHandCursor);
+  PaintStopMarker(StopCursor);
+  StopPercentEdit->setFixedHeight(20);
+  Panel2->setAttribute(Qt::WA_Hover);
+  new RenderEvents(this);
+
+  CancelProcess1 = new QAction(QString::fromStdString(Text(18)), this);
+  CancelProcess1->setObjectName("CancelProcess1");
+  connect(CancelProcess1, &QAction::triggered, this, [this] { Guarded("cancel", [this] { Canceloperation1Click(); }); });
+  ActionMainMenuBar2->addAction(CancelProcess1);
+  Savecurrentimage1->setText(QString::fromStdString(Text(2)));
+  ActionMainMenuBar2->addAction(Savecurrentimage1);
+
+}
+
+// --- The dispatcher ---
+
+void TForm1::Timer1Timer() {
+  EngineHost& h = Host();
+  // A stop request or a live preview still pending: try again one interval later.
+  if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  Timer1.SetInterval(0);
+  ZoomBeforeEffect = TrackBar3->value();
+  const int effect = h.EffectIndex();
+  bool completed = false;
+  if (effect >= 0 && effect < kEffectCount) {
+    completed = ProcessEffect(effect);
+  } else {
+    EventLoop::Instance().ProcessMessages();
+    h.Busy = false;
+  }
+  TrackBar3->setValue(ZoomBeforeEffect);
+  PaintBox1->update();
+  PaintBox2->update();
+  h.Busy = false;
+  // A render that failed or could not run leaves no undo step and keeps the result's name.
+  if (!completed) return;
+  NewImage = false;
+  SaveToHistory(kHistoryResult);
+  ResultCaption = EffectName(effect, Text);
+  Label4->setText(QString::fromStdString(ResultCaption + "   "));
+}
+
+bool TForm1::ProcessEffect(int effect) {
+  EngineHost& h = Host();
+  const EffectRunner* runner = FindEffectRunner(effect);
+  if (!runner && !EffectMethodHook) {
+    Dialogs().Message("\"" + EffectName(effect, Text) +
+                      "\" is not available in this version yet. Please choose another effect.");
+    return false;
+  }
+  // The result as it was, so that a failed render leaves the panes as the history knows them.
+  TBitmap before;
+  auto fail = [&](const std::string& message) {
+    if (h.Busy || ProgressBar1->isVisible()) h.ProgressEnd();
+    ActionMainMenuBar2->hide();
+    ActionMainMenuBar1->show();
+    h.Busy = false;
+    h.FinalizeRunning = false;
+    h.SetCursor(TCursor::Default);
+    if (!before.Empty()) Image2->SetPicture(std::move(before));
+    Image2->show();
+    h.ResultWidth = Image2->Picture().Width();
+    h.ResultHeight = Image2->Picture().Height();
+    CenterImages();
+    if (!message.empty()) Dialogs().Message(message);
+  };
+  try {
+    before = Image2->Picture();
+    MethodEnd end = EffectMethodHook ? EffectMethodHook(effect) : runner->method();
+    if (end == MethodEnd::SkipFinalize) {
+      // The method has told the user and tidied its panes; only the result goes back.
+      fail("");
+      return false;
+    }
+    before = TBitmap();
+    Finalize();
+    h.Busy = false;
+    return true;
+  } catch (const std::bad_alloc&) {
+    fail(kNotEnoughMemoryMessage);
+  } catch (const std::exception& e) {
+    fail(std::string("The drawing could not be made: ") + e.what());
+  } catch (...) {
+    fail("The drawing could not be made.");
+  }
+  return false;
+}
+
+// The finishing step as far as this build goes: the stop path, and the result brought back to
+// the source's size (frames and text come later).
+void TForm1::Finalize() {
+  EngineHost& h = Host();
+  PercentTimer.SetEnabled(false);
+  if (h.AbortRender) {
+    h.SetCursor(TCursor::Default);
+    h.ResultWidth = SourceWidth;
+    h.ResultHeight = SourceHeight;
+    ActionMainMenuBar2->hide();
+    ActionMainMenuBar1->show();
+    ShowProgress(100, 100, 1, 1);
+    CenterImages();
+    h.Busy = false;
+    return;
+  }
+  TBitmap& r = Image2->Picture();
+  if (r.Width() != SourceWidth || r.Height() != SourceHeight) {
+    // The centred source-sized part of the result; a smaller result sits on the fill colour.
+    TBitmap cut(SourceWidth, SourceHeight);
+    cut.Fill(h.FrameFillColour());
+    const int x0 = r.Width() / 2 - SourceWidth / 2, y0 = r.Height() / 2 - SourceHeight / 2;
+    TCanvas(cut).CopyRect(Rect(0, 0, SourceWidth, SourceHeight), r, Rect(x0, y0, x0 + SourceWidth, y0 + SourceHeight));
+    Image2->SetPicture(std::move(cut));
+  }
+  Image2->Refresh();
+  h.ResultWidth = Image2->Picture().Width();
+  h.ResultHeight = Image2->Picture().Height();
+  h.Busy = false;
+  if (!BatchMode()) ShowParamsOnIdle = true;
+  CenterImages();
+  // A parameters window shrunk to its thumbnail stays so after every render.
+  if (Form4 && Form4->Shrunk) Form4->Image7Click();
+}
+
+// --- Cancel and stop at a percentage ---
+
+void TForm1::PercentTimerTimer() {
+  if (Label3->text() == "100%") return;
+  QString shown = Label3->text();
+  shown.chop(1);
+  bool ok = false;
+  int reached = shown.toInt(&ok);
+  if (!ok) reached = 0;
+  int stop = StopPercentEdit->text().toInt(&ok);
+  if (!ok) stop = 0;
+  if (reached < stop) return;
+  Host().AbortRender = true;
+  PercentTimer.SetEnabled(false);
+  Canceloperation1Click();
+}
+
+void TForm1::Canceloperation1Click() {
+  EngineHost& h = Host();
+  const bool ok = BatchMode() || Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel);
+  if (ok) {
+    h.AbortRender = true;
+    // The display ends even when the render has already cleared Busy on its way out.
+    h.ProgressEnd();
+    if (!BatchMode()) h.ShowParametersWindow();
+  } else {
+    // The render goes on, unless the window is closing: that stop stands.
+    h.AbortRender = ShuttingDown;
+    StopPercentEdit->setText("100");
+    PlaceStopMarker(false);
+  }
+}
+
+void TForm1::EscapeDuringRender() {
+  if (!Host().Busy || BatchMode()) return;
+  if (!Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel)) return;
+  Host().AbortRender = true;
+  Host().ShowParametersWindow();
+}
+
+void TForm1::StopCursorMouseDown() { StopMarkerDragging = true; }
+
+void TForm1::StopCursorMouseMove(int panelX) {
+  if (!StopMarkerDragging) return;
+  const int w = Panel2->width();
+  int left = panelX - 10;
+  if (left > w - 15) left = w - 15;
+  if (left < Panel2->x() - 5) left = Panel2->x() - 5;
+  StopCursor->move(left, StopCursor->y());
+  StopPercentEdit->move(left + 20, StopPercentEdit->y());
+  if (w > 0) StopPercentEdit->setText(QString::number((left + 15) * 100 / w));
+}
+
+void TForm1::StopCursorMouseUp() { StopMarkerDragging = false; }
+
+void TForm1::Panel2MouseEnter() {
+  if (ProgressBar1->isVisible()) return;
+  StopCursor->show();
+  StopPercentEdit->show();
+}
+
+void TForm1::Panel2MouseLeave() { StopMarkerDragging = false; }
+
+void TForm1::RenderIdleSteps() {
+  if (!isVisible()) return;
+  if (ShowParamsOnIdle && isActiveWindow() && !BatchMode()) {
+    ShowParamsOnIdle = false;
+    Host().ShowParametersWindow();
+  }
+  const QPoint cursor = QCursor::pos();
+  if (highlight && !QRect(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size()).contains(cursor)) highlight->hide();
+  // The marker is offered while the pointer is near the status bar, and never over a render's
+  // progress bar.
+  const bool near = mapFromGlobal(cursor).y() > Panel2->y() - 100 && !ProgressBar1->isVisible();
+  StopCursor->setVisible(near || StopMarkerDragging);
+  StopPercentEdit->setVisible(near || StopMarkerDragging);
+}

@@ -1,0 +1,391 @@
+// Zoom and pan of the main window: one zoom factor (5 to 1000 %) for both panes, changed by
+// the wheel, the keypad, the toolbar and a typed value, and dragging that moves both pictures
+// together with inertia after a fling. The zoom never resamples a picture: the picture controls
+// stretch the unchanged bitmaps.
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QWheelEvent>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/app_host.h"
+#include "engine/text.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
+
+namespace {
+// Routes the wheel over the window, the zoom label's click, the zoom edit's keys and the mouse
+// entering the panes or moving over the toolbar to the main window's handlers.
+class ZoomEvents : public QObject {
+ public:
+  explicit ZoomEvents(TForm1* form) : QObject(form), form_(form) {
+    for (QObject* o : std::initializer_list<QObject*>{form, form->Label2, form->SkinEdit1, form->PaintBox1,
+                                                      form->PaintBox2, form->Image2, form->Panel1})
+      o->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    bool consumed = false;
+    Guarded("zoom", [&] { consumed = Handle(obj, e); });
+    return consumed;
+  }
+
+ private:
+  bool Handle(QObject* obj, QEvent* e) {
+    switch (e->type()) {
+      case QEvent::Wheel:
+        // The wheel anywhere over the window reaches the window itself: no control of the
+        // main window takes it.
+        if (obj == form_) {
+          form_->FormMouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
+          return true;
+        }
+        return false;
+      case QEvent::MouseButtonRelease:
+        if (obj == form_->Label2 && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) form_->Label2Click();
+        return false;
+      case QEvent::KeyPress:
+        if (obj == form_->SkinEdit1) return form_->SkinEdit1KeyPress(static_cast<QKeyEvent*>(e)->key());
+        return false;
+      case QEvent::Enter:
+        if (obj == form_->PaintBox1 || obj == form_->PaintBox2 || obj == form_->Image2) form_->HideZoomEdit();
+        return false;
+      case QEvent::MouseMove:
+        if (obj == form_->Panel1) form_->Panel1MouseMove(int(static_cast<QMouseEvent*>(e)->position().x()));
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  TForm1* form_;
+};
+
+int Zoom(const TForm1* form) { return form->TrackBar3->value(); }
+
+// Sets the zoom; the slider keeps it within 5..1000 and applies it when it changes.
+void SetZoom(TForm1* form, int z) { form->TrackBar3->setValue(z); }
+}  // namespace
+
+void TForm1::WireZoom() {
+  SkinEdit1->resize(60, 22);
+  SkinEdit1->move(SkinEdit1->x(), 14);
+  SkinEdit1->setMaxLength(4);
+  SkinEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), SkinEdit1));
+  Label2->resize(60, 22);
+  Label2->move(Label2->x(), 14);
+  Label2->setCursor(Qt::PointingHandCursor);
+  Panel1->setMouseTracking(true);
+  Image2->setToolTip(ResultHint);
+
+  connect(Image1, &TImage::mousePressed, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image1MouseDown(e); }); });
+  connect(Image1, &TImage::mouseMoved, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image1MouseMove(e); }); });
+  connect(Image1, &TImage::mouseReleased, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image1MouseUp(e); }); });
+  connect(Image2, &TImage::mousePressed, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseDown(e); }); });
+  connect(Image2, &TImage::mouseMoved, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseMove(e); }); });
+  connect(Image2, &TImage::mouseReleased, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseUp(e); }); });
+
+  Timer3.SetInterval(0);
+  AccelTimer.SetInterval(0);
+  Timer2.SetInterval(0);
+  Timer3.SetOnTimer([this] { Timer3Timer(); });
+  AccelTimer.SetOnTimer([this] { AccelTimerTimer(); });
+  Timer2.SetOnTimer([this] { Timer2Timer(); });
+
+  new ZoomEvents(this);
+}
+
+// --- Applying and showing the zoom ---
+
+void TForm1::TrackBar3Change() {
+  SkinEdit1->hide();
+  const int z = Zoom(this);
+  // While a render runs the pictures keep their size; only the display changes.
+  if (!Host().Busy) {
+    struct Pane {
+      TImage* image;
+      int w, h;
+    } panes[] = {{Image1, SourceWidth, SourceHeight}, {Image2, Host().ResultWidth, Host().ResultHeight}};
+    for (Pane& p : panes) {
+      const int oldW = p.image->width(), oldH = p.image->height();
+      p.image->AutoSize = false;
+      const int newW = int(std::int64_t(p.w) * z / 100), newH = int(std::int64_t(p.h) * z / 100);
+      // Each picture grows around its centre.
+      p.image->setGeometry(p.image->x() - (newW - oldW) / 2, p.image->y() - (newH - oldH) / 2, newW, newH);
+    }
+    Label2->setText(QString::number(z) + " %");
+    BoundImages();
+    PaintBox1->update();
+    PaintBox2->update();
+  }
+  SkinEdit1->setText(QString::number(z));
+  writezoomvalue();
+  // In retouch mode the brush cursor follows the zoom: the retouch brush settings rebuild it
+  // here.
+}
+
+void TForm1::writezoomvalue() {
+  if (isVisible()) Label2->setText(QString::number(Zoom(this)) + " %");
+}
+
+// --- Wheel ---
+
+void TForm1::FormMouseWheel(int delta) {
+  if (Host().RetouchMode) {
+    // In retouch mode the wheel sizes the retouch brush instead (retouch brush feature).
+    return;
+  }
+  if (Host().Busy || delta == 0) return;
+  SetZoom(this, Zoom(this) + (delta > 0 ? 2 : -2));
+}
+
+// --- Continuous zoom ---
+
+void TForm1::Timer3Timer() {
+  if (Host().Busy) return;
+  int z = Zoom(this);
+  // Each step grows with the time held and with the current zoom.
+  if (ZoomDirection == 1)
+    z = z - ZoomStep / 5 - z / 35;
+  else if (ZoomDirection == 3)
+    z = z + ZoomStep / 4 + z / 30;
+  SetZoom(this, z);
+  ++ZoomStep;
+}
+
+void TForm1::KeypadZoomStart(int direction) {
+  if (Host().Busy || KeyZoomActive) return;
+  KeyZoomActive = true;
+  ZoomDirection = direction;
+  StopInertia();
+  Timer3.SetInterval(25);
+}
+
+void TForm1::KeypadZoomStop() {
+  if (Host().Busy) return;
+  KeyZoomActive = false;
+  ZoomStep = 1;
+  Timer3.SetInterval(0);
+  // The drop shadows were left out while zooming.
+  PaintBox1->update();
+  PaintBox2->update();
+}
+
+void TForm1::BeginContinuousZoom(int direction, Qt::MouseButton button) {
+  ZoomDirection = direction;
+  if (button == Qt::RightButton) return;
+  StopInertia();
+  Timer3.SetInterval(10);
+}
+
+void TForm1::EndContinuousZoom() {
+  ZoomDirection = -1;
+  ZoomStep = 1;
+  Timer3.SetInterval(0);
+  PaintBox1->update();
+  PaintBox2->update();
+}
+
+void TForm1::ZoomStepOut() {
+  const int z = Zoom(this);
+  if (z > 100)
+    SetZoom(this, z - 100);
+  else if (z > 14)
+    SetZoom(this, z - 10);
+  PaintBox1->repaint();
+  PaintBox2->repaint();
+}
+
+void TForm1::ZoomStepIn() {
+  const int z = Zoom(this);
+  if (z <= 900) SetZoom(this, z + 100);
+  PaintBox1->repaint();
+  PaintBox2->repaint();
+}
+
+void TForm1::ZoomActualSize() {
+  SetZoom(this, 100);
+  CenterImages();
+}
+
+void TForm1::ZoomFit() {
+  // The wider pane decides; at equal widths the result pane.
+  const bool sourcePane = ScrollBox2->width() < ScrollBox1->width();
+  const QWidget* box = sourcePane ? PaintBox1 : PaintBox2;
+  const int pw = sourcePane ? SourceWidth : Host().ResultWidth;
+  const int ph = sourcePane ? SourceHeight : Host().ResultHeight;
+  if (pw <= 0 || ph <= 0) return;
+  SetZoom(this, std::min(int(std::int64_t(box->width()) * 100 / pw), int(std::int64_t(box->height()) * 100 / ph)));
+  CenterImages();
+}
+
+void TForm1::StopInertia() { AccelTimer.SetInterval(0); }
+
+// --- Typed zoom ---
+
+void TForm1::Label2Click() {
+  SkinEdit1->setText(QString::number(Zoom(this)));
+  SkinEdit1->show();
+  SkinEdit1->raise();
+  SkinEdit1->setFocus();
+  SkinEdit1->selectAll();  // typing replaces the shown value
+}
+
+bool TForm1::SkinEdit1KeyPress(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const std::string text = SkinEdit1->text().toStdString();
+    if (IsNumber(text)) {
+      // An empty text reads as 1; more than four digits are out of range anyway.
+      const int z = text.empty() ? 1 : (text.size() > 4 ? 0 : std::stoi(text));
+      if (z >= 5 && z <= 1000) SetZoom(this, z);
+    }
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    SkinEdit1->hide();
+    return true;
+  }
+  return false;
+}
+
+void TForm1::HideZoomEdit() {
+  SkinEdit1->hide();
+  writezoomvalue();
+}
+
+void TForm1::Panel1MouseMove(int x) {
+  if (SkinEdit1->isHidden()) return;
+  if (x < SkinEdit1->x() - 10 || x > SkinEdit1->x() + SkinEdit1->width() + 10) HideZoomEdit();
+}
+
+// --- Panning ---
+//
+// The picture controls' mouse events are shared by panning, cropping, dragging the overlay text
+// and the retouch brush; each handler tries its branches in a fixed order and stops at the first
+// that applies.
+
+namespace {
+QPoint ScreenPos(const QMouseEvent* e) { return e->globalPosition().toPoint(); }
+}  // namespace
+
+void TForm1::Image1MouseDown(QMouseEvent* e) {
+  if (FullScreenShown) return;
+  if (CropMode) {
+    // Crop: the press starts the crop rectangle (crop feature).
+    return;
+  }
+  // Any button stops a gliding picture.
+  PanVelocityX = 0;
+  PanVelocityY = 0;
+  const QPoint pos = ScreenPos(e);
+  DragLastX = pos.x();
+  DragLastY = pos.y();
+  if (e->button() == Qt::LeftButton) {
+    Panning = true;
+  } else if (e->button() == Qt::RightButton && !Host().Busy) {
+    // The source picture's pop-up menu opens here at the cursor (window commands).
+  }
+}
+
+void TForm1::Image2MouseDown(QMouseEvent* e) {
+  // While a retouch stroke is active a press is ignored; in retouch mode the press starts a
+  // stroke (retouch brush feature).
+  if (Host().RetouchMode) return;
+  if (Host().Busy || AppHost::Instance().PreviewBusy || FullScreenShown) return;
+  Image2->setToolTip(QString());
+  ResultHintEnabled = false;
+  if (e->button() == Qt::LeftButton && !CropMode) {
+    PanVelocityX = 0;
+    PanVelocityY = 0;
+    const QPoint pos = ScreenPos(e);
+    DragLastX = pos.x();
+    DragLastY = pos.y();
+    Panning = true;
+  }
+  // Here a press that started a pan on the overlay text turns into a text drag (text feature).
+  if (CropMode) {
+    // Crop: the press starts the crop rectangle (crop feature).
+  } else if (e->button() == Qt::RightButton) {
+    // The result picture's pop-up menu opens here at the cursor (window commands).
+  }
+}
+
+namespace {
+// Moves both pictures by (dx, dy).
+void MoveBoth(TForm1* form, int dx, int dy) {
+  for (TImage* image : {form->Image1, form->Image2}) image->move(image->x() + dx, image->y() + dy);
+}
+
+// One step of a pan: both pictures follow the cursor, whichever of them is dragged.
+void PanTo(TForm1* form, QPoint pos) {
+  const int dx = pos.x() - form->DragLastX, dy = pos.y() - form->DragLastY;
+  MoveBoth(form, dx, dy);
+  form->PanVelocityX = 2 * dx;
+  form->PanVelocityY = 2 * dy;
+  form->BoundImages();
+  form->DragLastX = pos.x();
+  form->DragLastY = pos.y();
+  form->PaintBox1->update();
+  form->PaintBox2->update();
+  form->Image1->update();
+  form->Image2->update();
+}
+}  // namespace
+
+void TForm1::Image1MouseMove(QMouseEvent* e) {
+  if (Host().FinalizeRunning) return;
+  // A crop drag on the source picture is handled here (crop feature).
+  if (Panning) PanTo(this, ScreenPos(e));
+}
+
+void TForm1::Image2MouseMove(QMouseEvent* e) {
+  if (Host().FinalizeRunning) return;
+  Image2->setToolTip(!Host().Busy && ResultHintEnabled ? ResultHint : QString());
+  // A text drag goes before every other branch, then the cursor over the text, a crop drag and
+  // a retouch stroke (text, crop and retouch features).
+  if (Panning) PanTo(this, ScreenPos(e));
+}
+
+void TForm1::Image1MouseUp(QMouseEvent* e) {
+  if (CropMode) {
+    // Crop: the release asks whether to crop (crop feature).
+    return;
+  }
+  Panning = false;
+  if (std::abs(PanVelocityX) > 10 && std::abs(PanVelocityY) > 10) AccelTimer.SetInterval(100);
+}
+
+void TForm1::Image2MouseUp(QMouseEvent* e) {
+  Panning = false;
+  TextDragging = false;
+  if (!Host().Busy && !AppHost::Instance().PreviewBusy && !Host().RetouchMode && !CropMode &&
+      std::abs(PanVelocityX) > 7 && std::abs(PanVelocityY) > 7)
+    AccelTimer.SetInterval(100);
+  // A crop release (crop feature) and the end of a retouch stroke (retouch brush feature) are
+  // handled here.
+}
+
+void TForm1::AccelTimerTimer() {
+  if (Panning || TextDragging) return;
+  // The last tick still moves.
+  if (std::abs(PanVelocityX) <= 1 && std::abs(PanVelocityY) <= 1) AccelTimer.SetInterval(0);
+  MoveBoth(this, PanVelocityX, PanVelocityY);
+  BoundImages();
+  PaintBox1->update();
+  PaintBox2->update();
+  EventLoop::Instance().ProcessMessages();
+  PanVelocityX = PanVelocityX * 85 / 100;
+  PanVelocityY = PanVelocityY * 85 / 100;
+}
+
+void TForm1::Timer2Timer() {
+  // The click that closed the full-screen view must not start a drag here.
+  Timer2.SetInterval(0);
+  FullScreenShown = false;
+  Panning = false;
+  TextDragging = false;
+}

@@ -1,0 +1,531 @@
+#include "engine/operations/geometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <type_traits>
+#include <vector>
+
+#include "engine/contract.h"
+#include "engine/progress.h"
+#include "platform/graphics/arith.h"
+#include "platform/graphics/memory.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+using u8 = std::uint8_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <int N>
+using Bpp = std::integral_constant<int, N>;
+
+// Calls f(Bpp<source bytes per pixel>, Bpp<destination bytes per pixel>), so that the pixel
+// loops are compiled once per combination of formats.
+template <class F>
+void WithFormats(const TBitmap& src, const TBitmap& dst, F&& f) {
+  bool s4 = src.BytesPerPixel() == 4, d4 = dst.BytesPerPixel() == 4;
+  if (!s4 && !d4) f(Bpp<3>{}, Bpp<3>{});
+  else if (!s4 && d4) f(Bpp<3>{}, Bpp<4>{});
+  else if (s4 && !d4) f(Bpp<4>{}, Bpp<3>{});
+  else f(Bpp<4>{}, Bpp<4>{});
+}
+
+// Copies one pixel between formats: colour always, alpha when both have it, 255 when only the
+// destination has it.
+template <int SB, int DB>
+inline void CopyPixel(u8* d, const u8* s) {
+  d[0] = s[0];
+  d[1] = s[1];
+  d[2] = s[2];
+  if constexpr (DB == 4) d[3] = SB == 4 ? s[3] : 255;
+}
+
+int CheckedSize(i64 v) {
+  if (v > INT_MAX) throw EOutOfMemory();
+  return int(std::max<i64>(v, 0));
+}
+
+// Nearest integer with ties to even, as Round does, for |x| < 2^51 in the default rounding
+// mode: adding 1.5 * 2^52 leaves no fraction bits, so the FPU rounds for us. Much cheaper than
+// a library call per pixel; the rotations' coordinates stay far inside that range.
+inline int RoundSmall(double x) {
+  constexpr double kShift = 6755399441055744.0;
+  return int(i64((x + kShift) - kShift));
+}
+
+// ---- Inverse-mapping rotations ----
+
+enum class RotationKind { Into24, Into32, Sketch };
+
+struct InverseMap {
+  int W = 0, H = 0, dstW = 0, dstH = 0;
+  int cx = 0, cy = 0, offX = 0, offY = 0;
+  double c = 1, s = 0;
+  // dx * cos and dx * sin for each destination column: the same products the per-pixel
+  // formula forms, computed once per column instead of once per pixel.
+  std::vector<double> dxc, dxs;
+};
+
+InverseMap MakeInverseMap(int W, int H, int dstW, int dstH, int angle) {
+  InverseMap m;
+  double theta = -double(angle) * kPi / 180.0;
+  m.s = std::sin(theta);
+  m.c = std::cos(theta);
+  m.W = W;
+  m.H = H;
+  m.dstW = dstW;
+  m.dstH = dstH;
+  m.cx = W / 2;
+  m.cy = H / 2;
+  m.offX = (dstW - W) / 2;
+  m.offY = (dstH - H) / 2;
+  m.dxc.resize(std::size_t(dstW));
+  m.dxs.resize(std::size_t(dstW));
+  for (int x = 0; x < dstW; ++x) {
+    i64 dx = 2 * (i64(x) - m.offX - m.cx) + 1;
+    m.dxc[std::size_t(x)] = double(dx) * m.c;
+    m.dxs[std::size_t(x)] = double(dx) * m.s;
+  }
+  return m;
+}
+
+// One destination row: every pixel takes the source pixel its doubled, centred coordinates map
+// back to, or `outside`. The order of the columns does not change the result.
+template <int SB, int DB>
+void RotateRow(const TBitmap& src, u8* drow, const InverseMap& m, int y, const u8* outside) {
+  i64 dy = 2 * (i64(y) - m.offY - m.cy) + 1;
+  const double dys = double(dy) * m.s, dyc = double(dy) * m.c;
+  // Locals, so that the byte stores (which may alias anything) do not force reloads.
+  const u8* sbase = src.Bits();
+  const std::size_t sstride = src.Stride();
+  const unsigned W = unsigned(m.W), H = unsigned(m.H);
+  const int cx = m.cx, cy = m.cy, dstW = m.dstW;
+  const double* dxc = m.dxc.data();
+  const double* dxs = m.dxs.data();
+  for (int x = 0; x < dstW; ++x, drow += DB) {
+    int u = RoundSmall(dxc[x] - dys);
+    int v = RoundSmall(dxs[x] + dyc);
+    int sx = cx + (u - 1) / 2;
+    int sy = cy + (v - 1) / 2;
+    if (unsigned(sx) < W && unsigned(sy) < H) {
+      CopyPixel<SB, DB>(drow, sbase + std::size_t(sy) * sstride + std::size_t(sx) * SB);
+    } else {
+      drow[0] = outside[0];
+      drow[1] = outside[1];
+      drow[2] = outside[2];
+      if constexpr (DB == 4) drow[3] = outside[3];
+    }
+  }
+}
+
+// Rows from the bottom up, as the routines report their progress; checkpoints every 50 rows.
+// Returns early when the stop flag is seen (the rows not yet visited keep their pixels).
+void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle, RotationKind kind) {
+  static const u8 kWhite[4] = {255, 255, 255, 255};
+  static const u8 kClear[4] = {0, 0, 0, 0};
+  const u8* outside = kind == RotationKind::Into32 ? kClear : kWhite;
+  WithFormats(src, dst, [&](auto sb, auto db) {
+    constexpr int SB = decltype(sb)::value, DB = decltype(db)::value;
+    for (int y = m.dstH - 1; y >= 0; --y) {
+      if (kind != RotationKind::Into32) {
+        if (y % 50 == 0) {
+          if (kind == RotationKind::Into24) {
+            Pump();
+            if (!PreviewMode()) {
+              if (angle > 0)
+                ShowProgress(m.dstH - 1 - y, m.dstH - 1, 1, 3);
+              else
+                ShowProgress(int(i64(m.dstH - 1 - y) * 95 / 100), m.dstH - 1, 3, 3);
+            }
+          } else if (!PreviewMode()) {
+            Pump();
+            if (angle == 30 || angle == -30) {
+              int current = int(m.dstH - i64(y) * 6 / 10);
+              ShowProgress(current, m.dstH, angle == 30 ? 1 : 3, 3);
+            }
+          }
+        }
+        if (Aborted()) return;
+      }
+      // Row addresses are fetched after the checkpoint: a pump may have run handlers.
+      RotateRow<SB, DB>(src, dst.ScanLine(y), m, y, outside);
+    }
+  });
+}
+
+// ---- Resamplers ----
+
+// Source column layout shared by the bilinear resamplers: left and right neighbour as byte
+// offsets, and the fraction.
+struct ColumnTaps {
+  std::vector<std::size_t> left, right;
+  std::vector<u32> frac;
+};
+
+// Per destination column: the byte offsets of the two source columns it blends and the
+// fraction between them, from a fixed-point step with `shift` fraction bits. A rounded-up step
+// can carry a very wide destination past the last column; it then repeats the last column
+// instead of reading outside the picture.
+ColumnTaps MakeColumnTaps(int dw, u64 step, int shift, int sw, int bytesPerPixel) {
+  ColumnTaps t;
+  t.left.resize(std::size_t(dw));
+  t.right.resize(std::size_t(dw));
+  t.frac.resize(std::size_t(dw));
+  const u64 mask = (u64(1) << shift) - 1;
+  for (int x = 0; x < dw; ++x) {
+    u64 acc = u64(x) * step;
+    u64 sx = std::min<u64>(acc >> shift, u64(sw - 1));
+    u64 rx = std::min<u64>(sx + 1, u64(sw - 1));
+    t.left[std::size_t(x)] = std::size_t(sx) * bytesPerPixel;
+    t.right[std::size_t(x)] = std::size_t(rx) * bytesPerPixel;
+    t.frac[std::size_t(x)] = u32(acc & mask);
+  }
+  return t;
+}
+
+}  // namespace
+
+GrownSize RotatedBounds(int width, int height, int angle) {
+  double theta = -double(angle) * kPi / 180.0;
+  double s = std::sin(theta), c = std::cos(theta);
+  i64 w = std::llabs(Round(height * s)) + std::llabs(Round(width * c));
+  i64 h = std::llabs(Round(width * s)) + std::llabs(Round(height * c));
+  return {CheckedSize(w), CheckedSize(h)};
+}
+
+void CropBitmap(TBitmap& bmp, int x1, int y1, int x2, int y2) {
+  int w = CheckedSize(std::llabs(i64(x1) - x2));
+  int h = CheckedSize(std::llabs(i64(y1) - y2));
+  TBitmap out(w, h, PixelFormat::pf24bit);
+  // Only the part of the rectangle that lies on the picture is copied; the rest stays white.
+  i64 left = std::max<i64>(x1, 0), right = std::min<i64>(i64(x1) + w, bmp.Width());
+  i64 top = std::max<i64>(y1, 0), bottom = std::min<i64>(i64(y1) + h, bmp.Height());
+  if (left < right && top < bottom) {
+    int sb = bmp.BytesPerPixel();
+    for (i64 y = top; y < bottom; ++y) {
+      const u8* s = bmp.ScanLine(int(y)) + std::size_t(left) * sb;
+      u8* d = out.ScanLine(int(y - y1)) + std::size_t(left - x1) * 3;
+      if (sb == 3) {
+        std::memcpy(d, s, std::size_t(right - left) * 3);
+      } else {
+        for (i64 x = left; x < right; ++x, s += 4, d += 3) CopyPixel<4, 3>(d, s);
+      }
+    }
+  }
+  bmp = std::move(out);
+}
+
+void SmoothResize(TBitmap& src, TBitmap& dst) {
+  src.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  if (src.Width() == dst.Width() && src.Height() == dst.Height()) {
+    if (&src != &dst) dst = src;
+    return;
+  }
+  const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // 16.16 steps rounded half away from zero, as a 64-bit multiply-divide; 64-bit accumulators
+  // keep sources wider than 32767 or 65536 pixels exact.
+  auto step = [](int srcSize, int dstSize) {
+    return (u64(srcSize - 1) * 65536u + u64(dstSize) / 2) / u64(dstSize);
+  };
+  const u64 xStep = step(sw, dw), yStep = step(sh, dh);
+  const ColumnTaps t = MakeColumnTaps(dw, xStep, 16, sw, 3);
+  // Plain pointers: the byte stores below may alias anything, and would force reloads.
+  const std::size_t* left = t.left.data();
+  const std::size_t* right = t.right.data();
+  const u32* frac = t.frac.data();
+  for (int y = 0; y < dh; ++y) {
+    u64 acc = u64(y) * yStep;
+    u64 sy = std::min<u64>(acc >> 16, u64(sh - 1));
+    u64 ly = std::min<u64>(sy + 1, u64(sh - 1));
+    const u32 fy = u32(acc & 65535u);
+    const u32 a = 65536u - fy, b = fy + 1u;
+    const u8* up = src.ScanLine(int(sy));
+    const u8* lo = src.ScanLine(int(ly));
+    u8* d = dst.ScanLine(y);
+    for (int x = 0; x < dw; ++x, d += 3) {
+      const u32 fx = frac[x];
+      // MulDiv(fx, a, 65536) and MulDiv(fx, b, 65536): non-negative, so half away from zero is
+      // adding half the divisor before the shift.
+      const u32 wTR = (fx * a + 32768u) >> 16, wTL = a - wTR;
+      const u32 wBR = (fx * b + 32768u) >> 16, wBL = b - wBR;
+      const u8* tl = up + left[x];
+      const u8* tr = up + right[x];
+      const u8* bl = lo + left[x];
+      const u8* br = lo + right[x];
+      for (int ch = 0; ch < 3; ++ch)
+        d[ch] = u8((tl[ch] * wTL + tr[ch] * wTR + bl[ch] * wBL + br[ch] * wBR) >> 16);
+    }
+  }
+}
+
+void ResizeBilinear15(const TBitmap& src, TBitmap& dst) {
+  if (&src == &dst) {  // rows would be read after they were written
+    TBitmap copy = src;
+    ResizeBilinear15(copy, dst);
+    return;
+  }
+  const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // 64-bit steps: (srcW - 1) shl 15 leaves 32 bits for sources wider than 65536 pixels.
+  const u64 xStep = (u64(sw - 1) << 15) / u64(dw), yStep = (u64(sh - 1) << 15) / u64(dh);
+  WithFormats(src, dst, [&](auto sbpp, auto dbpp) {
+    constexpr int SB = decltype(sbpp)::value, DB = decltype(dbpp)::value;
+    const ColumnTaps t = MakeColumnTaps(dw, xStep, 15, sw, SB);
+    const std::size_t* left = t.left.data();
+    const std::size_t* right = t.right.data();
+    const u32* frac = t.frac.data();
+    for (int y = 0; y < dh; ++y) {
+      u64 acc = u64(y) * yStep;
+      u64 sy = std::min<u64>(acc >> 15, u64(sh - 1));
+      u64 ly = std::min<u64>(sy + 1, u64(sh - 1));
+      const u32 fy = u32(acc & 32767u), gy = 32768u - fy;
+      const u8* up = src.ScanLine(int(sy));
+      const u8* lo = src.ScanLine(int(ly));
+      u8* d = dst.ScanLine(y);
+      for (int x = 0; x < dw; ++x, d += DB) {
+        const u32 fx = frac[x];
+        const u32 wTR = (fx * gy) >> 15, wTL = gy - wTR;
+        const u32 wBR = (fx * fy) >> 15, wBL = fy - wBR;
+        const u8* tl = up + left[x];
+        const u8* tr = up + right[x];
+        const u8* bl = lo + left[x];
+        const u8* br = lo + right[x];
+        for (int ch = 0; ch < 3; ++ch)
+          d[ch] = u8((tl[ch] * wTL + tr[ch] * wTR + bl[ch] * wBL + br[ch] * wBR) >> 15);
+      }
+    }
+  });
+}
+
+void ResizeNearest32(TBitmap& src, TBitmap& dst) {
+  src.SetPixelFormat(PixelFormat::pf32bit);
+  dst.SetPixelFormat(PixelFormat::pf32bit);
+  const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  if (&src == &dst) return;
+  const double rx = double(sw) / double(dw), ry = double(sh) / double(dh);
+  std::vector<std::size_t> col(static_cast<std::size_t>(dw));
+  for (int i = 0; i < dw; ++i)
+    col[std::size_t(i)] = std::size_t(std::min<i64>(Floor(i * rx), sw - 1)) * 4;
+  for (int j = 0; j < dh; ++j) {
+    const u8* s = src.ScanLine(int(std::min<i64>(Floor(j * ry), sh - 1)));
+    u8* d = dst.ScanLine(j);
+    for (int i = 0; i < dw; ++i, d += 4) std::memcpy(d, s + col[std::size_t(i)], 4);
+  }
+}
+
+void RotateInto24(const TBitmap& src, TBitmap& dst, int angle) {
+  GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetSize(g.Width, g.Height);
+  InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
+  RotateRows(src, dst, m, angle, RotationKind::Into24);
+}
+
+void RotateInto32(const TBitmap& src, TBitmap& dst, int angle) {
+  GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
+  dst.SetPixelFormat(PixelFormat::pf32bit);
+  dst.SetSize(g.Width, g.Height);
+  InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
+  RotateRows(src, dst, m, angle, RotationKind::Into32);
+}
+
+void RotateForSketch(const TBitmap& src, TBitmap& dst, int angle) {
+  try {
+    int w = src.Width(), h = src.Height();
+    if (angle == 30) {
+      GrownSize g = RotatedBounds(w, h, angle);
+      w = g.Width;
+      h = g.Height;
+    }
+    // Every other angle turns within the source's size; a destination of another size is
+    // given that size, so that no row or column is written outside it.
+    dst.SetSize(w, h);
+    InverseMap m = MakeInverseMap(src.Width(), src.Height(), w, h, angle);
+    RotateRows(src, dst, m, angle, RotationKind::Sketch);
+  } catch (const std::exception&) {
+    EngineHost& host = Host();
+    host.ShowMessage(kNotEnoughMemoryMessage);
+    host.AbortRender = true;
+    host.BatchCancelled = true;
+    ShowProgress(101, 100, 1, 1);
+    host.SetResultVisible(true);
+  }
+}
+
+namespace {
+// Fills with `colour`; a 32-bit picture gets alpha 0, so that what lies outside a turned brush
+// stays transparent.
+void FillBackground(TBitmap& bmp, TColor colour) {
+  bmp.Fill(colour);
+  if (bmp.Format() != PixelFormat::pf32bit) return;
+  for (int y = 0; y < bmp.Height(); ++y) {
+    u8* p = bmp.ScanLine(y);
+    for (int x = 0; x < bmp.Width(); ++x, p += 4) p[3] = 0;
+  }
+}
+}  // namespace
+
+void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTransfer transfer, bool pumps) {
+  const int W = bmp.Width(), H = bmp.Height();
+  if (W <= 0 || H <= 0) return;
+  // Single precision for the radians and for sine and cosine, as the corners are placed with.
+  const float rad = float(double(angle) * kPi / 180.0);
+  const float c = float(std::cos(double(rad))), s = float(std::sin(double(rad)));
+  const double dc = c, ds = s;
+  int tW = W, tH = H;
+  if (grow) {
+    tW = CheckedSize(Round(W * std::fabs(dc) + H * std::fabs(ds)));
+    tH = CheckedSize(Round(W * std::fabs(ds) + H * std::fabs(dc)));
+  }
+  TBitmap work(0, 0, bmp.Format());
+  work.SetSize(tW, tH);
+  const float x0 = float((tW - W * dc + H * ds) / 2);
+  const float y0 = float((tH - W * ds - H * dc) / 2);
+  const double fx0 = x0, fy0 = y0;
+  const TPoint corners[3] = {
+      {int(Round(fx0)), int(Round(fy0))},
+      {int(Round(fx0 + W * dc)), int(Round(fy0 + W * ds))},
+      {int(Round(fx0 - H * ds)), int(Round(fy0 + H * dc))},
+  };
+  // The transfer fills bands of kPumpRows rows, each a picture of its own with the corners
+  // moved up by the band's top. Where a target pixel lands in the parallelogram depends only on
+  // its position relative to the corners, and a band clips to its own rows, so the bands put
+  // together hold what one transfer into the whole picture gives.
+  if (pumps) Pump();  // after the large allocation
+  TBitmap band(0, 0, bmp.Format());
+  const std::size_t rowBytes = std::size_t(tW) * std::size_t(bmp.BytesPerPixel());
+  for (int top = 0; top < tH; top += kPumpRows) {
+    const int rows = std::min(kPumpRows, tH - top);
+    if (band.Width() != tW || band.Height() != rows) band.SetSize(tW, rows);
+    FillBackground(band, background);
+    const TPoint moved[3] = {{corners[0].X, corners[0].Y - top},
+                             {corners[1].X, corners[1].Y - top},
+                             {corners[2].X, corners[2].Y - top}};
+    transfer(band, moved, bmp, Rect(0, 0, W, H));
+    for (int y = 0; y < rows; ++y) std::memcpy(work.ScanLine(top + y), band.ScanLine(y), rowBytes);
+    // Nothing is held across the pump: every band fetches its rows anew.
+    if (pumps) Pump();
+  }
+  bmp = std::move(work);
+}
+
+void RotateBitmapFixedPoint(TBitmap& src, TBitmap& dst, double angle, TColor background) {
+  while (angle > 180) angle -= 360;
+  while (angle < -180) angle += 360;
+  const i64 S = Trunc(std::sin(-angle * kPi / 180) * 65536);
+  const i64 C = Trunc(std::cos(-angle * kPi / 180) * 65536);
+  src.SetPixelFormat(PixelFormat::pf32bit);
+  const int W = src.Width(), H = src.Height();
+  // 64-bit products: the shifted sums outgrow 32 bits from about 32768 pixels on.
+  const int dstW = CheckedSize((i64(W) * std::llabs(C) + i64(H) * std::llabs(S)) >> 16);
+  const int dstH = CheckedSize((i64(W) * std::llabs(S) + i64(H) * std::llabs(C)) >> 16);
+  i64 i0 = dstW / 2, j0 = dstH / 2;
+  if ((angle == 0 || angle == -90) && dstW % 2 == 0) --i0;
+  if ((angle == 0 || angle == 90) && dstH % 2 == 0) --j0;
+  // A new picture starts white, so only another background needs a fill.
+  dst = TBitmap(dstW, dstH, PixelFormat::pf32bit);
+  if (background != clWhite) dst.Fill(background);
+  for (int k = 0; k < dstH; ++k) {
+    const i64 j = j0 - k;
+    // i * C - j * S and i * S + j * C, stepped by C and S from column to column (exact).
+    const i64 iFirst = i0 - (dstW - 1);
+    i64 p = iFirst * C - j * S, q = iFirst * S + j * C;
+    u8* d = dst.ScanLine(k);
+    for (int mcol = 0; mcol < dstW; ++mcol, d += 4, p += C, q += S) {
+      const i64 sx = (p >> 16) + W / 2;
+      const i64 sy = (q >> 16) + H / 2;
+      if (sx >= 0 && sx < W && sy >= 0 && sy < H)
+        std::memcpy(d, src.ScanLine(int(H - 1 - sy)) + std::size_t(sx) * 4, 4);
+    }
+  }
+}
+
+bool TestPlgBlt(PlgTransfer transfer) {
+  TBitmap a(200, 200, PixelFormat::pf32bit);
+  TCanvas canvas(a);
+  canvas.BrushColor = RGB(255, 0, 0);
+  canvas.FillRect(Rect(10, 50, 190, 150));
+  TBitmap b(200, 200, PixelFormat::pf32bit);
+  RotateBitmapFixedPoint(a, b, 45.0, clWhite);
+  RotatePlg(a, -45.0f, true, clWhite, transfer);
+  PumpNow();
+  if (std::abs(a.Width() - b.Width()) > 5) return false;
+  int differing = 0;
+  for (int k = 0; k < 100; ++k) {
+    const int x = Random(a.Width() - 1);
+    const int y = Random(a.Height() - 1);
+    // A sample that falls outside the smaller picture counts as a difference.
+    if (x >= b.Width() || y >= b.Height() || y >= a.Height()) {
+      ++differing;
+      continue;
+    }
+    if (a.ScanLine(y)[std::size_t(x) * 4] != b.ScanLine(y)[std::size_t(x) * 4]) ++differing;
+  }
+  return differing <= 5;
+}
+
+namespace {
+// Quarter turn of `src` into `dst`, already sized srcH x srcW. Walks the destination in square
+// tiles so that the source rows a tile reads stay in the cache.
+template <int SB, int DB>
+void QuarterTurn(const TBitmap& src, TBitmap& dst, bool clockwise) {
+  constexpr int kTile = 64;
+  const int W = src.Width(), H = src.Height();  // the destination is H wide and W high
+  const u8* sbase = src.Bits();
+  const std::size_t sstride = src.Stride();
+  for (int r0 = 0; r0 < W; r0 += kTile) {
+    const int r1 = std::min(r0 + kTile, W);
+    for (int c0 = 0; c0 < H; c0 += kTile) {
+      const int c1 = std::min(c0 + kTile, H);
+      for (int r = r0; r < r1; ++r) {
+        u8* d = dst.ScanLine(r) + std::size_t(c0) * DB;
+        if (clockwise) {
+          // new (c, r) = old (r, H - 1 - c)
+          const std::size_t col = std::size_t(r) * SB;
+          for (int c = c0; c < c1; ++c, d += DB)
+            CopyPixel<SB, DB>(d, sbase + std::size_t(H - 1 - c) * sstride + col);
+        } else {
+          // new (c, r) = old (W - 1 - r, c)
+          const std::size_t col = std::size_t(W - 1 - r) * SB;
+          for (int c = c0; c < c1; ++c, d += DB) CopyPixel<SB, DB>(d, sbase + std::size_t(c) * sstride + col);
+        }
+      }
+    }
+  }
+}
+
+void QuarterTurnInto(const TBitmap& src, TBitmap& dst, bool clockwise) {
+  WithFormats(src, dst, [&](auto sb, auto db) {
+    QuarterTurn<decltype(sb)::value, decltype(db)::value>(src, dst, clockwise);
+  });
+}
+}  // namespace
+
+void Rotate90Into(int direction, const TBitmap& src, TBitmap& dst) {
+  if (&src == &dst) {
+    TBitmap copy = src;
+    Rotate90Into(direction, copy, dst);
+    return;
+  }
+  dst.SetSize(src.Height(), src.Width());
+  QuarterTurnInto(src, dst, direction > 0);
+}
+
+void Rotate90InPlace(TBitmap& bmp, int angle) {
+  TBitmap turned(0, 0, bmp.Format());
+  turned.SetSize(bmp.Height(), bmp.Width());
+  QuarterTurnInto(bmp, turned, angle == 90);
+  bmp = std::move(turned);
+}

@@ -1,7 +1,0 @@
-#include "localisation/U_About.h"
-
-TForm3* Form3 = nullptr;
-
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName("Form3");
-}

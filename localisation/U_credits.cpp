@@ -1,7 +1,0 @@
-#include "localisation/U_credits.h"
-
-TForm12* Form12 = nullptr;
-
-TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName("Form12");
-}

@@ -1,0 +1,223 @@
+#pragma once
+// The drawing parameters window: the effect list, the five parameter sliders of the current
+// effect, the live preview of a crop of the source, the finishing options (soft edges, paper
+// texture, frame, text) and the parameter files. It is created once at start-up and lives until
+// the program ends. The engine reads its state through the host (app/app_host.h).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
+#include "platform/qt/timer.h"
+
+class QToolButton;
+
+// The owner-drawn effect list: 36 items of height 13 with six bold headers. The chosen item
+// (`ItemIndex`) changes only by a click, the Up and Down keys or code; hovering moves a
+// highlight of its own (`HotItem`), so that the effect shown in the edit box and the effect
+// the list holds as chosen never part company.
+class TEffectList : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TEffectList(QWidget* parent);
+  static constexpr int kItemHeight = 13;
+  int ItemIndex = -1;
+  int HotItem = -1;
+  std::array<QString, kEffectListItems> Items;
+  // Item 33 (merge) is drawn grey and cannot be chosen.
+  std::function<bool()> MergeUnavailable;
+  std::function<bool()> DarkStyle;
+  std::function<void(int item)> Clicked;
+  std::function<void()> Left;
+  int ItemAt(int y) const { return y < 0 ? -1 : y / kItemHeight < kEffectListItems ? y / kItemHeight : -1; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void leaveEvent(QEvent*) override;
+};
+
+// The 220 x 220 preview: shows the host's preview picture without copying it; the mouse drags
+// the crop.
+class TPreviewImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPreviewImage(QWidget* parent);
+  std::function<void(QMouseEvent*)> Down, Move, Up;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override { if (Down) Down(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { if (Move) Move(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { if (Up) Up(e); }
+};
+
+// TForm4: the drawing parameters window.
+class TForm4 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm4(QWidget* parent = nullptr);
+  // Client width, and with the brush buttons of paintings 4, 7, 8 and 10 beside the sliders.
+  static constexpr int kPlainWidth = 525, kBrushesWidth = 640;
+
+  // --- Effect list and parameter table ---
+  // The current effect, 0..29. Its storage is the host's, which other windows read.
+  int& EffectIndex;
+  // Row = effect, columns P0..P4: the values each effect's sliders had when it was last shown.
+  std::array<std::array<int, 5>, kEffectCount> Params{};
+  std::array<std::array<QString, 5>, kEffectCount> ParamCaptions;
+  QLineEdit* Edit1 = nullptr;  // name of the chosen effect; a click opens the list
+  TEffectList* ListBox1 = nullptr;
+  // P0..P4 in engine order: TrackBar1, TrackBar2, TrackBar5, TrackBar3, TrackBar4.
+  std::array<QSlider*, 5> Sliders{};
+  std::array<QLabel*, 5> CaptionLabels{};  // Label1, Label2, Label4, Label8, Label16
+  std::array<QLabel*, 5> ValueLabels{};    // Label5, Label6, Label7, Label9, Label15
+  QSlider* ArrowKeyTarget = nullptr;
+  QLabel* Image4 = nullptr;  // the "MAX" icon beside the P1 or P2 value
+  QCheckBox* CheckBox6 = nullptr;  // "X 2" of painting 7
+  QCheckBox* CheckBox8 = nullptr;  // "X 2" of painting 10
+  QPushButton* Button6 = nullptr;  // "Load custom brush" (painting 4 and 10)
+  QPushButton* Button7 = nullptr;  // "Reset brush"
+  QPushButton* spSkinButton1 = nullptr;  // "Load custom brush" (painting 7 and 8)
+  QPushButton* spSkinButton2 = nullptr;  // "Reset brush"
+  QPushButton* Go_Button = nullptr;      // never seen; keeps the keyboard focus for the window
+  QPushButton* SpeedButton1 = nullptr;   // "Draw!"
+  QLabel* Label3 = nullptr;              // the web link
+
+  // The effect change: stores nothing of the old effect (the sliders never overwrite it),
+  // maps the chosen item to the new effect, sets captions, ranges and values, arms the preview.
+  void Edit1Change();
+  // Sets Edit1's text; a changed text runs the effect change.
+  void SetEditText(const QString& text);
+  void ListBox1Click();
+  void OpenList();
+  void CloseList();
+  // P0..P4 as the engines read them.
+  int Param(int k) const;
+  // A slider set by code: `correction` stores the value without a stop request or preview.
+  void SetParam(int k, int value, bool correction);
+  bool ParamIsMax(int k) const;
+  void SliderChange(int k);
+  void CaptionDblClick(int k);
+  // "MAX" on P1 (k = 1, emergence) or P2 (k = 2, painting 7).
+  void MaxClick(int k);
+  // Keys as the window previews them; true when consumed.
+  bool FormKeyDown(int key);
+  bool MergeUnavailable() const;
+
+  // --- Live preview ---
+  TTimer Timer1{"preview"};
+  TPreviewImage* Image2 = nullptr;
+  QSlider* TrackBar6 = nullptr;  // zoom, 25 (100 %) at the top to 100 (25 %) at the bottom
+  int PreviewZoom = 100;
+  bool PreviewPanning = false;
+  TPoint PanStart;
+  TColor ColorDialog1 = clWhite;
+  TColor FrameFillColor = clBlack;
+  // Raises the preview timer's interval by `step`, at most `limit` (restarts the delay).
+  void ArmPreview(int step, int limit);
+  void Timer1Timer();
+  // A new or changed source: the crop starts again at 100 % near the picture's centre
+  // (at the left or top edge when that side is at most `threshold` pixels).
+  void ResetPreviewCrop(const TBitmap& source, int threshold);
+  void Image2MouseDown(int x, int y, Qt::MouseButton button);
+  void Image2MouseMove(int x, int y);
+  void Image2MouseUp(Qt::MouseButton button);
+  void TrackBar6Change();
+  // The crop after a drag to mouse (x, y): origin moved at the zoomed scale and clamped.
+  static TPoint DraggedOrigin(TPoint origin, TPoint panStart, int x, int y, int zoom, int sourceWidth,
+                              int sourceHeight);
+  // The crop kept centred when the zoom changes from `oldZoom` to `newZoom`.
+  static TPoint ZoomedOrigin(TPoint origin, int oldZoom, int newZoom);
+  static int CropSizeFor(int zoom) { return 22000 / zoom; }
+  // Shows the unprocessed crop of the source at the current origin.
+  void DrawUnprocessedCrop();
+  // Which sliders and extra controls the effect shows.
+  void ApplySliderVisibility(int effect);
+
+  // --- Window behaviour ---
+  TTimer Timer2{"delayed close"};
+  bool ClosePending = false;
+  bool FirstActivation = true;
+  void SpeedButton1Click(bool newPainting = true);
+  // Shrinking to an 80 x 80 translucent thumbnail near the main window's top-left corner, and
+  // back when the pointer enters the thumbnail. Shrunk stays set after a restore (the main
+  // window's "Drawing parameters..." clears it).
+  bool Shrunk = false;
+  QRect SavedBounds;
+  QPixmap FormSnapshot;
+  QLabel* Image7 = nullptr;  // the shrink icon in the bottom-right corner
+  QLabel* Panel1 = nullptr;  // the picture of the window shown while it is shrunk
+  void Image7Click();
+  void Image8MouseEnter();
+
+  // --- Finishing options and paper textures ---
+  QCheckBox* CheckBox1 = nullptr;  // add a frame
+  QCheckBox* CheckBox2 = nullptr;  // soften edges
+  QCheckBox* CheckBox3 = nullptr;  // paper texture
+  QCheckBox* CheckBox4 = nullptr;  // add text
+  QLabel* Label11 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label13 = nullptr;
+  QLabel* Label14 = nullptr;
+  QPushButton* Button2 = nullptr;  // frames window
+  QPushButton* Button3 = nullptr;  // text window
+  QToolButton* UpDownLeft = nullptr;   // the texture picture arrows
+  QToolButton* UpDownRight = nullptr;
+  QComboBox* TextureList = nullptr;  // light, normal, strong
+  int UpDownPosition = 0;
+  int TextureNumber = -1;
+  int TextureStrength = -1;
+  void FormActivate();
+  void UpDown1Click(int position);
+  void SetTextureCaption();
+
+  // --- Parameter files ---
+  QMenuBar* MainMenu1 = nullptr;
+  bool CustomBrushesLoaded = false;
+  // Hidden option: paintings 7 and 8 paint with the user's brush (set by loading one for them).
+  bool CheckBox5 = false;
+  std::vector<std::string> CustomBrushFiles;  // the brush window's list of brush pictures
+  std::vector<TBitmap> CustomBrushes;         // 32-bit, 512 x 256
+  void Resetparameters1Click();
+  void Saveparameters1Click();
+  void Loadparameters1Click();
+  // Writes / reads a parameter file; false after a message naming the file and the problem.
+  bool SaveParameterFile(const std::string& path);
+  bool LoadParameterFile(const std::string& path, bool reloadPictures);
+  // A parameter file named on the command line: only the parameter table is taken.
+  bool LoadParametersAtStartup(const std::string& path);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void ShowValue(int k);
+  // Frame changes while shrinking re-show the window: no show or hide work then.
+  void SetFrameless(bool on);
+  bool Morphing_ = false;
+  int SettingByCode_ = 0;
+  bool Correcting_ = false;
+};
+
+extern TForm4* Form4;

@@ -1,0 +1,142 @@
+// The parameters window's menu: load, save and reset the parameter table.
+#include <QGuiApplication>
+#include <QMenu>
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/app_host.h"
+#include "engine/operations/geometry.h"
+#include "engine/store/repository.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/paramfile.h"
+#include "platform/graphics/imageio.h"
+#include "platform/qt/dialogs.h"
+
+namespace {
+QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+
+// "Atelvion parameter files (*.atv)|*.atv" as a dialog filter.
+QString ParamFilter() {
+  QString text = T(114);
+  int bar = text.indexOf('|');
+  return bar >= 0 ? text.left(bar) : QString("Atelvion parameter files (*.atv)");
+}
+
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+}  // namespace
+
+void TForm4::BuildMenu() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setNativeMenuBar(false);
+  MainMenu1->setGeometry(0, 0, kPlainWidth, 24);
+  QMenu* menu = MainMenu1->addMenu("&Parameters");
+  menu->addAction(T(111), this, [this] { Loadparameters1Click(); });
+  menu->addAction(T(112), this, [this] { Saveparameters1Click(); });
+  menu->addAction(T(113), this, [this] { Resetparameters1Click(); });
+}
+
+void TForm4::Resetparameters1Click() {
+  for (int i = 0; i < kEffectCount; ++i) Params[std::size_t(i)] = Defaults[std::size_t(i)];
+  Edit1Change();
+}
+
+bool TForm4::SaveParameterFile(const std::string& path) {
+  ParamFile file;
+  for (int i = 0; i < kParamFileEffects; ++i) file.params[std::size_t(i)] = Params[std::size_t(i)];
+  file.item = ListBox1->ItemIndex < 0 ? 1 : ListBox1->ItemIndex;
+  file.brushes = CustomBrushFiles;
+  if (Form1) {
+    file.sourcePath = Form1->SourcePath;
+    file.resultPath = Form1->LastSavedFile;
+  }
+  std::string error;
+  if (!WriteParamFile(path, file, error)) {
+    Dialogs().Message(error);
+    return false;
+  }
+  return true;
+}
+
+void TForm4::Saveparameters1Click() {
+  const std::string folder = Form1 ? Form1->ParamsFolder : std::string();
+  const QString proposed = QString::fromStdString(folder.empty() ? std::string("Params.atv")
+                                                                 : (std::filesystem::path(folder) / "Params.atv").string());
+  std::optional<QString> chosen = Dialogs().SaveFile(T(112), proposed, ParamFilter());
+  if (!chosen) return;
+  std::string path = chosen->toStdString();
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".atv") != 0) path += ".atv";
+  if (SaveParameterFile(path) && Form1) Form1->ParamsFolder = FolderOf(path);
+}
+
+void TForm4::Loadparameters1Click() {
+  const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+  const QString folder = Form1 ? QString::fromStdString(Form1->ParamsFolder) : QString();
+  std::optional<QString> chosen = Dialogs().OpenFile(T(111), folder, ParamFilter());
+  if (!chosen) return;
+  const std::string path = chosen->toStdString();
+  if (LoadParameterFile(path, ctrl) && Form1) Form1->ParamsFolder = FolderOf(path);
+}
+
+bool TForm4::LoadParameterFile(const std::string& path, bool reloadPictures) {
+  ParamFileParse read = ReadParamFile(path);
+  if (!read.ok) {
+    Dialogs().Message(read.error);
+    return false;
+  }
+  // Every brush is read before anything changes: a brush that cannot be loaded refuses the file.
+  std::vector<TBitmap> brushes;
+  for (const std::string& name : read.file.brushes) {
+    std::error_code ec;
+    TBitmap picture;
+    try {
+      if (!std::filesystem::is_regular_file(name, ec)) throw std::runtime_error("the file does not exist");
+      picture = ReadImageFile32(name);
+    } catch (const std::exception& e) {
+      Dialogs().Message("The parameter file " + path + " names the brush " + name + ", which could not be loaded (" +
+                        e.what() + "). Nothing was changed.");
+      return false;
+    }
+    // The top-left pixel marks the brush's background.
+    if (!picture.Empty()) picture.ScanLine(0)[0] = picture.ScanLine(0)[1] = picture.ScanLine(0)[2] = 0;
+    TBitmap brush(512, 256, PixelFormat::pf32bit);
+    ResizeNearest32(picture, brush);
+    brushes.push_back(std::move(brush));
+  }
+
+  const ParamFile& f = read.file;
+  for (int i = 0; i < kParamFileEffects; ++i) Params[std::size_t(i)] = f.params[std::size_t(i)];
+  ListBox1->ItemIndex = ListBox1->HotItem = f.item;
+  Edit1Change();
+  SetEditText(ListBox1->Items[std::size_t(f.item)]);
+
+  CustomBrushFiles = f.brushes;
+  CustomBrushes = std::move(brushes);
+  CustomBrushesLoaded = !CustomBrushes.empty();
+  if (CustomBrushesLoaded) AppHost::Instance().Repository().SetPainting4Brush(CustomBrushes.back());
+
+  if (reloadPictures && Form1 && !f.sourcePath.empty() && !f.resultPath.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(f.sourcePath, ec) && std::filesystem::is_regular_file(f.resultPath, ec)) {
+      // The drawing first, then the source: one step back leaves the drawing in the result pane.
+      if (Form1->LoadImageFile(f.resultPath) && Form1->LoadImageFile(f.sourcePath)) {
+        Form1->undo();
+        Form1->CenterImages();
+      }
+    }
+  }
+  return true;
+}
+
+bool TForm4::LoadParametersAtStartup(const std::string& path) {
+  ParamFileParse read = ReadParamFile(path);
+  if (!read.ok) {
+    Dialogs().Message(read.error);
+    return false;
+  }
+  for (int i = 0; i < kParamFileEffects; ++i) Params[std::size_t(i)] = read.file.params[std::size_t(i)];
+  // The sliders show the current effect's new values.
+  Edit1Change();
+  FormActivate();
+  return true;
+}

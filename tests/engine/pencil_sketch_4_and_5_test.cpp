@@ -1,0 +1,485 @@
+// Pencil sketches 4 and 5: hand-worked pixels on tiny pictures with injected stroke pictures and
+// tiles, the order of random draws, determinism, the rotated stroke cache, stops and tiny
+// pictures.
+#include <gtest/gtest.h>
+
+#include "common/test_pictures.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/operations/filters.h"
+#include "engine/operations/geometry.h"
+#include "engine/headless_host.h"
+#include "engine/effects/pencil_sketch_5.h"
+#include "engine/effects/pencil_sketch_4.h"
+#include "engine/store/repository.h"
+#include "platform/graphics/random.h"
+#include "platform/graphics/raster.h"
+
+namespace {
+
+std::vector<int> g_draws;
+void LogDraw(int range) { g_draws.push_back(range); }
+
+// Replays the generator from `seed` over the logged draws: the value of each draw.
+std::vector<int> DrawValues(std::uint32_t seed, const std::vector<int>& ranges) {
+  std::vector<int> values;
+  for (int n : ranges) {
+    seed = seed * 134775813u + 1u;
+    values.push_back(int((std::uint64_t(std::uint32_t(n)) * seed) >> 32));
+  }
+  return values;
+}
+
+TBitmap Uniform(int w, int h, TColor c) {
+  TBitmap b(w, h);
+  b.Fill(c);
+  return b;
+}
+
+
+// Red, green, blue of one pixel.
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+Rgb At(const TBitmap& b, int x, int y) {
+  const std::uint8_t* p = b.ScanLine(y) + x * 3;
+  return {p[2], p[1], p[0]};
+}
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// Counts pumps and raises the stop flag at the chosen ones.
+struct StoppingHost : HeadlessHost {
+  int StopFromPump = 1 << 30, StopUntilPump = 1 << 30;
+  void ProcessMessages() override {
+    HeadlessHost::ProcessMessages();
+    if (Pumps >= StopFromPump && Pumps <= StopUntilPump) AbortRender = true;
+  }
+};
+
+// One host for the whole program: the store is loaded once.
+StoppingHost& SharedHost() {
+  static StoppingHost host;
+  return host;
+}
+
+struct SketchTest : ::testing::Test {
+  StoppingHost& host = SharedHost();
+  TRepository& store = host.Repository();
+  TBitmap savedStroke, savedStroke2, savedTiles, savedPaper;
+
+  void SetUp() override {
+    SetHost(&host);
+    savedStroke = store.PencilStroke;
+    savedStroke2 = store.PencilStroke2;
+    savedTiles = store.RepositoryPencilImageList;
+    savedPaper = store.Image4;
+    host.AbortRender = false;
+    host.Busy = true;
+    host.ParametersVisible = false;
+    host.RetouchMode = false;
+    host.Soften = false;
+    host.Texture = false;
+    host.Pumps = 0;
+    host.StopFromPump = host.StopUntilPump = 1 << 30;
+    host.PumpInterval = 0;
+    host.StopPercentValue = 100;
+    g_draws.clear();
+    RandomLogger = nullptr;
+  }
+  void TearDown() override {
+    RandomLogger = nullptr;
+    store.PencilStroke = savedStroke;
+    store.PencilStroke2 = savedStroke2;
+    store.RepositoryPencilImageList = savedTiles;
+    store.Image4 = savedPaper;
+    ResetPencilStrokeCache();
+    host.Busy = false;
+    SetHost(nullptr);
+  }
+};
+
+// ---------------------------------------------------------------- pencil sketch 4
+
+struct PencilSketch4Test : SketchTest {
+  void SetUp() override {
+    SketchTest::SetUp();
+    ResetPencilStrokeCache();
+  }
+  // Both stroke pictures a uniform grey: every cache entry is that grey in its middle.
+  void UniformStrokes(int grey) {
+    store.PencilStroke = Uniform(100, 100, RGB(grey, grey, grey));
+    store.PencilStroke2 = Uniform(100, 100, RGB(grey, grey, grey));
+  }
+  TBitmap Render(const TBitmap& src, int p0, int iterations, int p2, int p3, int p4) {
+    TBitmap dst(src.Width(), src.Height());
+    RenderNewPencilSketch(src, dst, p0, iterations, p2, p3, p4);
+    return dst;
+  }
+};
+
+// A 3 x 3 uniform picture has one inner pixel and no gradient; N = 9 div 200 = 0 gives one turn.
+// Its stroke of stroke length 0 is 7 x 7 around (1, 1), clipped to columns and rows 0 and 1.
+TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
+  UniformStrokes(100);
+  const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));  // grey 120
+  struct Case {
+    const char* what;
+    int edgeThreshold, abstraction;
+    Rgb painted;
+  };
+  // Edge stroke (threshold 0): D = (4 * 255 + (120 * 255 + 136 * 100) div 256) div 5 = 238,
+  // tints ((115 * 120 + 140 * C) div 255 - 130) div 3 = -9, -3, 2.
+  // Shading stroke (threshold 1, abstraction 0): g = 129, D = (5 * 255 + 45595 div 256) div 6
+  // = 242, tints ((115 * 129 + 140 * C) div 255 - 115) div 4 = -2, 2, 6.
+  const Case cases[] = {
+      {"edge", 0, 10, {229, 235, 240}},
+      {"shading", 1, 0, {240, 244, 248}},
+      {"no shading at abstraction 255", 1, 255, {255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap dst = Render(src, c.edgeThreshold, 1, 0, c.abstraction, 140);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) {
+        // The last column and the last row are never painted.
+        Rgb expected = x < 2 && y < 2 ? c.painted : Rgb{255, 255, 255};
+        EXPECT_EQ(At(dst, x, y), expected) << "at " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(host.Effect, 23);
+}
+
+// Colour intensity 0 tints from the grey alone; 255 from each channel alone.
+TEST_F(PencilSketch4Test, ColourIntensityWeighsGreyAgainstColour) {
+  UniformStrokes(100);
+  const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));
+  // Intensity 0: tint (120 - 130) div 3 = -3 on every channel: 238 - 3.
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 0), 0, 0), (Rgb{235, 235, 235}));
+  // Intensity 255: tints (90 - 130) div 3 = -13, (120 - 130) div 3 = -3, (150 - 130) div 3 = 6.
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 255), 1, 1), (Rgb{225, 235, 244}));
+}
+
+// The draws of each turn, checked against the values they gave.
+TEST_F(PencilSketch4Test, RandomDrawsComeInTheOrderOfTheTurn) {
+  UniformStrokes(100);
+  // 20 x 10 = 200 pixels: N = 1 x (iterations + strokeLength div 2) = 1 + 1 = 2, three turns.
+  const TBitmap flat = Uniform(20, 10, RGB(100, 100, 100));
+  RandomLogger = LogDraw;
+  Render(flat, 1, 1, 2, 0, 140);  // no gradient, threshold 1: a shading stroke every turn
+  RandomLogger = nullptr;
+  std::vector<int> values = DrawValues(1969, g_draws);
+  std::size_t i = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    ASSERT_LE(i + 8, g_draws.size());
+    // Strokes shorter than 11 never shrink.
+    std::vector<int> head(g_draws.begin() + i, g_draws.begin() + i + 7);
+    EXPECT_EQ(head, (std::vector<int>{18, 8, 2, 156, 0, 2, 100}));
+    // A hatch (t >= 15) picks one of two entries, a colour stroke one of five.
+    EXPECT_EQ(g_draws[i + 7], values[i + 6] >= 15 ? 2 : 5);
+    EXPECT_EQ(g_draws[i + 8], 1000);
+    i += 9;
+  }
+  EXPECT_EQ(i, g_draws.size());
+
+  // A step edge with threshold 0: every turn is an edge stroke (position, jitter, length, progress).
+  TBitmap step = Uniform(20, 10, clWhite);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) step.SetPixel(x, y, clBlack);
+  g_draws.clear();
+  RandomLogger = LogDraw;
+  Render(step, 0, 1, 2, 0, 140);
+  RandomLogger = nullptr;
+  std::vector<int> edge;
+  for (int turn = 0; turn < 3; ++turn) edge.insert(edge.end(), {18, 8, 2, 2, 1000});
+  EXPECT_EQ(g_draws, edge);
+
+  // Abstraction 255 on a flat picture: no shading draws at all.
+  g_draws.clear();
+  RandomLogger = LogDraw;
+  Render(flat, 1, 1, 2, 255, 140);
+  RandomLogger = nullptr;
+  std::vector<int> none;
+  for (int turn = 0; turn < 3; ++turn) none.insert(none.end(), {18, 8, 2, 1000});
+  EXPECT_EQ(g_draws, none);
+}
+
+// Entry i is the stroke turned by i degrees with the sketch rotation, blurred for even i, the
+// centred 100 x 100 square of the turned picture for 30 degrees.
+TEST_F(PencilSketch4Test, CacheEntriesAreTheTurnedStrokes) {
+  std::mt19937 gen(23);
+  store.PencilStroke = RandomPicture(gen, 100, 100);
+  store.PencilStroke2 = RandomPicture(gen, 100, 100);
+  Render(Uniform(3, 3, clWhite), 20, 1, 0, 10, 140);
+  for (int angle : {0, 1, 2, 3, 29, 30, 31, 45, 90, 135, 180, 181, 270, 359}) {
+    SCOPED_TRACE(angle);
+    TBitmap stroke = angle % 3 == 0 ? store.PencilStroke2 : store.PencilStroke;
+    TBitmap turned;
+    RotateForSketch(stroke, turned, angle);
+    if (angle % 2 == 0) BoxBlur3x3(turned);
+    TBitmap expected(100, 100);
+    TCanvas(expected).Draw((100 - turned.Width()) / 2, (100 - turned.Height()) / 2, turned);
+    EXPECT_TRUE(PencilStrokeCacheEntry(angle) == expected);
+  }
+  for (int angle = 0; angle < 360; ++angle) ASSERT_EQ(PencilStrokeCacheEntry(angle).Width(), 100);
+}
+
+// The same drawing whether the cache is built by the call or was there already, and for a stop
+// request that arrives while the cache is built (it is discarded; every entry is complete).
+TEST_F(PencilSketch4Test, DrawingIsTheSameWithOrWithoutACacheAndStopsDuringItsBuild) {
+  std::mt19937 gen(4);
+  const TBitmap src = RandomPicture(gen, 60, 40);
+  const TBitmap first = Render(src, 20, 3, 25, 10, 140);
+  const TBitmap again = Render(src, 20, 3, 25, 10, 140);
+  EXPECT_EQ(PictureHash(first), PictureHash(again));
+
+  std::vector<TBitmap> entries;
+  for (int i = 0; i < 360; ++i) entries.push_back(PencilStrokeCacheEntry(i));
+  ResetPencilStrokeCache();
+  host.Pumps = 0;
+  host.StopFromPump = 1;  // the five pumps of the cache build (main-window run, no others)
+  host.StopUntilPump = 5;
+  const TBitmap stopped = Render(src, 20, 3, 25, 10, 140);
+  EXPECT_EQ(PictureHash(stopped), PictureHash(first));
+  EXPECT_FALSE(host.AbortRender);
+  for (int i = 0; i < 360; ++i) ASSERT_TRUE(PencilStrokeCacheEntry(i) == entries[std::size_t(i)]) << i;
+}
+
+// A stop seen at the first poll leaves exactly the first turn's stroke and ends the progress.
+TEST_F(PencilSketch4Test, StopAtFirstPollLeavesTheFirstStroke) {
+  UniformStrokes(100);
+  const TBitmap src = Uniform(40, 40, RGB(90, 120, 150));
+  Render(src, 0, 1, 0, 10, 140);  // builds the cache
+  host.AbortRender = true;
+  host.Reporting = true;
+  g_draws.clear();
+  RandomLogger = LogDraw;
+  TBitmap dst = Render(src, 0, 50, 0, 10, 140);
+  RandomLogger = nullptr;
+  // Position, jitter and length of one edge stroke; no progress draw.
+  EXPECT_EQ(g_draws, (std::vector<int>{38, 38, 2, 0}));
+  std::vector<int> v = DrawValues(1969, g_draws);
+  int x = v[0] + 1, y = v[1] + 1, painted = 0;
+  for (int yy = 0; yy < 40; ++yy)
+    for (int xx = 0; xx < 40; ++xx) {
+      bool inside = xx >= x - 3 && xx <= x + 3 && yy >= y - 3 && yy <= y + 3;
+      if (At(dst, xx, yy) != Rgb{255, 255, 255}) {
+        ++painted;
+        EXPECT_TRUE(inside) << xx << "," << yy;
+      }
+    }
+  // The 7 x 7 stroke (its middle at least; a turned entry can be white in its corners).
+  EXPECT_GT(painted, 20);
+  EXPECT_LE(painted, 49);
+  EXPECT_FALSE(host.Reporting);
+}
+
+// Shortening every turn on small pictures, strokes from 7 pixels on narrow ones, and nothing but
+// white on pictures without an inner pixel.
+TEST_F(PencilSketch4Test, TinyPicturesNeverFail) {
+  std::mt19937 gen(7);
+  for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 2}, {2, 30}, {30, 2}, {3, 3}, {3, 40}, {40, 3}, {0, 0}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const TBitmap src = RandomPicture(gen, w, h);
+    for (int length : {0, 100}) {
+      TBitmap dst = Render(src, 0, 256, length, 0, 140);
+      ASSERT_EQ(dst.Width(), w);
+      if (w < 3 || h < 3) {
+        EXPECT_TRUE(dst == Uniform(w, h, clWhite));
+      }
+      for (int y = 0; y < h; ++y) EXPECT_EQ(At(dst, w - 1, y), (Rgb{255, 255, 255}));
+    }
+  }
+}
+
+// The preview: the sheet and the progress go to the preview picture, never to the result pane's
+// progress display.
+TEST_F(PencilSketch4Test, PreviewRunShowsItsProgressInThePreview) {
+  UniformStrokes(100);
+  std::mt19937 gen(5);
+  const TBitmap src = RandomPicture(gen, 80, 80);
+  host.ParametersVisible = true;
+  host.Busy = false;
+  host.PreviewTexts.clear();
+  TBitmap shown = Render(src, 20, 101, 25, 10, 140);
+  // The cache build writes its five marks into the preview picture.
+  EXPECT_EQ(host.PreviewTexts.size(), 5u);
+  EXPECT_FALSE(host.Reporting);
+  // The last preview progress shows the finished sheet over the whole preview.
+  TBitmap expected(220, 220);
+  TCanvas(expected).StretchDraw(Rect(0, 0, 220, 220), shown);
+  EXPECT_TRUE(host.Preview == expected);
+  host.ParametersVisible = false;
+  host.Busy = true;
+  EXPECT_EQ(PictureHash(Render(src, 20, 101, 25, 10, 140)), PictureHash(shown));
+}
+
+// ---------------------------------------------------------------- pencil sketch 5
+
+struct PencilSketch5Test : SketchTest {
+  // Tile k of the pencil strip: a uniform grey 20 k + 10.
+  void UniformTiles() {
+    TBitmap strip(1280, 410);
+    TCanvas canvas(strip);
+    for (int k = 0; k < 10; ++k) {
+      int v = 20 * k + 10;
+      canvas.BrushColor = RGB(v, v, v);
+      canvas.FillRect(Rect(256 * (k % 5), 205 * (k / 5), 256 * (k % 5 + 1), 205 * (k / 5 + 1)));
+    }
+    store.RepositoryPencilImageList = strip;
+  }
+  void Sliders(int p0, int p1, int p2, int p3, int p4) { host.Params = {p0, p1, p2, p3, p4}; }
+};
+
+// The texture layer for one pixel, worked by hand: tone, tile pair and weights.
+TEST_F(PencilSketch5Test, PencilTexturesBlendTheTilesOfTheTone) {
+  UniformTiles();
+  struct Case {
+    const char* what;
+    TColor source, drawing;
+    int p2, p3;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      // T = 255 - 120 = 135: tiles 5 and 6 (110, 130), f = 15: tex = 1950 div 24 + 990 div 24 =
+      // 122; g = 255 takes the tile alone; (205 * 255 + 50 * 122) div 255 = 228.
+      {"white on white", clWhite, clWhite, 25, 0, {228, 228, 228}},
+      // Blue above red and green: T = 140 - 120 - (90 + 60) div 3 < 0: tile 0 alone (10);
+      // (205 * 255 + 50 * 10) div 255 = 206.
+      {"bluish source", RGB(100, 130, 190), clWhite, 25, 0, {206, 206, 206}},
+      // T at 255 reads white from both tiles: tex = 3825 div 24 + 2295 div 24 = 254; g = 73.
+      {"lightest tone on a coloured drawing", clWhite, RGB(100, 60, 30), 25, 255, {108, 70, 42}},
+      // P2 = 0 leaves the drawing as it is.
+      {"no blending", RGB(10, 20, 30), RGB(100, 60, 30), 0, 0, {100, 60, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sliders(50, 150, c.p2, c.p3, 200);
+    TBitmap dst = Uniform(4, 3, c.drawing);
+    RandSeed = 5;
+    ShadeWithPencilTextures(Uniform(4, 3, c.source), dst);
+    EXPECT_EQ(At(dst, 2, 1), c.expected);
+    EXPECT_EQ(RandSeed, 1969u);
+  }
+}
+
+// A white source gets no hatching and no edges; the texture tail leaves row 0 and column 0.
+TEST_F(PencilSketch5Test, PaperTextureOfItsOwnStrengths) {
+  UniformTiles();
+  store.Image4 = Uniform(256, 256, RGB(200, 200, 200));
+  host.Texture = true;
+  Sliders(255, 150, 0, 255, 0);
+  // 255 + S - (S * 10 div 128) * 200 div 10 for S = 128, 200, 400.
+  const int expected[3] = {183, 155, 35};
+  for (int item = 0; item < 3; ++item) {
+    SCOPED_TRACE(item);
+    host.TextureStrengthItem = item;
+    TBitmap dst(6, 5);
+    RenderPencilSketch5(Uniform(6, 5, clWhite), dst);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) {
+        int v = x == 0 || y == 0 ? 255 : expected[item];
+        ASSERT_EQ(At(dst, x, y), (Rgb{v, v, v})) << x << "," << y;
+      }
+  }
+}
+
+// Each pixel of the hatching draws: Random(100), Random(d div 20 + 100), Random(10), and only
+// for w > 0 the trial Random(256 - d div 2), and only when it passes the length Random(d div 35);
+// then the same again for the second hatch. The hatching does not seed; a full run leaves 1969.
+TEST_F(PencilSketch5Test, HatchingDrawsInPixelOrderFromTheGeneratorAsFound) {
+  UniformTiles();
+  Sliders(50, 150, 25, 0, 40);
+  const TBitmap src = Uniform(2, 2, RGB(30, 30, 30));  // d = 225
+  TBitmap dst(2, 2);
+  RandSeed = 77;
+  RandomLogger = LogDraw;
+  RenderPencilSketch5(src, dst);
+  RandomLogger = nullptr;
+  EXPECT_EQ(RandSeed, 1969u);
+  std::vector<int> v = DrawValues(77, g_draws);
+  std::size_t i = 0;
+  const int d = 225;
+  auto hatch = [&] {
+    ASSERT_EQ(g_draws.at(i), 10);
+    int w = d / 6 - v.at(i++);
+    if (w <= 0) return;
+    ASSERT_EQ(g_draws.at(i), 256 - d / 2);
+    if (v.at(i++) > 150) return;
+    ASSERT_EQ(g_draws.at(i++), d / 35);
+  };
+  for (int pixel = 0; pixel < 4; ++pixel) {
+    SCOPED_TRACE(pixel);
+    ASSERT_EQ(g_draws.at(i++), 100);
+    ASSERT_EQ(g_draws.at(i++), d / 20 + 100);
+    hatch();
+    ASSERT_EQ(g_draws.at(i++), d / 20 + 100);
+    hatch();
+  }
+  EXPECT_EQ(i, g_draws.size());  // stages 2 to 7 draw nothing
+}
+
+// Darkness below 35 hatches only its own pixel, twice per hatch; white never hatches.
+TEST_F(PencilSketch5Test, LightPixelsHatchOnlyThemselves) {
+  UniformTiles();
+  Sliders(255, 150, 0, 0, 0);  // no edges, no texture blend, no wash
+  TBitmap src = Uniform(9, 9, clWhite);
+  src.SetPixel(4, 4, RGB(230, 230, 230));  // d = 25: w = 4 - Random(10) at most 3 per hatch
+  TBitmap dst(9, 9);
+  RandSeed = 3;
+  RenderPencilSketch5(src, dst);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x)
+      if (x != 4 || y != 4) {
+        EXPECT_EQ(At(dst, x, y), (Rgb{255, 255, 255})) << x << "," << y;
+      }
+}
+
+// The same generator state gives the same drawing; a stop at the first row end keeps row 0's
+// hatching only and makes no closing progress call.
+TEST_F(PencilSketch5Test, DeterminismAndStopAtFirstPoll) {
+  std::mt19937 gen(24);
+  const TBitmap src = RandomPicture(gen, 50, 40);
+  Sliders(50, 150, 25, 128, 200);
+  host.Soften = true;
+  host.Texture = true;
+  host.TextureStrengthItem = 1;
+  TBitmap a(50, 40), b(50, 40);
+  RandSeed = 11;
+  RenderPencilSketch5(src, a);
+  RandSeed = 11;
+  RenderPencilSketch5(src, b);
+  EXPECT_EQ(PictureHash(a), PictureHash(b));
+  EXPECT_FALSE(host.Reporting);
+
+  host.AbortRender = true;
+  TBitmap stopped(50, 40);
+  RandSeed = 11;
+  RenderPencilSketch5(src, stopped);
+  EXPECT_TRUE(host.Reporting);  // no closing call: the stop's sender ends the display
+  for (int y = 8; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(At(stopped, x, y), (Rgb{255, 255, 255})) << x << "," << y;
+  EXPECT_NE(PictureHash(stopped), PictureHash(Uniform(50, 40, clWhite)));
+}
+
+TEST_F(PencilSketch5Test, TinyPicturesNeverFail) {
+  std::mt19937 gen(8);
+  Sliders(0, 255, 100, 0, 255);
+  host.Texture = true;
+  host.Soften = true;
+  for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 3}, {0, 0}, {300, 2}, {2, 300}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    TBitmap dst(5, 7);  // a destination of another size is given the source's
+    RenderPencilSketch5(RandomPicture(gen, w, h), dst);
+    EXPECT_EQ(dst.Width(), w);
+    EXPECT_EQ(dst.Height(), h);
+  }
+}
+
+}  // namespace

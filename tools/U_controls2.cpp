@@ -1,7 +1,0 @@
-#include "tools/U_controls2.h"
-
-TForm5* Form5 = nullptr;
-
-TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName("Form5");
-}

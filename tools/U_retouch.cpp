@@ -1,7 +1,0 @@
-#include "tools/U_retouch.h"
-
-TForm11* Form11 = nullptr;
-
-TForm11::TForm11(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName("Form11");
-}

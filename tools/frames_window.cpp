@@ -1,0 +1,7 @@
+#include "tools/frames_window.h"
+
+TForm5* Form5 = nullptr;
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("Form5");
+}
