@@ -3,24 +3,17 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
-#include "platform/qt/dialogs.h"
+#include "qt/window_fixture.h"
 
 namespace {
-struct FirstIdle : ::testing::Test {
-  ScriptedDialogs dialogs;
+struct FirstIdle : WindowTest {
   QTemporaryDir dir;
   std::filesystem::path ini;
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     ini = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
     Form1->SettingsFile = ini;
   }
-  void TearDown() override { SetDialogs(nullptr); }
 };
 }  // namespace
 

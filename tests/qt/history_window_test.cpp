@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
-#include "platform/qt/dialogs.h"
+#include "qt/window_fixture.h"
 
-TEST(MainWindowHistory, StartStepsThenUndoAndRedoOfAResult) {
-  ScriptedDialogs dialogs;
-  SetDialogs(&dialogs);
-  SetHost(&AppHost::Instance());
-  ASSERT_TRUE(CreateWindows({}));
+using MainWindowHistory = WindowTest;
+
+TEST_F(MainWindowHistory, StartStepsThenUndoAndRedoOfAResult) {
   TForm1& f = *Form1;
   EXPECT_EQ(f.History.HistoryCount(), 2);
   EXPECT_FALSE(f.Annuler1->isEnabled());
@@ -38,9 +33,7 @@ TEST(MainWindowHistory, StartStepsThenUndoAndRedoOfAResult) {
   EXPECT_FALSE(f.Rtablir1->isEnabled());
 
   // Commands do nothing while a render runs.
-  AppHost::Instance().Busy = true;
+  h.Busy = true;
   f.Annuler1Click();
   EXPECT_EQ(f.Image2->Picture().Width(), 30);
-  AppHost::Instance().Busy = false;
-  SetDialogs(nullptr);
 }

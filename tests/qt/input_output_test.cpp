@@ -16,14 +16,11 @@
 #include <fstream>
 #include <map>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
+#include "qt/window_fixture.h"
 #include "app/download.h"
-#include "app/program.h"
 #include "app/wallpaper.h"
-#include "parameters/U_controls.h"
+#include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
-#include "platform/qt/dialogs.h"
 
 namespace {
 // A 1 x 1 GIF whose only pixel is red.
@@ -99,24 +96,17 @@ class TestServer : public QObject {
 
 QByteArray Bytes(const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
 
-struct InputOutput : ::testing::Test {
-  ScriptedDialogs dialogs;
+struct InputOutput : WindowTest {
   QTemporaryDir dir;
   std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    AppHost& h = AppHost::Instance();
-    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
+    WindowTest::SetUp();
     h.SourceDpi = 300;
-    ASSERT_TRUE(CreateWindows({}));
-    Form1->resize(1000, 700);
-    Form1->show();
-    Form1->FormResize();
+    ShowMainWindow();
   }
   void TearDown() override {
     Form1->hide();
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
 };
 }  // namespace

@@ -4,12 +4,9 @@
 
 #include <QMenu>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
+#include "qt/window_fixture.h"
 #include "engine/text_list.h"
-#include "platform/qt/dialogs.h"
-#include "tools/U_resize.h"
+#include "tools/resize_window.h"
 
 namespace {
 TBitmap Pattern(int w, int h, int seed) {
@@ -24,26 +21,18 @@ TBitmap Pattern(int w, int h, int seed) {
   return b;
 }
 
-struct Commands : ::testing::Test {
-  ScriptedDialogs dialogs;
-  AppHost& h = AppHost::Instance();
+struct Commands : WindowTest {
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&h);
-    h.Busy = h.AbortRender = false;
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     Form1->Image1->SetPicture(Pattern(7, 5, 1));
     Form1->Image2->SetPicture(Pattern(9, 4, 2));
     Form1->SourceWidth = 7;
     Form1->SourceHeight = 5;
-    Form1->resize(1000, 700);
-    Form1->show();
-    Form1->FormResize();
+    ShowMainWindow();
   }
   void TearDown() override {
-    h.Busy = false;
     Form1->hide();
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
   static std::uint64_t S() { return PictureHash(Form1->Image1->Picture()); }
   static std::uint64_t R() { return PictureHash(Form1->Image2->Picture()); }

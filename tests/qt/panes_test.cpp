@@ -2,28 +2,18 @@
 
 #include <QApplication>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
-#include "engine/colour.h"
-#include "platform/qt/dialogs.h"
+#include "qt/window_fixture.h"
+#include "engine/operations/colour.h"
 
 namespace {
-struct Panes : ::testing::Test {
-  ScriptedDialogs dialogs;
+struct Panes : WindowTest {
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    AppHost& h = AppHost::Instance();
-    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
-    ASSERT_TRUE(CreateWindows({}));
-    Form1->resize(1000, 700);
-    Form1->show();
-    Form1->FormResize();
+    WindowTest::SetUp();
+    ShowMainWindow();
   }
   void TearDown() override {
     Form1->hide();
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
   static QRect Geometry(const QWidget* w) { return w->geometry(); }
 };

@@ -6,31 +6,21 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
-#include "parameters/U_controls.h"
+#include "qt/window_fixture.h"
+#include "parameters/parameters_window.h"
 #include "parameters/table/paramfile.h"
-#include "platform/qt/dialogs.h"
 
 namespace {
-struct ParamsWindow : ::testing::Test {
-  ScriptedDialogs dialogs;
-  AppHost& h = AppHost::Instance();
+struct ParamsWindow : WindowTest {
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     Form1->Image1->SetPicture(TBitmap(300, 200));
     Form1->Image2->SetPicture(TBitmap(300, 200));
-    ClearFlags();
   }
   void TearDown() override {
     Form4->hide();
-    ClearFlags();
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
-  void ClearFlags() { h.Busy = h.AbortRender = h.PreviewBusy = h.FinalizeRunning = false; }
   void Choose(int item) {
     Form4->ListBox1->ItemIndex = item;
     Form4->ListBox1Click();

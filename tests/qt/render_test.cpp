@@ -8,16 +8,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
+#include "qt/window_fixture.h"
 #include "engine/progress.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/memory.h"
-#include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
-#include "tools/U_batch.h"
+#include "tools/batch_window.h"
 
 namespace {
 std::string Name(int effect) {
@@ -36,22 +33,15 @@ TBitmap Gradient(int w, int h) {
   return b;
 }
 
-struct Render : ::testing::Test {
-  ScriptedDialogs dialogs;
-  AppHost& h = AppHost::Instance();
+struct Render : WindowTest {
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&h);
-    h.Busy = h.AbortRender = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     Form1->FirstIdle = false;
     Form1->Image1->SetPicture(Gradient(40, 30));
     Form1->Image2->SetPicture(Gradient(40, 30));
     Form1->SourceWidth = 40;
     Form1->SourceHeight = 30;
-    Form1->resize(1000, 700);
-    Form1->show();
-    Form1->FormResize();
+    ShowMainWindow();
     Form1->TrackBar3->setValue(150);
     h.AbortRender = h.Busy = false;
   }
@@ -60,9 +50,8 @@ struct Render : ::testing::Test {
     Form1->Timer1.SetInterval(0);
     if (Form2) Form2->hide();
     Form1->hide();
-    h.Busy = h.AbortRender = false;
     EventLoop::Instance().OnIdle = nullptr;
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
   int Steps() const { return Form1->History.HistoryCount(); }
 };

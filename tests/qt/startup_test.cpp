@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/U_Main.h"
-#include "app/U_loader.h"
+#include "app/main_window.h"
+#include "app/loader_window.h"
 #include "app/app_host.h"
 #include "app/program.h"
-#include "parameters/U_controls.h"
+#include "parameters/parameters_window.h"
 #include "platform/qt/dialogs.h"
-#include "tools/U_text.h"
+#include "tools/text_window.h"
 
 namespace {
 struct StartUp : ::testing::Test {

@@ -1,34 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "engine/builtin_picture.h"
+#include "engine/store/builtin_picture.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QTemporaryDir>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
+#include "qt/window_fixture.h"
 #include "app/styles.h"
-#include "parameters/U_controls.h"
-#include "platform/qt/dialogs.h"
-#include "tools/U_batch.h"
-#include "tools/U_script.h"
+#include "parameters/parameters_window.h"
+#include "tools/batch_window.h"
+#include "tools/script_window.h"
 
 namespace {
-struct Styles : ::testing::Test {
-  ScriptedDialogs dialogs;
+struct Styles : WindowTest {
   QTemporaryDir dir;
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    AppHost::Instance().Busy = false;  // earlier tests may leave a render flag set
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     Form1->SettingsFile = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
-  }
-  void TearDown() override {
-    AppHost::Instance().Busy = false;
-    SetDialogs(nullptr);
   }
   // The style in use agrees with the number everywhere it shows.
   static void ExpectStyle(int number) {

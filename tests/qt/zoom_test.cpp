@@ -3,35 +3,25 @@
 #include <QMouseEvent>
 #include <vector>
 
-#include "app/U_Main.h"
-#include "app/app_host.h"
-#include "app/program.h"
-#include "platform/qt/dialogs.h"
+#include "qt/window_fixture.h"
 
 namespace {
-struct Zoom : ::testing::Test {
-  ScriptedDialogs dialogs;
+struct Zoom : WindowTest {
   void SetUp() override {
-    SetDialogs(&dialogs);
-    SetHost(&AppHost::Instance());
-    AppHost& h = AppHost::Instance();
-    h.Busy = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false;
-    ASSERT_TRUE(CreateWindows({}));
+    WindowTest::SetUp();
     Form1->Image1->SetPicture(TBitmap(200, 100));
     Form1->Image2->SetPicture(TBitmap(300, 150));
     Form1->SourceWidth = 200;
     Form1->SourceHeight = 100;
     h.ResultWidth = 300;
     h.ResultHeight = 150;
-    Form1->resize(1000, 700);
-    Form1->show();
-    Form1->FormResize();
+    ShowMainWindow();
   }
   void TearDown() override {
     Form1->Timer3.SetInterval(0);
     Form1->AccelTimer.SetInterval(0);
     Form1->hide();
-    SetDialogs(nullptr);
+    WindowTest::TearDown();
   }
   static int Z() { return Form1->TrackBar3->value(); }
   static void SetZ(int z) { Form1->TrackBar3->setValue(z); }

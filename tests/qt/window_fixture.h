@@ -1,0 +1,34 @@
+#pragma once
+// The set-up every window test shares: the scripted dialog service, the application's engine
+// host with its flags cleared, and the windows created once for the whole test program.
+#include <gtest/gtest.h>
+
+#include "app/app_host.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "platform/qt/dialogs.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  ScriptedDialogs dialogs;
+  AppHost& h = AppHost::Instance();
+
+  void SetUp() override {
+    SetDialogs(&dialogs);
+    SetHost(&h);
+    ClearFlags();
+    ASSERT_TRUE(CreateWindows({}));
+  }
+  void TearDown() override {
+    ClearFlags();
+    SetDialogs(nullptr);
+  }
+  // Earlier tests may leave a render or preview flag set.
+  void ClearFlags() { h.Busy = h.AbortRender = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false; }
+  // Shows the main window at a fixed size with its panes laid out.
+  static void ShowMainWindow(int width = 1000, int height = 700) {
+    Form1->resize(width, height);
+    Form1->show();
+    Form1->FormResize();
+  }
+};
