@@ -63,6 +63,13 @@ void AppHost::ShowParametersWindow() {
   if (Form4) Form4->show();
 }
 
+bool AppHost::CustomBrushesLoaded() { return Form4 && Form4->CustomBrushesLoaded; }
+
+const std::vector<TBitmap>& AppHost::CustomBrushes() {
+  static const std::vector<TBitmap> none;
+  return Form4 ? Form4->CustomBrushes : none;
+}
+
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }
 TBitmap& AppHost::ResultPicture() { return Form1->Image2->Picture(); }
 void AppHost::RefreshResult() {

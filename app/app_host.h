@@ -45,6 +45,8 @@ class AppHost : public EngineHost {
   TColor FrameFillColour() override;
   bool PreviewVisible() override;
   void ShowParametersWindow() override;
+  bool CustomBrushesLoaded() override;
+  const std::vector<TBitmap>& CustomBrushes() override;
 
   TBitmap& SourcePicture() override;
   TBitmap& ResultPicture() override;

@@ -27,6 +27,9 @@ class HeadlessHost : public EngineHost {
   TColor FrameFill = clBlack;
   bool ParametersVisible = false;
   int ParametersShownAgain = 0;
+  bool Painting4Custom = false;
+  std::vector<TBitmap> Painting4Brushes;
+  int StrokeButtonsShown = 0;
 
   TBitmap Source, Result, Preview, PreviewResult, Loader;
   TPoint Origin;
@@ -59,6 +62,9 @@ class HeadlessHost : public EngineHost {
   TColor FrameFillColour() override { return FrameFill; }
   bool PreviewVisible() override { return ParametersVisible; }
   void ShowParametersWindow() override { ++ParametersShownAgain; }
+  bool CustomBrushesLoaded() override { return Painting4Custom; }
+  const std::vector<TBitmap>& CustomBrushes() override { return Painting4Brushes; }
+  void ShowStrokeButtons() override { ++StrokeButtonsShown; }
 
   TBitmap& SourcePicture() override { return Source; }
   TBitmap& ResultPicture() override { return Result; }

@@ -1,0 +1,47 @@
+#pragma once
+// The drawing primitives of the brushstroke painting (painting 4) and of the replay of its
+// strokes: a flat rotated rectangle, a real brush stroke stamped onto a picture, and the SVG
+// polygon line of one stroke.
+//
+// Angles are in degrees; a positive angle turns clockwise on the screen (y grows downwards).
+#include <array>
+#include <string>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
+
+// Bounds of a drawn rectangle; all four edges are inside it.
+struct RectBounds {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const RectBounds&) const = default;
+};
+
+// The corners of the a x b rectangle centred at (cx, cy) turned by `angle`, each coordinate
+// rounded half to even: top-left, top-right, bottom-right, bottom-left at angle 0.
+std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double b, double angle);
+
+// Fills and outlines the rotated rectangle in `colour` (polygon with a one-pixel outline) and
+// returns its axis-aligned bounds, half the rounded turned extent either side of the rounded
+// centre. The bounds are not clamped to the target.
+RectBounds DrawRotatedRect(double cx, double cy, double width, double height, double angle, TBitmap& target,
+                           TColor colour);
+
+// Composites one brush stroke centred at (x, y) onto the 24-bit target: the brush resized to
+// Floor(width) x Floor(height), its alpha scaled by the opacity slider P3 as it stands now,
+// turned by Floor(angle), coloured (dark brush pixels take the colour R, G, B, light ones turn
+// dark) and laid over the target by its alpha. A stroke narrower or lower than one pixel
+// changes nothing. The standard stamp takes one of the four built-in brushes (0..3); the custom
+// stamp takes the user's brush `index` (a valid index of the host's custom brushes) and leaves
+// a copy of it in the store's brush slot.
+void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
+                              int R, int G, int B, int brush);
+void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
+                            int R, int G, int B, int index);
+
+// The SVG polygon element of one stroke (no line end): its four corners as above, the fill
+// colour ($00BBGGRR) and the opacity Round((255 - p3) / 255 * 100) / 100, written with a point
+// whatever the locale.
+std::string SvgPolygonLine(double cx, double cy, double width, double height, double angle, TColor colour,
+                           int p3);
+// Appends the line of one stroke to the stroke records, with the opacity slider as it stands.
+void SvgRotatedRect(double cx, double cy, double width, double height, double angle, TColor colour);

@@ -1,0 +1,142 @@
+// Rotated rectangles, brush stamps and SVG lines: the corner and bound examples, the opacity
+// text under a comma locale, and a 3 x 3 brush worked out pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <locale>
+
+#include "common/test_pictures.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
+#include "engine/headless_host.h"
+#include "engine/store/repository.h"
+
+namespace {
+
+class BrushStampsTest : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  void SetUp() override { SetHost(&host); }
+  void TearDown() override {
+    SetHost(nullptr);
+    ClearStrokeRecords();
+  }
+};
+
+TEST_F(BrushStampsTest, CornersAndBoundsOfTheRectangle) {
+  auto c = RotatedRectCorners(100, 100, 20, 10, 0);
+  EXPECT_EQ(c[0], (TPoint{90, 95}));
+  EXPECT_EQ(c[1], (TPoint{110, 95}));
+  EXPECT_EQ(c[2], (TPoint{110, 105}));
+  EXPECT_EQ(c[3], (TPoint{90, 105}));
+
+  TBitmap target(200, 200);
+  EXPECT_EQ(DrawRotatedRect(100, 100, 20, 10, 0, target, RGB(1, 2, 3)), (RectBounds{90, 95, 110, 105}));
+  // Filled and outlined, edges included; nothing outside.
+  EXPECT_EQ(Get(target, 90, 95), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 110, 105), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 100, 100), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 111, 100), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(Get(target, 100, 106), (std::array<int, 3>{255, 255, 255}));
+
+  // A quarter turn: 5 either side across, 10 either side down; bounds are not clamped.
+  EXPECT_EQ(DrawRotatedRect(100, 100, 20, 10, 90, target, clBlack), (RectBounds{95, 90, 105, 110}));
+  EXPECT_EQ(DrawRotatedRect(2, 3, 20, 10, 90, target, clBlack), (RectBounds{-3, -7, 7, 13}));
+  // Clockwise on the screen: the top-left corner moves right.
+  auto turned = RotatedRectCorners(100, 100, 20, 10, 90);
+  EXPECT_EQ(turned[0], (TPoint{105, 90}));
+}
+
+TEST_F(BrushStampsTest, SvgLineIsByteExactWhateverTheLocale) {
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  EXPECT_EQ(SvgPolygonLine(100, 100, 20, 10, 0, RGB(200, 120, 40), 0),
+            "<polygon points=\"90,95,110,95,110,105,90,105\" style=\"fill:rgb(200,120,40)\" fill-opacity=\"1\" />");
+  const struct {
+    int p3;
+    const char* text;
+  } cases[] = {{0, "1"}, {128, "0.5"}, {255, "0"}, {237, "0.07"}, {1, "1"}, {3, "0.99"}};
+  for (const auto& c : cases) {
+    const std::string line = SvgPolygonLine(-5, 7, 4000, 3, 45, RGB(0, 0, 255), c.p3);
+    EXPECT_NE(line.find(std::string("fill-opacity=\"") + c.text + "\""), std::string::npos) << c.p3 << ": " << line;
+  }
+  std::locale::global(before);
+
+  // The line written for a stroke reads the slider at the time of the call.
+  host.Params[3] = 128;
+  SvgRotatedRect(100, 100, 20, 10, 0, RGB(200, 120, 40));
+  host.Params[3] = 0;
+  SvgRotatedRect(100, 100, 20, 10, 0, RGB(200, 120, 40));
+  ASSERT_EQ(Strokes().SvgLines.size(), 2u);
+  EXPECT_NE(Strokes().SvgLines[0].find("\"0.5\""), std::string::npos);
+  EXPECT_NE(Strokes().SvgLines[1].find("\"1\""), std::string::npos);
+  // Negative corners keep their sign.
+  EXPECT_EQ(SvgPolygonLine(0, 0, 20, 10, 0, clBlack, 0).substr(0, 41), "<polygon points=\"-10,-5,10,-5,10,5,-10,5\"");
+}
+
+// A 3 x 3 brush: black opaque, white opaque, transparent; black half-transparent in the middle row.
+TBitmap SmallBrush() {
+  TBitmap b(3, 3, PixelFormat::pf32bit);
+  auto put = [&](int x, int y, int level, int a) {
+    std::uint8_t* p = b.ScanLine(y) + x * 4;
+    p[0] = p[1] = p[2] = std::uint8_t(level);
+    p[3] = std::uint8_t(a);
+  };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) put(x, y, 0, 0);
+  put(0, 0, 0, 255);
+  put(1, 0, 255, 255);
+  put(0, 1, 0, 128);
+  put(2, 2, 0, 255);
+  return b;
+}
+
+TEST_F(BrushStampsTest, ASmallBrushWorkedOutByHand) {
+  host.Painting4Brushes = {SmallBrush()};
+  const TBitmap brush = host.Painting4Brushes[0];
+  for (bool plg : {false, true}) {
+    host.UsePlgBltRotation = plg;
+    host.Params[3] = 0;
+    TBitmap target = Grey(6, 5, 100);
+    // Centre (3.7, 2.2): the brush's top-left lands on (Floor(3.7) - 1, Floor(2.2) - 1).
+    StampCustomBrushStroke(3.7, 2.2, 3.9, 3.2, 0.8, target, 200, 120, 40, 0);
+    EXPECT_EQ(Get(target, 2, 1), (std::array<int, 3>{200, 120, 40})) << plg;  // black takes the colour
+    EXPECT_EQ(Get(target, 3, 1), (std::array<int, 3>{0, 0, 0})) << plg;       // white turns black
+    EXPECT_EQ(Get(target, 4, 1), (std::array<int, 3>{100, 100, 100})) << plg;  // transparent
+    // a = 128: ((255 - 128) * 100 + c * 128) div 255.
+    EXPECT_EQ(Get(target, 2, 2), (std::array<int, 3>{(127 * 100 + 200 * 128) / 255, (127 * 100 + 120 * 128) / 255,
+                                                      (127 * 100 + 40 * 128) / 255}))
+        << plg;
+    EXPECT_EQ(Get(target, 4, 3), (std::array<int, 3>{200, 120, 40})) << plg;
+    EXPECT_EQ(Get(target, 1, 1), (std::array<int, 3>{100, 100, 100})) << plg;
+
+    // The opacity slider at 255 makes the stroke vanish.
+    host.Params[3] = 255;
+    TBitmap untouched = Grey(6, 5, 100);
+    StampCustomBrushStroke(3, 2, 3, 3, 0, untouched, 200, 120, 40, 0);
+    EXPECT_EQ(untouched, Grey(6, 5, 100));
+  }
+  // The user's brush is not changed by stamping; the store's slot holds a copy of it.
+  EXPECT_EQ(host.Painting4Brushes[0], brush);
+  EXPECT_EQ(host.Repository().Painting4Brush, brush);
+}
+
+TEST_F(BrushStampsTest, StandardBrushesStampAndStayAsTheyAre) {
+  const TBitmap before = host.Repository().Painting4Brush2;
+  TBitmap target = Grey(300, 200, 255);
+  StampStandardBrushStroke(150, 100, 120, 40, 30, target, 10, 200, 30, 1);
+  EXPECT_EQ(host.Repository().Painting4Brush2, before);
+  // Paint where the brush is dense, nothing far from the stroke.
+  EXPECT_LT(Get(target, 150, 100)[0], 100);
+  EXPECT_EQ(Get(target, 5, 5), (std::array<int, 3>{255, 255, 255}));
+  // Less than a pixel wide: nothing at all; strokes off the picture are clipped.
+  TBitmap same = target;
+  StampStandardBrushStroke(150, 100, 0.9, 40, 0, target, 0, 0, 0, 0);
+  StampStandardBrushStroke(-500, -500, 100, 40, 10, target, 0, 0, 0, 0);
+  EXPECT_EQ(target, same);
+}
+
+}  // namespace
