@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "engine/effects/stroke_records.h"
 #include "engine/host.h"
@@ -85,6 +87,15 @@ std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double 
   }};
 }
 
+RectBounds RotatedRectBounds(double cx, double cy, double width, double height, double angle) {
+  const double t = angle * kPi / 180.0;
+  const double as = std::fabs(std::sin(t)), ac = std::fabs(std::cos(t));
+  const int pw = RoundInt(height * as + width * ac);
+  const int ph = RoundInt(height * ac + width * as);
+  const int x = RoundInt(cx), y = RoundInt(cy);
+  return {x - pw / 2, y - ph / 2, x + pw / 2, y + ph / 2};
+}
+
 RectBounds DrawRotatedRect(double cx, double cy, double width, double height, double angle, TBitmap& target,
                            TColor colour) {
   const std::array<TPoint, 4> corners = RotatedRectCorners(cx, cy, width, height, angle);
@@ -92,12 +103,144 @@ RectBounds DrawRotatedRect(double cx, double cy, double width, double height, do
   canvas.PenColor = colour;
   canvas.BrushColor = colour;
   canvas.Polygon(corners);
-  const double t = angle * kPi / 180.0;
-  const double as = std::fabs(std::sin(t)), ac = std::fabs(std::cos(t));
-  const int pw = RoundInt(height * as + width * ac);
-  const int ph = RoundInt(height * ac + width * as);
-  const int x = RoundInt(cx), y = RoundInt(cy);
-  return {x - pw / 2, y - ph / 2, x + pw / 2, y + ph / 2};
+  return RotatedRectBounds(cx, cy, width, height, angle);
+}
+
+namespace {
+
+using i64m = std::int64_t;
+
+// The region's mask with its row pointer, clipping every write.
+struct MaskWriter {
+  const MaskRegion& r;
+  std::uint8_t* bits;
+  void Pixel(i64m x, i64m y) const {
+    if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) return;
+    bits[std::size_t(y - r.Y0) * std::size_t(r.Width()) + std::size_t(x - r.X0)] = 1;
+  }
+};
+
+// The outline from p towards q without its end point: step i of the major axis lies at the
+// minor offset floor((2 i dminor + dmajor) / (2 dmajor)), the pixels the polygon's pen draws.
+void OutlineEdge(const MaskWriter& m, TPoint p, TPoint q) {
+  i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y;
+  if (dx == 0 && dy == 0) return;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64m ma0 = xMajor ? p.X : p.Y, mi0 = xMajor ? p.Y : p.X;
+  i64m dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
+  const i64m sma = dma < 0 ? -1 : 1, smi = dmi < 0 ? -1 : 1;
+  dma *= sma;
+  dmi *= smi;
+  const i64m den = 2 * dma, stepQ = (2 * dmi) / den, stepR = (2 * dmi) % den;
+  i64m q0 = dma / den, r0 = dma % den;
+  for (i64m i = 0; i < dma; ++i) {
+    const i64m major = ma0 + sma * i, minor = mi0 + smi * q0;
+    if (xMajor)
+      m.Pixel(major, minor);
+    else
+      m.Pixel(minor, major);
+    q0 += stepQ;
+    r0 += stepR;
+    if (r0 >= den) {
+      r0 -= den;
+      ++q0;
+    }
+  }
+}
+
+// Where edge p-q crosses the centre line of each row, stepped from row to row: the first column
+// whose centre lies at or right of the crossing, ceil((2 num - den) / (2 den)) with
+// num = p.X den + (2y + 1 - 2 p.Y)(q.X - p.X) and den = 2 (q.Y - p.Y) made positive.
+struct EdgeCrossings {
+  i64m q = 0, r = 0;    // the current ceiling quotient and A = q D - r, 0 <= r < D
+  i64m sq = 0, sr = 0;  // the step per row as sq D + sr, 0 <= sr < D
+  i64m D = 1;
+  EdgeCrossings() = default;
+  EdgeCrossings(TPoint p, TPoint q0, i64m y) {
+    i64m den = 2 * (i64m(q0.Y) - p.Y);
+    i64m num = i64m(p.X) * den + (2 * y + 1 - 2 * i64m(p.Y)) * (i64m(q0.X) - p.X);
+    i64m step = 4 * (i64m(q0.X) - p.X);
+    if (den < 0) {
+      den = -den;
+      num = -num;
+      step = -step;
+    }
+    D = 2 * den;
+    const i64m a = 2 * num - den;
+    q = a / D;
+    if (a % D != 0 && a > 0) ++q;  // ceiling
+    r = q * D - a;
+    sq = step / D;
+    sr = step % D;
+    if (sr < 0) {
+      sr += D;
+      --sq;
+    }
+  }
+  void Next() {
+    q += sq;
+    if (r - sr >= 0) {
+      r -= sr;
+    } else {
+      r += D - sr;
+      ++q;
+    }
+  }
+};
+
+}  // namespace
+
+void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<std::uint8_t>& mask) {
+  if (region.Width() <= 0 || region.Height() <= 0) {
+    mask.clear();
+    return;
+  }
+  mask.resize(std::size_t(region.Width()) * std::size_t(region.Height()));
+  std::memset(mask.data(), 0, mask.size());
+  const MaskWriter m{region, mask.data()};
+
+  // Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
+  // (alternate rule), each pixel judged by its centre.
+  int top = corners[0].Y, bottom = corners[0].Y;
+  for (const TPoint& p : corners) {
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
+  if (y0 <= y1) {
+    struct Active {
+      int from = 0, to = -1;
+      EdgeCrossings cross;
+    };
+    Active edges[4];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+      const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+      if (p.Y == q.Y) continue;
+      const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
+      if (from > to) continue;
+      edges[count++] = {from, to, EdgeCrossings(p, q, from)};
+    }
+    for (int y = y0; y <= y1; ++y) {
+      i64m xs[4];
+      int n = 0;
+      for (int i = 0; i < count; ++i) {
+        Active& e = edges[i];
+        if (y < e.from || y > e.to) continue;
+        xs[n++] = e.cross.q;
+        e.cross.Next();
+      }
+      for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
+      std::uint8_t* row = mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width());
+      for (int i = 0; i + 1 < n; i += 2) {
+        const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
+        if (a <= b) std::memset(row + (a - region.X0), 1, std::size_t(b - a + 1));
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) OutlineEdge(m, corners[std::size_t(i)], corners[std::size_t((i + 1) % 4)]);
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) m.Pixel(corners[0].X, corners[0].Y);
 }
 
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,

@@ -5,7 +5,9 @@
 //
 // Angles are in degrees; a positive angle turns clockwise on the screen (y grows downwards).
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster.h"
@@ -20,11 +22,25 @@ struct RectBounds {
 // rounded half to even: top-left, top-right, bottom-right, bottom-left at angle 0.
 std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double b, double angle);
 
+// The axis-aligned bounds of the rotated rectangle: half the rounded turned extent either side
+// of the rounded centre.
+RectBounds RotatedRectBounds(double cx, double cy, double width, double height, double angle);
+
 // Fills and outlines the rotated rectangle in `colour` (polygon with a one-pixel outline) and
-// returns its axis-aligned bounds, half the rounded turned extent either side of the rounded
-// centre. The bounds are not clamped to the target.
+// returns RotatedRectBounds, not clamped to the target.
 RectBounds DrawRotatedRect(double cx, double cy, double width, double height, double angle, TBitmap& target,
                            TColor colour);
+
+// The pixels that DrawRotatedRect paints, as a mask over a region of the picture: `mask` gets
+// (x1 - x0 + 1) x (y1 - y0 + 1) bytes, rows top-down, 1 where the rectangle's fill or outline
+// covers the pixel (x0..x1, y0..y1 inclusive, inside the region only). Worked out without
+// drawing, for the many candidate strokes that are only measured.
+struct MaskRegion {
+  int X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
+  int Width() const { return X1 - X0 + 1; }
+  int Height() const { return Y1 - Y0 + 1; }
+};
+void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<std::uint8_t>& mask);
 
 // Composites one brush stroke centred at (x, y) onto the 24-bit target: the brush resized to
 // Floor(width) x Floor(height), its alpha scaled by the opacity slider P3 as it stands now,

@@ -45,6 +45,10 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   for (int yy = r.Top; yy < r.Bottom; ++yy) {
     const std::uint8_t* s = pic.ScanLine(yy - y) + std::size_t(r.Left - x) * sbpp;
     std::uint8_t* d = b.ScanLine(yy) + std::size_t(r.Left) * dbpp;
+    if (sbpp == 3 && dbpp == 3) {  // a plain copy of the row
+      std::memcpy(d, s, std::size_t(r.Right - r.Left) * 3);
+      continue;
+    }
     for (int xx = r.Left; xx < r.Right; ++xx, s += sbpp, d += dbpp) {
       if (blend) {
         int a = s[3];

@@ -15,14 +15,22 @@ using i64 = std::int64_t;
 __extension__ using i128 = __int128;
 
 // Quotients rounded toward minus and plus infinity (d > 0).
-i128 FloorDiv(i128 n, i128 d) {
-  i128 q = n / d;
+template <class I>
+I FloorDiv(I n, I d) {
+  I q = n / d;
   if (n % d != 0 && n < 0) --q;
   return q;
 }
-i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
+template <class I>
+I CeilDiv(I n, I d) { return -FloorDiv<I>(-n, d); }
 
-i64 Clamp64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
+template <class I>
+i64 Clamp64(I v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
+
+// Shapes whose coordinates all lie within this bound are worked out in 64 bits: every product
+// the routines form then stays far below 2^63. Anything larger takes 128 bits.
+constexpr i64 kNarrow = i64(1) << 26;
+inline bool Narrow(i64 v) { return v > -kNarrow && v < kNarrow; }
 
 // Writes one colour into a picture, clipped; 32-bit pictures get alpha 255.
 class Painter {
@@ -50,6 +58,15 @@ class Painter {
     }
   }
   void Span(i64 y, i64 x0, i64 x1) { Block(x0, y, x1, y); }
+  // One pixel, clipped.
+  void Pixel(i64 x, i64 y) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    std::uint8_t* p = b_.ScanLine(int(y)) + std::size_t(x) * bpp_;
+    p[0] = c0_;
+    p[1] = c1_;
+    p[2] = c2_;
+    if (bpp_ == 4) p[3] = 255;
+  }
 
   int Width() const { return w_; }
   int Height() const { return h_; }
@@ -80,7 +97,8 @@ void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
 // axis lies at major0 ± i and at the minor coordinate minor0 ± floor((2·i·dminor + dmajor) /
 // (2·dmajor)): the nearest pixel, halves going away from the start. Only the steps that can reach
 // the picture are visited, so lines far outside cost nothing.
-void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
+template <class I>
+void DrawLineIn(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   i64 dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -91,27 +109,29 @@ void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   dmi *= smi;
   i64 limit = (xMajor ? pen.Width() : pen.Height()) - 1;  // last major coordinate on the picture
   // Steps whose pen square touches 0..limit on the major axis.
-  i128 first = 0, last = dma - 1;
+  I first = 0, last = dma - 1;
   if (sma > 0) {
-    first = std::max<i128>(first, i128(-s.hi) - ma0);
-    last = std::min<i128>(last, i128(limit - s.lo) - ma0);
+    first = std::max<I>(first, I(-s.hi) - ma0);
+    last = std::min<I>(last, I(limit - s.lo) - ma0);
   } else {
-    first = std::max<i128>(first, i128(ma0) - (limit - s.lo));
-    last = std::min<i128>(last, i128(ma0) + s.hi);
+    first = std::max<I>(first, I(ma0) - (limit - s.lo));
+    last = std::min<I>(last, I(ma0) + s.hi);
   }
   if (first > last) return;
   i64 minLimit = (xMajor ? pen.Height() : pen.Width()) - 1;
   // Minor offset as quotient and remainder of (2·i·dmi + dma) / (2·dma), stepped per pixel.
-  i128 den = i128(2) * dma;
-  i128 num = i128(2) * first * dmi + dma;
-  i128 q = num / den, r = num % den;  // num >= 0
-  i128 stepQ = (i128(2) * dmi) / den, stepR = (i128(2) * dmi) % den;
-  for (i128 i = first; i <= last; ++i) {
-    i128 major = ma0 + sma * i;
-    i128 minor = mi0 + smi * q;
+  I den = I(2) * dma;
+  I num = I(2) * first * dmi + dma;
+  I q = num / den, r = num % den;  // num >= 0
+  I stepQ = (I(2) * dmi) / den, stepR = (I(2) * dmi) % den;
+  for (I i = first; i <= last; ++i) {
+    I major = ma0 + sma * i;
+    I minor = mi0 + smi * q;
     if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
       i64 ma = i64(major), mn = i64(minor);
-      if (xMajor)
+      if (s.lo == s.hi)
+        xMajor ? pen.Pixel(ma + s.lo, mn + s.lo) : pen.Pixel(mn + s.lo, ma + s.lo);
+      else if (xMajor)
         pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
       else
         pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
@@ -123,6 +143,28 @@ void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
       ++q;
     }
   }
+}
+
+void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
+  if (Narrow(x0) && Narrow(y0) && Narrow(x1) && Narrow(y1))
+    DrawLineIn<i64>(pen, s, x0, y0, x1, y1);
+  else
+    DrawLineIn<i128>(pen, s, x0, y0, x1, y1);
+}
+
+// Where the edge p-q crosses the centre line of row y: the first column whose centre lies at or
+// right of the crossing, clamped to 0..width.
+template <class I>
+i64 EdgeCrossing(const TPoint& p, const TPoint& q, i64 y, i64 width) {
+  // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
+  // whose centre lies at or right of it is ceil(x − 0.5).
+  I den = I(2) * (I(q.Y) - p.Y);
+  I num = I(p.X) * den + (I(2) * y + 1 - I(2) * p.Y) * (I(q.X) - p.X);
+  if (den < 0) {
+    den = -den;
+    num = -num;
+  }
+  return Clamp64<I>(CeilDiv<I>(2 * num - den, 2 * den), 0, width);
 }
 
 // Columns of the inscribed ellipse on one row: the pixels whose centre satisfies
@@ -186,7 +228,10 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     }
     top = std::max<i64>(top, 0);
     bottom = std::min<i64>(bottom, b.Height());
+    const bool narrow = std::all_of(points.begin(), points.end(), [](const TPoint& p) { return Narrow(p.X) && Narrow(p.Y); });
+    // Crossings of one row; a polygon has at most one per edge.
     std::vector<i64> cross;
+    cross.reserve(n);
     for (i64 y = top; y < bottom; ++y) {
       cross.clear();
       for (std::size_t i = 0; i < n; ++i) {
@@ -194,17 +239,11 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         const TPoint& q = points[(i + 1) % n];
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
-        // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
-        // whose centre lies at or right of it is ceil(x − 0.5).
-        i128 den = i128(2) * (i128(q.Y) - p.Y);
-        i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
-        if (den < 0) {
-          den = -den;
-          num = -num;
-        }
-        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, b.Width()));
+        cross.push_back(narrow ? EdgeCrossing<i64>(p, q, y, b.Width()) : EdgeCrossing<i128>(p, q, y, b.Width()));
       }
-      std::sort(cross.begin(), cross.end());
+      // Few crossings: an insertion sort.
+      for (std::size_t i = 1; i < cross.size(); ++i)
+        for (std::size_t j = i; j > 0 && cross[j - 1] > cross[j]; --j) std::swap(cross[j - 1], cross[j]);
       for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }

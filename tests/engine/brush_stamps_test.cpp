@@ -2,7 +2,9 @@
 // text under a comma locale, and a 3 x 3 brush worked out pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <locale>
+#include <random>
 
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
@@ -137,6 +139,39 @@ TEST_F(BrushStampsTest, StandardBrushesStampAndStayAsTheyAre) {
   StampStandardBrushStroke(150, 100, 0.9, 40, 0, target, 0, 0, 0, 0);
   StampStandardBrushStroke(-500, -500, 100, 40, 10, target, 0, 0, 0, 0);
   EXPECT_EQ(target, same);
+}
+
+}  // namespace
+
+namespace {
+
+// The mask that the candidate strokes are measured with must hold exactly the pixels that
+// drawing the rectangle paints, for every size, angle and position, clipped to any region.
+TEST_F(BrushStampsTest, MaskHoldsExactlyThePaintedPixels) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> pos(-10, 70), size(0, 40);
+  std::uniform_int_distribution<int> angle(0, 359), edge(-5, 65);
+  std::vector<std::uint8_t> mask;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const double cx = std::floor(pos(gen)), cy = std::floor(pos(gen));
+    const double w = trial % 5 == 0 ? std::floor(size(gen) / 10) : std::floor(size(gen)) + 1;
+    const double h = trial % 7 == 0 ? 1 : std::floor(size(gen)) + 1;
+    const int a = angle(gen);
+    TBitmap canvas(60, 60);
+    DrawRotatedRect(cx, cy, w, h, a, canvas, clBlack);
+    MaskRegion region{edge(gen), edge(gen), 0, 0};
+    region.X1 = std::min(region.X0 + 30, 59);
+    region.Y1 = std::min(region.Y0 + 30, 59);
+    region.X0 = std::max(region.X0, 0);
+    region.Y0 = std::max(region.Y0, 0);
+    RotatedRectMask(RotatedRectCorners(cx, cy, w, h, a), region, mask);
+    for (int y = region.Y0; y <= region.Y1; ++y)
+      for (int x = region.X0; x <= region.X1; ++x) {
+        const bool painted = Get(canvas, x, y)[0] == 0;
+        ASSERT_EQ(mask[std::size_t(y - region.Y0) * region.Width() + (x - region.X0)] != 0, painted)
+            << "rect " << cx << "," << cy << " " << w << "x" << h << " at " << a << ", pixel " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace
