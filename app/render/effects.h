@@ -24,6 +24,13 @@ void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
 // recorded for the high-resolution replay and the SVG export.
 MethodEnd ProcessPainting4();
 void PreviewPainting4(TBitmap& crop, TBitmap& p);
+// 15 "Painting 7 (brushstrokes)": brush pictures stamped at random, kept where they bring the
+// painting closer to the photo, larger first.
+MethodEnd ProcessRandomStrokes();
+void PreviewRandomStrokes(TBitmap& crop, TBitmap& p);
+// 16 "Oil pastel sketch (color)": the same painter with a pencil stroke.
+MethodEnd ProcessPencilStrokes();
+void PreviewPencilStrokes(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);

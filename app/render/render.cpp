@@ -17,6 +17,8 @@ const EffectRunner kRunners[] = {
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
     {7, ProcessPainting4, PreviewPainting4},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {15, ProcessRandomStrokes, PreviewRandomStrokes},
+    {16, ProcessPencilStrokes, PreviewPencilStrokes},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},

@@ -8,11 +8,17 @@ extern std::uint32_t RandSeed;
 // Tests set this to log every draw (the range, or -1 for a real), to check the order of draws.
 extern void (*RandomLogger)(int range);
 
-// An integer from 0 to n - 1: the upper half of the 64-bit product n * seed (n as unsigned).
+// The generator's step on a seed of the caller's: an integer from 0 to n - 1, the upper half of
+// the 64-bit product n * seed (n as unsigned). Lets a routine look ahead at the numbers to come.
+inline int RandomFrom(std::uint32_t& seed, int n) {
+  seed = seed * 134775813u + 1u;
+  return static_cast<int>((std::uint64_t(std::uint32_t(n)) * seed) >> 32);
+}
+
+// An integer from 0 to n - 1 from the global generator.
 inline int Random(int n) {
   if (RandomLogger) RandomLogger(n);
-  RandSeed = RandSeed * 134775813u + 1u;
-  return static_cast<int>((std::uint64_t(std::uint32_t(n)) * RandSeed) >> 32);
+  return RandomFrom(RandSeed, n);
 }
 
 // A real in [0, 1): the new seed * 2^-32.
