@@ -40,3 +40,6 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 28 "Painting 10 (brushstrokes)": bristle-brush strokes along the edges, broad ones first.
+MethodEnd ProcessPainting10();
+void PreviewPainting10(TBitmap& crop, TBitmap& p);

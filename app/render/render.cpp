@@ -22,6 +22,7 @@ const EffectRunner kRunners[] = {
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {28, ProcessPainting10, PreviewPainting10},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
