@@ -9,6 +9,7 @@
 #include "app/loader_window.h"
 #include "engine/store/repository.h"
 #include "engine/text.h"
+#include "parameters/custom_brushes_window.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
@@ -67,7 +68,7 @@ bool AppHost::CustomBrushesLoaded() { return Form4 && Form4->CustomBrushesLoaded
 
 const std::vector<TBitmap>& AppHost::CustomBrushes() {
   static const std::vector<TBitmap> none;
-  return Form4 ? Form4->CustomBrushes : none;
+  return CustBrushForm ? CustBrushForm->CustomBrushes : none;
 }
 
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }

@@ -21,6 +21,7 @@
 #include "engine/text_list.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
 #include "tools/batch_window.h"
 #include "tools/script_window.h"
@@ -206,10 +207,12 @@ void TForm4::BuildControls() {
   Image4->hide();
 
   CheckBox6 = new QCheckBox("X 2", this);
+  CheckBox6->setObjectName("CheckBox6");
   CheckBox6->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
   CheckBox6->hide();
   connect(CheckBox6, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
   CheckBox8 = new QCheckBox("X 2", this);
+  CheckBox8->setObjectName("CheckBox8");
   CheckBox8->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
   CheckBox8->hide();
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
@@ -220,10 +223,20 @@ void TForm4::BuildControls() {
     b->hide();
     return b;
   };
-  Button6 = brushButton("Load custom brush", 60);
-  Button7 = brushButton("Reset brush", 92);
-  spSkinButton1 = brushButton("Load custom brush", 60);
-  spSkinButton2 = brushButton("Reset brush", 92);
+  Button6 = brushButton(T(176), 60);
+  Button6->setObjectName("Button6");
+  Button7 = brushButton(T(177), 92);
+  Button7->setObjectName("Button7");
+  spSkinButton1 = brushButton(T(176), 60);
+  spSkinButton1->setObjectName("spSkinButton1");
+  spSkinButton2 = brushButton(T(177), 92);
+  spSkinButton2->setObjectName("spSkinButton2");
+  connect(Button6, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Button6Click(); }); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Guarded("Reset brush", [this] { Button7Click(); }); });
+  connect(spSkinButton1, &QPushButton::clicked, this,
+          [this] { Guarded("Load custom brush", [this] { spSkinButton1Click(); }); });
+  connect(spSkinButton2, &QPushButton::clicked, this,
+          [this] { Guarded("Reset brush", [this] { spSkinButton2Click(); }); });
 
   // Preview and its zoom.
   Image2 = new TPreviewImage(this);
@@ -310,8 +323,10 @@ void TForm4::BuildControls() {
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
+  Go_Button->setObjectName("Go_Button");
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
+  connect(Go_Button, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Go_ButtonClick(); }); });
 
   Image7 = label(QString::fromUtf8("\u25E2"), kPlainWidth - 28, 24 + kClientHeight - 28, 28, 28);
   Image7->setAlignment(Qt::AlignCenter);
@@ -508,6 +523,11 @@ bool TForm4::FormKeyDown(int key) {
       return true;
     case Qt::Key_Escape:
       if (ListBox1->isVisible()) CloseList();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Taken here only, so that the focused Go_Button does not load a second time.
+      if (!h.Busy) Button6Click();
       return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -263,6 +263,107 @@ void StampCustomBrushStroke(double x, double y, double width, double height, dou
   StampWith(store.Painting4Brush, x, y, width, height, angle, target, R, G, B);
 }
 
+TBitmap MakeCustomBrush(TBitmap picture) {
+  picture.SetPixelFormat(PixelFormat::pf32bit);
+  // The top-left pixel marks the brush's background.
+  if (!picture.Empty()) picture.ScanLine(0)[0] = picture.ScanLine(0)[1] = picture.ScanLine(0)[2] = 0;
+  TBitmap brush(kCustomBrushWidth, kCustomBrushHeight, PixelFormat::pf32bit);
+  ResizeNearest32(picture, brush);
+  return brush;
+}
+
+TBitmap TurnAndTrimBrush(const TBitmap& brush, int angle, bool plg) {
+  TBitmap turned;
+  if (plg) {
+    turned = brush;
+    turned.SetPixelFormat(PixelFormat::pf32bit);
+    RotatePlg(turned, float(angle), true, clBlack);
+  } else {
+    RotateInto32(brush, turned, angle);
+  }
+  const int W = turned.Width(), H = turned.Height();
+  // A line is filled once the alpha of its pixels, added one after the other, reaches 2500.
+  auto rowFilled = [&](int y) {
+    const u8* p = turned.ScanLine(y);
+    int sum = 0;
+    for (int x = 0; x < W; ++x)
+      if ((sum += p[4 * x + 3]) >= 2500) return true;
+    return false;
+  };
+  auto columnFilled = [&](int x) {
+    int sum = 0;
+    for (int y = 0; y < H; ++y)
+      if ((sum += turned.ScanLine(y)[4 * x + 3]) >= 2500) return true;
+    return false;
+  };
+  int top = 0, bottom = H - 1, left = 0, right = W - 1;
+  for (int y = 0; y <= H / 2; ++y)
+    if (rowFilled(y)) {
+      top = y;
+      break;
+    }
+  for (int y = H - 1; y >= H / 2; --y)
+    if (rowFilled(y)) {
+      bottom = y;
+      break;
+    }
+  for (int x = 0; x <= W / 2; ++x)
+    if (columnFilled(x)) {
+      left = x;
+      break;
+    }
+  for (int x = W - 1; x >= W / 2; --x)
+    if (columnFilled(x)) {
+      right = x;
+      break;
+    }
+  // The last column and row found are not part of the crop.
+  const int cw = std::abs(right - left), ch = std::abs(bottom - top);
+  TBitmap crop;
+  if (cw == 0 || ch == 0) {
+    crop = std::move(turned);
+  } else {
+    crop = TBitmap(cw, ch, PixelFormat::pf32bit);
+    for (int y = 0; y < ch; ++y) {
+      const int sy = top + y;
+      if (sy < 0 || sy >= H) continue;
+      for (int x = 0; x < cw; ++x) {
+        const int sx = left + x;
+        if (sx < 0 || sx >= W) continue;
+        std::memcpy(crop.ScanLine(y) + 4 * x, turned.ScanLine(sy) + 4 * sx, 4);
+      }
+    }
+  }
+  TBitmap out(kCustomBrushWidth, kCustomBrushHeight, PixelFormat::pf32bit);
+  ResizeNearest32(crop, out);
+  return out;
+}
+
+int OpaquePixels(const TBitmap& brush) {
+  int n = 0;
+  if (brush.Format() != PixelFormat::pf32bit) return 0;
+  for (int y = 0; y < brush.Height(); ++y) {
+    const u8* p = brush.ScanLine(y);
+    for (int x = 0; x < brush.Width(); ++x) n += p[4 * x + 3] > 200;
+  }
+  return n;
+}
+
+int BestBrushAngle(const TBitmap& brush, bool plg, const std::function<bool(const TBitmap&)>& step) {
+  int best = 0, most = 0;
+  for (int j = 0; j < 90; ++j) {
+    const int a = 2 * j;
+    const TBitmap trimmed = TurnAndTrimBrush(brush, a, plg);
+    const int n = OpaquePixels(trimmed);
+    if (n > most) {
+      most = n;
+      best = a;
+    }
+    if (step && !step(trimmed)) break;
+  }
+  return best;
+}
+
 std::string SvgPolygonLine(double cx, double cy, double width, double height, double angle, TColor colour,
                            int p3) {
   const double opacity = double(Round(double(255 - p3) / 255.0 * 100.0)) / 100.0;

@@ -6,6 +6,7 @@
 // Angles are in degrees; a positive angle turns clockwise on the screen (y grows downwards).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,26 @@ void StampStandardBrushStroke(double x, double y, double width, double height, d
                               int R, int G, int B, int brush);
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
                             int R, int G, int B, int index);
+
+// The size of painting 4's custom brushes.
+inline constexpr int kCustomBrushWidth = 512, kCustomBrushHeight = 256;
+
+// A user's picture as a custom brush of painting 4: its top-left pixel made black, then resized
+// by nearest neighbour to 512 x 256 (32-bit, alpha kept).
+TBitmap MakeCustomBrush(TBitmap picture);
+
+// One step of the brush optimiser: the brush turned by `angle` degrees (through the
+// parallelogram transfer when `plg`, else the engine's own rotation), trimmed to the rows and
+// columns whose alpha adds up to 2500 before the middle is reached from either side, and
+// stretched to 512 x 256 by nearest neighbour. A trim with no width or height keeps the whole
+// turned brush.
+TBitmap TurnAndTrimBrush(const TBitmap& brush, int angle, bool plg);
+// The pixels whose alpha exceeds 200: what the optimiser maximises over the angles.
+int OpaquePixels(const TBitmap& brush);
+// The optimiser's choice: the angle 0, 2, ..., 178 with the most opaque pixels after TurnAndTrim
+// (the smaller angle on a tie). `step` runs after each angle with the trimmed brush; it returns
+// false to give up (the best so far is then returned).
+int BestBrushAngle(const TBitmap& brush, bool plg, const std::function<bool(const TBitmap&)>& step = {});
 
 // The SVG polygon element of one stroke (no line end): its four corners as above, the fill
 // colour ($00BBGGRR) and the opacity Round((255 - p3) / 255 * 100) / 100, written with a point

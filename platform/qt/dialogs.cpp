@@ -26,6 +26,11 @@ class QtDialogs : public DialogService {
     if (f.isEmpty()) return std::nullopt;
     return f;
   }
+  std::optional<QStringList> OpenFiles(const QString& title, const QString& folder, const QString& filter) override {
+    QStringList files = QFileDialog::getOpenFileNames(nullptr, title, folder, filter);
+    if (files.isEmpty()) return std::nullopt;
+    return files;
+  }
   std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                   int* filterIndex) override {
     // The overwrite question is the program's own, asked after the choice.
@@ -63,6 +68,14 @@ std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&,
   Files.pop_front();
   if (!chosen) return std::nullopt;
   return file;
+}
+
+std::optional<QStringList> ScriptedDialogs::OpenFiles(const QString&, const QString&, const QString&) {
+  if (FileLists.empty()) return std::nullopt;
+  std::optional<QStringList> answer = FileLists.front();
+  FileLists.pop_front();
+  if (answer && answer->isEmpty()) return std::nullopt;
+  return answer;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c,

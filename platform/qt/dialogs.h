@@ -17,6 +17,8 @@ class DialogService {
   virtual bool Ask(const std::string& text, Buttons buttons) = 0;
   // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)".
   virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+  // Several existing files at once; nothing when the user cancels.
+  virtual std::optional<QStringList> OpenFiles(const QString& title, const QString& folder, const QString& filter) = 0;
   // `filterIndex`, when given, receives the chosen filter's position from 1 (0 when unknown).
   virtual std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                           int* filterIndex = nullptr) = 0;
@@ -33,9 +35,11 @@ class ScriptedDialogs : public DialogService {
   std::deque<std::string> Questions;
   std::deque<bool> Answers;
   std::deque<std::optional<QString>> Files;
+  std::deque<std::optional<QStringList>> FileLists;  // answers of OpenFiles
   std::deque<int> FilterIndexes;  // answers of SaveFile's filter choice (0 when empty)
   void Message(const std::string& text) override { Messages.push_back(text); }
   bool Ask(const std::string& text, Buttons) override;
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override;
+  std::optional<QStringList> OpenFiles(const QString&, const QString&, const QString&) override;
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
 };

@@ -175,3 +175,54 @@ TEST_F(BrushStampsTest, MaskHoldsExactlyThePaintedPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transparent brush with an opaque bar, drawn as a rotated rectangle.
+TBitmap Bar(int w, int h, double angle) {
+  TBitmap canvas(w, h);
+  DrawRotatedRect(w / 2.0, h / 2.0, w * 0.7, h * 0.15, angle, canvas, clBlack);
+  TBitmap brush(w, h, PixelFormat::pf32bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = brush.ScanLine(y) + 4 * x;
+      p[0] = p[1] = p[2] = 0;
+      p[3] = Get(canvas, x, y)[0] == 0 ? 255 : 0;
+    }
+  return brush;
+}
+
+TEST_F(BrushStampsTest, OptimiserTurnsATiltedBarFlatAndKeepsTheSmallerAngleOnATie) {
+  // Tilted 40 degrees the other way: turned by 40 it lies along the frame, by 130 across it;
+  // trimmed and stretched, either fills the frame.
+  const int best = BestBrushAngle(Bar(200, 200, -40), false);
+  EXPECT_TRUE((best >= 38 && best <= 42) || (best >= 128 && best <= 132)) << best;
+  EXPECT_GT(OpaquePixels(TurnAndTrimBrush(Bar(200, 200, -40), best, false)), 512 * 256 * 8 / 10);
+  // A fully opaque square fills the frame at 0 and at 90 degrees: the smaller angle wins.
+  TBitmap square(64, 64, PixelFormat::pf32bit);
+  EXPECT_EQ(BestBrushAngle(square, false), 0);
+  EXPECT_EQ(OpaquePixels(TurnAndTrimBrush(square, 0, false)), 512 * 256);
+}
+
+TEST_F(BrushStampsTest, TrimOfFaintAndThinBrushes) {
+  // No line adds up to 2500: the crop is the whole brush but its last column and row.
+  TBitmap faint(50, 30, PixelFormat::pf32bit);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) faint.ScanLine(y)[4 * x + 3] = x == 49 || y == 29 ? 50 : 1;
+  const TBitmap trimmed = TurnAndTrimBrush(faint, 0, false);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_EQ(trimmed.ScanLine(y)[4 * x + 3], 1);
+  EXPECT_EQ(BestBrushAngle(faint, false), 0);
+
+  // Everything in the middle row: the trim has no height, so the turned brush is kept whole.
+  TBitmap line(100, 41, PixelFormat::pf32bit);
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 100; ++x) line.ScanLine(y)[4 * x + 3] = y == 20 ? 255 : 0;
+  const TBitmap kept = TurnAndTrimBrush(line, 0, false);
+  const int opaque = OpaquePixels(kept);
+  EXPECT_GT(opaque, 0);
+  EXPECT_LT(opaque, 512 * 16);
+  EXPECT_EQ(kept.ScanLine(128)[4 * 10 + 3], 255);
+}
+
+}  // namespace
