@@ -14,7 +14,10 @@
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
+#include "engine/store/repository.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -26,7 +29,13 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K] INPUT OUTPUT\n";
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] INPUT OUTPUT\n"
+    "  --paint-over   painting 4 paints over the result (INPUT, or --result) instead of a new canvas\n"
+    "  --x2           the \"X 2\" box of paintings 7 and 10\n"
+    "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
+    "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
+    "                 picture, painting 10's transparent PNG\n";
 
 struct Options {
   int effect = -1;
@@ -37,6 +46,8 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
+  bool paintOver = false, x2 = false, max = false;
+  std::string brushFile;
   std::string input, output;
 };
 
@@ -96,6 +107,14 @@ Options ParseArgs(int argc, char** argv) {
       o.seed = std::uint32_t(ParseInt(value("--seed"), "the seed", 0, 4294967295L));
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
+    } else if (a == "--paint-over") {
+      o.paintOver = true;
+    } else if (a == "--x2") {
+      o.x2 = true;
+    } else if (a == "--max") {
+      o.max = true;
+    } else if (a == "--brush-file") {
+      o.brushFile = value("--brush-file");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -121,17 +140,21 @@ int List() {
 void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, const TBitmap& result) {
   host.Source = input;
   host.Result = result;
+  // Opening the picture forgets the strokes of an earlier painting.
+  ClearStrokeRecords();
   // Opening a picture computes its mean colour, which some effects use as reference levels.
   ComputeMeanColour(host.Source);
   host.Effect = o.effect;
   host.Params = o.params ? *o.params : Defaults[o.effect];
   host.MaxLabels = {};
+  host.MaxLabels[2] = o.max;
+  host.Double15 = host.Double28 = o.x2;
   host.Soften = o.soften;
   host.Texture = o.texture.has_value();
   host.TextureStrengthItem = o.texture ? o.texture->second : 0;
   host.AbortRender = false;
   host.BatchCancelled = false;
-  host.NewPainting = true;
+  host.NewPainting = !o.paintOver;
   host.Busy = false;
   if (o.preview) {
     // The parameters window just shown after opening: zoom 100 %, the first crop near the centre.
@@ -143,6 +166,22 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
     host.ParametersVisible = false;
   }
   RandSeed = o.seed;
+}
+
+// The user's brush as the parameters window would have loaded it for the effect.
+void UseBrushFile(HeadlessHost& host, const Options& o) {
+  TRepository& store = host.Repository();
+  if (o.effect == 7) {
+    host.Painting4Brushes = {MakeCustomBrush(ReadImageFile32(o.brushFile))};
+    host.Painting4Custom = true;
+  } else if (o.effect == 15 || o.effect == 20) {
+    store.LoadCustomBrush(o.brushFile);
+    host.CustomBrush = true;
+  } else if (o.effect == 28) {
+    store.LoadPaintBrush3D(o.brushFile);
+  } else {
+    throw UsageError("--brush-file serves paintings 4, 7, 8 and 10 (effects 7, 15, 20, 28)");
+  }
 }
 
 int Render(const Options& o) {
@@ -157,6 +196,7 @@ int Render(const Options& o) {
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
   if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
+  if (!o.brushFile.empty()) UseBrushFile(host, o);
   TBitmap input = ReadImageFile(o.input);
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
@@ -183,8 +223,11 @@ int Render(const Options& o) {
   std::sort(times.begin(), times.end());
   double median = times.size() % 2 ? times[times.size() / 2]
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64 "\n", o.effect, out.Width(), out.Height(), median,
+  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(), median,
               hashes.front());
+  // Painting 4's stroke records after the last run.
+  if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
+  std::printf("\n");
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);
