@@ -30,12 +30,13 @@ const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
     "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
-    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] INPUT OUTPUT\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] [--gaps] INPUT OUTPUT\n"
     "  --paint-over   painting 4 paints over the result (INPUT, or --result) instead of a new canvas\n"
     "  --x2           the \"X 2\" box of paintings 7 and 10\n"
     "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
     "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
-    "                 picture, painting 10's transparent PNG\n";
+    "                 picture, painting 10's transparent PNG\n"
+    "  --gaps         also print the longest time between two event pumps (at most every 25 ms)\n";
 
 struct Options {
   int effect = -1;
@@ -46,7 +47,7 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
-  bool paintOver = false, x2 = false, max = false;
+  bool paintOver = false, x2 = false, max = false, gaps = false;
   std::string brushFile;
   std::string input, output;
 };
@@ -109,6 +110,8 @@ Options ParseArgs(int argc, char** argv) {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
     } else if (a == "--paint-over") {
       o.paintOver = true;
+    } else if (a == "--gaps") {
+      o.gaps = true;
     } else if (a == "--x2") {
       o.x2 = true;
     } else if (a == "--max") {
@@ -184,6 +187,29 @@ void UseBrushFile(HeadlessHost& host, const Options& o) {
   }
 }
 
+// A host that notes the longest stretch without an event pump, as the windows would feel it.
+class GapHost : public HeadlessHost {
+ public:
+  double LongestMs = 0;
+  void Start() {
+    last_ = std::chrono::steady_clock::now();
+    LongestMs = 0;
+  }
+  void Stop() { Note(); }
+  void ProcessMessages() override {
+    HeadlessHost::ProcessMessages();
+    Note();
+  }
+
+ private:
+  void Note() {
+    const auto now = std::chrono::steady_clock::now();
+    LongestMs = std::max(LongestMs, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+  }
+  std::chrono::steady_clock::time_point last_;
+};
+
 int Render(const Options& o) {
   const EffectRunner* runner = FindEffectRunner(o.effect);
   if (!runner) {
@@ -191,7 +217,8 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  HeadlessHost host;
+  GapHost host;
+  if (o.gaps) host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
@@ -206,12 +233,14 @@ int Render(const Options& o) {
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
     auto t0 = std::chrono::steady_clock::now();
+    host.Start();
     if (o.preview) {
       RunPreviewCase();
     } else {
       runner->method();
       host.Busy = false;
     }
+    host.Stop();
     auto t1 = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
@@ -227,6 +256,7 @@ int Render(const Options& o) {
               hashes.front());
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
+  if (o.gaps) std::printf(" longest-gap-ms=%.0f", host.LongestMs);
   std::printf("\n");
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {

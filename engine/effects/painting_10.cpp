@@ -133,6 +133,8 @@ bool Painting10::Stroke(int L) {
   const i64 ddx = i64(x1) - x0, ddy = i64(y1) - y0;
   const int D = int(Floor(std::sqrt(double(ddy * ddy + ddx * ddx))));
   for (int t = 1; t <= D; ++t) {
+    // A long, wide stroke takes a while: events are taken along it (rows are fetched afresh).
+    Pump();
     const int px0 = int((i64(x1) * t + i64(D - t) * x0) / D), py0 = int((i64(y1) * t + i64(D - t) * y0) / D);
     const int rowFirst = std::max({0, py0 - hy, py0 - wid}), rowLast = std::min({H - 1, py0 + hy - 1, py0 + wid});
     for (int py = rowFirst; py <= rowLast; ++py) {

@@ -95,11 +95,13 @@ void Painting4::Rescale(int k) {
   src_.SetPixelFormat(PixelFormat::pf24bit);
   src_.SetSize(w, hgt);
   // The model is brought up to the painting's size and back down to the new working size.
-  ResizeBilinear15(model_, trial_);
+  ResizeBilinear15(model_, trial_, true);
   model_.SetSize(w, hgt);
   TCanvas(model_).StretchDraw(Rect(0, 0, w, hgt), trial_);
   if (!preview_) {
-    ResizeBilinear15(source, src_);
+    // From a copy: the window's picture is read without pumps, the copy with them.
+    const TBitmap copy = source;
+    ResizeBilinear15(copy, src_, true);
   } else {
     // The crop of the source under the preview, in the trial canvas's top-left corner.
     const TPoint o = h_.PreviewOrigin();
@@ -344,7 +346,7 @@ void Painting4::Run() {
     }
     if (i64(16) * k / N_ > r) {
       ++r;
-      ResizeBilinear15(painting_, model_);
+      ResizeBilinear15(painting_, model_, true);
     }
   }
   End(false);
