@@ -35,7 +35,7 @@ std::string TextById(int id) { return EnglishText().Text(id); }
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
 
 // Rows of the five sliders and the width of the window without and with the brush buttons.
-constexpr int kRowTop = 44, kRowStep = 38, kClientWidth = 525, kBrushWidth = 115, kClientHeight = 562;
+constexpr int kRowTop = 44, kRowStep = 38, kClientWidth = 525, kClientHeight = 562;
 constexpr int kValueLeft = 440;
 constexpr const char* kHomePage = "https://atelvion.org";
 }  // namespace
@@ -218,7 +218,7 @@ void TForm4::BuildControls() {
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
   auto brushButton = [this](const QString& text, int y) {
     auto* b = new QPushButton(text, this);
-    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, 26);
+    b->setGeometry(kClientWidth + 4, 24 + y, TForm4::kBrushButtonWidth, 26);
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
     return b;

@@ -70,8 +70,9 @@ class TForm4 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm4(QWidget* parent = nullptr);
-  // Client width, and with the brush buttons of paintings 4, 7, 8 and 10 beside the sliders.
-  static constexpr int kPlainWidth = 525, kBrushesWidth = 640;
+  // Client width, and with the brush buttons of paintings 4, 7, 8 and 10 beside the sliders
+  // (wide enough for "Load custom brush").
+  static constexpr int kPlainWidth = 525, kBrushButtonWidth = 132, kBrushesWidth = kPlainWidth + kBrushButtonWidth + 10;
 
   // --- Effect list and parameter table ---
   // The current effect, 0..29. Its storage is the host's, which other windows read.
