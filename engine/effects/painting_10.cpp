@@ -120,6 +120,15 @@ bool Painting10::Stroke(int L) {
   const bool small = wid < 5 && len < 5 && m2 > 16;
   // The paint's weight from the brush's alpha: a div d, or two thirds of it above level 1700.
   const u8* weight = L <= 1700 ? kWeights[d - 1] : kWeights[5];
+  // Per brush alpha: the paint (the colour for dense bristles, its brighter twin for thin ones)
+  // and the paint's weight. A stroke lays thousands of pixels; the table costs 256.
+  struct Paint {
+    u8 p0, p1, p2, w0;
+  };
+  Paint paints[256];
+  for (int a = 15; a < 256; ++a)
+    paints[a] = {u8((c[0] * a + c2[0] * (256 - a)) >> 8), u8((c[1] * a + c2[1] * (256 - a)) >> 8),
+                 u8((c[2] * a + c2[2] * (256 - a)) >> 8), weight[a]};
   // The brush is laid within the circle of radius wid around each centre: on row ry of it,
   // the columns with rx^2 <= wid^2 - ry^2.
   reach_.resize(std::size_t(2 * wid + 1));
@@ -147,9 +156,8 @@ bool Painting10::Stroke(int L) {
       for (int px = colFirst; px <= colLast; ++px, bp += 4, sp += 3, op += 3) {
         const int a = bp[3];
         if (a < 15) continue;
-        const int w0 = weight[a];
-        const int p0 = (c[0] * a + c2[0] * (256 - a)) >> 8, p1 = (c[1] * a + c2[1] * (256 - a)) >> 8,
-                  p2 = (c[2] * a + c2[2] * (256 - a)) >> 8;
+        const Paint pa = paints[a];
+        const int w0 = pa.w0, p0 = pa.p0, p1 = pa.p1, p2 = pa.p2;
         const int e = std::abs(sp[0] - p0) + std::abs(sp[1] - p1) + std::abs(sp[2] - p2) + 1;
         if (e >= 500) {
           ++count;
@@ -238,7 +246,7 @@ void Painting10::Run() {
     }
   }
   brush_ = TBitmap();
-  for (int i = 0; i < 3; ++i) Sharpen3x3(dst_);
+  for (int i = 0; i < 3; ++i) Sharpen3x3(dst_, true);
   ShowProgress(101, 100, 1, 1);
 }
 

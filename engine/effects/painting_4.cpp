@@ -60,6 +60,9 @@ class Painting4 {
   TBitmap& model_;  // the model canvas
   TBitmap painting_, trial_;
   std::vector<u8> mask_;  // the pixels of the candidate being measured
+  // The model's error against the source canvas per model pixel, kept up to date whenever
+  // either changes: every candidate sums it over its pixels.
+  std::vector<std::uint16_t> errors_;
   std::vector<TAngledRect> strokes_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
@@ -72,8 +75,11 @@ class Painting4 {
     maxSize_ = P1_ / s_ + 1;
     if (maxSize_ < minSize_) maxSize_ = minSize_ + 1;
   }
-  int ModelError(int x, int y) const {
-    return ColourError(src_.ScanLine(y) + std::size_t(x) * 3, model_.ScanLine(y) + std::size_t(x) * 3);
+  int ModelError(int x, int y) const { return errors_[std::size_t(y) * model_.Width() + x]; }
+  void UpdateErrors(int x0, int y0, int x1, int y1);
+  void RebuildErrors() {
+    errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
+    UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
   }
   void Rescale(int k);
   bool TryCandidate(int k, i64& best, Candidate& found);
@@ -81,6 +87,20 @@ class Painting4 {
   void ShowInResult();
   void End(bool stopped);
 };
+
+void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
+  const int W = model_.Width(), H = model_.Height();
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, W - 1);
+  y1 = std::min(y1, H - 1);
+  for (int y = y0; y <= y1; ++y) {
+    const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
+    const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
+    std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
+    for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+  }
+}
 
 void Painting4::Rescale(int k) {
   if (s_ <= 1) return;
@@ -116,6 +136,7 @@ void Painting4::Rescale(int k) {
     trial_.SetSize(pw, ph);
   }
   SetSizes();
+  RebuildErrors();
 }
 
 // One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
@@ -165,9 +186,11 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   {
     const std::size_t x0 = std::size_t(std::max(c.box.Left - 1, 0)) * 3, x1 = std::size_t(c.box.Right + 1) * 3 + 2;
     for (int y = std::max(c.box.Top - 1, 0); y <= std::min(c.box.Bottom + 1, Hm - 1); ++y) {
-      const u8* rows[3] = {trial_.ScanLine(y), src_.ScanLine(y), model_.ScanLine(y)};
+      const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
       for (const u8* row : rows)
         for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
+      const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
+      for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
     }
   }
 
@@ -191,14 +214,14 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
     const u8* m = mask_.data() + std::size_t(y - region.Y0) * mw + (c.box.Left - region.X0);
     const u8* t = trial_.ScanLine(y) + std::size_t(c.box.Left) * 3;
     const u8* sp = src_.ScanLine(y) + std::size_t(c.box.Left) * 3;
-    const u8* mp = model_.ScanLine(y) + std::size_t(c.box.Left) * 3;
+    const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm + c.box.Left;
     int rowCount = 0, rowEb = 0, rowEa = 0;
     int i = 0;
     while (i < n) {
       if (m[i]) {
         for (; i < n && m[i]; ++i) {
           ++rowCount;
-          rowEb += ColourError(sp + 3 * i, mp + 3 * i);
+          rowEb += ep[i];
           rowEa += ColourError(sp + 3 * i, colour);
         }
       } else {
@@ -206,7 +229,7 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
           const u8* q = t + 3 * i;
           if (q[0] != cb || q[1] != cg || q[2] != cr) continue;
           ++rowCount;
-          rowEb += ColourError(sp + 3 * i, mp + 3 * i);
+          rowEb += ep[i];
           rowEa += ColourError(sp + 3 * i, colour);
         }
       }
@@ -240,6 +263,8 @@ void Painting4::Accept(const Candidate& c) {
   const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
   const int brush = useCustom ? Random(int(custom.size())) : Random(4);
   const RectBounds b = DrawRotatedRect(c.x, c.y, c.w, c.len, c.angle, model_, c.colour);
+  // A corner may round one pixel past the bounds.
+  UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
 
@@ -312,6 +337,7 @@ void Painting4::Run() {
   } else {
     TCanvas(painting_).Draw(0, 0, h_.ResultPicture());
   }
+  RebuildErrors();
   int r = 1;
   strokes_.reserve(512);
 
@@ -347,6 +373,7 @@ void Painting4::Run() {
     if (i64(16) * k / N_ > r) {
       ++r;
       ResizeBilinear15(painting_, model_, true);
+      RebuildErrors();
     }
   }
   End(false);

@@ -316,12 +316,15 @@ void BoxBlur3x3(TBitmap& picture) {
   });
 }
 
-void Sharpen3x3(TBitmap& picture) {
+void Sharpen3x3(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
-    Interior3x3<B>(picture, [](int sum, int v) {
-      const int x = 5 * v - ((sum - v) >> 3);
-      return std::uint8_t(x < 0 ? 0 : (x >= 1024 ? 255 : x >> 2));
-    });
+    Interior3x3<B>(
+        picture,
+        [](int sum, int v) {
+          const int x = 5 * v - ((sum - v) >> 3);
+          return std::uint8_t(x < 0 ? 0 : (x >= 1024 ? 255 : x >> 2));
+        },
+        pumps);
   });
 }
 
