@@ -246,7 +246,7 @@ void Painting10::Run() {
     }
   }
   brush_ = TBitmap();
-  for (int i = 0; i < 3; ++i) Sharpen3x3(dst_, true);
+  for (int i = 0; i < 3; ++i) Sharpen3x3Pumping(dst_);
   ShowProgress(101, 100, 1, 1);
 }
 

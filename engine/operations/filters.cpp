@@ -316,7 +316,8 @@ void BoxBlur3x3(TBitmap& picture) {
   });
 }
 
-void Sharpen3x3(TBitmap& picture, bool pumps) {
+namespace {
+void SharpenPass(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
     Interior3x3<B>(
         picture,
@@ -327,6 +328,10 @@ void Sharpen3x3(TBitmap& picture, bool pumps) {
         pumps);
   });
 }
+}  // namespace
+
+void Sharpen3x3(TBitmap& picture) { SharpenPass(picture, false); }
+void Sharpen3x3Pumping(TBitmap& picture) { SharpenPass(picture, true); }
 
 void LocalContrast(TBitmap& picture, int percent) {
   // Only pixels with a right and a lower neighbour change.

@@ -29,9 +29,11 @@ void SoftenBlur(TBitmap& picture);
 void BoxBlur3x3(TBitmap& picture);
 
 // Interior pixels: x := 5v - (sum of the 8 neighbours) shr 3; below 0 gives 0, otherwise
-// min(x shr 2, 255). The border keeps its values. With `pumps`, events are pumped between rows
-// (the stop flag is not read).
-void Sharpen3x3(TBitmap& picture, bool pumps = false);
+// min(x shr 2, 255). The border keeps its values.
+void Sharpen3x3(TBitmap& picture);
+// The same pass with events pumped between rows (the stop flag is not read), for whole
+// renders at their end.
+void Sharpen3x3Pumping(TBitmap& picture);
 
 // Contrast against a blend of the source's mean colour and the 9 x 9 local mean, by `percent`.
 // The last row and the last column are left as they are. Shows the hourglass while it runs and
