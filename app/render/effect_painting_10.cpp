@@ -1,6 +1,7 @@
 // Effect 28, painting 10 (brushstrokes): the main window's method and the live preview's case.
 // The engine changes the saturation of the picture it paints from, so it gets a copy.
 #include "app/render/effects.h"
+#include "engine/contract.h"
 #include "engine/effects/painting_10.h"
 #include "engine/host.h"
 #include "engine/operations/filters.h"
@@ -11,6 +12,7 @@ MethodEnd ProcessPainting10() {
   h.Busy = true;
   TBitmap work = h.SourcePicture();
   h.ZoomTo100();
+  Pump();  // between copies of a whole picture
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
   ShowProgress(0, 100, 1, 1);

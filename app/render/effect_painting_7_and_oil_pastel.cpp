@@ -33,6 +33,7 @@ MethodEnd ProcessRandomStrokes() {
   PrepareResult();
   KeepSmallestBrushBelowLargest();
   TBitmap source = h.SourcePicture();
+  Pump();
   RenderRandomStrokes(source, h.ResultPicture(), h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
   FinishEffect(h.ResultPicture(), h.ResultPicture());
   return MethodEnd::Finalize;
@@ -51,6 +52,7 @@ MethodEnd ProcessPencilStrokes() {
   EngineHost& h = Host();
   PrepareResult();
   TBitmap source = h.SourcePicture();
+  Pump();
   RenderPencilStrokes(source, h.ResultPicture());
   FinishEffect(h.ResultPicture(), h.ResultPicture());
   return MethodEnd::Finalize;

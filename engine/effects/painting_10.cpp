@@ -189,6 +189,7 @@ void Painting10::Run() {
   RandSeed = 69006;
   dst_ = src_;
   dst_.SetPixelFormat(PixelFormat::pf24bit);
+  Pump();  // between copies of a whole picture
   dst_.Fill(clWhite);
   if (PreviewMode()) {
     TCanvas preview(h_.PreviewImage());

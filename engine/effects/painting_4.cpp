@@ -39,6 +39,22 @@ void CopySamePlace(const TBitmap& from, TBitmap& to, i64 x0, i64 y0, i64 x1, i64
     std::memcpy(to.ScanLine(int(y)) + x0 * 3, from.ScanLine(int(y)) + x0 * 3, std::size_t(x1 - x0) * 3);
 }
 
+// The whole of `from` stretched over the whole of `to` (each pixel takes the one under its
+// centre, as the canvas's stretching copy does), with events pumped between rows: both
+// pictures are the run's own.
+void StretchWithPumps(const TBitmap& from, TBitmap& to) {
+  const int sw = from.Width(), sh = from.Height(), dw = to.Width(), dh = to.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  std::vector<std::size_t> column(static_cast<std::size_t>(dw));
+  for (int x = 0; x < dw; ++x) column[std::size_t(x)] = std::size_t((i64(2 * x + 1) * sw) / (2 * i64(dw))) * 3;
+  for (int y = 0; y < dh; ++y) {
+    PumpAtRow(y);
+    const u8* s = from.ScanLine(int((i64(2 * y + 1) * sh) / (2 * i64(dh))));
+    u8* d = to.ScanLine(y);
+    for (int x = 0; x < dw; ++x, d += 3) std::memcpy(d, s + column[std::size_t(x)], 3);
+  }
+}
+
 struct Candidate {
   int x = 0, y = 0, w = 0, len = 0, angle = 0;
   TColor colour = 0;
@@ -117,7 +133,7 @@ void Painting4::Rescale(int k) {
   // The model is brought up to the painting's size and back down to the new working size.
   ResizeBilinear15(model_, trial_, true);
   model_.SetSize(w, hgt);
-  TCanvas(model_).StretchDraw(Rect(0, 0, w, hgt), trial_);
+  StretchWithPumps(trial_, model_);
   if (!preview_) {
     // From a copy: the window's picture is read without pumps, the copy with them.
     const TBitmap copy = source;
