@@ -191,6 +191,7 @@ void UseBrushFile(HeadlessHost& host, const Options& o) {
 class GapHost : public HeadlessHost {
  public:
   double LongestMs = 0;
+  int LongestAt = 0;  // the progress bar's position when the longest stretch ended
   void Start() {
     last_ = std::chrono::steady_clock::now();
     LongestMs = 0;
@@ -204,7 +205,11 @@ class GapHost : public HeadlessHost {
  private:
   void Note() {
     const auto now = std::chrono::steady_clock::now();
-    LongestMs = std::max(LongestMs, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+    if (ms > LongestMs) {
+      LongestMs = ms;
+      LongestAt = Reporting ? BarPosition : -1;
+    }
     last_ = now;
   }
   std::chrono::steady_clock::time_point last_;
@@ -256,7 +261,7 @@ int Render(const Options& o) {
               hashes.front());
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
-  if (o.gaps) std::printf(" longest-gap-ms=%.0f", host.LongestMs);
+  if (o.gaps) std::printf(" longest-gap-ms=%.0f at=%d%%", host.LongestMs, host.LongestAt);
   std::printf("\n");
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
