@@ -117,8 +117,10 @@ TEST_F(Render, TickWaitsForStopFlagAndPreview) {
 
 // An effect whose engine is not in this build says so and changes nothing.
 TEST_F(Render, EffectNotYetAvailableSaysSo) {
-  h.SetEffectIndex(4);
-  ASSERT_EQ(FindEffectRunner(4), nullptr);
+  int missing = 0;
+  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
+  if (missing == kEffectCount) GTEST_SKIP() << "every effect is built";
+  h.SetEffectIndex(missing);
   const int before = Steps();
   Form1->Timer1Timer();
   ASSERT_EQ(dialogs.Messages.size(), 1u);
