@@ -245,10 +245,12 @@ __attribute__((target("avx2"))) i64 BoxErrorAvx2(const TBitmap& picture, const T
 }
 #endif
 
+bool g_plainKernels = false;
+
 Kernels PickKernels() {
 #ifdef ATV_HAVE_WIDE_STROKES
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return {StampAvx2, BoxErrorAvx2};
+  if (avx2 && !g_plainKernels) return {StampAvx2, BoxErrorAvx2};
 #endif
   return {StampPlain, BoxErrorPlain};
 }
@@ -468,6 +470,8 @@ void Paint(const TBitmap& src, TBitmap& dst, const Settings& s) {
 }
 
 }  // namespace
+
+void UsePlainPainting2Kernels(bool on) { g_plainKernels = on; }
 
 void RenderPainting2(const TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4) {
   EngineHost& h = Host();

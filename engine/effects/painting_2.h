@@ -13,3 +13,7 @@
 // the underpainting (leaving `dst` white) and after each drawn stroke (leaving the strokes so
 // far).
 void RenderPainting2(const TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4);
+
+// Tests: stamp and compare strokes with the code for every processor instead of the 32-byte
+// vector code (the same pixels either way).
+void UsePlainPainting2Kernels(bool on);

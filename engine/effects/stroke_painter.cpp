@@ -33,7 +33,7 @@ constexpr int kTurns = 10;
 constexpr int kLays = 245;
 constexpr int kEdgeLays = 240;
 
-bool g_plainFits = false;
+StrokeFitCode g_fitCode = StrokeFitCode::Widest;
 
 // ---- The turned brushes ----
 
@@ -331,7 +331,7 @@ using ErrorFn = int (*)(const u8*, const u8*, const u8*, std::size_t, const Turn
 ErrorFn PickError() {
 #ifdef ATV_HAVE_WIDE_FIT
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return ErrorAvx2;
+  if (avx2 && g_fitCode == StrokeFitCode::Widest) return ErrorAvx2;
 #endif
   return ErrorPlain;
 }
@@ -475,7 +475,18 @@ class PreviewReports {
 
 }  // namespace
 
-void UsePlainStrokeFits(bool on) { g_plainFits = on; }
+void UseStrokeFitCode(StrokeFitCode code) { g_fitCode = code; }
+
+BrushFit FitBrushes(const TBitmap& src, const std::vector<TBitmap>& brushes, int x, int y) {
+  BrushFit best;
+  best.error = kNoMatch;
+  for (std::size_t k = 0; k < brushes.size(); ++k) {
+    const Turn t = MakeTurn(brushes[k]);
+    const Fit f = PlainFit(t, src, x, y, t.side / 2);
+    if (f.error < best.error) best = {int(k), f.error, f.r, f.g, f.b};
+  }
+  return best;
+}
 
 void PaintBrushStrokes(const TBitmap& src, TBitmap& dst, int brushSize, int maxStrokes, int candidateRange,
                        int pass) {
@@ -514,7 +525,7 @@ void PaintBrushStrokes(const TBitmap& src, TBitmap& dst, int brushSize, int maxS
   RowSums sums(src, side);
   std::vector<const u32*> band;
   const ErrorFn error = PickError();
-  const bool plain = g_plainFits;
+  const bool plain = g_fitCode == StrokeFitCode::Plain;
 
   // Refinement cells: squares of the brush's side around multiples of it, from index 1.
   const int cellRows = H / side - 1, cellCols = W / side - 1;

@@ -10,6 +10,9 @@
 // brush when the parameters window says so; the store's BrushImage is left holding it. Reads
 // P1 (cool-down behind a very good fit) and P2 (how good a fit must be) through the host when it
 // needs them. Reseeds the generator with 1969 unless it finds the stop flag set at its start.
+#include <cstdint>
+#include <vector>
+
 #include "platform/graphics/bitmap.h"
 
 // Paints `dst` (the canvas, painted over in place) from `src`. `brushSize` is raised to the
@@ -22,6 +25,18 @@
 void PaintBrushStrokes(const TBitmap& src, TBitmap& dst, int brushSize, int maxStrokes, int candidateRange,
                        int pass);
 
-// Tests: fit every candidate with the plain per-pixel loops instead of the vector ones (the
-// same numbers either way).
-void UsePlainStrokeFits(bool on);
+// The best fit at candidate (x, y) among `brushes` (square 24-bit pictures of one side, turned
+// already), as the scan finds it: the brush whose paint-laying pixels (red below 245) differ
+// least from their mean source colour, weighted by the paint; the mean leaves out the source's
+// last row and column, the error does not; ties go to the lower index.
+struct BrushFit {
+  int brush = 0;
+  int error = 0;
+  std::uint8_t red = 0, green = 0, blue = 0;
+};
+BrushFit FitBrushes(const TBitmap& src, const std::vector<TBitmap>& brushes, int x, int y);
+
+// Tests: the code that fits the candidates, the same numbers with each: the widest vectors the
+// processor offers, vectors every processor has, or plain per-pixel loops.
+enum class StrokeFitCode { Widest, Baseline, Plain };
+void UseStrokeFitCode(StrokeFitCode code);
