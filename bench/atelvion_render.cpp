@@ -153,6 +153,8 @@ int Render(const Options& o) {
     return 2;
   }
   HeadlessHost host;
+  // Pumps and progress pictures as often as in the program.
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.

@@ -32,8 +32,9 @@ void BM_Effect(benchmark::State& state) {
   }
 }
 
-// The live preview of an effect on its first crop.
-void BM_Preview(benchmark::State& state) {
+// The live preview of an effect on its first crop, at zoom 100 % (a 220 x 220 crop) or, for
+// the ZoomedOut entries, at 25 % (880 x 880, brought down to the preview's size).
+void Preview(benchmark::State& state, int crop) {
   int effect = int(state.range(0));
   if (!FindEffectRunner(effect)) {
     state.SkipWithError("effect not built");
@@ -48,12 +49,15 @@ void BM_Preview(benchmark::State& state) {
     h.ParametersVisible = true;
     h.AbortRender = false;
     h.Busy = false;
-    h.CropSize = 220;
-    h.Origin = {h.Source.Width() / 2 - 110, h.Source.Height() / 2 - 110};
+    h.CropSize = crop;
+    h.Origin = {h.Source.Width() / 2 - crop / 2, h.Source.Height() / 2 - crop / 2};
     RandSeed = 0;
     RunPreviewCase();
   }
 }
+
+void BM_Preview(benchmark::State& state) { Preview(state, 220); }
+void BM_PreviewZoomedOut(benchmark::State& state) { Preview(state, 880); }
 
 void Effects(benchmark::internal::Benchmark* b) {
   for (const EffectRunner& r : EffectRunners()) b->Arg(r.effect);
@@ -61,5 +65,6 @@ void Effects(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Effect)->Apply(Effects)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Preview)->Apply(Effects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewZoomedOut)->Apply(Effects)->Unit(benchmark::kMillisecond);
 
 }  // namespace

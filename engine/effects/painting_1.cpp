@@ -254,13 +254,11 @@ bool SmudgePass(WalkCanvas& canvas, Walker& w, i64 steps) {
       y = draws.Position(H - 2) + 1;
       p = bits + std::ptrdiff_t(y) * S + std::ptrdiff_t(x) * 3;
     }
-    // The next steps' neighbours lie within a few pixels: fetch the rows above and below into
-    // the cache ahead, as a walk that turns up or down leaves the cached rows at every step.
-    for (int k = 2; k <= 4; ++k) {
-      __builtin_prefetch(p - k * S - 9);
-      __builtin_prefetch(p - k * S + 11);
-      __builtin_prefetch(p + k * S - 9);
-      __builtin_prefetch(p + k * S + 11);
+    // The next steps' neighbours lie within a few pixels: fetch them into the cache ahead, as a
+    // walk leaves the cached rows at every step that turns up or down.
+    for (int k = -4; k <= 4; ++k) {
+      __builtin_prefetch(p + k * S - 12);
+      __builtin_prefetch(p + k * S + 14);
     }
     const int c0 = p[0], c1 = p[1], c2 = p[2];
     int R = c2, G = c1, B = c0;
