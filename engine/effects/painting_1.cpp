@@ -397,6 +397,7 @@ bool Smudge(TBitmap& canvas) {
 // Each channel moves 12 % away from the pixel's grey.
 void RaiseSaturation(TBitmap& canvas) {
   for (int y = 0; y < canvas.Height(); ++y) {
+    PumpAtRow(y);
     u8* p = canvas.ScanLine(y);
     for (int x = 0; x < canvas.Width(); ++x, p += 3) {
       const int m = (p[0] + p[1] + p[2]) / 3;
@@ -408,6 +409,7 @@ void RaiseSaturation(TBitmap& canvas) {
 // The stroke layer, where it holds paint, multiplied into the canvas with weight P1.
 void MultiplyStrokes(TBitmap& canvas, const TBitmap& strokes, int weight) {
   for (int y = 0; y < canvas.Height(); ++y) {
+    PumpAtRow(y);
     u8* p = canvas.ScanLine(y);
     const u8* s = strokes.ScanLine(y);
     for (int x = 0; x < canvas.Width(); ++x, p += 3, s += 3) {
@@ -428,6 +430,7 @@ void WatercolourPaper(TBitmap& canvas, int strength) {
   SkipRandom(std::uint64_t(6) * std::uint64_t(W) * std::uint64_t(H), 1);
   const int mean = WatercolourMean();
   for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
     u8* p = canvas.ScanLine(y);
     const int ty = y % 767;
     for (int x = 0; x < W; ++x, p += 3) {

@@ -53,6 +53,11 @@ Field MakeField(const TBitmap& src, G& g) {
   f.magnitude.assign(n, 0);
   f.angle.assign(n, 0.0f);
   for (int y = 1; y < f.H - 1; ++y) {
+    if (y % kPumpRows == 0) {
+      g.Give();
+      Pump();
+      g = G::Take();
+    }
     const u8* up = src.ScanLine(y - 1);
     const u8* mid = src.ScanLine(y);
     const u8* down = src.ScanLine(y + 1);
@@ -464,6 +469,7 @@ void Paint(const TBitmap& src, TBitmap& dst, const Settings& s) {
   g.Give();
   if (!done) return;
   field = Field();
+  Pump();  // the sharpening has no checkpoint of its own
   Sharpen3x3(dst);
   AdjustSaturation(dst, (s.P3 - 128) * 100 / 128);
   if (!PreviewMode()) ShowProgress(101, 100, 1, 1);

@@ -152,6 +152,7 @@ Planes MakePlanes(const TBitmap& src) {
   p.g.assign(n, 0);
   p.b.assign(n, 0);
   for (int y = 0; y < p.H; ++y) {
+    PumpAtRow(y);
     const u8* s = src.ScanLine(y);
     const std::size_t o = std::size_t(y) * p.stride;
     for (int x = 0; x < p.W; ++x, s += 3) {
@@ -439,6 +440,7 @@ std::vector<u8> EdgeMap(const TBitmap& src) {
   CheckAllocation(std::size_t(W) * std::size_t(H));
   std::vector<u8> e(std::size_t(W) * std::size_t(H), 0);
   for (int y = 1; y < H - 1; ++y) {
+    PumpAtRow(y);
     const u8* up = src.ScanLine(y - 1);
     const u8* mid = src.ScanLine(y);
     const u8* down = src.ScanLine(y + 1);
@@ -597,17 +599,23 @@ void PaintBrushStrokes(const TBitmap& src, TBitmap& dst, int brushSize, int maxS
 
   // ---- Second phase: the refinement ----
   if (cellRows >= 1 && cellCols >= 1) {
-    // Each cell's picks, best first: the smallest error, ties to the first found scanning the
-    // square column by column.
-    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
-      if (a.cell != b.cell) return a.cell < b.cell;
-      if (a.error != b.error) return a.error < b.error;
-      if (a.x != b.x) return a.x < b.x;
-      return a.y < b.y;
-    });
+    // The picks grouped by cell; each cell's are put in order when it is visited.
     std::vector<std::size_t> first(std::size_t(cellRows) * cellCols + 1, 0);
     for (const Pick& p : picks) ++first[std::size_t(p.cell) + 1];
     for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    {
+      std::vector<Pick> grouped(picks.size());
+      std::vector<std::size_t> next(first.begin(), first.end() - 1);
+      for (const Pick& p : picks) grouped[next[std::size_t(p.cell)]++] = p;
+      picks = std::move(grouped);
+    }
+    // Best first: the smallest error, ties to the first found scanning the square column by
+    // column.
+    auto better = [](const Pick& a, const Pick& b) {
+      if (a.error != b.error) return a.error < b.error;
+      if (a.x != b.x) return a.x < b.x;
+      return a.y < b.y;
+    };
 
     PreviewReports reports;
     for (int cellY = cellRows; cellY >= 1; --cellY) {
@@ -615,6 +623,10 @@ void PaintBrushStrokes(const TBitmap& src, TBitmap& dst, int brushSize, int maxS
         const std::size_t cell = std::size_t(cellY - 1) * cellCols + (cellX - 1);
         // Up to maxStrokes + 1 picks, stamped from the worst taken to the best.
         const i64 taken = std::min<i64>(i64(first[cell + 1] - first[cell]), i64(maxStrokes) + 1);
+        if (taken > 0)
+          std::partial_sort(picks.begin() + std::ptrdiff_t(first[cell]),
+                            picks.begin() + std::ptrdiff_t(first[cell] + std::size_t(taken)),
+                            picks.begin() + std::ptrdiff_t(first[cell + 1]), better);
         for (i64 i = taken - 1; i >= 0; --i) {
           const Pick& p = picks[first[cell] + std::size_t(i)];
           const u8 bgr[3] = {p.b, p.g, p.r};
