@@ -206,6 +206,7 @@ void TForm1::AppIdle() {
     h.Busy = false;
     h.FinalizeRunning = false;
   }
+  RunAfterRender();
   RenderIdleSteps();
 }
 

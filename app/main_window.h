@@ -230,6 +230,33 @@ class TForm1 : public QWidget {
   // The filter index the format choice stands for, told by the chosen name's extension.
   static int SaveFilterIndex(const std::string& chosen);
 
+  // --- The render guard ---
+  // A render is one guarded span: from its request (the press of "Draw !", a batch row, a
+  // script row) until the dispatcher's tail has run, and for the whole of a retouch stroke.
+  // Busy alone does not cover it: several engines clear Busy at their own end while the
+  // finishing step still pumps events. Every picture command (open, paste, drop, crop, rotate,
+  // swap, invert, undo, redo, ...) begins with `if (RenderGuarded()) return;`; a change that must
+  // not be lost (a language change) waits with AfterRender instead.
+  //
+  // Requests a render: arms Timer1 (the requester sets the flags its Part asks for). The span
+  // is open while Timer1 is armed and while the dispatcher runs.
+  void RequestRender(int intervalMs);
+  // True while a render is requested, running or finishing, or an effect holds Busy.
+  bool RenderGuarded() const;
+  // Holds the guard for a render that runs outside the dispatcher (a retouch stroke).
+  class RenderSpan {
+   public:
+    explicit RenderSpan(TForm1& form);
+    ~RenderSpan();
+    RenderSpan(const RenderSpan&) = delete;
+    RenderSpan& operator=(const RenderSpan&) = delete;
+
+   private:
+    TForm1& form_;
+  };
+  // Runs `action` now when no render is guarded, otherwise once the guarded span has ended.
+  void AfterRender(std::function<void()> action);
+
   // --- Render timers ---
   TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
   TTimer PercentTimer{"stop at percentage"};
@@ -273,6 +300,10 @@ class TForm1 : public QWidget {
           *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
           *Apropos1 = nullptr, *Coffee1 = nullptr;
   std::vector<QAction*> LanguageActions;
+  // Whether the window or tool of a command is built (the command table in
+  // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
+  // the menus and on the toolbar and does nothing.
+  static bool CommandBuilt(const char* command);
   // The help page that online help opens.
   static constexpr const char* kHelpPage = "https://atelvion.org/help";
   void BuildMenus();
@@ -330,6 +361,9 @@ class TForm1 : public QWidget {
   void StepHistory(bool forward);
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
+  void RunAfterRender();
+  int renderSpans_ = 0;
+  std::vector<std::function<void()>> afterRender_;
 };
 
 extern TForm1* Form1;

@@ -97,14 +97,14 @@ void ResetPreview(const TBitmap& source, int threshold) {
 }  // namespace
 
 void TForm1::Annuler1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   undo();
   CenterImages();
   ResetPreview(Image1->Picture(), 220);
 }
 
 void TForm1::Rtablir1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   redo();
   CenterImages();
   ResetPreview(Image1->Picture(), 200);

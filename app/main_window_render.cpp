@@ -112,12 +112,47 @@ void TForm1::WireRender() {
 
 }
 
+// --- The render guard ---
+
+void TForm1::RequestRender(int intervalMs) { Timer1.SetInterval(intervalMs); }
+
+bool TForm1::RenderGuarded() const { return Host().Busy || Timer1.Interval() > 0 || renderSpans_ > 0; }
+
+TForm1::RenderSpan::RenderSpan(TForm1& form) : form_(form) { ++form_.renderSpans_; }
+
+TForm1::RenderSpan::~RenderSpan() {
+  --form_.renderSpans_;
+  form_.RunAfterRender();
+}
+
+void TForm1::AfterRender(std::function<void()> action) {
+  if (!action) return;
+  if (!RenderGuarded()) {
+    action();
+    return;
+  }
+  afterRender_.push_back(std::move(action));
+}
+
+void TForm1::RunAfterRender() {
+  // Each waiting action runs once, in the order asked, when nothing renders any more; one that
+  // starts a render makes the rest wait for that one too.
+  while (!afterRender_.empty() && !RenderGuarded()) {
+    std::function<void()> action = std::move(afterRender_.front());
+    afterRender_.erase(afterRender_.begin());
+    Guarded("a change that waited for the render", action);
+  }
+}
+
 // --- The dispatcher ---
 
 void TForm1::Timer1Timer() {
   EngineHost& h = Host();
   // A stop request or a live preview still pending: try again one interval later.
   if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  // Picture commands stay refused until the tail below has run, also once the engine has
+  // cleared Busy at its own end.
+  RenderSpan guard(*this);
   Timer1.SetInterval(0);
   ZoomBeforeEffect = TrackBar3->value();
   const int effect = h.EffectIndex();

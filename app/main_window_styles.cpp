@@ -57,7 +57,7 @@ void TForm1::Slate1Click() { ApplyWindowStyle(2); }
 void TForm1::Obsidian1Click() { ApplyWindowStyle(3); }
 
 void TForm1::NextWindowStyle() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   EventLoop& loop = EventLoop::Instance();
   hide();
   if (Form4) Form4->hide();

@@ -22,10 +22,30 @@ constexpr int kIconSpacing = 38;
 // Hint texts of icon1..icon17 (language text numbers).
 constexpr int kIconHints[17] = {1, 2, 14, 15, 12, 13, 28, 16, 20, 21, 4, 23, 24, 29, 30, 31, 32};
 
+// The command behind each icon, as the command table names it (icon 14 opens the same window
+// as "How about a coffee?").
+constexpr const char* kIconCommands[17] = {
+    "Openpicture1", "Savedrawing1", "Copierpressepapier1", "Collerpressepapier1", "Annuler1", "Rtablir1",
+    "CropStart", "ModifySource1", "Dessin1", "AjouterTexte1", "Impression1", "Apropos1",
+    "Onlinehelp1", "Coffee1", "ZoomOut", "ZoomActual", "ZoomIn"};
+
 TBitmap IconPicture(const std::string& name) {
   TBitmap grey(32, 32);
   grey.Fill(RGB(160, 160, 160));
   return BuiltinPicture("Form1/" + name + ".png", PixelFormat::pf32bit, grey);
+}
+
+// A command that is not available yet shows its icon greyed: its grey levels, half as opaque.
+TBitmap Greyed(TBitmap icon) {
+  for (int y = 0; y < icon.Height(); ++y) {
+    std::uint8_t* p = icon.ScanLine(y);
+    for (int x = 0; x < icon.Width(); ++x, p += 4) {
+      const std::uint8_t grey = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
+      p[0] = p[1] = p[2] = grey;
+      p[3] = std::uint8_t(p[3] / 2);
+    }
+  }
+  return icon;
 }
 
 class ToolbarEvents : public QObject {
@@ -81,7 +101,8 @@ void TForm1::BuildToolbar() {
     TImage* icon = new TImage(Panel1);
     icon->setAttribute(Qt::WA_OpaquePaintEvent, false);  // the icons are drawn over the toolbar
     icon->setObjectName(QString("icon%1").arg(i + 1));
-    icon->SetPicture(IconPicture("icon" + std::to_string(i + 1)));
+    TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
+    icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : Greyed(std::move(picture)));
     icon->setToolTip(QString::fromStdString(EnglishText().Text(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }
@@ -160,7 +181,7 @@ void TForm1::HideIconHighlight() {
 }
 
 void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   ToolbarButton = button;
   switch (IconIndexAt(x)) {
     case 1: Openpicture1Click(); break;
@@ -189,7 +210,7 @@ void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
 }
 
 void TForm1::highlightMouseUp(int x, Qt::MouseButton button) {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   EndContinuousZoom();
   switch (IconIndexAt(x)) {
     case 15:

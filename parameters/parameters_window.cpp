@@ -673,7 +673,7 @@ void TForm4::SpeedButton1Click(bool newPainting) {
   AppHost& h = AppHost::Instance();
   h.NewPainting = newPainting;
   h.AbortRender = true;
-  if (Form1) Form1->Timer1.SetInterval(400);
+  if (Form1) Form1->RequestRender(400);
   hide();
   if (Form1 && newPainting) Form1->activateWindow();
 }

@@ -140,9 +140,6 @@ TEST_F(Commands, ResizeWithOneOrLessChangesNothing) {
   EXPECT_EQ(Form1->Image2->Picture().Height(), 600);
   EXPECT_EQ(h.Origin.X, 300);
   EXPECT_EQ(h.Origin.Y, 0);
-  Form1->Redimensionnerlimagesource1Click();
-  EXPECT_TRUE(Form10->isVisible());
-  Form10->hide();
 }
 
 // The toolbar acts on the cursor's position, not on the hovered icon.

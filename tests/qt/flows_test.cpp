@@ -1,0 +1,190 @@
+// Everyday flows across the windows: the render guard that keeps picture commands away from a
+// render, the commands of windows not built yet, the parameters window that stays with the main
+// window, the preview drawn again after the picture changes, the thumbnail that keeps its size,
+// paste without a picture, and the style pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QWindow>
+
+#include "qt/window_fixture.h"
+#include "engine/progress.h"
+#include "parameters/parameters_window.h"
+#include "platform/graphics/imageio.h"
+#include "platform/qt/event_loop.h"
+#include "tools/batch_window.h"
+#include "tools/print_preview_window.h"
+#include "tools/resize_window.h"
+#include "tools/script_window.h"
+#include "tools/source_modification_window.h"
+#include "tools/text_window.h"
+#include "localisation/about_window.h"
+#include "localisation/credits_window.h"
+#include "localisation/donation_window.h"
+
+namespace {
+TBitmap Pattern(int w, int h, int seed) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.ScanLine(y) + x * 3;
+      p[0] = std::uint8_t(x * 13 + seed);
+      p[1] = std::uint8_t(y * 29 + x);
+      p[2] = std::uint8_t(seed * 7 + x * y);
+    }
+  return b;
+}
+
+struct Flows : WindowTest {
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->FirstIdle = false;
+    Form1->Image1->SetPicture(Pattern(40, 30, 1));
+    Form1->Image2->SetPicture(Pattern(40, 30, 2));
+    Form1->SourceWidth = 40;
+    Form1->SourceHeight = 30;
+    h.ResultWidth = 40;
+    h.ResultHeight = 30;
+    ShowMainWindow();
+  }
+  void TearDown() override {
+    Form1->EffectMethodHook = nullptr;
+    Form1->Timer1.SetInterval(0);
+    Form4->Timer1.SetInterval(0);
+    Form4->hide();
+    Form1->hide();
+    WindowTest::TearDown();
+  }
+  int Steps() const { return Form1->History.HistoryCount(); }
+  static std::uint64_t S() { return PictureHash(Form1->Image1->Picture()); }
+  static std::uint64_t R() { return PictureHash(Form1->Image2->Picture()); }
+
+  std::string SavedPicture(const char* name, const TBitmap& picture) {
+    const std::string path = ::testing::TempDir() + name;
+    WriteImageFile(path, picture);
+    return path;
+  }
+
+  // Every picture command once; none may change a picture, the history or ask for a file.
+  void TryEveryPictureCommand(const std::string& file) {
+    dialogs.Files.push_back(QString::fromStdString(file));
+    Form1->Openpicture1Click();
+    Form1->FilesDropped({QString::fromStdString(file)});
+    QGuiApplication::clipboard()->setImage(QImage(5, 5, QImage::Format_RGB32));
+    Form1->Colleruneimagedepuislepressepapier1Click();
+    Form1->Annuler1Click();
+    Form1->Rtablir1Click();
+    Form1->Rotateright1Click();
+    Form1->Swap1Click();
+    Form1->Invert1Execute();
+    Form1->Automaticcontrast1Click();
+    Form1->LoadImageFile(file);
+  }
+};
+
+// From the press of "Draw !" until the dispatcher's tail has run, picture commands are refused,
+// also after the engine has cleared Busy at its own end; a change that must wait runs after the
+// tail, and the commands work again.
+TEST_F(Flows, PictureCommandsAreRefusedFromDrawUntilTheDispatchersTail) {
+  const std::string file = SavedPicture("guard.png", Pattern(12, 9, 3));
+  Form1->Invert1Execute();  // a step to undo, so that a refused undo would show
+  h.SetEffectIndex(1);
+  Form4->show();
+  Form4->SpeedButton1Click();
+  ASSERT_TRUE(Form1->RenderGuarded());
+  const int before = Steps();
+  const std::uint64_t s = S(), r = R();
+  TryEveryPictureCommand(file);
+  EXPECT_EQ(Steps(), before);
+  EXPECT_EQ(S(), s);
+  EXPECT_EQ(R(), r);
+  EXPECT_EQ(dialogs.Files.size(), 1u);
+  dialogs.Files.clear();
+
+  std::vector<std::string> order;
+  bool guardedInside = false;
+  Form1->EffectMethodHook = [&](int) {
+    h.Busy = true;
+    // The engine ends and clears Busy; the finishing step then pumps events.
+    h.Busy = false;
+    guardedInside = Form1->RenderGuarded();
+    TryEveryPictureCommand(file);
+    Form1->AfterRender([&] { order.push_back("waited"); });
+    order.push_back("engine");
+    return MethodEnd::Finalize;
+  };
+  h.AbortRender = false;
+  Form1->Timer1Timer();
+  EXPECT_TRUE(guardedInside);
+  EXPECT_EQ(Steps(), before + 1);  // only the result of the render
+  EXPECT_EQ(S(), s);
+  EXPECT_EQ(dialogs.Files.size(), 1u);
+  dialogs.Files.clear();
+  EXPECT_EQ(order, (std::vector<std::string>{"engine", "waited"}));
+  EXPECT_FALSE(Form1->RenderGuarded());
+
+  Form1->Invert1Execute();
+  EXPECT_NE(S(), s);
+  EXPECT_TRUE(Form1->LoadImageFile(file));
+  EXPECT_EQ(Form1->Image1->Picture().Width(), 12);
+}
+
+// Commands whose windows are not built are greyed with their toolbar icons and open nothing;
+// the batch window never shows, so "Draw !" keeps drawing and Esc keeps asking.
+TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
+  struct Row {
+    QAction* action;
+    void (TForm1::*handler)();
+    QWidget* window;
+    int icon;  // toolbar icon, 0 for none
+  } rows[] = {
+      {Form1->Batch1, &TForm1::Batchprocessing1Click, Form2, 0},
+      {Form1->Scripting1, &TForm1::Script1Click, Form14, 0},
+      {Form1->AjouterTexte1, &TForm1::Ajoutdetexte1Click, Form9, 10},
+      {Form1->ResizeSource1, &TForm1::Redimensionnerlimagesource1Click, Form10, 0},
+      {Form1->ModifySource1, &TForm1::ModifySourceImage1Click, Form11, 8},
+      {Form1->Impression1, &TForm1::Imprimer1Click, Form6, 11},
+      {Form1->Apropos1, &TForm1::About2Click, Form3, 12},
+      {Form1->Thx1, &TForm1::Remerciements1Click, Form12, 0},
+      {Form1->Coffee1, &TForm1::Unpetitcaf1Click, Form8, 14},
+  };
+  const int panelLeft = Form1->Panel1->x();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action->objectName().toStdString());
+    EXPECT_FALSE(row.action->isEnabled());
+    row.action->trigger();
+    (Form1->*row.handler)();
+    if (row.icon) {
+      Form1->highlightMouseDown(panelLeft + 5 + 38 * (row.icon - 1) + 10, Qt::LeftButton);
+      // A greyed icon: half transparent.
+      const TBitmap& icon = Form1->Icons[std::size_t(row.icon - 1)]->Picture();
+      int opaque = 0;
+      for (int y = 0; y < icon.Height(); ++y)
+        for (int x = 0; x < icon.Width(); ++x) opaque += icon.ScanLine(y)[x * 4 + 3] > 128;
+      EXPECT_EQ(opaque, 0);
+    }
+    EXPECT_FALSE(row.window->isVisible());
+  }
+  EXPECT_FALSE(Form1->CommandBuilt("CropStart"));
+  for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isEnabled());
+  EXPECT_TRUE(Form1->Openpicture1->isEnabled());
+  EXPECT_TRUE(Form1->Dessin1->isEnabled());
+
+  // Not in batch mode: "Draw !" requests a render, Esc during a render asks.
+  Form4->show();
+  Form4->SpeedButton1Click();
+  EXPECT_FALSE(Form4->isVisible());
+  EXPECT_GT(Form1->Timer1.Interval(), 0);
+  Form1->Timer1.SetInterval(0);
+  h.Busy = true;
+  Form1->EscapeDuringRender();
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  h.Busy = false;
+  // The text window stays closed, so copy, paste and the rotations still work.
+  const std::uint64_t s = S();
+  Form1->Rotateright1Click();
+  EXPECT_NE(S(), s);
+}
+}  // namespace
