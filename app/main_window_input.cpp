@@ -377,15 +377,19 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
     if (!image.isNull()) pasted = FromQImage(image);
   }
   if (!pasted.Empty()) {
-    // A picture of the result's size replaces only the source: the drawing stays.
-    const bool sameSize = pasted.Width() == Image2->Picture().Width() && pasted.Height() == Image2->Picture().Height();
-    PutPictures(*this, std::move(pasted), sameSize);
+    PutPictures(*this, std::move(pasted), true);
     SourceFileName = kNoFileName;
     ResultCaption.clear();
-    if (!sameSize) ForgetResultCaption(*this);
   }
   Delay(300);
   Delay(200);
+  // Pictures of different sizes (also when the clipboard held none): the result becomes a copy
+  // of the source. A source of the result's size leaves the drawing in place.
+  if (Image1->Picture().Width() != Image2->Picture().Width() ||
+      Image1->Picture().Height() != Image2->Picture().Height()) {
+    Image2->SetPicture(Image1->Picture());
+    ForgetResultCaption(*this);
+  }
   ZoomTo100(*this);
   SourceWidth = Host().ResultWidth = Image1->Picture().Width();
   SourceHeight = Host().ResultHeight = Image1->Picture().Height();
@@ -400,15 +404,18 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
   h.PreviewResult = TBitmap(220, 220);
   TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), Image1->Picture(), Rect(0, 0, 220, 220));
   h.PreviewPicture = h.PreviewResult;
+  if (Form4) Form4->Timer1.SetInterval(500);
 }
 
 void TForm1::FilesDropped(const QStringList& files) {
   if (RenderGuarded() || files.isEmpty()) return;
   const std::string path = files.first().toStdString();
   // The old source is recorded only when the new picture really comes.
-  if (LoadFile(*this, path, [this] {
+  if (!LoadFile(*this, path, [this] {
         SaveToHistory(kHistorySource);
         SourceFileName = kNoFileName;
       }))
-    ShowSourceStatus();
+    return;
+  ShowSourceStatus();
+  if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
 }

@@ -297,7 +297,10 @@ void TForm1::Sketchit1Click() {
   if (Form2 && Form2->isVisible()) return;
   ShowParamsOnIdle = false;
   if (Form4) {
+    // Shown, in front and with the keyboard, wherever the user left it.
     Form4->show();
+    Form4->raise();
+    Form4->activateWindow();
     Form4->repaint();
     if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   }

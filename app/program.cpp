@@ -80,7 +80,7 @@ bool CreateWindows(const WindowCreationHook& hook) {
       {"Form8", [] { Form8 = new TForm8; }},
       {"Form2", [] { Form2 = new TForm2; }},
       {"Form3", [] { Form3 = new TForm3; }},
-      {"Form4", [] { Form4 = new TForm4; }},
+      {"Form4", [] { Form4 = new TForm4(Form1); }},
       {"Form5", [] { Form5 = new TForm5; }},
       {"Form6", [] { Form6 = new TForm6; }},
       {"Form7", [] { Form7 = new TForm7; }},

@@ -116,7 +116,9 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window), EffectIndex(AppHost::Instance().Effect) {
+// A tool window of the main window: the window manager keeps it above the main window, and it
+// goes and comes with it.
+TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Tool), EffectIndex(AppHost::Instance().Effect) {
   setObjectName("Form4");
   setWindowTitle(T(42));
   BuildControls();
@@ -619,6 +621,8 @@ void TForm4::showEvent(QShowEvent*) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
+  // The main window comes forward first; this window stays above it.
+  if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
   EngineHost& h = Host();
   const bool previewable = !h.RetouchMode || EffectIndex == 13;

@@ -187,4 +187,90 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
   Form1->Rotateright1Click();
   EXPECT_NE(S(), s);
 }
+
+// The parameters window is a window of the main window: the window manager keeps it above, and
+// "Drawing parameters..." (F10) brings it back in front with the keyboard.
+TEST_F(Flows, ParametersWindowStaysWithTheMainWindowAndComesBackOnF10) {
+  Form4->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Form4->windowHandle());
+  EXPECT_EQ(Form4->windowHandle()->transientParent(), Form1->windowHandle());
+  Form4->hide();
+  Form1->activateWindow();
+  QCoreApplication::processEvents();
+  Form1->Dessin1->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), Form4);
+}
+
+// Undo, redo, paste and drop change the source: the preview is drawn again 500 ms later.
+TEST_F(Flows, PreviewIsArmedAfterUndoRedoPasteAndDrop) {
+  const std::string file = SavedPicture("drop.png", Pattern(12, 9, 3));
+  Form1->Invert1Execute();
+  Form4->show();
+  struct Row {
+    const char* what;
+    std::function<void()> command;
+  } rows[] = {
+      {"undo", [] { Form1->Annuler1Click(); }},
+      {"redo", [] { Form1->Rtablir1Click(); }},
+      {"paste", [] { Form1->Colleruneimagedepuislepressepapier1Click(); }},
+      {"drop", [&] { Form1->FilesDropped({QString::fromStdString(file)}); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Form4->Timer1.SetInterval(0);
+    row.command();
+    EXPECT_EQ(Form4->Timer1.Interval(), 500);
+  }
+}
+
+// Shrunk to its thumbnail, the parameters window stays 80 x 80 through a preview (Ctrl+I arms
+// one) and a render, and travels with the main window.
+TEST_F(Flows, ThumbnailKeepsItsSizeAndFollowsTheMainWindow) {
+  Form1->setGeometry(100, 100, 900, 700);
+  Form4->show();
+  Form4->Image7Click();
+  ASSERT_EQ(Form4->size(), QSize(80, 80));
+  h.SetEffectIndex(14);
+  Form1->Invert1Execute();
+  h.AbortRender = false;  // as the idle leaves it
+  Form4->Timer1Timer();
+  EXPECT_EQ(Form4->size(), QSize(80, 80));
+
+  Form1->EffectMethodHook = [&](int) { return h.Busy = true, MethodEnd::Finalize; };
+  Form1->Timer1Timer();
+  Form4->show();  // as the next idle does
+  h.Busy = h.AbortRender = false;
+  Form4->Timer1Timer();
+  EXPECT_EQ(Form4->size(), QSize(80, 80));
+  EXPECT_TRUE(Form4->Shrunk);
+
+  Form1->move(Form1->x() + 40, Form1->y() + 30);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form4->geometry().topLeft(), QPoint(Form1->geometry().left() + 11, Form1->geometry().top() + 106));
+  EXPECT_EQ(Form4->size(), QSize(80, 80));
+}
+
+// Paste with no picture on the clipboard still brings the result to the source: different
+// sizes make it a copy of the source, equal sizes keep the drawing.
+TEST_F(Flows, PasteWithoutAPictureMakesTheResultTheSourceWhenSizesDiffer) {
+  QGuiApplication::clipboard()->setText("no picture");
+  Form1->Image2->SetPicture(Pattern(50, 20, 4));
+  Form1->Label4->setText("Pencil sketch 2   ");
+  const std::uint64_t s = S();
+  Form1->Colleruneimagedepuislepressepapier1Click();
+  EXPECT_EQ(S(), s);
+  EXPECT_EQ(R(), s);
+  EXPECT_EQ(h.ResultWidth, 40);
+  EXPECT_EQ(h.ResultHeight, 30);
+  EXPECT_TRUE(Form1->Label4->text().isEmpty());
+  EXPECT_EQ(Form1->Image2->size(), Form1->Image1->size());
+
+  Form1->Image2->SetPicture(Pattern(40, 30, 5));
+  const std::uint64_t r = R();
+  Form1->Colleruneimagedepuislepressepapier1Click();
+  EXPECT_EQ(R(), r);
+}
 }  // namespace
