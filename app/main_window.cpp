@@ -12,6 +12,7 @@
 #include "app/splash_window.h"
 #include "app/app_host.h"
 #include "app/version.h"
+#include "parameters/parameters_window.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
@@ -78,7 +79,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The objects that route events to this window's handlers (and its actions) go first: the
+  // controls' own destruction still sends events, which must not reach a window half gone.
+  const QObjectList owned = children();
+  for (QObject* o : owned)
+    if (!o->isWidgetType()) delete o;
+}
 
 void TForm1::AnimateSplash() {
   TSplashForm* splash = SplashForm;
@@ -254,6 +261,14 @@ void TForm1::FirstIdleStartUp() {
     move(bounds.left, bounds.top);
   }
   setWindowTitle(QString("64bit - ") + kProductCaption);
+  ShowSourceStatus();
+  TrackBar3Change();
+  CenterImages();
+  // A picture, an address or a parameter file named on the command line, before the window
+  // shows, so that it opens on the user's picture; whatever goes wrong there is reported and
+  // the window still shows.
+  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
   if (bounds.width != -1) {
     setWindowOpacity(1.0);
     if (SilentStart) {
@@ -264,13 +279,6 @@ void TForm1::FirstIdleStartUp() {
       show();
     }
   }
-  ShowSourceStatus();
-  TrackBar3Change();
-  CenterImages();
-  // A picture, an address or a parameter file named on the command line; whatever goes wrong
-  // there is reported and the window stays.
-  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
 }
 
 std::filesystem::path TForm1::ProgramFolder() {
@@ -287,6 +295,8 @@ void TForm1::FormClose() {
     Settings.OpenFolder = OpenFolder;
     Settings.ParamsFolder = ParamsFolder;
     Settings.LongFileNames = LongFileNames;
+    // The frame option as it stands now (it is read back but not applied at the next start).
+    if (Form4) Settings.FrameOption = Form4->CheckBox1->isChecked();
     if (isMaximized()) {
       Settings.SetMaximised();
     } else if (!FirstIdle) {

@@ -281,6 +281,8 @@ class TForm1 : public QWidget {
   void PercentTimerTimer();
   // Esc while a render runs: the stop question.
   void EscapeDuringRender();
+  // "Do you really wish to stop the process?"; true for OK.
+  bool AskStopQuestion();
   void StopCursorMouseDown();
   void StopCursorMouseMove(int panelX);
   void StopCursorMouseUp();

@@ -56,14 +56,16 @@ class RenderEvents : public QObject {
       if (e->type() == QEvent::Leave) form_->Panel2MouseLeave();
       return;
     }
-    auto* m = static_cast<QMouseEvent*>(e);
+    // Only a mouse event is read as one.
     switch (e->type()) {
       case QEvent::MouseButtonPress:
         form_->StopCursorMouseDown();
         break;
-      case QEvent::MouseMove:
-        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(m->globalPosition().toPoint()).x());
+      case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(at).x());
         break;
+      }
       case QEvent::MouseButtonRelease:
         form_->StopCursorMouseUp();
         break;
@@ -273,9 +275,14 @@ void TForm1::PercentTimerTimer() {
   Canceloperation1Click();
 }
 
+bool TForm1::AskStopQuestion() {
+  // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
+  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+}
+
 void TForm1::Canceloperation1Click() {
   EngineHost& h = Host();
-  const bool ok = BatchMode() || Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel);
+  const bool ok = BatchMode() || AskStopQuestion();
   if (ok) {
     h.AbortRender = true;
     // The display ends even when the render has already cleared Busy on its way out.
@@ -291,7 +298,7 @@ void TForm1::Canceloperation1Click() {
 
 void TForm1::EscapeDuringRender() {
   if (!Host().Busy || BatchMode()) return;
-  if (!Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel)) return;
+  if (!AskStopQuestion()) return;
   Host().AbortRender = true;
   Host().ShowParametersWindow();
 }

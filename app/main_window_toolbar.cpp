@@ -71,13 +71,15 @@ class ToolbarEvents : public QObject {
       return false;
     }
     if (obj == form_->highlight) {
-      auto* m = static_cast<QMouseEvent*>(e);
+      // Only a mouse event is read as one.
+      auto x = [this, e] { return form_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()).x(); };
+      auto button = [e] { return static_cast<QMouseEvent*>(e)->button(); };
       switch (e->type()) {
         case QEvent::MouseButtonPress:
-          form_->highlightMouseDown(form_->mapFromGlobal(m->globalPosition().toPoint()).x(), m->button());
+          form_->highlightMouseDown(x(), button());
           return true;
         case QEvent::MouseButtonRelease:
-          form_->highlightMouseUp(form_->mapFromGlobal(m->globalPosition().toPoint()).x(), m->button());
+          form_->highlightMouseUp(x(), button());
           return true;
         case QEvent::Leave:
           form_->HideIconHighlight();
@@ -148,8 +150,8 @@ void TForm1::ShowUndoIcons() {
 }
 
 int TForm1::IconIndexAt(int x) const {
-  // x is in the window's coordinates; the icons' places are the toolbar's.
-  x -= Panel1->x();
+  // x is the cursor's in the window's client area, measured as it stands against icon15's
+  // place in the toolbar and the icons' 38-pixel slots from 5.
   const int left15 = Icons[14]->x();
   const int index = x > left15 ? (x - left15) / kIconSpacing + 15 : (x - 5) / kIconSpacing + 1;
   return index >= 1 && index <= 17 ? index : 0;

@@ -266,9 +266,6 @@ void TForm4::BuildControls() {
   option(CheckBox4, Label14, T(79), 372);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
-  connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
-    if (Form1) Form1->Settings.FrameOption = on;
-  });
   UpDownLeft = new QToolButton(this);
   UpDownLeft->setArrowType(Qt::LeftArrow);
   UpDownLeft->setGeometry(150, 24 + 282, 20, 18);

@@ -26,6 +26,7 @@ TEST_F(FirstIdle, RestoresTheStoredWindowAndWritesItBackAtClose) {
   stored.WindowHeight = 500;
   stored.OpenFolder = "/photos/été";
   stored.TextureNumber = 7;  // belongs to a window that keeps it untouched
+  stored.FrameOption = true;  // read back, not applied: the box starts unticked
   ASSERT_TRUE(WriteSettings(ini, stored));
 
   AppHost::Instance().Busy = true;
@@ -48,6 +49,7 @@ TEST_F(FirstIdle, RestoresTheStoredWindowAndWritesItBackAtClose) {
   EXPECT_EQ(back.settings.TextureNumber, 7);
   EXPECT_EQ(back.settings.SkinNumber, 2);
   EXPECT_TRUE(back.settings.CheckForUpdates);
+  EXPECT_FALSE(back.settings.FrameOption);  // the box as it stood at exit
 }
 
 TEST_F(FirstIdle, AMaximisedWindowShowsOnlyAtTheTimersTick) {
