@@ -139,8 +139,10 @@ class TForm1 : public QWidget {
   void AccelTimerTimer();
   void Timer2Timer();
   void Label2Click();
-  // Enter and Esc in the zoom edit; true when the key was consumed.
+  // Enter and Esc in the zoom edit; true when the key was consumed. Either gives the keyboard
+  // back to the window.
   bool SkinEdit1KeyPress(int key);
+  void GiveKeyboardBack();
   void HideZoomEdit();  // hides the zoom edit and rewrites the zoom label
   void Panel1MouseMove(int x);
   void KeypadZoomStart(int direction);  // 1 out, 3 in
@@ -334,6 +336,9 @@ class TForm1 : public QWidget {
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
+  // Reflection1, reflection2 (Charcoal), Reflection3, Reflection4 (Slate), Reflection5,
+  // Reflection6 (Obsidian): the style's pair is shown.
+  std::array<TImage*, 6> Reflections{};
   TImage* icon5off = nullptr;
   TImage* icon6off = nullptr;
   QLabel* highlight = nullptr;

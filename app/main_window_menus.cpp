@@ -197,6 +197,8 @@ void TForm1::RotateBoth(int angle) {
   SourceHeight = Image1->Picture().Height();
   Host().ResultWidth = Image2->Picture().Width();
   Host().ResultHeight = Image2->Picture().Height();
+  // The status line tells the turned size.
+  ShowSourceStatus();
   for (TImage* image : {Image1, Image2}) image->AutoSize = false;
   TrackBar3Change();
   CenterImages();

@@ -183,6 +183,8 @@ bool TForm1::ProcessEffect(int effect) {
   if (!runner && !EffectMethodHook) {
     Dialogs().Message("\"" + EffectName(effect, Text) +
                       "\" is not available in this version yet. Please choose another effect.");
+    // "Draw !" hid the parameters window; it comes back for the other choice.
+    if (!BatchMode()) ShowParamsOnIdle = true;
     return false;
   }
   // The result as it was, so that a failed render leaves the panes as the history knows them.

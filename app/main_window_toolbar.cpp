@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "engine/host.h"
 #include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
@@ -35,18 +36,10 @@ TBitmap IconPicture(const std::string& name) {
   return BuiltinPicture("Form1/" + name + ".png", PixelFormat::pf32bit, grey);
 }
 
-// A command that is not available yet shows its icon greyed: its grey levels, half as opaque.
-TBitmap Greyed(TBitmap icon) {
-  for (int y = 0; y < icon.Height(); ++y) {
-    std::uint8_t* p = icon.ScanLine(y);
-    for (int x = 0; x < icon.Width(); ++x, p += 4) {
-      const std::uint8_t grey = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
-      p[0] = p[1] = p[2] = grey;
-      p[3] = std::uint8_t(p[3] / 2);
-    }
-  }
-  return icon;
-}
+// The toolbar's reflections, two per window style: the first under the icons on the left,
+// the second under the three zoom icons.
+const char* const kReflections[6] = {"Reflection1", "reflection2", "Reflection3",
+                                     "Reflection4", "Reflection5", "Reflection6"};
 
 class ToolbarEvents : public QObject {
  public:
@@ -99,12 +92,19 @@ class ToolbarEvents : public QObject {
 }  // namespace
 
 void TForm1::BuildToolbar() {
+  // The reflections lie under the icons; the window style shows its pair.
+  for (int i = 0; i < 6; ++i) {
+    TImage* r = StylePicture(Panel1, std::string("Form1/") + kReflections[i] + ".png");
+    r->setObjectName(kReflections[i]);
+    r->hide();
+    Reflections[std::size_t(i)] = r;
+  }
   for (int i = 0; i < 17; ++i) {
     TImage* icon = new TImage(Panel1);
     icon->setAttribute(Qt::WA_OpaquePaintEvent, false);  // the icons are drawn over the toolbar
     icon->setObjectName(QString("icon%1").arg(i + 1));
     TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
-    icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : Greyed(std::move(picture)));
+    icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : GreyedPicture(std::move(picture)));
     icon->setToolTip(QString::fromStdString(EnglishText().Text(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }
@@ -139,6 +139,15 @@ void TForm1::PlaceToolbarIcons() {
   for (int i = 0; i < 3; ++i) Icons[std::size_t(14 + i)]->setGeometry(icon17Left - kIconSpacing * (2 - i), top, 32, 32);
   highlight->move(highlight->x(), top - 8);
   highlight->raise();
+  // The sheen starts at the icons' feet, a shelf they stand on; the right-hand pictures sit at
+  // the zoom icons, each style's a pixel or two apart.
+  const int left15 = Icons[14]->x(), sheenTop = top + 31;
+  const int rightOffsets[3] = {-2, 0, 1};
+  for (int style = 0; style < 3; ++style) {
+    Reflections[std::size_t(2 * style)]->move(5, sheenTop);
+    Reflections[std::size_t(2 * style + 1)]->move(left15 + rightOffsets[style], sheenTop);
+  }
+  for (TImage* r : Reflections) r->lower();
 }
 
 void TForm1::ShowUndoIcons() {

@@ -10,6 +10,8 @@
 #include <QWindow>
 
 #include "qt/window_fixture.h"
+#include "app/loader_window.h"
+#include "parameters/table/effect_table.h"
 #include "engine/progress.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
@@ -272,5 +274,45 @@ TEST_F(Flows, PasteWithoutAPictureMakesTheResultTheSourceWhenSizesDiffer) {
   const std::uint64_t r = R();
   Form1->Colleruneimagedepuislepressepapier1Click();
   EXPECT_EQ(R(), r);
+}
+
+// Smaller flows a user meets every day.
+TEST_F(Flows, TheKeyboardComesBackAndTheWindowsTellWhatTheyShow) {
+  // Enter or Esc in the zoom edit gives the keyboard back, so that Ctrl+Z undoes again.
+  Form1->activateWindow();
+  for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+    Form1->Label2Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Form1->SkinEdit1->hasFocus());
+    Form1->SkinEdit1->setText("250");
+    EXPECT_TRUE(Form1->SkinEdit1KeyPress(key));
+    EXPECT_FALSE(Form1->SkinEdit1->hasFocus());
+  }
+  EXPECT_EQ(Form1->TrackBar3->value(), 250);
+
+  // A quarter turn shows the turned size in the status line.
+  Form1->Rotateright1Click();
+  EXPECT_TRUE(Form1->Label1->text().contains(" - 30x40 - "));
+
+  // The effect box shows the start of a name that ends in blanks.
+  Form4->ListBox1->ItemIndex = kNoEffectItem;
+  Form4->ListBox1Click();
+  EXPECT_EQ(Form4->Edit1->cursorPosition(), 0);
+
+  // An effect that is not in this build says so, and the parameters window comes back.
+  Form4->SpeedButton1Click();
+  ASSERT_FALSE(Form4->isVisible());
+  h.SetEffectIndex(4);
+  ASSERT_EQ(FindEffectRunner(4), nullptr);
+  h.AbortRender = false;
+  Form1->Timer1Timer();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_TRUE(Form1->ShowParamsOnIdle);
+
+  // The spinner closes itself when it is painted with the parameters window hidden.
+  LoaderForm->show();
+  LoaderForm->FormPaint();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(LoaderForm->isVisible());
 }
 }  // namespace
