@@ -35,6 +35,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
   const QStringList args = QCoreApplication::arguments();
   SilentStart = args.size() > 1 && args[1] == "-silent";
+  if (args.size() > 1) CommandLineArgument = args[1];
   BuildControls();
   // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
   QFont menuFont = font();
@@ -267,8 +268,8 @@ void TForm1::FirstIdleStartUp() {
   // A picture, an address or a parameter file named on the command line, before the window
   // shows, so that it opens on the user's picture; whatever goes wrong there is reported and
   // the window still shows.
-  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
+  if (!CommandLineArgument.isEmpty())
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(CommandLineArgument); });
   if (bounds.width != -1) {
     setWindowOpacity(1.0);
     if (SilentStart) {

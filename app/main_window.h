@@ -51,6 +51,7 @@ class TForm1 : public QWidget {
   // --- Start-up and shut-down ---
   bool FirstIdle = true;
   bool SilentStart = false;  // "-silent": minimised, without a taskbar button
+  QString CommandLineArgument;  // the first argument, loaded by the first idle (empty: none)
   std::string LanguageName = "void";
   bool NewImage = true;
   bool HasTaskbarProgress = false;

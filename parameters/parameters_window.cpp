@@ -119,7 +119,9 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 
 // A tool window of the main window: the window manager keeps it above the main window, and it
 // goes and comes with it.
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Tool), EffectIndex(AppHost::Instance().Effect) {
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      EffectIndex(AppHost::Instance().Effect) {
   setObjectName("Form4");
   setWindowTitle(T(42));
   BuildControls();

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "qt/window_fixture.h"
+#include "common/test_pictures.h"
 #include "app/loader_window.h"
 #include "parameters/table/effect_table.h"
 #include "engine/progress.h"
@@ -27,28 +28,13 @@
 #include "localisation/donation_window.h"
 
 namespace {
-TBitmap Pattern(int w, int h, int seed) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = b.ScanLine(y) + x * 3;
-      p[0] = std::uint8_t(x * 13 + seed);
-      p[1] = std::uint8_t(y * 29 + x);
-      p[2] = std::uint8_t(seed * 7 + x * y);
-    }
-  return b;
-}
+TBitmap Pattern(int w, int h, std::uint32_t seed) { return RandomPicture(seed, w, h); }
 
 struct Flows : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     Form1->FirstIdle = false;
-    Form1->Image1->SetPicture(Pattern(40, 30, 1));
-    Form1->Image2->SetPicture(Pattern(40, 30, 2));
-    Form1->SourceWidth = 40;
-    Form1->SourceHeight = 30;
-    h.ResultWidth = 40;
-    h.ResultHeight = 30;
+    SetPictures(Pattern(40, 30, 1), Pattern(40, 30, 2));
     ShowMainWindow();
   }
   void TearDown() override {

@@ -9,12 +9,7 @@ namespace {
 struct Zoom : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
-    Form1->Image1->SetPicture(TBitmap(200, 100));
-    Form1->Image2->SetPicture(TBitmap(300, 150));
-    Form1->SourceWidth = 200;
-    Form1->SourceHeight = 100;
-    h.ResultWidth = 300;
-    h.ResultHeight = 150;
+    SetPictures(TBitmap(200, 100), TBitmap(300, 150));
     ShowMainWindow();
   }
   void TearDown() override {
