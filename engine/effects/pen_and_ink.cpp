@@ -74,7 +74,7 @@ void FinishHatching(TBitmap& dst, const std::array<int, 3>& strengths) {
   }
   const int w = dst.Width(), h = dst.Height();
   for (int y = 1; y < h; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     std::uint8_t* row = dst.ScanLine(y);
     const std::int16_t* tileRow = &delta[std::size_t(y % th) * tw * 3];
     int x = 1, tx = 1 % tw;
@@ -103,11 +103,12 @@ inline int AbsDiff3(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// Sketch 1's colour pass: tints the hatching with the source's hue and part of its saturation.
+// Sketch 1's colour pass: tints the hatching with the source's hue and part of its saturation,
+// weighted by P4 (read again after every pump).
 void TintHatching(const TBitmap& src, TBitmap& dst, int weight) {
   const int w = dst.Width(), h = dst.Height(), sb = src.BytesPerPixel();
   for (int y = 0; y < h; ++y) {
-    PumpAtRow(y);
+    if (PumpAtRowOutsidePreview(y)) weight = Host().Param(4);
     const std::uint8_t* s = src.ScanLine(y);
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < w; ++x, s += sb, d += 3) {
@@ -142,10 +143,7 @@ void RenderPenAndInk1(TBitmap& src, TBitmap& dst) {
 
   for (int y = 0; y < h; ++y) {
     ShowProgress(y - 1, h - 2, 3, 3);
-    if (!PreviewMode())
-      Pump();
-    else
-      PumpAtRow(y);  // a main render with the parameters window open
+    if (!PreviewMode()) Pump();
     if (Aborted()) return;
     const int threshold = host.Param(0), intensity = host.Param(1), offset = host.Param(3) - 128;
 

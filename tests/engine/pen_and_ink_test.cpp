@@ -361,6 +361,23 @@ TEST_F(PenAndInk1Test, StopLeavesTheRemainingRowsWhiteAndSkipsTheFinishing) {
   EXPECT_EQ(Ink1(Grey(4, 3, 0)), Grey(4, 3, 255));
 }
 
+// The live preview draws a short crop into its own picture: neither the block contrast nor the
+// hatching, colour pass and finishing process events there, however tall the crop.
+TEST_F(PenAndInk1Test, ProcessesNoEventsInPreviewMode) {
+  host.Params = {50, 50, 20, 128, 100};
+  host.Texture = true;
+  const TBitmap src = RandomPicture(gen, 10, 300);
+  for (bool preview : {true, false}) {
+    host.ParametersVisible = preview;
+    host.Pumps = 0;
+    Ink1(src);
+    if (preview)
+      EXPECT_EQ(host.Pumps, 0);
+    else
+      EXPECT_GE(host.Pumps, 300 + 29 + 28);  // a row each, and each tile row of the contrast
+  }
+}
+
 // --- The retouch variant ---
 
 TEST_F(PenAndInk1RetouchTest, LevelsOf25CopyTheTilesAndLeaveTheLightestWhite) {
