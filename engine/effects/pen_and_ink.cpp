@@ -227,24 +227,22 @@ void RenderPenAndInk2(TBitmap& bmp) {
   TBitmap blurred = bmp;
   SoftenBlur(blurred);
 
-  // The picture at (9, 9) of a white frame 18 pixels larger; the left and top margins repeat
-  // its first nine columns and rows, the right and bottom margins stay white.
+  // The picture at (9, 9) of a frame 18 pixels larger whose margins hold copies of its edge
+  // regions in their own order: the first nine columns and rows on the left and top, the last
+  // nine on the right and bottom. A margin of another colour would move the neighbourhood means
+  // near the edges and draw a black stripe along them. Corners first, then the sides, then the
+  // picture itself, each draw covering the margins that the earlier ones filled wrongly.
   const int pw = w + 18;
   TBitmap padded(pw, h + 18);
   {
     TCanvas canvas(padded);
     // Each copy is a whole picture: pump between them, but, as the row loops do, not for a
     // picture shorter than a block of rows.
-    auto between = [h] {
-      if (h >= kPumpRows) Pump();
-    };
-    canvas.Draw(0, 0, bmp);
-    between();
-    canvas.Draw(9, 0, bmp);
-    between();
-    canvas.Draw(0, 9, bmp);
-    between();
-    canvas.Draw(9, 9, bmp);
+    const int at[9][2] = {{0, 0}, {18, 0}, {0, 18}, {18, 18}, {9, 0}, {9, 18}, {0, 9}, {18, 9}, {9, 9}};
+    for (int i = 0; i < 9; ++i) {
+      if (i > 0 && h >= kPumpRows) Pump();
+      canvas.Draw(at[i][0], at[i][1], bmp);
+    }
   }
   SoftenBlur(padded);
 
