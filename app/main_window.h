@@ -309,8 +309,6 @@ class TForm1 : public QWidget {
   // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
   // the menus and on the toolbar and does nothing.
   static bool CommandBuilt(const char* command);
-  // The help page that online help opens.
-  static constexpr const char* kHelpPage = "https://atelvion.org/help";
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -328,6 +326,10 @@ class TForm1 : public QWidget {
   void Script1Click();
   void Aideenligne1Click();
   void CheckforupdateClick();
+  // The manual update check (every outcome told) and the silent one of start-up.
+  void Check4Update();
+  void Check4Update2();
+  class TUpdateCheck* UpdateCheck = nullptr;
   void Remerciements1Click();
   void About2Click();
   void Unpetitcaf1Click();
