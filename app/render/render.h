@@ -27,6 +27,10 @@ struct EffectRunner {
 std::span<const EffectRunner> EffectRunners();
 const EffectRunner* FindEffectRunner(int effect);
 
+// A 24-bit copy of `picture` for an engine that changes its source in place; memory is
+// checked first.
+TBitmap WorkingCopy(const TBitmap& picture);
+
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);
