@@ -1,8 +1,10 @@
 #include "engine/effects/cartoon_2.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -55,44 +57,81 @@ void Shade(const TBitmap& blurred, TBitmap& dst, int limit, int offset) {
   }
 }
 
+// out[i] := a[i] + b[i] + c[i] for i < n, sixteen bytes at a time.
+void SumOfThreeRows(const u8* a, const u8* b, const u8* c, std::uint16_t* out, int n) {
+  typedef u8 Bytes __attribute__((vector_size(16)));
+  typedef std::uint16_t Words __attribute__((vector_size(32)));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes va, vb, vc;
+    std::memcpy(&va, a + i, 16);
+    std::memcpy(&vb, b + i, 16);
+    std::memcpy(&vc, c + i, 16);
+    const Words sum = __builtin_convertvector(va, Words) + __builtin_convertvector(vb, Words) +
+                      __builtin_convertvector(vc, Words);
+    std::memcpy(out + i, &sum, sizeof sum);
+  }
+  for (; i < n; ++i) out[i] = std::uint16_t(a[i] + b[i] + c[i]);
+}
+
+// For the bytes i = 6 .. n - 7 of a row (the pixels x = 2 .. width - 3): the mean of the 14
+// other bytes of the same channel in the 5 x 3 window, from the three-row sums `column`
+// (sum div 14), and its distance to the centre byte.
+void WindowMeans(const std::uint16_t* column, const u8* centre, int n, u8* mean, u8* diff) {
+  // Signed lanes (every value here is below 2^15) and no per-lane choices, so that the vector
+  // code stays vector code on every processor.
+  typedef std::int16_t Words __attribute__((vector_size(32)));
+  typedef std::int32_t Longs __attribute__((vector_size(64)));
+  typedef u8 Bytes __attribute__((vector_size(16)));
+  // t div 14 = (t * 4682) >> 16 for every t up to 14 * 255.
+  constexpr std::int32_t kTimes = 4682;
+  int i = 6;
+  for (; i + 16 <= n - 6; i += 16) {
+    Words a, b, c, d, e;
+    Bytes v;
+    std::memcpy(&a, column + i - 6, sizeof a);
+    std::memcpy(&b, column + i - 3, sizeof b);
+    std::memcpy(&c, column + i, sizeof c);
+    std::memcpy(&d, column + i + 3, sizeof d);
+    std::memcpy(&e, column + i + 6, sizeof e);
+    std::memcpy(&v, centre + i, sizeof v);
+    const Words here = __builtin_convertvector(v, Words);
+    const Longs t = __builtin_convertvector(a + b + c + d + e - here, Longs);
+    const Words m = __builtin_convertvector((t * kTimes) >> 16, Words);
+    const Words x = m - here, sign = x >> 15;
+    const Words distance = (x ^ sign) - sign;
+    const Bytes mb = __builtin_convertvector(m, Bytes), db = __builtin_convertvector(distance, Bytes);
+    std::memcpy(mean + i, &mb, sizeof mb);
+    std::memcpy(diff + i, &db, sizeof db);
+  }
+  for (; i <= n - 7; ++i) {
+    const int t = column[i - 6] + column[i - 3] + column[i] + column[i + 3] + column[i + 6] - centre[i];
+    mean[i] = u8((t * kTimes) >> 16);
+    diff[i] = u8(std::abs(mean[i] - centre[i]));
+  }
+}
+
 }  // namespace
 
 void ColourInkSmoothingPass(const TBitmap& in, const TBitmap& keep, TBitmap& out, int limit) {
   const int w = in.Width(), h = in.Height();
   if (w < 5 || h < 4) return;
-  // Per channel, the sums of five neighbours along a row, for the three rows of the window.
-  std::vector<int> ring[3];
-  auto rowSums = [&](int y, std::vector<int>& sums) {
-    sums.assign(std::size_t(w) * 3, 0);
-    const u8* r = in.ScanLine(y);
-    for (int c = 0; c < 3; ++c) {
-      int s = r[c] + r[3 + c] + r[6 + c] + r[9 + c] + r[12 + c];
-      sums[6 + c] = s;
-      for (int x = 3; x <= w - 3; ++x) {
-        s += r[3 * (x + 2) + c] - r[3 * (x - 3) + c];
-        sums[3 * x + c] = s;
-      }
-    }
-  };
-  rowSums(1, ring[1 % 3]);
-  rowSums(2, ring[2 % 3]);
+  const int n = 3 * w;
+  std::vector<std::uint16_t> column(std::size_t(n), 0);
+  std::vector<u8> mean(static_cast<std::size_t>(n)), diff(static_cast<std::size_t>(n));
   for (int y = 2; y <= h - 2; ++y) {
     PumpAtRow(y);
-    rowSums(y + 1, ring[(y + 1) % 3]);
-    const std::vector<int>& a = ring[(y - 1) % 3];
-    const std::vector<int>& b = ring[y % 3];
-    const std::vector<int>& c3 = ring[(y + 1) % 3];
     const u8* centre = in.ScanLine(y);
+    SumOfThreeRows(in.ScanLine(y - 1), centre, in.ScanLine(y + 1), column.data(), n);
+    WindowMeans(column.data(), centre, n, mean.data(), diff.data());
     const u8* kept = keep.ScanLine(y);
     u8* o = out.ScanLine(y);
-    for (int x = 2; x <= w - 3; ++x) {
-      const std::size_t k = std::size_t(x) * 3;
-      int mean[3], d = 0;
-      for (int c = 0; c < 3; ++c) {
-        mean[c] = (a[k + c] + b[k + c] + c3[k + c] - centre[k + c]) / 14;
-        d = std::max(d, std::abs(mean[c] - centre[k + c]));
-      }
-      for (int c = 0; c < 3; ++c) o[k + c] = d > limit ? kept[k + c] : u8(mean[c]);
+    for (int k = 6; k <= n - 9; k += 3) {
+      const int d = std::max(std::max(diff[std::size_t(k)], diff[std::size_t(k) + 1]), diff[std::size_t(k) + 2]);
+      const u8* from = d > limit ? kept + k : mean.data() + k;
+      o[k] = from[0];
+      o[k + 1] = from[1];
+      o[k + 2] = from[2];
     }
   }
 }
