@@ -4,19 +4,7 @@
 #include "engine/host.h"
 #include "engine/operations/filters.h"
 
-MethodEnd ProcessColourInk() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  // The result pane keeps the earlier result while the engine draws.
-  h.CenterImages();
-  TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing(work.Width(), work.Height());
-  RenderColourInk(work, drawing);
-  // The engine blurred and textured the drawing itself.
-  h.ResultPicture() = std::move(drawing);
-  return MethodEnd::Finalize;
-}
+MethodEnd ProcessColourInk() { return DrawFinishedFromCopy(RenderColourInk); }
 
 void PreviewColourInk(TBitmap& crop, TBitmap& p) {
   EngineHost& h = Host();

@@ -42,6 +42,19 @@ TBitmap WorkingCopy(const TBitmap& picture) {
   return copy;
 }
 
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  // The result pane keeps the earlier result while the engine draws.
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  engine(work, drawing);
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
   TBitmap crop(size, size);
   int x0 = std::max(origin.X, 0), y0 = std::max(origin.Y, 0);

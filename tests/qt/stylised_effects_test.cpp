@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "qt/window_fixture.h"
+#include "common/test_pictures.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
 
 namespace {
 
-TBitmap Gradient(int w, int h) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = b.ScanLine(y) + x * 3;
-      p[0] = std::uint8_t(x * 7 + y);
-      p[1] = std::uint8_t(x * 3 + y * 5);
-      p[2] = std::uint8_t(200 - x - y);
-    }
-  return b;
-}
-
 struct StylisedEffects : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     Form1->FirstIdle = false;
-    Form1->Image1->SetPicture(Gradient(120, 90));
-    Form1->Image2->SetPicture(Gradient(120, 90));
-    Form1->SourceWidth = 120;
-    Form1->SourceHeight = 90;
-    h.ResultWidth = 120;
-    h.ResultHeight = 90;
+    LoadPanes(Gradient(120, 90), Gradient(120, 90));
     ShowMainWindow();
   }
   void TearDown() override {
