@@ -1,5 +1,6 @@
 // Effect 29, abstract: the main window's method and the live preview's case.
 #include "app/render/effects.h"
+#include "engine/contract.h"
 #include "engine/effects/abstract.h"
 #include "engine/host.h"
 #include "engine/operations/filters.h"
@@ -11,8 +12,10 @@ MethodEnd ProcessAbstract() {
   // The result pane shows the source while the layers are drawn.
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
+  Pump();  // between two copies of a whole picture
   // The engine reads its source between pumps: it gets a copy of its own.
   const TBitmap source = WorkingCopy(h.SourcePicture());
+  Pump();
   TBitmap drawing(source.Width(), source.Height());
   RenderAbstract(source, drawing, h.Param(0), h.Param(1) + 1);
   FinishEffect(drawing, h.ResultPicture());

@@ -153,13 +153,15 @@ void RenderAbstract(const TBitmap& src, TBitmap& dst, int size, int layers) {
 
   RandSeed = std::uint32_t(size + layers);
   const int base = AbstractBaseSize(size, host.SourcePaneWidth());
+  // The averaging writes every pixel of dst: it needs the size only.
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(w, h);
-  dst.Fill(clWhite);
   if (src.Empty()) return;
+  Pump();
 
   std::vector<u16> tables(pixels * 3, 0);
   u16* const diff[3] = {tables.data(), tables.data() + pixels, tables.data() + 2 * pixels};
+  Pump();
 
   ShowProgress(0, 100, 1, 3);
   int drawn = 0;
@@ -189,6 +191,7 @@ void RenderAbstract(const TBitmap& src, TBitmap& dst, int size, int layers) {
         for (int c = 0; c < 3; ++c) out[3 * x + c] = level[diff[c][at + std::size_t(x)]];
     }
     for (int x = x0; x < x1; ++x) ShowProgress(x, w - 1, 2, 3);
+    Pump();
   }
   tables = std::vector<u16>();
 

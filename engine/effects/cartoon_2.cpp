@@ -28,6 +28,12 @@ TBitmap CheckedCopy(const TBitmap& picture) {
   return picture;
 }
 
+// Between two whole-picture steps of a main render: keeps the window alive, never reads the
+// stop flag.
+void BetweenSteps() {
+  if (!PreviewMode()) Pump();
+}
+
 void TextureIfTicked(TBitmap& picture) {
   EngineHost& h = Host();
   if (h.TextureOn()) ApplyPaperTexture(picture, h.Repository().Image4, TextureStrength(h.TextureItem()));
@@ -196,11 +202,14 @@ void ColourInkCore(TBitmap& work, TBitmap& dst) {
   RandSeed = 1969;
   SoftenBlur(work);
   TBitmap keep = CheckedCopy(work);  // the twice-blurred source, kept for edge pixels
+  BetweenSteps();
   dst = CheckedCopy(work);
+  BetweenSteps();
   SoftenBlur(work);
   AdjustSaturation(work, 15);
   AdjustSaturation(work, 15);
   LocalContrast(work, 100);
+  BetweenSteps();
   AdjustBrightness(work, 25);
 
   // Each pass smooths the result of the one before. The first reads the enhanced picture and
@@ -237,6 +246,7 @@ void ColourInkCore(TBitmap& work, TBitmap& dst) {
   SoftenBlur(work);
   Shade(work, dst, 255 - host.Param(1), host.Param(3) - 127);
   SoftenBlur(dst);
+  BetweenSteps();
   TextureIfTicked(dst);
 }
 
@@ -246,10 +256,14 @@ void RenderColourInk(TBitmap& src, TBitmap& dst) {
   src.SetPixelFormat(PixelFormat::pf24bit);
   SoftenBlur(src);
   TBitmap work = CheckedCopy(src);
+  BetweenSteps();
   // The core makes dst a copy of the blurred picture itself.
   ColourInkCore(work, dst);
   work = TBitmap();
+  BetweenSteps();
   AdjustBrightness(dst, host.Param(3) - 127);
+  BetweenSteps();
   ColourInkContours(src, dst, host.Param(1) - 64);
+  BetweenSteps();
   TextureIfTicked(dst);
 }
