@@ -7,12 +7,7 @@
 
 MethodEnd ProcessAbstract() {
   EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  // The result pane shows the source while the layers are drawn.
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  Pump();  // between two copies of a whole picture
+  BeginOnSourceCopy();
   // The engine reads its source between pumps: it gets a copy of its own.
   const TBitmap source = WorkingCopy(h.SourcePicture());
   Pump();

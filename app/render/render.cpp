@@ -42,6 +42,15 @@ TBitmap WorkingCopy(const TBitmap& picture) {
   return copy;
 }
 
+void BeginOnSourceCopy() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
 MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
   EngineHost& h = Host();
   h.Busy = true;

@@ -31,6 +31,10 @@ const EffectRunner* FindEffectRunner(int effect);
 // checked first.
 TBitmap WorkingCopy(const TBitmap& picture);
 
+// The start that many effect methods share: Busy, both panes at zoom 100 %, the result pane
+// showing a copy of the source while the engine draws, both panes centred.
+void BeginOnSourceCopy();
+
 // The main window's method for an effect whose engine changes a copy of the source and
 // finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,
 // the engine from a copy of the source into a new picture, which becomes the result as it is.

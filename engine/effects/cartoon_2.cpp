@@ -43,7 +43,7 @@ void TextureIfTicked(TBitmap& picture) {
 void Shade(const TBitmap& blurred, TBitmap& dst, int limit, int offset) {
   const int w = dst.Width(), h = dst.Height();
   for (int y = 1; y < h; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     const u8* up = blurred.ScanLine(y - 1);
     const u8* row = blurred.ScanLine(y);
     u8* out = dst.ScanLine(y);
@@ -126,7 +126,7 @@ void ColourInkSmoothingPass(const TBitmap& in, const TBitmap& keep, TBitmap& out
   std::vector<std::uint16_t> column(std::size_t(n), 0);
   std::vector<u8> mean(static_cast<std::size_t>(n)), diff(static_cast<std::size_t>(n));
   for (int y = 2; y <= h - 2; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     const u8* centre = in.ScanLine(y);
     SumOfThreeRows(in.ScanLine(y - 1), centre, in.ScanLine(y + 1), column.data(), n);
     WindowMeans(column.data(), centre, n, mean.data(), diff.data());
@@ -168,7 +168,7 @@ void ColourInkContours(const TBitmap& src, TBitmap& dst, int threshold) {
   }
   ColourCache cache;
   for (int y = 2; y <= h - 3; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     if (y > 2) {
       // Slide the window down one row: y - 3 leaves, y + 2 enters.
       const int* leaving = greyRow(y - 3);

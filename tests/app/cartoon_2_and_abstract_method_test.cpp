@@ -15,12 +15,12 @@
 
 namespace {
 
-// Records whether Busy was up whenever events were pumped.
+// Records whether Busy was up whenever the engine asked for preview mode.
 struct BusyHost : HeadlessHost {
-  int PumpsWhileBusy = 0;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    PumpsWhileBusy += Busy ? 1 : 0;
+  int AskedWhileBusy = 0;
+  bool PreviewVisible() override {
+    AskedWhileBusy += Busy ? 1 : 0;
+    return HeadlessHost::PreviewVisible();
   }
 };
 
@@ -72,12 +72,12 @@ TEST_F(StylisedMethodTest, Cartoon2PreviewHoldsBusyAndFinishesTwice) {
   TBitmap copy = crop, expected;
   RenderColourInk(copy, expected);
   FinishEffect(expected, expected);
-  host.Pumps = host.PumpsWhileBusy = 0;
+  host.AskedWhileBusy = 0;
   TBitmap p(220, 220);
   PreviewColourInk(crop, p);
   EXPECT_EQ(p, expected);
   EXPECT_FALSE(host.Busy);
-  EXPECT_GT(host.PumpsWhileBusy, 0);
+  EXPECT_GT(host.AskedWhileBusy, 0);
 }
 
 // The full render draws P1 + 1 layers, the preview P1: other seeds, other pictures.
