@@ -25,14 +25,15 @@ class WindowTest : public ::testing::Test {
   }
   // Earlier tests may leave a render or preview flag set.
   void ClearFlags() { h.Busy = h.AbortRender = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false; }
-  // Puts `source` and `result` into the panes with their sizes recorded.
-  static void SetPictures(TBitmap source, TBitmap result) {
+  // Both panes as just after opening `source`: the source and a result picture, with the main
+  // window's record of their sizes.
+  void LoadPanes(const TBitmap& source, const TBitmap& result) {
+    Form1->Image1->SetPicture(source);
+    Form1->Image2->SetPicture(result);
     Form1->SourceWidth = source.Width();
     Form1->SourceHeight = source.Height();
-    AppHost::Instance().ResultWidth = result.Width();
-    AppHost::Instance().ResultHeight = result.Height();
-    Form1->Image1->SetPicture(std::move(source));
-    Form1->Image2->SetPicture(std::move(result));
+    h.ResultWidth = result.Width();
+    h.ResultHeight = result.Height();
   }
   // Shows the main window at a fixed size with its panes laid out.
   static void ShowMainWindow(int width = 1000, int height = 700) {

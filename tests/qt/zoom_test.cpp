@@ -9,7 +9,7 @@ namespace {
 struct Zoom : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
-    SetPictures(TBitmap(200, 100), TBitmap(300, 150));
+    LoadPanes(TBitmap(200, 100), TBitmap(300, 150));
     ShowMainWindow();
   }
   void TearDown() override {
