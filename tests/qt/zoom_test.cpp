@@ -217,6 +217,9 @@ TEST_F(Zoom, OnlyAFlingInBothDirectionsGlides) {
 TEST_F(Zoom, InertiaDecaysAndANewPressStopsIt) {
   Form1->CenterImages();
   const QPoint start = Form1->Image1->pos();
+  // The test drives the ticks itself: the timer keeps its interval but never fires on its own
+  // inside the ticks' message pumps (a slow machine would otherwise add ticks).
+  Form1->AccelTimer.SetEnabled(false);
   Form1->PanVelocityX = 12;
   Form1->PanVelocityY = -12;
   Form1->AccelTimer.SetInterval(100);
