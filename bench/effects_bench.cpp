@@ -32,10 +32,11 @@ void BM_Effect(benchmark::State& state) {
   }
 }
 
-// The live preview of an effect on its first crop, at zoom 100 % (a 220 x 220 crop) or, for
-// the ZoomedOut entries, at 25 % (880 x 880, brought down to the preview's size).
-void Preview(benchmark::State& state, int crop) {
+// The live preview of an effect on the crop at the middle of the photo: 220 x 220 at zoom
+// 100 %, 880 x 880 at zoom 25 %.
+void BM_Preview(benchmark::State& state) {
   int effect = int(state.range(0));
+  int crop = int(state.range(1));
   if (!FindEffectRunner(effect)) {
     state.SkipWithError("effect not built");
     return;
@@ -56,15 +57,16 @@ void Preview(benchmark::State& state, int crop) {
   }
 }
 
-void BM_Preview(benchmark::State& state) { Preview(state, 220); }
-void BM_PreviewZoomedOut(benchmark::State& state) { Preview(state, 880); }
-
 void Effects(benchmark::internal::Benchmark* b) {
   for (const EffectRunner& r : EffectRunners()) b->Arg(r.effect);
 }
 
+void Previews(benchmark::internal::Benchmark* b) {
+  for (const EffectRunner& r : EffectRunners())
+    for (int crop : {220, 880}) b->Args({r.effect, crop});
+}
+
 BENCHMARK(BM_Effect)->Apply(Effects)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Preview)->Apply(Effects)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewZoomedOut)->Apply(Effects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview)->Apply(Previews)->Unit(benchmark::kMillisecond);
 
 }  // namespace

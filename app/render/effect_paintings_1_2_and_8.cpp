@@ -6,22 +6,10 @@
 #include "engine/effects/painting_2.h"
 #include "engine/effects/painting_8.h"
 #include "engine/operations/filters.h"
-#include "platform/graphics/memory.h"
-
-namespace {
-// The result pane shows the source while the engine paints; the panes at 100 %, centred.
-void ShowSourceAsResult() {
-  EngineHost& h = Host();
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-}
-}  // namespace
 
 MethodEnd ProcessPainting() {
   EngineHost& h = Host();
-  h.Busy = true;
-  ShowSourceAsResult();
+  BeginOnSourceCopy();
   // The engine only reads the source.
   TBitmap drawing;
   RenderPainting(h.SourcePicture(), drawing);
@@ -37,8 +25,7 @@ void PreviewPainting(TBitmap& crop, TBitmap& p) {
 
 MethodEnd ProcessPainting2() {
   EngineHost& h = Host();
-  h.Busy = true;
-  ShowSourceAsResult();
+  BeginOnSourceCopy();
   TBitmap drawing;
   RenderPainting2(h.SourcePicture(), drawing, h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
   FinishEffect(drawing, h.ResultPicture());
@@ -53,19 +40,18 @@ void PreviewPainting2(TBitmap& crop, TBitmap& p) {
 }
 
 MethodEnd ProcessExpressivePainting() {
-  // The engine sets Busy itself.
+  // The engine sets Busy itself; the result pane shows the source, which it paints over.
   EngineHost& h = Host();
-  ShowSourceAsResult();
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
   h.ResultWidth = h.SourcePicture().Width();
   h.ResultHeight = h.SourcePicture().Height();
+  h.CenterImages();
   h.RefreshResult();
   Pump();
   // The engine raises the contrast of the picture it paints from: it gets a copy, so that the
   // user's photo does not grow harsher with every run.
-  const TBitmap& source = h.SourcePicture();
-  CheckAllocation(source.Stride() * std::size_t(source.Height()));
-  TBitmap work = source;
-  work.SetPixelFormat(PixelFormat::pf24bit);
+  TBitmap work = WorkingCopy(h.SourcePicture());
   RenderExpressivePainting(work, h.ResultPicture());
   FinishEffect(h.ResultPicture(), h.ResultPicture());
   return MethodEnd::Finalize;

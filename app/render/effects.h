@@ -30,6 +30,9 @@ void PreviewPainting2(TBitmap& crop, TBitmap& p);
 // 20 "Painting 8 (expressive brushstrokes)": turned brushes stamped where they fit the photo.
 MethodEnd ProcessExpressivePainting();
 void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
+// 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
+MethodEnd ProcessColourInk();
+void PreviewColourInk(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
@@ -39,3 +42,6 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 29 "Abstract": averaged layers of random squares and circles in the source's colours.
+MethodEnd ProcessAbstract();
+void PreviewAbstract(TBitmap& crop, TBitmap& p);
