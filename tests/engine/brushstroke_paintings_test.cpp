@@ -38,20 +38,6 @@ PaintingHost& SharedHost() {
   return host;
 }
 
-// Soft shapes with edges and a little noise.
-TBitmap Scene(int w, int h, std::uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> noise(-8, 8);
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool disc = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
-      Put(b, x, y, Clamp((disc ? 210 : 70 + 120 * x / w) + noise(gen)), Clamp((disc ? 80 : 140) + noise(gen)),
-          Clamp((disc ? 60 : 60 + 150 * y / h) + noise(gen)));
-    }
-  return b;
-}
-
 struct PaintingsTest : ::testing::Test {
   PaintingHost& host = SharedHost();
   void SetUp() override {

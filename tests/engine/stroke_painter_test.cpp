@@ -25,21 +25,6 @@ HeadlessHost& SharedHost() {
   return host;
 }
 
-// A picture with flat areas and edges, like a photo at a small scale.
-TBitmap Scene(int w, int h, std::uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::uniform_int_distribution<int> noise(-6, 6);
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
-      const bool band = x > 2 * w / 3 && y % 16 < 7;
-      int r = disc ? 200 : band ? 40 : 90 + x * 100 / w, g = disc ? 60 : band ? 150 : 120, bl = disc ? 50 : 90 + y * 80 / h;
-      Put(b, x, y, Clamp(r + noise(gen)), Clamp(g + noise(gen)), Clamp(bl + noise(gen)));
-    }
-  return b;
-}
-
 struct StrokePainterTest : ::testing::Test {
   HeadlessHost& host = SharedHost();
   TBitmap savedBrush;
