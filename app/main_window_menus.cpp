@@ -237,7 +237,14 @@ void TForm1::resizesource(int w, int h) {
     CenterImages();
     ArmPreview(500, true);
   }
-  if (textOpen) Form9->show();
+  if (textOpen) {
+    Form9->show();
+    // The text starts again from the new picture's top-left corner.
+    Form9->ScrollBar1->setValue(0);
+    Form9->ScrollBar2->setValue(0);
+    Form9->ScrollBar1->setMaximum(Host().ResultWidth);
+    Form9->ScrollBar2->setMaximum(Host().ResultHeight);
+  }
 }
 
 // --- Commands that open windows ---
