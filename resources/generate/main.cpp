@@ -2,7 +2,8 @@
 // build embeds it from. Run by hand after a painter changes; the normal build only embeds the
 // committed files.
 //
-//   atelvion-generate OUTDIR                 writes OUTDIR/<Owner>/<Name>.<ext> for every picture
+//   atelvion-generate OUTDIR [OWNER/NAME...] writes OUTDIR/<Owner>/<Name>.<ext> for every picture
+//                                            (or the ones named)
 //   atelvion-generate --contact-sheet FILE   all pictures, reduced, on one PNG sheet
 //   atelvion-generate --hashes               the pixel hashes the generator test compares
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/imageio.h"
 #include "resources/generate/catalogue.h"
@@ -29,8 +31,11 @@ std::vector<std::uint8_t> Encode(const PictureEntry& e, const TBitmap& picture) 
   return {};
 }
 
-int WriteAll(const std::string& outdir) {
+// Every picture, or only those whose "Owner/Name" is listed.
+int WriteAll(const std::string& outdir, const std::vector<std::string>& only) {
   for (const PictureEntry& e : BuiltinPictures()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), std::string(e.owner) + "/" + e.name) == only.end())
+      continue;
     TBitmap picture = PaintPicture(e);
     std::filesystem::path path = std::filesystem::path(outdir) / PictureFileName(e);
     std::filesystem::create_directories(path.parent_path());
@@ -137,9 +142,9 @@ int main(int argc, char** argv) {
     std::string a = argc > 1 ? argv[1] : "";
     if (a == "--contact-sheet" && argc == 3) return ContactSheet(argv[2]);
     if (a == "--hashes" && argc == 2) return Hashes();
-    if (argc == 2 && !a.empty() && a[0] != '-') return WriteAll(a);
+    if (argc >= 2 && !a.empty() && a[0] != '-') return WriteAll(a, std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr,
-                 "usage: atelvion-generate OUTDIR\n"
+                 "usage: atelvion-generate OUTDIR [OWNER/NAME...]\n"
                  "       atelvion-generate --contact-sheet FILE.png\n"
                  "       atelvion-generate --hashes\n");
     return 2;
