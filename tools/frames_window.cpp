@@ -79,7 +79,9 @@ void TShape::mousePressEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
-TForm5::TForm5(QWidget* parent) : QWidget(parent ? parent : Form1, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TForm5::TForm5(QWidget* parent)
+    : QWidget(parent ? parent : Form1, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form5");
   setWindowTitle(T(115));
   setFixedSize(kClientWidth, kClientHeight);
@@ -107,20 +109,20 @@ void TForm5::BuildControls() {
   Label1 = label("Label1", T(116), 10, 8, 125);
   ListOfFrames = new QComboBox(this);
   ListOfFrames->setObjectName("ListOfFrames");
-  ListOfFrames->setGeometry(10, 25, 122, 22);
+  ListOfFrames->setGeometry(10, 25, 200, 22);
   ListOfFrames->setCursor(Qt::PointingHandCursor);
   ListOfFrames->setFocusPolicy(Qt::NoFocus);
   for (int id : kStyleTexts) ListOfFrames->addItem(T(id));
   connect(ListOfFrames, &QComboBox::currentIndexChanged, this,
           [this] { Guarded("frame style", [this] { FrameTypeEditChange(); }); });
 
-  Label3 = label("Label3", T(117), 10, 56, 120);
+  Label3 = label("Label3", T(117), 10, 56, 84);
   Shape1 = new TShape(this);
   Shape1->setObjectName("Shape1");
   Shape1->setGeometry(10, 73, 43, 43);
   Shape1->setCursor(Qt::PointingHandCursor);
   connect(Shape1, &TShape::pressed, this, [this] { Guarded("fill colour", [this] { Shape1MouseDown(); }); });
-  Label4 = label("Label4", T(118), 10, 122, 120);
+  Label4 = label("Label4", T(118), 10, 122, 84);
   Shape2 = new TShape(this, clWhite);
   Shape2->setObjectName("Shape2");
   Shape2->setGeometry(10, 139, 43, 43);
@@ -129,7 +131,7 @@ void TForm5::BuildControls() {
   Image2 = new TImage(this);
   Image2->setObjectName("Image2");
   Image2->SetPicture(BuiltinPicture("TForm5/Image2.png", PixelFormat::pf32bit, TBitmap(35, 79)));
-  Image2->move(60, 88);
+  Image2->move(95, 88);
   Image2->setAttribute(Qt::WA_OpaquePaintEvent, false);
   Image2->setCursor(Qt::PointingHandCursor);
   Image2->setToolTip("Swap");
@@ -156,11 +158,11 @@ void TForm5::BuildControls() {
   connect(UpDown5, &QSpinBox::valueChanged, this, [this] { Timer1.SetInterval(300); });
 
   UpDown2 = SpinBox(this, "UpDown2", 1, 12, 1);
-  UpDown2->setGeometry(140, 216, 56, 24);
+  UpDown2->setGeometry(216, 24, 56, 24);
   UpDown3 = SpinBox(this, "UpDown3", 1, 5, 1);
-  UpDown3->setGeometry(140, 216, 56, 24);
+  UpDown3->setGeometry(216, 24, 56, 24);
   UpDown4 = SpinBox(this, "UpDown4", 1, 5, 1);
-  UpDown4->setGeometry(140, 216, 56, 24);
+  UpDown4->setGeometry(216, 24, 56, 24);
   UpDown4->hide();
   connect(UpDown2, &QSpinBox::valueChanged, this, [this] {
     Timer1.SetInterval(300);
@@ -178,13 +180,13 @@ void TForm5::BuildControls() {
   for (int k = 0; k < 3; ++k) {
     TintShapes[k] = new TShape(this, patches[k]);
     TintShapes[k]->setObjectName(shapeNames[k]);
-    TintShapes[k]->setGeometry(204, 220 + 22 * k, 16, 16);
+    TintShapes[k]->setGeometry(10, 244 + 24 * k, 16, 16);
     auto* s = new QSlider(Qt::Horizontal, this);
     s->setObjectName(sliderNames[k]);
     s->setRange(-255, 255);
     s->setValue(0);
     s->setTickPosition(QSlider::NoTicks);
-    s->setGeometry(224, 218 + 22 * k, 116, 20);
+    s->setGeometry(30, 242 + 24 * k, 100, 20);
     s->setCursor(Qt::PointingHandCursor);
     s->setFocusPolicy(Qt::NoFocus);
     s->setToolTip("0");
@@ -196,7 +198,7 @@ void TForm5::BuildControls() {
   CustomFramePicto->setObjectName("CustomFramePicto");
   CustomFramePicto->SetPicture(
       BuiltinPicture("TForm5/CustomFramePicto.png", PixelFormat::pf32bit, TBitmap(42, 37)));
-  CustomFramePicto->move(140, 216);
+  CustomFramePicto->move(218, 18);
   CustomFramePicto->setAttribute(Qt::WA_OpaquePaintEvent, false);
   CustomFramePicto->setCursor(Qt::PointingHandCursor);
   CustomFramePicto->setToolTip("PNG...");
@@ -205,18 +207,18 @@ void TForm5::BuildControls() {
   });
   AutoFitCheckBox = new QCheckBox("Autofit", this);
   AutoFitCheckBox->setObjectName("AutoFitCheckBox");
-  AutoFitCheckBox->setGeometry(192, 224, 148, 20);
+  AutoFitCheckBox->setGeometry(264, 26, 80, 20);
   AutoFitCheckBox->setChecked(true);
   AutoFitCheckBox->setFocusPolicy(Qt::NoFocus);
   connect(AutoFitCheckBox, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(300); });
 
   Image1 = new TImage(this);
   Image1->setObjectName("Image1");
-  Image1->move(140, 8);
+  Image1->move(140, 56);
 
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(257, 286, 83, 26);
+  Button1->setGeometry(257, 287, 83, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { close(); });
 }
 

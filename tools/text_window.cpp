@@ -43,7 +43,9 @@ std::optional<int> FieldValue(const QString& text) {
 }
 }  // namespace
 
-TForm9::TForm9(QWidget* parent) : QWidget(parent ? parent : Form1, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TForm9::TForm9(QWidget* parent)
+    : QWidget(parent ? parent : Form1, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form9");
   setWindowTitle(T(138));
   setFixedSize(kClientWidth, kClientHeight);
@@ -66,16 +68,16 @@ void TForm9::BuildControls() {
 
   BitBtn1 = new QPushButton(T(140), this);
   BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(10, 60, 92, 26);
+  BitBtn1->setGeometry(10, 60, 84, 26);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("font", [this] { BitBtn1Click(); }); });
   BitBtn2 = new QPushButton(T(141), this);
   BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setGeometry(108, 60, 92, 26);
+  BitBtn2->setGeometry(100, 60, 84, 26);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded("colour", [this] { BitBtn2Click(); }); });
 
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setGeometry(210, 62, 160, 22);
+  ComboBox1->setGeometry(192, 62, 150, 22);
   ComboBox1->setCursor(Qt::PointingHandCursor);
   ComboBox1->setFocusPolicy(Qt::NoFocus);
   for (int id = 142; id <= 151; ++id) ComboBox1->addItem(T(id));
@@ -89,7 +91,7 @@ void TForm9::BuildControls() {
 
   CheckBox1 = new QCheckBox(T(152), this);
   CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(380, 62, 118, 22);
+  CheckBox1->setGeometry(350, 62, 148, 22);
   CheckBox1->setChecked(true);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { Guarded("shadow", [this] { Edit1Change(); }); });
 
