@@ -550,7 +550,7 @@ TBitmap PaintFrame(const char* name) { return Render(FrameDesign(name)); }
 TBitmap PaintTransparentFrame() {
   // A slim black-stained wood frame around a wide off-white mat with a bevelled window; the
   // window is transparent, with a soft shadow that the mat's bevel casts into it.
-  const int w = 1500, h = 1516, frame = 64, band = 300;
+  const int w = 1500, h = 1516, frame = 52, band = 216;
   const double split = double(frame) / band;
   Design d{w, h, band, 0, {}, {}};
   d.profile = [split](double t) {

@@ -93,7 +93,7 @@ const std::map<std::string, std::uint64_t> kHashes = {
     {"TForm5/frame12.jpg", 0x81620c5e3914e1eeull},
     {"TForm5/frame13.jpg", 0xcb6ec914f97dc880ull},
     {"TForm5/frame14.jpg", 0xfe1a9a63a096df84ull},
-    {"Form1/TransparentFrame.png", 0xa1f0383d2151647bull},
+    {"Form1/TransparentFrame.png", 0x60d0bfe9ffc58dcbull},
     {"TForm5/Image3.jpg", 0x1766810142b48159ull},
     {"TForm5/Image2.png", 0xdb9102903e2f7d1bull},
     {"TForm5/CustomFramePicto.png", 0xaaf3d48404d04efdull},
