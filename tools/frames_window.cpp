@@ -1,6 +1,5 @@
 #include "tools/frames_window.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "app/render/frame_preview.h"
 #include "app/settings/settings.h"
 #include "engine/store/builtin_picture.h"
@@ -238,24 +238,13 @@ TFrameSettings TForm5::Settings() const {
   return s;
 }
 
-void TForm5::ApplyListColours() {
-  // The list follows the window style: light yellow on near white in the light styles, grey on
-  // charcoal in the dark one.
-  const bool dark = Form1 && Form1->SkinNumber == 1;
-  const QString sheet =
-      dark ? "QComboBox QAbstractItemView { background: #232323; color: #c0c0c0; "
-             "selection-background-color: #5f5f5f; selection-color: white; }"
-           : "QComboBox QAbstractItemView { background: #fffaff; color: black; "
-             "selection-background-color: #ffe996; selection-color: black; }";
-  if (ListOfFrames->styleSheet() != sheet) ListOfFrames->setStyleSheet(sheet);
-}
 
 void TForm5::showEvent(QShowEvent*) {
   if (parentWidget()) {
     const QRect main = parentWidget()->frameGeometry();
     move(main.center() - QPoint(width() / 2, height() / 2));
   }
-  ApplyListColours();
+  StyleDropDownList(ListOfFrames, Form1 ? Form1->SkinNumber : 3);
   FormActivate();
   Timer1.SetInterval(200);
   Closing = false;

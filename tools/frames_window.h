@@ -107,7 +107,6 @@ class TForm5 : public QWidget {
 
  private:
   void BuildControls();
-  void ApplyListColours();
   void TintChange(int k);
 };
 

@@ -1,6 +1,5 @@
 #include "tools/text_window.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QSignalBlocker>
@@ -11,6 +10,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "app/settings/settings.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/text.h"
@@ -155,15 +155,6 @@ void TForm9::BuildControls() {
   connect(Button2, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void TForm9::ApplyListColours() {
-  const bool dark = Form1 && Form1->SkinNumber == 1;
-  const QString sheet =
-      dark ? "QComboBox QAbstractItemView { background: #232323; color: #c0c0c0; "
-             "selection-background-color: #5f5f5f; selection-color: white; }"
-           : "QComboBox QAbstractItemView { background: #fffaff; color: black; "
-             "selection-background-color: #ffe996; selection-color: black; }";
-  if (ComboBox1->styleSheet() != sheet) ComboBox1->setStyleSheet(sheet);
-}
 
 TTextExtent TForm9::MeasureText(const QString& text) const { return ::MeasureText(CanvasFont, text); }
 
@@ -237,8 +228,7 @@ void TForm9::SetPos() {
   ScrollBar2->setValue(y);
 }
 
-void TForm9::WriteText() {
-  if (!CanDraw()) return;
+void TForm9::CaptureBackground() {
   const TTextExtent e = MeasureText(DrawnText());
   TextBackground.SetPixelFormat(PixelFormat::pf24bit);
   TextBackground.SetSize(e.Width + 50, e.Height + 20);
@@ -249,6 +239,12 @@ void TForm9::WriteText() {
   TCanvas(TextBackground)
       .CopyRect(Rect(0, 0, TextBackground.Width(), TextBackground.Height()), r,
                 Rect(TextX, TextY, TextX + TextBackground.Width(), TextY + TextBackground.Height()));
+}
+
+void TForm9::WriteText() {
+  if (!CanDraw()) return;
+  CaptureBackground();
+  TBitmap& r = Result();
   DrawText();
   drawnPixels_ = TBitmap(TextBackground.Width(), TextBackground.Height());
   TCanvas(drawnPixels_)
@@ -322,16 +318,8 @@ void TForm9::FormActivate() {
       if (UserX >= 0) ScrollBar1->setValue(UserX);
       if (UserY >= 0) ScrollBar2->setValue(UserY);
     }
-    const TTextExtent e = MeasureText(DrawnText());
-    TextBackground.SetPixelFormat(PixelFormat::pf24bit);
-    TextBackground.SetSize(e.Width + 50, e.Height + 20);
-    TextX = ScrollBar1->value() - 1;
-    TextY = ScrollBar2->value() - 5;
-    TBitmap& r = Result();
-    r.SetPixelFormat(PixelFormat::pf24bit);
-    TCanvas(TextBackground)
-        .CopyRect(Rect(0, 0, TextBackground.Width(), TextBackground.Height()), r,
-                  Rect(TextX, TextY, TextX + TextBackground.Width(), TextY + TextBackground.Height()));
+    CaptureBackground();
+    const TBitmap& r = Result();
     // Nothing drawn yet: the rectangle holds exactly its background.
     drawnPixels_ = TextBackground;
     drawnWidth_ = r.Width();
@@ -433,7 +421,7 @@ void TForm9::showEvent(QShowEvent*) {
     const QRect main = parentWidget()->frameGeometry();
     move(main.center() - QPoint(width() / 2, height() / 2));
   }
-  ApplyListColours();
+  StyleDropDownList(ComboBox1, Form1 ? Form1->SkinNumber : 3);
   MainShortcuts(false);
   resultWatch_.SetInterval(250);
   Guarded("text window", [this] { FormActivate(); });

@@ -97,7 +97,8 @@ class TForm9 : public QWidget {
 
  private:
   void BuildControls();
-  void ApplyListColours();
+  // The text rectangle at the scroll bars' position and what the result holds there.
+  void CaptureBackground();
   // The scroll bars' minima: the text may be pushed 1.5 times its size off the left and top.
   void SetScrollMinima();
   // Draws the shadow and the text at (TextX, TextY) and blends by the opacity.
