@@ -56,6 +56,7 @@ class AppHost : public EngineHost {
   void ZoomTo100() override;
   void CenterImages() override;
   void ShowFinishingAnimation(bool on) override;
+  int SourcePaneWidth() override;
 
   TBitmap& PreviewImage() override { return PreviewPicture; }
   TBitmap& PreviewBitmap() override { return PreviewResult; }

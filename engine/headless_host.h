@@ -74,6 +74,8 @@ class HeadlessHost : public EngineHost {
   void ZoomTo100() override {}
   void CenterImages() override {}
   void ShowFinishingAnimation(bool on) override { FinishingAnimation.push_back(on); }
+  // No panes: the control shows the picture at its natural size.
+  int SourcePaneWidth() override { return Source.Width(); }
 
   TBitmap& PreviewImage() override { return Preview; }
   TBitmap& PreviewBitmap() override { return PreviewResult; }

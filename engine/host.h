@@ -89,6 +89,9 @@ class EngineHost {
   // The veil over the result pane and the moving strip above it, shown while the frame step
   // paints its brush-stroke bands.
   virtual void ShowFinishingAnimation(bool on) {}
+  // Width of the source pane's picture control: the source's width at the panes' zoom (the
+  // source's own width while a render runs at 100 %).
+  virtual int SourcePaneWidth() = 0;
 
   // --- Preview ---
   virtual TBitmap& PreviewImage() = 0;   // the 220 x 220 picture on the parameters window

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qt/window_fixture.h"
+#include "common/test_pictures.h"
 #include "engine/progress.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -24,26 +25,11 @@ std::string Name(int effect) {
   return EffectName(effect, [](int id) { return EnglishText().Text(id); });
 }
 
-TBitmap Gradient(int w, int h) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = b.ScanLine(y) + x * 3;
-      p[0] = std::uint8_t(x * 7 + y);
-      p[1] = std::uint8_t(x * 3 + y * 5);
-      p[2] = std::uint8_t(200 - x - y);
-    }
-  return b;
-}
-
 struct Render : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     Form1->FirstIdle = false;
-    Form1->Image1->SetPicture(Gradient(40, 30));
-    Form1->Image2->SetPicture(Gradient(40, 30));
-    Form1->SourceWidth = 40;
-    Form1->SourceHeight = 30;
+    LoadPanes(Gradient(40, 30), Gradient(40, 30));
     ShowMainWindow();
     Form1->TrackBar3->setValue(150);
     h.AbortRender = h.Busy = false;
@@ -318,10 +304,7 @@ TEST_F(Render, RealRenderEndToEnd) {
     if (Form1) Form1->AppIdle();
   };
   // At least 100 rows: the sketch's first report, of row 1, is then 0 and opens the display.
-  Form1->Image1->SetPicture(Gradient(120, 150));
-  Form1->Image2->SetPicture(Gradient(120, 150));
-  Form1->SourceWidth = 120;
-  Form1->SourceHeight = 150;
+  LoadPanes(Gradient(120, 150), Gradient(120, 150));
   Form1->SaveToHistory(kHistorySource);
   Form1->SaveToHistory(kHistoryResult);
   h.SetEffectIndex(1);
