@@ -26,6 +26,11 @@ void TForm1::Finalize() {
   if (!(Form2 && Form2->isVisible())) ShowParamsOnIdle = true;
   CenterImages();
   if (Form4 && Form4->CheckBox4->isChecked() && Form9) {
+    FinishingText = true;
+    struct Writing {
+      bool& flag;
+      ~Writing() { flag = false; }
+    } writing{FinishingText};
     Form9->FormActivate();
     Form9->Button1Click(true);
     Form9->close();

@@ -161,7 +161,9 @@ TTextExtent TForm9::MeasureText(const QString& text) const { return ::MeasureTex
 bool TForm9::CanDraw() const {
   if (!Form1 || Result().Empty()) return false;
   const EngineHost& h = Host();
-  return !h.Busy && !h.FinalizeRunning;
+  // From the request of a render to its end the result belongs to the render, except for the
+  // finishing step's own text.
+  return !h.Busy && !h.FinalizeRunning && (Form1->FinishingText || !Form1->RenderGuarded());
 }
 
 bool TForm9::TextShown() const {

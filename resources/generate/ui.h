@@ -29,3 +29,5 @@ TBitmap PaintCustomFramePictogram();
 TBitmap PaintTransparencyScale();
 TBitmap PaintWorkingStrip();
 TBitmap PaintVeil();
+// The parameters window's script icon, 28 x 28, 32-bit: normal, and highlighted under the mouse.
+TBitmap PaintScriptIcon(bool highlighted);

@@ -290,3 +290,17 @@ TEST_F(TextWindow, SettingsRoundTrip) {
   EXPECT_EQ(fresh.FontSize, 12);
   EXPECT_EQ(fresh.PositionIndex, 9);
 }
+
+TEST_F(TextWindow, NoDrawingWhileARenderIsRequestedOrRuns) {
+  Open();
+  const TBitmap shown = Result();
+  Form1->RequestRender(400);
+  Form9->Edit1->setText("Other");
+  Form9->Button1Click();
+  EXPECT_EQ(Result(), shown);
+  EXPECT_TRUE(Form9->isVisible());
+  Form1->Timer1.SetInterval(0);
+  Form9->Edit1->setText("Other text");
+  EXPECT_NE(Result(), shown);
+  EXPECT_TRUE(Form9->TextShown());
+}
