@@ -45,9 +45,15 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   for (int yy = r.Top; yy < r.Bottom; ++yy) {
     const std::uint8_t* s = pic.ScanLine(yy - y) + std::size_t(r.Left - x) * sbpp;
     std::uint8_t* d = b.ScanLine(yy) + std::size_t(r.Left) * dbpp;
+    if (!blend && dbpp == 3) {
+      std::memcpy(d, s, std::size_t(r.Right - r.Left) * 3);
+      continue;
+    }
     for (int xx = r.Left; xx < r.Right; ++xx, s += sbpp, d += dbpp) {
       if (blend) {
         int a = s[3];
+        // The blend gives the destination back exactly for alpha 0 and the source for 255.
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((s[c] * a + d[c] * (255 - a) + 127) / 255);
         if (dbpp == 4) d[3] = std::uint8_t(a + (d[3] * (255 - a) + 127) / 255);
       } else {
