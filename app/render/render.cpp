@@ -15,10 +15,15 @@ const EffectRunner kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {6, ProcessPainting3, PreviewPainting3},
+    {8, ProcessRegionGrowing, PreviewRegionGrowing},
+    {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {17, ProcessCartoonify, PreviewCartoonify},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {27, ProcessPainting9, PreviewPainting9},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
