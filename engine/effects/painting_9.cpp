@@ -21,22 +21,37 @@ using u8 = std::uint8_t;
 
 constexpr int kRays = 150;
 
-// Ray directions i x 0.0419 radians: just over one turn. Single-precision sines and cosines;
-// their products with a ray length are taken in double precision and rounded down.
-struct Rays {
-  float cosine[kRays], sine[kRays];
-  Rays() {
-    for (int i = 0; i < kRays; ++i) {
-      cosine[i] = float(std::cos(i * 0.0419));
-      sine[i] = float(std::sin(i * 0.0419));
-    }
-  }
-};
-
 inline int FloorProduct(float f, int r) {
   const double t = double(f) * r;
   const int i = int(t);
   return t < i ? i - 1 : i;
+}
+
+// Ray directions i x 0.0419 radians: just over one turn. Single-precision sines and cosines;
+// their products with a ray length are taken in double precision and rounded down. The offsets
+// of the first kSteps steps of every ray are worked out once.
+struct Rays {
+  static constexpr int kSteps = 128;
+  float cosine[kRays], sine[kRays];
+  struct Step {
+    std::int16_t dx, dy;
+  };
+  Step step[kRays][kSteps];
+  Rays() {
+    for (int i = 0; i < kRays; ++i) {
+      cosine[i] = float(std::cos(i * 0.0419));
+      sine[i] = float(std::sin(i * 0.0419));
+      for (int r = 0; r < kSteps; ++r)
+        step[i][r] = {std::int16_t(FloorProduct(cosine[i], r)), std::int16_t(FloorProduct(sine[i], r))};
+    }
+  }
+  int Dx(int i, int r) const { return r < kSteps ? step[i][r].dx : FloorProduct(cosine[i], r); }
+  int Dy(int i, int r) const { return r < kSteps ? step[i][r].dy : FloorProduct(sine[i], r); }
+};
+
+const Rays& RayTable() {
+  static const Rays rays;
+  return rays;
 }
 
 inline int ColourDistance(const u8* p, int r0, int g0, int b0) {
@@ -61,6 +76,12 @@ class Painter9 {
 
  private:
   bool Blob(int j);
+  void Blend(int x, int y, int b, const TRect& box);
+  void BlendPixel(u8* d, const u8* q, int x, int y, int px, int py, int b, int r5) {
+    const std::int64_t dx = px - x, dy = py - y;
+    const int a = std::clamp(b + IntSqrt(dx * dx + dy * dy) / 6 + r5, 0, 90);
+    for (int ch = 0; ch < 3; ++ch) d[ch] = u8((a * d[ch] + (100 - a) * q[ch]) / 100);
+  }
   const u8* Src(int x, int y) const { return src_.ScanLine(y) + std::size_t(x) * 3; }
   u8* Dst(int x, int y) { return dst_.ScanLine(y) + std::size_t(x) * 3; }
 
@@ -68,7 +89,7 @@ class Painter9 {
   TBitmap& dst_;
   const int p0_, p2_, p3_, p4_;
   const int W_, H_, K_;
-  const Rays rays_;
+  const Rays& rays_ = RayTable();
   TBitmap copy_;
   TPoint points_[kRays];
   int mean_ = 0;
@@ -107,10 +128,9 @@ bool Painter9::Blob(int j) {
   int L = 0;
   const int sw = src_.Width(), sh = src_.Height();
   for (int i = 0; i < kRays; ++i) {
-    const float c = rays_.cosine[i], sn = rays_.sine[i];
     int r = 1;
     for (int budget = budget0; budget > 0; ++r) {
-      const int px = x + FloorProduct(c, r), py = y + FloorProduct(sn, r);
+      const int px = x + rays_.Dx(i, r), py = y + rays_.Dy(i, r);
       if (px < 0 || py < 0 || px >= sw || py >= sh) break;
       minX = std::min(minX, px);
       maxX = std::max(maxX, px);
@@ -125,7 +145,7 @@ bool Painter9::Blob(int j) {
     if (L > 0) r = (4 * r + 7 * L) / 11;
     r = r * (100 - Random(6)) / 100;
     L = r;
-    points_[i] = {x + FloorProduct(c, r), y + FloorProduct(sn, r)};
+    points_[i] = {x + rays_.Dx(i, r), y + rays_.Dy(i, r)};
   }
 
   // The blob on a copy of the painting's box.
@@ -140,10 +160,11 @@ bool Painter9::Blob(int j) {
   canvas.Polygon(points_);
 
   if ((maxX - minX) + (maxY - minY) >= 20) {
-    // One paper sample for the three channels, shifted by the blob's red.
-    for (int px = minX; px <= maxX; ++px)
-      for (int py = minY; py <= maxY; ++py) {
-        u8* q = copy_.ScanLine(py) + std::size_t(px) * 3;
+    // One paper sample for the three channels, shifted by the blob's red. Each pixel on its own,
+    // so the rows may go first.
+    for (int py = minY; py <= maxY; ++py) {
+      u8* q = copy_.ScanLine(py) + std::size_t(minX) * 3;
+      for (int px = minX; px <= maxX; ++px, q += 3) {
         if (q[2] != r0 || q[1] != g0 || q[0] != b0) continue;
         const int t = WatercolourTexture[(px + r0) % 1023][py % 767];
         const int shift = (mean_ - t) * 64 / 255;
@@ -151,21 +172,15 @@ bool Painter9::Blob(int j) {
         q[1] = u8(std::clamp(g0 + shift, 0, 255));
         q[0] = u8(std::clamp(b0 + shift, 0, 255));
       }
+    }
   }
 
   // A seed far from the painting under it blends in more strongly; the blob fades with the
-  // distance from its seed.
+  // distance from its seed. One Random(5) per box pixel, columns outer.
   const int b = Random(30 - D * 30 / 765) + 5;
-  for (int px = minX; px <= maxX; ++px)
-    for (int py = minY; py <= maxY; ++py) {
-      const std::int64_t dx = px - x, dy = py - y;
-      const int a = std::clamp(b + IntSqrt(dx * dx + dy * dy) / 6 + Random(5), 0, 90);
-      u8* d = Dst(px, py);
-      const u8* q = copy_.ScanLine(py) + std::size_t(px) * 3;
-      for (int ch = 0; ch < 3; ++ch) d[ch] = u8((a * d[ch] + (100 - a) * q[ch]) / 100);
-    }
   if (minX <= maxX && minY <= maxY) {
     const TRect box = Rect(minX, minY, maxX + 1, maxY + 1);
+    Blend(x, y, b, box);
     if (changed_.Width() <= 0)
       changed_ = box;
     else
@@ -173,6 +188,29 @@ bool Painter9::Blob(int j) {
                       std::max(changed_.Right, box.Right), std::max(changed_.Bottom, box.Bottom));
   }
   return true;
+}
+
+// The box's draws go columns outer; the pixels are visited rows outer, each finding its own
+// draw by jumping the generator (unless a logger watches the draws one by one).
+void Painter9::Blend(int x, int y, int b, const TRect& box) {
+  const int bw = box.Width(), bh = box.Height();
+  if (RandomLogger) {
+    for (int px = box.Left; px < box.Right; ++px)
+      for (int py = box.Top; py < box.Bottom; ++py)
+        BlendPixel(Dst(px, py), copy_.ScanLine(py) + std::size_t(px) * 3, x, y, px, py, b, Random(5));
+    return;
+  }
+  const RandomJump down = RandomJump::Over(1), across = RandomJump::Over(std::uint64_t(bh));
+  std::uint32_t rowSeed = RandSeed;
+  for (int py = box.Top; py < box.Bottom; ++py) {
+    rowSeed = down.From(rowSeed);
+    std::uint32_t seed = rowSeed;
+    u8* d = Dst(box.Left, py);
+    const u8* q = copy_.ScanLine(py) + std::size_t(box.Left) * 3;
+    for (int px = box.Left; px < box.Right; ++px, d += 3, q += 3, seed = across.From(seed))
+      BlendPixel(d, q, x, y, px, py, b, RandomFrom(seed, 5));
+  }
+  RandSeed = RandomJump::Over(std::uint64_t(bw) * std::uint64_t(bh)).From(RandSeed);
 }
 
 bool Painter9::Blobs() {

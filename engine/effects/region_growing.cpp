@@ -328,26 +328,25 @@ void Grower::PaintPixel(int px, int py, int x, int y, int r, int g, int b) {
 // Paints the region that grew to ring k around the seed (x, y): flood fill, mean colour, paint.
 void Grower::PaintRegion(int x, int y, int k) {
   const std::uint32_t seed = Pack(r0_, g0_, b0_);
+  const int sx0 = std::max(0, x - k), sx1 = std::min(W_ - 1, x + k);
+  const int sy0 = std::max(0, y - k), sy1 = std::min(H_ - 1, y + k);
+  // The statistics count every orange pixel in the square around the seed. Those are the fill's
+  // pixels, unless the square already holds orange (a fill of an earlier region that reached
+  // past the square it cleared) or the seed colour is orange itself (the fill then changes
+  // nothing): the square is scanned then.
+  bool scan = seed == kOrange;
+  if (!scan)
+    ForLeftoverTiles(sx0, sx1, sy0, sy1, [&](std::vector<std::size_t>& list) {
+      for (std::size_t i : list) {
+        const int px = int(i % std::size_t(W_)), py = int(i / std::size_t(W_));
+        if (mask_[i] == kOrange && px >= sx0 && px <= sx1 && py >= sy0 && py <= sy1) scan = true;
+      }
+    });
   const std::size_t seedIndex = Index(x, y);
   mask_[seedIndex] = seed;
   accepted_.push_back(seedIndex);
   FloodFill(x, y, seed);
 
-  // The statistics count every orange pixel in the square around the seed. Those are the fill's
-  // pixels unless an orange leftover lies in the square, or the seed colour is orange itself (the
-  // fill then changes nothing): the square is scanned then.
-  const int sx0 = std::max(0, x - k), sx1 = std::min(W_ - 1, x + k);
-  const int sy0 = std::max(0, y - k), sy1 = std::min(H_ - 1, y + k);
-  auto inside = [](std::size_t i, int w, int x0, int x1, int y0, int y1) {
-    const int px = int(i % std::size_t(w)), py = int(i / std::size_t(w));
-    return px >= x0 && px <= x1 && py >= y0 && py <= y1;
-  };
-  bool scan = seed == kOrange;
-  if (!scan)
-    ForLeftoverTiles(sx0, sx1, sy0, sy1, [&](std::vector<std::size_t>& list) {
-      for (std::size_t i : list)
-        if (mask_[i] == kOrange && inside(i, W_, sx0, sx1, sy0, sy1)) scan = true;
-    });
   std::vector<Span> region;
   if (scan) {
     for (int py = sy0; py <= sy1; ++py) {
