@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 using u8 = std::uint8_t;
+
+// The six bytes of two pixels as one number.
+inline std::uint64_t TwoPixels(const u8* p) {
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, p, 4);
+  std::memcpy(&high, p + 4, 2);
+  return low | std::uint64_t(high) << 32;
+}
 
 inline int Distance(const u8* a, const u8* q) {
   return std::max({2 * std::abs(q[2] - a[2]), std::abs(q[1] - a[1]), std::abs(q[0] - a[0])});
@@ -28,8 +38,11 @@ void MergeBlockRow(TBitmap& picture, int row, int offset, int bias) {
   u8* top = picture.ScanLine(row) + std::size_t(offset) * 3;
   u8* bottom = picture.ScanLine(row + 1) + std::size_t(offset) * 3;
   // Blocks never overlap, so each one reads only its own four pixels; the work is written
-  // without branches on the colours.
+  // without branches on the colours. Four equal pixels stay as they are whether they merge or
+  // not, and flat patches are made of such blocks: they are passed over.
   for (int j = 0; j < blocks; ++j, top += 6, bottom += 6) {
+    const std::uint64_t upper = TwoPixels(top), lower = TwoPixels(bottom);
+    if (upper == lower && (upper & 0xFFFFFF) == (upper >> 24)) continue;
     u8* const a = top;
     u8* const b = top + 3;
     u8* const e = bottom;

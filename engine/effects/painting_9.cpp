@@ -235,6 +235,9 @@ bool Painter9::Blobs() {
             h.RefreshResult();
           }
         }
+      } else {
+        // Between the checkpoints: events only (a pass of a large picture takes a while).
+        Pump();
       }
       if (Aborted()) return false;
     }

@@ -102,10 +102,12 @@ struct Unpainted {
     colWords = (h + 63) / 64 + 1;
     rows.assign(std::size_t(rowWords) * h, 0);
     cols.assign(std::size_t(colWords) * w, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) rows[std::size_t(y) * rowWords + x / 64] |= u64(1) << (x % 64);
-    for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y) cols[std::size_t(x) * colWords + y / 64] |= u64(1) << (y % 64);
+    auto fill = [](u64* line, int bits) {
+      std::fill(line, line + bits / 64, ~u64(0));
+      if (bits % 64) line[bits / 64] = (u64(1) << (bits % 64)) - 1;
+    };
+    for (int y = 0; y < h; ++y) fill(&rows[std::size_t(y) * rowWords], w);
+    for (int x = 0; x < w; ++x) fill(&cols[std::size_t(x) * colWords], h);
   }
   bool At(int x, int y) const { return rows[std::size_t(y) * rowWords + x / 64] >> (x % 64) & 1; }
   void Paint(int x, int y) {
@@ -205,6 +207,7 @@ void Grower::Prepare() {
   byRow_.Resize(area);
   byColumn_.Resize(area);
   for (int y = 0; y < H_; ++y) {
+    PumpAtRow(y);
     const u8* s = src_.ScanLine(y);
     for (int x = 0; x < W_; ++x, s += 3) {
       const std::size_t i = Index(x, y), t = std::size_t(x) * H_ + y;
@@ -267,6 +270,9 @@ int Grower::GrowRings(int x, int y, std::int64_t n) {
   const int shift = h.Busy ? 9 : 5;
   const std::int64_t growth = (n * (std::int64_t(p1) + 1)) >> shift;
   for (int k = 1; k <= K; ++k) {
+    // The rings of a late region can span the picture: events keep flowing meanwhile (the stop
+    // request is read after the growth, as always).
+    if (k % 64 == 0 && !PreviewMode()) Pump();
     const int t = int(std::min<std::int64_t>(kAcceptAll, std::max(p1 - k, p1 >> 3) + 1 + growth));
     const int xa = std::max(0, x - k), xb = std::min(W_ - 1, x + k);
     const int ya = std::max(0, y - k), yb = std::min(H_ - 1, y + k);
