@@ -177,7 +177,7 @@ bool Outlines(const TBitmap& soft, TBitmap& dst, Pane& pane) {
 void RenderCartoonify(const TBitmap& source, TBitmap& dst) {
   EngineHost& h = Host();
   TBitmap copy;
-  const TBitmap& src = Pixels24(source, copy);
+  const TBitmap& src = SourcePixels(source, dst, copy);
   const int W = src.Width(), H = src.Height();
 
   RegionGrowingOptions regions;

@@ -283,15 +283,8 @@ void Painter9::EdgeMultiply(const TBitmap& edges) {
 
 void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2, int p3, int p4) {
   EngineHost& h = Host();
-  TBitmap src24;
-  const TBitmap* srcp = &source;
-  if (source.Format() != PixelFormat::pf24bit || &source == &dst) {
-    CheckAllocation(std::size_t(source.Width()) * source.Height() * 3);
-    src24 = source;
-    src24.SetPixelFormat(PixelFormat::pf24bit);
-    srcp = &src24;
-  }
-  const TBitmap& src = *srcp;
+  TBitmap copy;
+  const TBitmap& src = SourcePixels(source, dst, copy);
   h.SetEffectIndex(27);
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(src.Width(), src.Height());

@@ -556,14 +556,6 @@ bool Grower::Run() {
 
 }  // namespace
 
-const TBitmap& Pixels24(const TBitmap& picture, TBitmap& copy) {
-  if (picture.Format() == PixelFormat::pf24bit) return picture;
-  CheckAllocation(std::size_t(picture.Width()) * picture.Height() * 3);
-  copy = picture;
-  copy.SetPixelFormat(PixelFormat::pf24bit);
-  return copy;
-}
-
 bool GrowRegions(const TBitmap& src, TBitmap& dst, const RegionGrowingOptions& options) {
   return Grower(src, dst, options).Run();
 }
@@ -571,7 +563,7 @@ bool GrowRegions(const TBitmap& src, TBitmap& dst, const RegionGrowingOptions& o
 void RenderRegionGrowing(const TBitmap& source, TBitmap& dst, const char* style) {
   EngineHost& h = Host();
   TBitmap copy;
-  const TBitmap& src = Pixels24(source, copy);
+  const TBitmap& src = SourcePixels(source, dst, copy);
   const bool watercolour = std::string_view(style) == "Watercolor";
   const int W = src.Width(), H = src.Height();
 

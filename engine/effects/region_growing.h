@@ -32,9 +32,6 @@ struct RegionGrowingOptions {
   bool cartoon = false;
 };
 
-// `picture` itself when it is 24-bit, otherwise `copy` made a 24-bit copy of it.
-const TBitmap& Pixels24(const TBitmap& picture, TBitmap& copy);
-
 // Grows the regions of `src` (24-bit) into `dst`, which becomes a white 24-bit picture of src's size
 // first: P0 (coverage), P1 (tolerance) are read through the host. Draws x then y per seed try
 // and, with the colour shift, one number per painted region. Pumps once per region while the

@@ -207,3 +207,11 @@ TEST_F(Painting9Test, TinyPicturesFinish) {
     EXPECT_EQ(dst.Height(), h);
   }
 }
+
+TEST_F(Painting9Test, OnePictureAsSourceAndResult) {
+  std::mt19937 rng(19);
+  const TBitmap src = RandomLevels(30, 20, rng, 4);
+  TBitmap same = src;
+  RenderPainting9(same, same, 1, 170, 90, 127, 10);
+  EXPECT_EQ(same, Paint(src, 1, 170, 90, 127, 10));
+}

@@ -380,3 +380,18 @@ TEST_F(RegionGrowingTest, TinyPicturesFinish) {
       EXPECT_FALSE(host.Busy);
     }
 }
+
+// One picture as both source and result paints what a separate result would get.
+TEST_F(RegionGrowingTest, OnePictureAsSourceAndResult) {
+  std::mt19937 rng(12);
+  const TBitmap src = Fixture(rng, 40, 30);
+  host.Params = {200, 10, 60, 140, 50};
+  TBitmap apart, same = src;
+  host.Busy = true;
+  RandSeed = 4;
+  RenderRegionGrowing(src, apart, "Watercolor");
+  host.Busy = true;
+  RandSeed = 4;
+  RenderRegionGrowing(same, same, "Watercolor");
+  EXPECT_EQ(same, apart);
+}
