@@ -4,19 +4,7 @@
 #include "engine/host.h"
 #include "engine/operations/filters.h"
 
-MethodEnd ProcessCartoonify() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  // The result pane shows the source until the engine clears it for its regions.
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  // The engine only reads its source: no working copy of the photo.
-  TBitmap drawing;
-  RenderCartoonify(h.SourcePicture(), drawing);
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
-}
+MethodEnd ProcessCartoonify() { return DrawOverSource(RenderCartoonify); }
 
 void PreviewCartoonify(TBitmap& crop, TBitmap& p) {
   EngineHost& h = Host();

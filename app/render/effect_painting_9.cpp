@@ -5,25 +5,25 @@
 #include "engine/operations/filters.h"
 #include "engine/progress.h"
 
-MethodEnd ProcessPainting9() {
+namespace {
+void Paint(const TBitmap& src, TBitmap& dst) {
   EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  ShowProgress(0, 100, 1, 1);
-  // The engine only reads its source: no working copy of the photo.
-  TBitmap painting;
-  RenderPainting9(h.SourcePicture(), painting, h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
-  FinishEffect(painting, h.ResultPicture());
+  RenderPainting9(src, dst, h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
+}
+}  // namespace
+
+MethodEnd ProcessPainting9() {
+  const MethodEnd end = DrawOverSource([](const TBitmap& src, TBitmap& dst) {
+    ShowProgress(0, 100, 1, 1);
+    Paint(src, dst);
+  });
   ShowProgress(101, 100, 1, 1);
-  return MethodEnd::Finalize;
+  return end;
 }
 
 void PreviewPainting9(TBitmap& crop, TBitmap& p) {
-  EngineHost& h = Host();
   TBitmap painting;
-  RenderPainting9(crop, painting, h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
+  Paint(crop, painting);
   FinishEffect(painting, p);
-  h.Busy = false;
+  Host().Busy = false;
 }

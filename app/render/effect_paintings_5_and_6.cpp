@@ -10,17 +10,7 @@ const char* Style() { return Host().EffectIndex() == 8 ? "Watercolor" : "Impasto
 }  // namespace
 
 MethodEnd ProcessRegionGrowing() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  // The result pane shows the source until the engine clears it for its regions.
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  // The engine only reads its source: no working copy of the photo.
-  TBitmap drawing;
-  RenderRegionGrowing(h.SourcePicture(), drawing, Style());
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
+  return DrawOverSource([](const TBitmap& src, TBitmap& dst) { RenderRegionGrowing(src, dst, Style()); });
 }
 
 void PreviewRegionGrowing(TBitmap& crop, TBitmap& p) {

@@ -37,6 +37,18 @@ const EffectRunner* FindEffectRunner(int effect) {
   return nullptr;
 }
 
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.CenterImages();
+  TBitmap drawing;
+  engine(h.SourcePicture(), drawing);
+  FinishEffect(drawing, h.ResultPicture());
+  return MethodEnd::Finalize;
+}
+
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
   TBitmap crop(size, size);
   int x0 = std::max(origin.X, 0), y0 = std::max(origin.Y, 0);

@@ -2,6 +2,7 @@
 // The three ways an effect is run, shared by the main window, the parameters window's live
 // preview and the command-line render tool, so that none of them can drift from the others.
 // Everything reads and writes the program's state through the engine host.
+#include <functional>
 #include <span>
 
 #include "platform/graphics/bitmap.h"
@@ -26,6 +27,11 @@ struct EffectRunner {
 // The effects whose engines are built, in effect-index order.
 std::span<const EffectRunner> EffectRunners();
 const EffectRunner* FindEffectRunner(int effect);
+
+// The main window's method for an effect drawn over the source: Busy, zoom 100 %, the result
+// pane showing the source, both panes centred, the engine from the source into a new picture
+// (the engine only reads the source), then FinishEffect from that picture into the result.
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine);
 
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.

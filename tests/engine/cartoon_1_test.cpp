@@ -2,6 +2,7 @@
 // and the smallest pictures. The 2 x 2 merge it shares with painting 3 is tested there.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <random>
@@ -15,26 +16,7 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct Cartoon1Test : ::testing::Test {
-  struct Host : HeadlessHost {
-    int StopAtPump = 0;
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      if (Pumps == StopAtPump) AbortRender = true;
-    }
-  } host;
-  void SetUp() override {
-    SetHost(&host);
-    RandomLogger = nullptr;
-    g_draws.clear();
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
-  }
+struct Cartoon1Test : EngineTest {
   TBitmap Cartoon(const TBitmap& src, int p2, int p3) {
     host.Params = {225, 70, p2, p3, 127};  // P4 127: saturation unchanged
     host.Busy = true;
@@ -67,12 +49,11 @@ TEST_F(Cartoon1Test, NearWhitePictureOutlinesAndFill) {
   Put(src, 1, 0, 250, 250, 250);
   for (auto [p3, centre] : {std::pair{0, 254}, {250, 254}, {251, 246}, {255, 246}}) {
     SCOPED_TRACE(p3);
-    g_draws.clear();
-    RandomLogger = LogDraw;
+    LogDraws();
     const TBitmap dst = Cartoon(src, 50, p3);
-    RandomLogger = nullptr;
-    ASSERT_EQ(g_draws.size(), 302u);
-    for (std::size_t i = 0; i < g_draws.size(); ++i) EXPECT_EQ(g_draws[i], 2);
+    StopLogging();
+    ASSERT_EQ(Draws().size(), 302u);
+    for (std::size_t i = 0; i < Draws().size(); ++i) EXPECT_EQ(Draws()[i], 2);
     TBitmap before = Grey(3, 3, 254);
     Put(before, 1, 0, 250, 250, 250);
     Put(before, 1, 1, centre, centre, centre);
@@ -100,12 +81,12 @@ TEST_F(Cartoon1Test, OnlySeedTriesDraw) {
   TBitmap src = RandomLevels(40, 30, rng, 3);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 20; ++x) Put(src, x, y, 200, 90, 30);  // a flat half, where regions grow
-  RandomLogger = LogDraw;
+  LogDraws();
   Cartoon(src, 55, 220);
-  RandomLogger = nullptr;
-  ASSERT_GT(g_draws.size(), 2u);
-  ASSERT_EQ(g_draws.size() % 2, 0u);
-  for (std::size_t i = 0; i < g_draws.size(); ++i) EXPECT_EQ(g_draws[i], i % 2 ? 29 : 39) << i;
+  StopLogging();
+  ASSERT_GT(Draws().size(), 2u);
+  ASSERT_EQ(Draws().size() % 2, 0u);
+  for (std::size_t i = 0; i < Draws().size(); ++i) EXPECT_EQ(Draws()[i], i % 2 ? 29 : 39) << i;
 }
 
 // A stop in the regions' stage keeps what was painted on white and leaves Busy to the caller.

@@ -2,6 +2,7 @@
 // worked blocks, the grid and its edges, the order of the painting's steps, brightness, stops.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <array>
@@ -20,9 +21,6 @@ namespace {
 
 using RGB3 = std::array<int, 3>;
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
 // One block: a b over e f, as red, green, blue.
 TBitmap Block(RGB3 a, RGB3 b, RGB3 e, RGB3 f) {
   TBitmap p(4, 2);  // one block at offset 0; columns 2 and 3 lie outside it
@@ -33,24 +31,7 @@ TBitmap Block(RGB3 a, RGB3 b, RGB3 e, RGB3 f) {
   return p;
 }
 
-struct Painting3Test : ::testing::Test {
-  struct Host : HeadlessHost {
-    int StopAtPump = 0;
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      if (Pumps == StopAtPump) AbortRender = true;
-    }
-  } host;
-  void SetUp() override {
-    SetHost(&host);
-    RandomLogger = nullptr;
-    g_draws.clear();
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
-  }
-};
+using Painting3Test = EngineTest;
 
 }  // namespace
 
@@ -148,12 +129,12 @@ TEST_F(Painting3Test, StepsInOrder) {
     ApplyPaperTexture(expected, host.Repository().Image4, 128);
 
     TBitmap work = src, dst;
-    RandomLogger = LogDraw;
+    LogDraws();
     RenderPainting3(work, dst, 2, 2);
-    RandomLogger = nullptr;
+    StopLogging();
     EXPECT_EQ(dst, expected);
     EXPECT_EQ(RandSeed, 1969u);
-    EXPECT_TRUE(g_draws.empty());
+    EXPECT_TRUE(Draws().empty());
   }
 }
 

@@ -2,6 +2,7 @@
 // determinism, stops and the smallest pictures.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <algorithm>
@@ -16,28 +17,15 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct Painting9Test : ::testing::Test {
-  struct Host : HeadlessHost {
-    int StopAtPump = 0;
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      if (Pumps == StopAtPump) AbortRender = true;
-    }
-  } host;
+struct Painting9Test : EngineTest {
   std::vector<std::uint8_t> savedPaper = std::vector<std::uint8_t>(sizeof WatercolourTexture);
   void SetUp() override {
-    SetHost(&host);
-    RandomLogger = nullptr;
-    g_draws.clear();
+    EngineTest::SetUp();
     std::memcpy(savedPaper.data(), WatercolourTexture, savedPaper.size());
   }
   void TearDown() override {
-    RandomLogger = nullptr;
     std::memcpy(WatercolourTexture, savedPaper.data(), savedPaper.size());
-    SetHost(nullptr);
+    EngineTest::TearDown();
   }
   // A paper of one grey with the given mean: every grained pixel moves by (mean - grey) x 64 div 255.
   static void Paper(int grey, int mean) {
@@ -70,23 +58,23 @@ std::size_t ExpectBlob(const std::vector<int>& d, std::size_t at, int p2, int w,
 // paper under a dark seed and is accepted at its first try; a flat picture lets its rays reach
 // every edge, so its box is the whole 12 x 9 picture.
 TEST_F(Painting9Test, DrawsOfOneBlob) {
-  RandomLogger = LogDraw;
+  LogDraws();
   Paint(Grey(12, 9, 90), 0, 255, 90, 0, 0);
-  RandomLogger = nullptr;
-  ExpectBlob(g_draws, 0, 90, 12, 9, 12 * 9);
+  StopLogging();
+  ExpectBlob(Draws(), 0, 90, 12, 9, 12 * 9);
 }
 
 // A pale seed (R + G + B of 700 or more) is taken only when it differs from the paper under it
 // by more than lim, which grey 240 on white never does: every blob tries ten times and is
 // dropped, with no ray, b or box draws.
 TEST_F(Painting9Test, DroppedBlobsDrawOnlyTheirTries) {
-  RandomLogger = LogDraw;
+  LogDraws();
   const TBitmap dst = Paint(Grey(12, 9, 240), 0, 170, 80, 0, 0);
-  RandomLogger = nullptr;
-  ASSERT_EQ(g_draws.size(), 2u * 21);
-  for (std::size_t i = 0; i < g_draws.size(); ++i) {
+  StopLogging();
+  ASSERT_EQ(Draws().size(), 2u * 21);
+  for (std::size_t i = 0; i < Draws().size(); ++i) {
     const int want[] = {6 * 25, 11, 8};
-    EXPECT_EQ(g_draws[i], want[i % 21 == 0 ? 0 : 2 - i % 21 % 2]) << i;
+    EXPECT_EQ(Draws()[i], want[i % 21 == 0 ? 0 : 2 - i % 21 % 2]) << i;
   }
   // The conversion there and back alone leaves white white.
   EXPECT_EQ(dst, Grey(12, 9, 255));
@@ -102,25 +90,25 @@ TEST_F(Painting9Test, EarlyPassesRedrawSeedsOnPaint) {
   const std::uint32_t afterFirst = RandSeed;
   host.AbortRender = false;
   host.StopAtPump = 0;
-  RandomLogger = LogDraw;
+  LogDraws();
   Paint(src, 1, 255, 90, 0, 0);
-  RandomLogger = nullptr;
-  std::size_t at = ExpectBlob(g_draws, 0, 90, 12, 9, 12 * 9);
+  StopLogging();
+  std::size_t at = ExpectBlob(Draws(), 0, 90, 12, 9, 12 * 9);
 
   RandSeed = afterFirst;
-  ASSERT_EQ(g_draws[at++], 90);
+  ASSERT_EQ(Draws()[at++], 90);
   Random(90);
   int redrawn = 0;
   for (int draw = 0; draw < 5; ++draw) {
-    ASSERT_EQ(g_draws[at++], 11);
-    ASSERT_EQ(g_draws[at++], 8);
+    ASSERT_EQ(Draws()[at++], 11);
+    ASSERT_EQ(Draws()[at++], 8);
     const int x = Random(11), y = Random(8);
     if (Get(first, x, y)[0] == 255) break;  // white paper: no more redraws
     redrawn += draw < 4;
   }
   EXPECT_GT(redrawn, 0);
   // What follows is the blob's rays or the next try: never a sixth position of this try.
-  EXPECT_TRUE(g_draws[at] == 6 || g_draws[at] == 11);
+  EXPECT_TRUE(Draws()[at] == 6 || Draws()[at] == 11);
 }
 
 // Blobs whose box spans under 20 (width plus height) get no paper; larger ones do.
@@ -151,7 +139,7 @@ TEST_F(Painting9Test, SameHashTwice) {
   RandSeed = 123456789;
   EXPECT_EQ(PictureHash(Paint(src, 7, 170, 90, 127, 10)), PictureHash(first));
   // The blend's draws jumped to per pixel give what drawing them one by one gives.
-  RandomLogger = LogDraw;
+  LogDraws();
   EXPECT_EQ(Paint(src, 7, 170, 90, 127, 10), first);
 }
 
@@ -180,12 +168,12 @@ TEST_F(Painting9Test, EdgeLayer) {
 TEST_F(Painting9Test, StopsAfterABlob) {
   const TBitmap src = Grey(30, 20, 90);
   host.StopAtPump = 2;
-  RandomLogger = LogDraw;
+  LogDraws();
   const TBitmap stopped = Paint(src, 1, 255, 90, 127, 200);
-  RandomLogger = nullptr;
+  StopLogging();
   EXPECT_TRUE(host.AbortRender);
   // One blob's draws and nothing after them.
-  EXPECT_EQ(ExpectBlob(g_draws, 0, 90, 30, 20, 30 * 20), g_draws.size());
+  EXPECT_EQ(ExpectBlob(Draws(), 0, 90, 30, 20, 30 * 20), Draws().size());
   // Its paint is the flat source grey blended into white (at least 5 % white); the lift of P4
   // 200 (40 more on every channel) did not follow.
   int darkest = 255;

@@ -3,6 +3,7 @@
 // near-white pictures, stops and the smallest pictures.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <algorithm>
@@ -22,9 +23,6 @@
 namespace {
 
 using u8 = std::uint8_t;
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 // The growing as its description reads, one pixel at a time: seeds, rings, mask, flood fill,
 // statistics over the square, paint, gap closing, clearing. Slow, and plain to check.
@@ -135,25 +133,7 @@ struct Reference {
   }
 };
 
-struct RegionGrowingTest : ::testing::Test {
-  // Pumps count; the pump numbered StopAtPump raises the stop flag.
-  struct Host : HeadlessHost {
-    int StopAtPump = 0;
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      if (Pumps == StopAtPump) AbortRender = true;
-    }
-  } host;
-  void SetUp() override {
-    SetHost(&host);
-    RandomLogger = nullptr;
-    g_draws.clear();
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
-  }
-};
+using RegionGrowingTest = EngineTest;
 
 // Pictures with few colour levels, so that seeds often share one exact colour: regions that
 // stopped early leave their seed colour in the mask, and a later region of that colour may fill
@@ -229,16 +209,16 @@ TEST_F(RegionGrowingTest, NearWhitePictureOnlyTriesAndIsFilledFromTheSource) {
   Put(src, 3, 4, 251, 255, 250);
   host.Params = {200, 10, 50, 127, 0};  // P2 50 and P3 127: no saturation or brightness change
   host.Busy = true;
-  RandomLogger = LogDraw;
+  LogDraws();
   TBitmap dst;
   RenderRegionGrowing(src, dst, "Impasto");
-  ASSERT_EQ(g_draws.size(), 2u * 151 + 12 * 14);
+  ASSERT_EQ(Draws().size(), 2u * 151 + 12 * 14);
   for (int i = 0; i < 151; ++i) {
-    EXPECT_EQ(g_draws[2 * i], 11);
-    EXPECT_EQ(g_draws[2 * i + 1], 13);
+    EXPECT_EQ(Draws()[2 * i], 11);
+    EXPECT_EQ(Draws()[2 * i + 1], 13);
   }
   // "Impasto" has no grain, yet each pixel still draws Random(0).
-  EXPECT_TRUE(std::all_of(g_draws.begin() + 302, g_draws.end(), [](int r) { return r == 0; }));
+  EXPECT_TRUE(std::all_of(Draws().begin() + 302, Draws().end(), [](int r) { return r == 0; }));
   // P4 = 0: no paper, so every pixel is the source below white, then the edge darkening (the
   // only edge is at (3, 4), too weak to count).
   TBitmap expected = src;
@@ -301,28 +281,27 @@ TEST_F(RegionGrowingTest, DrawOrder) {
   host.Busy = true;
   for (const char* style : {"Watercolor", "Impasto"}) {
     SCOPED_TRACE(style);
-    g_draws.clear();
-    RandomLogger = LogDraw;
+    LogDraws();
     host.Busy = true;
     RandSeed = 11;
     TBitmap dst;
     RenderRegionGrowing(src, dst, style);
-    RandomLogger = nullptr;
-    ASSERT_GT(g_draws.size(), 600u);
-    const std::size_t grain = g_draws.size() - 600;
+    StopLogging();
+    ASSERT_GT(Draws().size(), 600u);
+    const std::size_t grain = Draws().size() - 600;
     int regions = 0;
     for (std::size_t i = 0; i < grain;) {
-      ASSERT_EQ(g_draws[i], 29) << i;
-      ASSERT_EQ(g_draws[i + 1], 19) << i;
+      ASSERT_EQ(Draws()[i], 29) << i;
+      ASSERT_EQ(Draws()[i + 1], 19) << i;
       i += 2;
-      if (i < grain && g_draws[i] == 24) {
+      if (i < grain && Draws()[i] == 24) {
         ++regions;
         ++i;
       }
     }
     EXPECT_GT(regions, 3);
     if (std::string(style) == "Impasto") {
-      EXPECT_TRUE(std::all_of(g_draws.end() - 600, g_draws.end(), [](int r) { return r == 0; }));
+      EXPECT_TRUE(std::all_of(Draws().end() - 600, Draws().end(), [](int r) { return r == 0; }));
     }
     // The grain's jumped draws give what drawing one by one gives.
     const TBitmap logged = dst;
