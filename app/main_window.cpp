@@ -11,6 +11,8 @@
 
 #include "app/splash_window.h"
 #include "app/app_host.h"
+#include "app/update_check.h"
+#include "app/web_site.h"
 #include "app/version.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/contract.h"
@@ -66,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   // The commands need the history's actions: menus, toolbar and the render's wiring come last.
   WireRender();
   BuildMenus();
+  UpdateCheck = new TUpdateCheck(this);
   BuildToolbar();
 
   Timer1.SetInterval(0);
@@ -207,6 +210,10 @@ void TForm1::AppIdle() {
     h.FinalizeRunning = false;
   }
   RenderIdleSteps();
+  // An update answer is shown only here: at the main loop, with no render, preview or dialog.
+  if (UpdateCheck && UpdateCheck->AnswerPending() && !h.Busy && !AppHost::Instance().PreviewBusy &&
+      EventLoop::Instance().AtMainLevel() && !QApplication::activeModalWidget())
+    UpdateCheck->ShowPendingAnswer();
 }
 
 void TForm1::FirstIdleStartUp() {
@@ -245,6 +252,9 @@ void TForm1::FirstIdleStartUp() {
   RandSeed = std::uint32_t(QTime::currentTime().msec());
   // The value read does not survive start-up; the file gets it back as set.
   Settings.CheckForUpdates = true;
+  // About one start in four asks the web site for a new version, and only when on line: the
+  // generator is drawn from only then.
+  if (!WebSite().empty() && IsOnline && IsOnline() && Random(4) == 0) Check4Update2();
 
   if (bounds.width == -1) {
     MaxForm1Timer.SetInterval(350);
@@ -279,6 +289,7 @@ std::filesystem::path TForm1::ProgramFolder() {
 
 void TForm1::FormClose() {
   Host().AbortRender = true;
+  if (UpdateCheck) UpdateCheck->Drop();
   // Whatever fails while the settings are written, the program still ends.
   try {
     Settings.SkinNumber = SkinNumber;

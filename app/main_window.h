@@ -273,8 +273,6 @@ class TForm1 : public QWidget {
           *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
           *Apropos1 = nullptr, *Coffee1 = nullptr;
   std::vector<QAction*> LanguageActions;
-  // The help page that online help opens.
-  static constexpr const char* kHelpPage = "https://atelvion.org/help";
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -292,6 +290,10 @@ class TForm1 : public QWidget {
   void Script1Click();
   void Aideenligne1Click();
   void CheckforupdateClick();
+  // The manual update check (every outcome told) and the silent one of start-up.
+  void Check4Update();
+  void Check4Update2();
+  class TUpdateCheck* UpdateCheck = nullptr;
   void Remerciements1Click();
   void About2Click();
   void Unpetitcaf1Click();

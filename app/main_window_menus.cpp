@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/update_check.h"
+#include "app/web_site.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/operations/geometry.h"
@@ -77,8 +79,9 @@ void TForm1::BuildMenus() {
   make(Thx1, "Thx1", 169, QKeySequence(), &TForm1::Remerciements1Click);
   make(Apropos1, "Apropos1", 23, QKeySequence(), &TForm1::About2Click);
   make(Coffee1, "Coffee1", 29, QKeySequence(Qt::Key_F2), &TForm1::Unpetitcaf1Click);
-  // The update check comes with its own feature.
-  Check4update1->setEnabled(false);
+  // Without a web site nothing goes on line.
+  Check4update1->setEnabled(!WebSite().empty());
+  Onlinehelp1->setEnabled(!WebSite().empty());
 
   Openpicture1->setText(Caption(1));
   Savedrawing1->setText(Caption(2));
@@ -291,11 +294,21 @@ void TForm1::Script1Click() {
 
 void TForm1::Aideenligne1Click() {
   if (Host().Busy) return;
+  const std::string page = WebPage("/help");
+  if (page.empty()) return;
   if (Dialogs().Ask(EnglishText().Text(25), DialogService::Buttons::OkCancel))
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
 }
 
-void TForm1::CheckforupdateClick() {}
+void TForm1::CheckforupdateClick() { Check4Update(); }
+
+void TForm1::Check4Update() {
+  if (UpdateCheck) UpdateCheck->Start(TUpdateCheck::Mode::Manual);
+}
+
+void TForm1::Check4Update2() {
+  if (UpdateCheck) UpdateCheck->Start(TUpdateCheck::Mode::Silent);
+}
 
 void TForm1::Remerciements1Click() {
   if (Host().Busy) return;

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/loader_window.h"
 #include "app/app_host.h"
+#include "app/web_site.h"
 #include "engine/text_list.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
@@ -36,7 +37,6 @@ bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton;
 // Rows of the five sliders and the width of the window without and with the brush buttons.
 constexpr int kRowTop = 44, kRowStep = 38, kClientWidth = 525, kBrushWidth = 115, kClientHeight = 562;
 constexpr int kValueLeft = 440;
-constexpr const char* kHomePage = "https://atelvion.org";
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -305,8 +305,11 @@ void TForm4::BuildControls() {
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
 
   Label3 = label(T(41), 15, 24 + kClientHeight - 24, 250, 18);
-  Label3->setCursor(Qt::PointingHandCursor);
-  Label3->setStyleSheet("QLabel { color: #2050c0; text-decoration: underline; }");
+  // A link only when the program has a web site.
+  if (!WebSite().empty()) {
+    Label3->setCursor(Qt::PointingHandCursor);
+    Label3->setStyleSheet("QLabel { color: #2050c0; text-decoration: underline; }");
+  }
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
@@ -562,8 +565,8 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         Image7Click();
         return true;
       }
-      if (watched == Label3) {
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+      if (watched == Label3 && !WebSite().empty()) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(WebSite())));
         close();
         return true;
       }

@@ -6,18 +6,13 @@
 #include "engine/host.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/histogram.h"
-#include "platform/graphics/memory.h"
 
 MethodEnd ProcessPainting3() {
   EngineHost& h = Host();
   h.Busy = true;
   h.ZoomTo100();
   h.CenterImages();
-  const TBitmap& source = h.SourcePicture();
-  CheckAllocation(2 * source.Stride() * std::size_t(source.Height()));
-  TBitmap w1 = source, w2 = source;
-  w1.SetPixelFormat(PixelFormat::pf24bit);
-  w2.SetPixelFormat(PixelFormat::pf24bit);
+  TBitmap w1 = WorkingCopy(h.SourcePicture()), w2 = WorkingCopy(h.SourcePicture());
   // The blur shows only when the median is stopped: a stopped median leaves w2 as it was.
   BoxBlur3x3(w2);
   MedianFilterHistogram(w1, w2, h.Param(1) + 1, 1, 2);

@@ -30,6 +30,9 @@ void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
 // 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
 MethodEnd ProcessCartoonify();
 void PreviewCartoonify(TBitmap& crop, TBitmap& p);
+// 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
+MethodEnd ProcessColourInk();
+void PreviewColourInk(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
@@ -42,3 +45,6 @@ void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);
+// 29 "Abstract": averaged layers of random squares and circles in the source's colours.
+MethodEnd ProcessAbstract();
+void PreviewAbstract(TBitmap& crop, TBitmap& p);

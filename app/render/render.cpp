@@ -7,6 +7,7 @@
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
 
 namespace {
 // One row per effect whose engine is built, in effect-index order.
@@ -20,10 +21,12 @@ const EffectRunner kRunners[] = {
     {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {14, ProcessNoFilter, PreviewNoFilter},
     {17, ProcessCartoonify, PreviewCartoonify},
+    {18, ProcessColourInk, PreviewColourInk},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
     {27, ProcessPainting9, PreviewPainting9},
+    {29, ProcessAbstract, PreviewAbstract},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
@@ -37,15 +40,43 @@ const EffectRunner* FindEffectRunner(int effect) {
   return nullptr;
 }
 
-MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+
+void BeginOnSourceCopy() {
   EngineHost& h = Host();
   h.Busy = true;
   h.ZoomTo100();
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
-  TBitmap drawing;
-  engine(h.SourcePicture(), drawing);
-  FinishEffect(drawing, h.ResultPicture());
+  Pump();  // after a copy of a whole picture
+}
+
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  // The result pane keeps the earlier result while the engine draws.
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  engine(work, drawing);
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  BeginOnSourceCopy();
+  // The engine reads its source between pumps: it gets a copy of its own.
+  const TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
   return MethodEnd::Finalize;
 }
 
