@@ -26,7 +26,8 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K] INPUT OUTPUT\n";
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps] INPUT OUTPUT\n"
+    "  --gaps  also print the longest time between two event pumps, as the window would pump\n";
 
 struct Options {
   int effect = -1;
@@ -37,6 +38,7 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
+  bool gaps = false;
   std::string input, output;
 };
 
@@ -94,6 +96,8 @@ Options ParseArgs(int argc, char** argv) {
       o.preview = true;
     } else if (a == "--seed") {
       o.seed = std::uint32_t(ParseInt(value("--seed"), "the seed", 0, 4294967295L));
+    } else if (a == "--gaps") {
+      o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -152,7 +156,18 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  HeadlessHost host;
+  // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
+  struct GapHost : HeadlessHost {
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double longest = 0;
+    void ProcessMessages() override {
+      HeadlessHost::ProcessMessages();
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    }
+  } host;
+  if (o.gaps) host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
@@ -166,6 +181,7 @@ int Render(const Options& o) {
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
     auto t0 = std::chrono::steady_clock::now();
+    host.last = t0;
     if (o.preview) {
       RunPreviewCase();
     } else {
@@ -173,6 +189,7 @@ int Render(const Options& o) {
       host.Busy = false;
     }
     auto t1 = std::chrono::steady_clock::now();
+    host.longest = std::max(host.longest, std::chrono::duration<double, std::milli>(t1 - host.last).count());
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -185,6 +202,7 @@ int Render(const Options& o) {
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
   std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64 "\n", o.effect, out.Width(), out.Height(), median,
               hashes.front());
+  if (o.gaps) std::printf("longest gap between pumps: %.0f ms\n", host.longest);
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

@@ -14,9 +14,9 @@ MethodEnd ProcessPainting3() {
   h.CenterImages();
   TBitmap w1 = WorkingCopy(h.SourcePicture()), w2 = WorkingCopy(h.SourcePicture());
   // The blur shows only when the median is stopped: a stopped median leaves w2 as it was.
-  BoxBlur3x3(w2);
+  BoxBlur3x3Pumping(w2);
   MedianFilterHistogram(w1, w2, h.Param(1) + 1, 1, 2);
-  Sharpen3x3(w2);
+  Sharpen3x3Pumping(w2);
   RenderPainting3(w2, w1, 2, 2);
   // The engine applied "Soften edges" and the texture itself.
   h.ResultPicture() = std::move(w1);

@@ -65,6 +65,6 @@ void RenderPainting3(TBitmap& src, TBitmap& dst, int pass, int passes) {
 
   ShiftBrightness(dst, h.Param(3) - 127);
   if (h.SoftenEdges()) SoftenBlur(dst);
-  for (int i = 0; i < 3; ++i) Sharpen3x3(dst);
+  for (int i = 0; i < 3; ++i) Sharpen3x3Pumping(dst);
   if (h.TextureOn()) ApplyPaperTexture(dst, h.Repository().Image4, TextureStrength(h.TextureItem()));
 }

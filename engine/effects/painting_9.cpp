@@ -300,6 +300,8 @@ void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2
   ShowProgress(0, 100, 1, 2);
 
   TBitmap edges(src.Width(), src.Height());
+  // Between whole-picture allocations and the hatching: events only, for large pictures.
+  if (src.Height() > kPumpRows && !PreviewMode()) Pump();
   if (p3 > 0) EdgeHatch(src, edges, 50 - p3 / 8, 210, 15);
   Pump();
   if (dst.Empty()) {

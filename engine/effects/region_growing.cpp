@@ -35,6 +35,14 @@ inline bool Green127(std::uint32_t c) { return ((c >> 8) & 255) == 127; }
 
 inline int Cap254(int v) { return v < 0 ? 0 : (v > 254 ? 254 : v); }
 
+// Events between long steps outside the preview, which the growing never pumps in: after work
+// on at least kKeepAlivePixels pixels (smaller work never takes long enough to need it). The
+// stop request is read only where it always was.
+constexpr std::size_t kKeepAlivePixels = 1 << 16;
+inline void KeepAlive(std::size_t pixels) {
+  if (pixels >= kKeepAlivePixels && !PreviewMode()) Pump();
+}
+
 // Distances never exceed 3 x 255, so a larger tolerance accepts every pixel alike.
 constexpr int kAcceptAll = 766;
 
@@ -203,9 +211,13 @@ void Grower::Prepare() {
   const std::size_t area = std::size_t(W_) * std::size_t(H_);
   // Mask, six channel planes and the bit maps.
   CheckAllocation(area * 4 + 6 * area + area / 2);
+  // Events flow between the large allocations (a whole photo takes a while to fill).
   mask_.assign(area, kWhite);
+  KeepAlive(area);
   byRow_.Resize(area);
+  KeepAlive(area);
   byColumn_.Resize(area);
+  KeepAlive(area);
   for (int y = 0; y < H_; ++y) {
     PumpAtRow(y);
     const u8* s = src_.ScanLine(y);
@@ -503,11 +515,13 @@ bool Grower::Run() {
   EngineHost& h = Host();
   const std::size_t area = std::size_t(W_) * std::size_t(H_);
   if (ShowsInPane()) h.ResultPicture().Fill(clWhite);
+  KeepAlive(area);
   dst_.SetPixelFormat(PixelFormat::pf24bit);
   dst_.SetSize(W_, H_);
   dst_.Fill(clWhite);
   Report(0, 85);
   if (area == 0) return true;
+  KeepAlive(area);
   Prepare();
   dirtyLeft_ = W_;
   dirtyTop_ = H_;
@@ -542,6 +556,9 @@ bool Grower::Run() {
       if (o_.cartoon && Aborted()) return false;
       CloseGaps(x, y);
       ClearMask(x, y, k);
+      // A late region can cover much of the picture: events flow before the next one (its
+      // growth is followed by the stop check, as always).
+      KeepAlive(std::size_t(maxX_ - minX_ + 1) * std::size_t(std::max(maxY_ - minY_ + 1, 0)));
     } else {
       // A region that stopped at ring 1, 2 or 3 paints nothing; its accepted pixels stay in the
       // mask and may join a later region of exactly the same seed colour.
@@ -557,7 +574,10 @@ bool Grower::Run() {
 }  // namespace
 
 bool GrowRegions(const TBitmap& src, TBitmap& dst, const RegionGrowingOptions& options) {
-  return Grower(src, dst, options).Run();
+  if (!Grower(src, dst, options).Run()) return false;
+  // After freeing the work pictures.
+  KeepAlive(std::size_t(src.Width()) * std::size_t(src.Height()));
+  return true;
 }
 
 void RenderRegionGrowing(const TBitmap& source, TBitmap& dst, const char* style) {
