@@ -28,9 +28,10 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
     "                       [--tint R,G,B] [--frame-file PNG] INPUT OUTPUT\n"
+    "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
     "  realistic (1..12) or coloured (1..5) frame (1), GAP the triptych's panel distance\n"
@@ -45,6 +46,7 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
+  bool gaps = false;
   std::string input, output;
   std::optional<TFrameSettings> frame;
   TColor frameFill = clBlack;
@@ -141,6 +143,8 @@ Options ParseArgs(int argc, char** argv) {
       o.frame = f;
     } else if (a == "--frame-file") {
       o.frameFile = value("--frame-file");
+    } else if (a == "--gaps") {
+      o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -203,7 +207,18 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  HeadlessHost host;
+  // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
+  struct GapHost : HeadlessHost {
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double longest = 0;
+    void ProcessMessages() override {
+      HeadlessHost::ProcessMessages();
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    }
+  } host;
+  if (o.gaps) host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
@@ -226,6 +241,7 @@ int Render(const Options& o) {
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
     auto t0 = std::chrono::steady_clock::now();
+    host.last = t0;
     if (o.preview) {
       RunPreviewCase();
     } else {
@@ -236,6 +252,7 @@ int Render(const Options& o) {
       if (o.frame) FrameStep(input.Width(), input.Height());
     }
     auto t1 = std::chrono::steady_clock::now();
+    host.longest = std::max(host.longest, std::chrono::duration<double, std::milli>(t1 - host.last).count());
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -248,6 +265,7 @@ int Render(const Options& o) {
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
   std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64 "\n", o.effect, out.Width(), out.Height(), median,
               hashes.front());
+  if (o.gaps) std::printf("longest gap between pumps: %.0f ms\n", host.longest);
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);
