@@ -92,13 +92,13 @@ __attribute__((target("avx2"))) inline void WideKeys(const u8* p, std::ptrdiff_t
       _mm256_cvtepu8_epi32(red));
   // Random(3) of the seed k draws ahead is 1 from 0x55555556 and 2 from 0xAAAAAAAB on.
   const __m256i seeds = _mm256_add_epi32(
-      _mm256_mullo_epi32(_mm256_setr_epi32(int(RandomMultiplier(1)), int(RandomMultiplier(2)), int(RandomMultiplier(3)),
-                                           int(RandomMultiplier(4)), int(RandomMultiplier(5)), int(RandomMultiplier(6)),
-                                           int(RandomMultiplier(7)), int(RandomMultiplier(8))),
+      _mm256_mullo_epi32(_mm256_setr_epi32(int(RandomJump::Over(1).mul), int(RandomJump::Over(2).mul), int(RandomJump::Over(3).mul),
+                                           int(RandomJump::Over(4).mul), int(RandomJump::Over(5).mul), int(RandomJump::Over(6).mul),
+                                           int(RandomJump::Over(7).mul), int(RandomJump::Over(8).mul)),
                          _mm256_set1_epi32(int(s))),
-      _mm256_setr_epi32(int(RandomIncrement(1)), int(RandomIncrement(2)), int(RandomIncrement(3)),
-                        int(RandomIncrement(4)), int(RandomIncrement(5)), int(RandomIncrement(6)),
-                        int(RandomIncrement(7)), int(RandomIncrement(8))));
+      _mm256_setr_epi32(int(RandomJump::Over(1).add), int(RandomJump::Over(2).add), int(RandomJump::Over(3).add),
+                        int(RandomJump::Over(4).add), int(RandomJump::Over(5).add), int(RandomJump::Over(6).add),
+                        int(RandomJump::Over(7).add), int(RandomJump::Over(8).add)));
   const __m256i flip = _mm256_set1_epi32(int(0x80000000u));
   const __m256i biased = _mm256_xor_si256(seeds, flip);
   const __m256i one = _mm256_cmpgt_epi32(biased, _mm256_set1_epi32(int(0x55555555u ^ 0x80000000u)));
@@ -119,21 +119,21 @@ struct FastDraws {
 #ifdef ATV_HAVE_WIDE_WALK
     if constexpr (Wide) {
       WideKeys(p, S, s, key, d);
-      g.seed = RandomMultiplier(8) * s + RandomIncrement(8);
+      g.seed = RandomJump::Over(8).mul * s + RandomJump::Over(8).add;
       return;
     }
 #endif
     ColourSteps(p, offset, d);
     auto draw = [s](u32 m, u32 c) { return int((std::uint64_t(3) * u32(m * s + c)) >> 32); };
-    key[0] = Key(d[0], draw(RandomMultiplier(1), RandomIncrement(1)));
-    key[1] = Key(d[1], draw(RandomMultiplier(2), RandomIncrement(2)));
-    key[2] = Key(d[2], draw(RandomMultiplier(3), RandomIncrement(3)));
-    key[3] = Key(d[3], draw(RandomMultiplier(4), RandomIncrement(4)));
-    key[4] = Key(d[4], draw(RandomMultiplier(5), RandomIncrement(5)));
-    key[5] = Key(d[5], draw(RandomMultiplier(6), RandomIncrement(6)));
-    key[6] = Key(d[6], draw(RandomMultiplier(7), RandomIncrement(7)));
-    key[7] = Key(d[7], draw(RandomMultiplier(8), RandomIncrement(8)));
-    g.seed = RandomMultiplier(8) * s + RandomIncrement(8);
+    key[0] = Key(d[0], draw(RandomJump::Over(1).mul, RandomJump::Over(1).add));
+    key[1] = Key(d[1], draw(RandomJump::Over(2).mul, RandomJump::Over(2).add));
+    key[2] = Key(d[2], draw(RandomJump::Over(3).mul, RandomJump::Over(3).add));
+    key[3] = Key(d[3], draw(RandomJump::Over(4).mul, RandomJump::Over(4).add));
+    key[4] = Key(d[4], draw(RandomJump::Over(5).mul, RandomJump::Over(5).add));
+    key[5] = Key(d[5], draw(RandomJump::Over(6).mul, RandomJump::Over(6).add));
+    key[6] = Key(d[6], draw(RandomJump::Over(7).mul, RandomJump::Over(7).add));
+    key[7] = Key(d[7], draw(RandomJump::Over(8).mul, RandomJump::Over(8).add));
+    g.seed = RandomJump::Over(8).mul * s + RandomJump::Over(8).add;
   }
   void Give() { g.Give(); }
 };

@@ -10,17 +10,7 @@ void SkipRandom(std::uint64_t count, int range) {
     for (std::uint64_t i = 0; i < count; ++i) Random(range);
     return;
   }
-  // count steps of s := a s + c at once: (a, c) composed with itself by repeated squaring.
-  std::uint32_t a = 134775813u, c = 1u, mulAll = 1u, addAll = 0u;
-  for (; count != 0; count >>= 1) {
-    if (count & 1) {
-      mulAll *= a;
-      addAll = addAll * a + c;
-    }
-    c = c * a + c;
-    a *= a;
-  }
-  RandSeed = RandSeed * mulAll + addAll;
+  RandSeed = RandomJump::Over(count).From(RandSeed);
 }
 
 void Randomize() {

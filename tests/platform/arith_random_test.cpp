@@ -29,7 +29,7 @@ TEST(Random, RealIsSeedOverTwoToThe32) {
   EXPECT_EQ(Random(0), 0);
 }
 
-// Skipping, the local copy and the jump constants land where single draws do.
+// Skipping, the local copy and the jumps land where single draws do.
 TEST(Random, SkipAndLocalCopyFollowTheSameSequence) {
   for (std::uint64_t n : {0ull, 1ull, 2ull, 7ull, 1000ull, 123457ull}) {
     RandSeed = 1969;
@@ -42,7 +42,7 @@ TEST(Random, SkipAndLocalCopyFollowTheSameSequence) {
   RandSeed = 1969;
   LocalRandom g = LocalRandom::Take();
   EXPECT_EQ(g.Next(100), 78);
-  const std::uint32_t ahead = RandomMultiplier(2) * g.seed + RandomIncrement(2);
+  const std::uint32_t ahead = RandomJump::Over(2).From(g.seed);
   EXPECT_EQ(g.Next(100), 64);
   EXPECT_EQ(g.Next(100), 33);
   EXPECT_EQ(g.seed, ahead);
