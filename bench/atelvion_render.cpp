@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
@@ -18,6 +19,7 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
 #include "engine/store/repository.h"
+#include "engine/store/builtin_picture.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -29,14 +31,20 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
-    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] [--gaps] INPUT OUTPUT\n"
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
+    "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
+    "                       [--tint R,G,B] [--frame-file PNG]\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] INPUT OUTPUT\n"
+    "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
+    "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
+    "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
+    "  realistic (1..12) or coloured (1..5) frame (1), GAP the triptych's panel distance\n"
+    "  0..500 (75).\n"
     "  --paint-over   painting 4 paints over the result (INPUT, or --result) instead of a new canvas\n"
     "  --x2           the \"X 2\" box of paintings 7 and 10\n"
     "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
     "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
-    "                 picture, painting 10's transparent PNG\n"
-    "  --gaps         also print the longest time between two event pumps (at most every 25 ms)\n";
+    "                 picture, painting 10's transparent PNG\n";
 
 struct Options {
   int effect = -1;
@@ -50,6 +58,9 @@ struct Options {
   bool paintOver = false, x2 = false, max = false, gaps = false;
   std::string brushFile;
   std::string input, output;
+  std::optional<TFrameSettings> frame;
+  TColor frameFill = clBlack;
+  std::string frameFile;
 };
 
 class UsageError : public std::runtime_error {
@@ -65,6 +76,14 @@ long ParseInt(const std::string& text, const char* what, long lo, long hi) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
                      std::to_string(hi) + ", not \"" + text + "\"");
   return v;
+}
+
+TColor ParseColour(const std::string& text, const char* what) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 16);
+  if (text.size() != 6 || *end != '\0')
+    throw UsageError(std::string(what) + " must be six hexadecimal digits RRGGBB, not \"" + text + "\"");
+  return RGB(int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255);
 }
 
 std::vector<std::string> Split(const std::string& s) {
@@ -106,12 +125,40 @@ Options ParseArgs(int argc, char** argv) {
       o.preview = true;
     } else if (a == "--seed") {
       o.seed = std::uint32_t(ParseInt(value("--seed"), "the seed", 0, 4294967295L));
+    } else if (a == "--frame") {
+      auto parts = Split(value("--frame"));
+      if (parts.size() > 4) throw UsageError("--frame takes STYLE[,MARGIN,NUMBER,GAP]");
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      f.On = true;
+      f.Style = int(ParseInt(parts[0], "the frame style", 0, 6));
+      if (parts.size() > 1) f.Margin = int(ParseInt(parts[1], "the frame margin", 0, 5000));
+      if (parts.size() > 2) {
+        const int n = int(ParseInt(parts[2], "the frame number", 1, f.Style == 3 ? 5 : 12));
+        f.RealisticNumber = n;
+        f.ColouredNumber = n;
+      }
+      if (parts.size() > 3) f.Gap = int(ParseInt(parts[3], "the panel distance", 0, 500));
+      o.frame = f;
+    } else if (a == "--frame-fill") {
+      o.frameFill = ParseColour(value("--frame-fill"), "--frame-fill");
+    } else if (a == "--frame-line") {
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      f.LineColour = ParseColour(value("--frame-line"), "--frame-line");
+      o.frame = f;
+    } else if (a == "--tint") {
+      auto parts = Split(value("--tint"));
+      if (parts.size() != 3) throw UsageError("--tint takes R,G,B, each -255..255");
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      for (int k = 0; k < 3; ++k) f.Tint[k] = int(ParseInt(parts[std::size_t(k)], "a tint", -255, 255));
+      o.frame = f;
+    } else if (a == "--frame-file") {
+      o.frameFile = value("--frame-file");
+    } else if (a == "--gaps") {
+      o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
     } else if (a == "--paint-over") {
       o.paintOver = true;
-    } else if (a == "--gaps") {
-      o.gaps = true;
     } else if (a == "--x2") {
       o.x2 = true;
     } else if (a == "--max") {
@@ -126,6 +173,8 @@ Options ParseArgs(int argc, char** argv) {
   }
   if (o.effect < 0) throw UsageError("--effect N is required");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
+  if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
+  if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
   o.input = positional[0];
   o.output = positional[1];
   return o;
@@ -159,6 +208,8 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
   host.BatchCancelled = false;
   host.NewPainting = !o.paintOver;
   host.Busy = false;
+  host.Frame = o.frame.value_or(TFrameSettings{});
+  host.FrameFill = o.frameFill;
   if (o.preview) {
     // The parameters window just shown after opening: zoom 100 %, the first crop near the centre.
     host.ParametersVisible = true;
@@ -223,13 +274,23 @@ int Render(const Options& o) {
     return 2;
   }
   GapHost host;
-  if (o.gaps) host.PumpInterval = 25;
+  // Pumps at most every 25 ms, as the window does.
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
   if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
   if (!o.brushFile.empty()) UseBrushFile(host, o);
   TBitmap input = ReadImageFile(o.input);
+  if (!o.frameFile.empty()) {
+    // The custom frame: a PNG picture, its alpha kept.
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(o.frameFile);
+    if (DetectImageType(bytes) != ImageFileType::Png)
+      throw std::runtime_error("the frame \"" + o.frameFile + "\" is not a PNG picture");
+    host.TransparentFrame = DecodePng(bytes, PixelFormat::pf32bit);
+  } else {
+    host.TransparentFrame = BuiltinPicture("Form1/TransparentFrame.png", PixelFormat::pf32bit);
+  }
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
   std::vector<double> times;
@@ -244,6 +305,9 @@ int Render(const Options& o) {
     } else {
       runner->method();
       host.Busy = false;
+      // The frame step as "Draw !" ends with it; without --frame it only brings the result to
+      // the source's size.
+      if (o.frame) FrameStep(input.Width(), input.Height());
     }
     host.Stop();
     auto t1 = std::chrono::steady_clock::now();
@@ -261,8 +325,9 @@ int Render(const Options& o) {
               hashes.front());
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
-  if (o.gaps) std::printf(" longest-gap-ms=%.0f at=%d%%", host.LongestMs, host.LongestAt);
   std::printf("\n");
+  if (o.gaps)
+    std::printf("longest gap between pumps: %.0f ms (ending at %d %% of the progress)\n", host.LongestMs, host.LongestAt);
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

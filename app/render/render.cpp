@@ -7,6 +7,7 @@
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
 
 namespace {
 // One row per effect whose engine is built, in effect-index order.
@@ -15,14 +16,24 @@ const EffectRunner kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {4, ProcessPainting, PreviewPainting},
+    {5, ProcessPainting2, PreviewPainting2},
+    {6, ProcessPainting3, PreviewPainting3},
     {7, ProcessPainting4, PreviewPainting4},
+    {8, ProcessRegionGrowing, PreviewRegionGrowing},
+    {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {14, ProcessNoFilter, PreviewNoFilter},
     {15, ProcessRandomStrokes, PreviewRandomStrokes},
     {16, ProcessPencilStrokes, PreviewPencilStrokes},
+    {17, ProcessCartoonify, PreviewCartoonify},
+    {18, ProcessColourInk, PreviewColourInk},
+    {20, ProcessExpressivePainting, PreviewExpressivePainting},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {27, ProcessPainting9, PreviewPainting9},
     {28, ProcessPainting10, PreviewPainting10},
+    {29, ProcessAbstract, PreviewAbstract},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
@@ -34,6 +45,46 @@ const EffectRunner* FindEffectRunner(int effect) {
   for (const EffectRunner& r : Runners())
     if (r.effect == effect) return &r;
   return nullptr;
+}
+
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+
+void BeginOnSourceCopy() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  // The result pane keeps the earlier result while the engine draws.
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  engine(work, drawing);
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  BeginOnSourceCopy();
+  // The engine reads its source between pumps: it gets a copy of its own.
+  const TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
+  return MethodEnd::Finalize;
 }
 
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {

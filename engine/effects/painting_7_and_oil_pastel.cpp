@@ -337,11 +337,12 @@ void StrokeStamper::Attempt(int x, int y) {
 }
 
 void StrokeStamper::PredictNext() {
-  std::uint32_t seed = RandSeed;
-  if (firstBrush_) RandomFrom(seed, 100);
+  // The generator's numbers to come, on a copy of its state.
+  LocalRandom ahead = LocalRandom::Take();
+  if (firstBrush_) ahead.Next(100);
   for (int i = 0; i < 4; ++i) {
-    nextX_[i] = RandomFrom(seed, W_);
-    nextY_[i] = RandomFrom(seed, H_);
+    nextX_[i] = ahead.Next(W_);
+    nextY_[i] = ahead.Next(H_);
   }
 }
 

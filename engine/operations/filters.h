@@ -31,8 +31,10 @@ void BoxBlur3x3(TBitmap& picture);
 // Interior pixels: x := 5v - (sum of the 8 neighbours) shr 3; below 0 gives 0, otherwise
 // min(x shr 2, 255). The border keeps its values.
 void Sharpen3x3(TBitmap& picture);
-// The same pass with events pumped between rows (the stop flag is not read), for whole
-// renders at their end.
+
+// The same two, pumping events between blocks of rows (the stop flag is not read), for renders
+// that run them on whole photos.
+void BoxBlur3x3Pumping(TBitmap& picture);
 void Sharpen3x3Pumping(TBitmap& picture);
 
 // Contrast against a blend of the source's mean colour and the 9 x 9 local mean, by `percent`.

@@ -236,7 +236,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
       cross.clear();
       for (std::size_t i = 0; i < n; ++i) {
         const TPoint& p = points[i];
-        const TPoint& q = points[(i + 1) % n];
+        const TPoint& q = points[i + 1 < n ? i + 1 : 0];
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         cross.push_back(narrow ? EdgeCrossing<i64>(p, q, y, b.Width()) : EdgeCrossing<i128>(p, q, y, b.Width()));
@@ -297,6 +297,16 @@ void TCanvas::Ellipse(const TRect& r) {
     prev = cur;
     cur = next;
   }
+}
+
+bool EllipseRowSpan(const TRect& r, int y, int& left, int& right) {
+  i64 a = i64(r.Right) - r.Left, bh = i64(r.Bottom) - r.Top;
+  if (a <= 0 || bh <= 0 || a > (i64(1) << 30) || bh > (i64(1) << 30)) return false;
+  RowSpan s = EllipseRow(r, y);
+  if (s.empty) return false;
+  left = int(s.left);
+  right = int(s.right);
+  return true;
 }
 
 // The outline is the ring of pixels along the rectangle's edges (columns Left and Right − 1,

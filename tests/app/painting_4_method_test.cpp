@@ -49,18 +49,19 @@ TEST_F(Painting4MethodTest, NewPaintingThenPaintingOverLeavesTheSourceAlone) {
 TEST_F(Painting4MethodTest, PreviewPaintsItsOwnPictureAndCorrectsTheSmallestBrush) {
   host.ParametersVisible = true;
   host.Params = {120, 80, 25, 0, 30};  // P0 above P1
-  host.CropSize = 220;
-  host.Source = Grey(300, 300, 90);
+  host.CropSize = 70;
+  host.Source = Grey(100, 100, 90);
   host.PreviewResult = Grey(200, 200, 7);
   const TBitmap window = host.PreviewResult;
-  TBitmap crop = Grey(220, 220, 90), p(220, 220);
+  TBitmap crop = Grey(70, 70, 90), p(70, 70);
   PreviewPainting4(crop, p);
   EXPECT_EQ(host.Params[0], 80);
   EXPECT_FALSE(host.AbortRender);  // a correction, not a stop request
   EXPECT_FALSE(host.Busy);
   EXPECT_TRUE(host.PreviewResult == window);
   EXPECT_EQ(Strokes().StrokeList.size(), 0u);
-  EXPECT_EQ(p.Width(), 220);
+  EXPECT_EQ(p.Width(), 70);
+  EXPECT_FALSE(p == Grey(70, 70, 255));
 }
 
 }  // namespace

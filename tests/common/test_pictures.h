@@ -41,6 +41,19 @@ inline std::array<int, 3> Get(const TBitmap& b, int x, int y) {
 
 inline int Clamp(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
 
+// A smooth colour picture whose channels run differently across and down.
+inline TBitmap Gradient(int w, int h) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.ScanLine(y) + x * 3;
+      p[0] = std::uint8_t(x * 7 + y);
+      p[1] = std::uint8_t(x * 3 + y * 5);
+      p[2] = std::uint8_t(200 - x - y);
+    }
+  return b;
+}
+
 inline TBitmap Grey(int w, int h, int level) {
   TBitmap b(w, h);
   b.Fill(RGB(level, level, level));
@@ -66,4 +79,22 @@ inline TBitmap RandomLevels(int w, int h, std::mt19937& rng, int levels = 256) {
       Put(p, x, y, r, g, b);
     }
   return p;
+}
+
+// A small stand-in for a photo: a disc, a striped band and gradients with a little noise, so that
+// a picture has flat areas and edges.
+inline TBitmap Scene(int w, int h, std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> noise(-6, 6);
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
+      const bool band = x > 2 * w / 3 && y % 16 < 7;
+      const int r = disc ? 210 : band ? 40 : 70 + 120 * x / w;
+      const int g = disc ? 70 : band ? 150 : 130;
+      const int bl = disc ? 55 : 60 + 150 * y / h;
+      Put(b, x, y, Clamp(r + noise(gen)), Clamp(g + noise(gen)), Clamp(bl + noise(gen)));
+    }
+  return b;
 }

@@ -47,8 +47,8 @@ TEST_F(Painting10Test, SecondStrokeDrawsFromTheFirstStrokesSize) {
       host.AbortRender = false;
       // Values of the logged draws, from the seed the routine sets.
       std::vector<int> values;
-      std::uint32_t seed = 69006;
-      for (int n : g_draws) values.push_back(RandomFrom(seed, n));
+      LocalRandom replay{69006};
+      for (int n : g_draws) values.push_back(replay.Next(n));
       // Stroke 1 at level 1850: x, y (a white canvas takes the first point), r below P2, the
       // divisor below 0 (no stroke before), the angle below 628 (no gradient), length, width.
       ASSERT_GT(g_draws.size(), 12u);
@@ -98,7 +98,9 @@ TEST_F(Painting10Test, TinyPicturesGetNoStrokes) {
       const TBitmap dst = Paint(Grey(w, h, 40), 250, 50, 0);
       EXPECT_EQ(dst.Width(), w);
       EXPECT_EQ(dst.Height(), h);
-      if (w < 3 || h < 3) EXPECT_TRUE(dst == Grey(w, h, 255));
+      if (w < 3 || h < 3) {
+        EXPECT_TRUE(dst == Grey(w, h, 255));
+      }
     }
   }
 }
