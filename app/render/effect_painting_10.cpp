@@ -10,7 +10,7 @@
 MethodEnd ProcessPainting10() {
   EngineHost& h = Host();
   h.Busy = true;
-  TBitmap work = h.SourcePicture();
+  TBitmap work = WorkingCopy(h.SourcePicture());
   h.ZoomTo100();
   Pump();  // between copies of a whole picture
   h.ResultPicture() = h.SourcePicture();

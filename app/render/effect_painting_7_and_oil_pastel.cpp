@@ -8,17 +8,11 @@
 #include "engine/operations/filters.h"
 
 namespace {
-// The result shows the source at its size while the strokes are laid on a background of their own.
+// Busy, and the result showing the source at its size while the strokes are laid on a
+// background of their own.
 void PrepareResult() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.ResultWidth = h.SourcePicture().Width();
-  h.ResultHeight = h.SourcePicture().Height();
-  h.CenterImages();
-  h.RefreshResult();
-  Pump();
+  Host().Busy = true;
+  ShowSourceInResult();
 }
 
 // The smallest brush never exceeds the largest; the slider follows without a stop request.
@@ -32,7 +26,7 @@ MethodEnd ProcessRandomStrokes() {
   EngineHost& h = Host();
   PrepareResult();
   KeepSmallestBrushBelowLargest();
-  TBitmap source = h.SourcePicture();
+  TBitmap source = WorkingCopy(h.SourcePicture());
   Pump();
   RenderRandomStrokes(source, h.ResultPicture(), h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4));
   FinishEffect(h.ResultPicture(), h.ResultPicture());
@@ -51,7 +45,7 @@ void PreviewRandomStrokes(TBitmap& crop, TBitmap& p) {
 MethodEnd ProcessPencilStrokes() {
   EngineHost& h = Host();
   PrepareResult();
-  TBitmap source = h.SourcePicture();
+  TBitmap source = WorkingCopy(h.SourcePicture());
   Pump();
   RenderPencilStrokes(source, h.ResultPicture());
   FinishEffect(h.ResultPicture(), h.ResultPicture());

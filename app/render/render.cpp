@@ -63,6 +63,17 @@ void BeginOnSourceCopy() {
   Pump();  // after a copy of a whole picture
 }
 
+void ShowSourceInResult() {
+  EngineHost& h = Host();
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.ResultWidth = h.SourcePicture().Width();
+  h.ResultHeight = h.SourcePicture().Height();
+  h.CenterImages();
+  h.RefreshResult();
+  Pump();  // after a copy of a whole picture
+}
+
 MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
   EngineHost& h = Host();
   h.Busy = true;
