@@ -12,3 +12,7 @@
 // at the end. P0..P4 are the sliders. Seeds the generator with 69006. Pictures smaller than
 // 3 x 3 get no strokes.
 void RenderPainting10(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4, bool preview = false);
+
+// Tests: lay every stroke with the per-pixel loop instead of the widest vectors the processor
+// offers (the pictures are the same).
+void UsePlainPainting10(bool plain);

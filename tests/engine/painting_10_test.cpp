@@ -106,3 +106,23 @@ TEST_F(Painting10Test, TinyPicturesGetNoStrokes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strokes are laid sixteen pixels at a time where the processor allows; the pictures must be
+// those of the per-pixel loop, at the edges, with off-colour limits and with "X 2".
+TEST_F(Painting10Test, WideAndPlainCodeLayTheSameStrokes) {
+  std::mt19937 gen(10);
+  for (int round = 0; round < 4; ++round) {
+    const TBitmap source = round % 2 ? RandomLevels(97, 61, gen, 3) : RandomPicture(gen, 83, 70);
+    host.Double28 = round >= 2;
+    const int P0 = round == 3 ? 200 : 60, P2 = round == 1 ? 0 : 40;
+    UsePlainPainting10(true);
+    const TBitmap plain = Paint(source, P0, 50, P2, round == 2);
+    UsePlainPainting10(false);
+    const TBitmap wide = Paint(source, P0, 50, P2, round == 2);
+    EXPECT_TRUE(plain == wide) << round;
+  }
+}
+
+}  // namespace
