@@ -77,8 +77,12 @@ class StrokeStamper {
   void CollectInk();
   void Attempt(int x, int y);
   // The points the next attempt will draw first, from the generator's numbers to come.
+  // Looks ahead at what the next attempts will draw, to fetch their pixels early: the next
+  // attempt's point (its tests made on the pictures as they are now) and square, and the first
+  // points that the attempt after it will test.
   void PredictNext();
-  int nextX_[4] = {}, nextY_[4] = {};
+  int nextX_[4] = {}, nextY_[4] = {};  // the points to test two attempts ahead
+  int nextLeft_ = 0, nextTop_ = 0, nextSide_ = 0;  // the next attempt's square (side 0: unknown)
 };
 
 void StrokeStamper::SetSquares(int side) {
@@ -191,17 +195,17 @@ void StrokeStamper::Attempt(int x, int y) {
     return x0 < x1;
   };
 
-  // The square lies anywhere on a picture far larger than the caches: the next attempt's first
-  // points and square are fetched while this one is measured.
+  // The square lies anywhere on a picture far larger than the caches: what the next attempts
+  // will read is fetched while this one is measured.
   for (int i = 0; i < 4; ++i) {
     __builtin_prefetch(sbase + std::size_t(nextY_[i]) * sstride + std::size_t(nextX_[i]) * 3);
     __builtin_prefetch(dbase + std::size_t(nextY_[i]) * dstride + std::size_t(nextX_[i]) * 3);
   }
-  const int nextLeft = std::max(nextX_[0] - hw_, 0), nextRight = std::min(nextX_[0] - hw_ + S_, W) - 1;
+  const int nextLeft = std::max(nextLeft_, 0), nextRight = std::min(nextLeft_ + nextSide_, W) - 1;
   int fetchedRow = -1;
   auto prefetchNext = [&](int by) {
-    const int Y = nextY_[0] - hh_ + by;
-    if (by <= fetchedRow || Y < 0 || Y >= H || nextLeft > nextRight) return;
+    const int Y = nextTop_ + by;
+    if (by <= fetchedRow || by >= nextSide_ || Y < 0 || Y >= H || nextLeft > nextRight) return;
     fetchedRow = by;
     const u8* s = sbase + std::size_t(Y) * sstride;
     const u8* d = dbase + std::size_t(Y) * dstride;
@@ -337,9 +341,44 @@ void StrokeStamper::Attempt(int x, int y) {
 }
 
 void StrokeStamper::PredictNext() {
-  // The generator's numbers to come, on a copy of its state.
+  // The generator's numbers to come, on a copy of its state; the steps of an attempt as Paint
+  // takes them. Nothing here changes the run: a wrong guess only fetches pixels for nothing.
   LocalRandom ahead = LocalRandom::Take();
-  if (firstBrush_) ahead.Next(100);
+  bool firstBrush = firstBrush_;
+  i64 j = j_;
+  int side = S_;
+  i64 N = N_;
+  if (firstBrush) {
+    if (ahead.Next(100) <= 15) ++j;
+  } else {
+    ++j;
+  }
+  int x = ahead.Next(W_), y = ahead.Next(H_);
+  bool found = false;
+  for (int tries = 0; tries < 4 && !found; ++tries) {
+    const int a = src_.ScanLine(y)[std::size_t(x) * 3 + 2], b = dst_.ScanLine(y)[std::size_t(x) * 3 + 2];
+    found = std::abs(a - b) >= st_.T;
+    if (!found) {
+      x = ahead.Next(W_);
+      y = ahead.Next(H_);
+    }
+  }
+  if (j >= N) {
+    firstBrush = false;
+    side = side * 90 / 100;
+    N = st_.B / (i64(side) * side);
+    j = 0;
+  }
+  nextSide_ = found ? side : 0;
+  nextLeft_ = x - side / 2;
+  nextTop_ = y - side / 2;
+  if (j % 500 == 0) {
+    firstBrush = false;
+    if (st_.painting7 && !h_.CustomBrushInUse()) ahead.Next(38);
+    ahead.Next(360);
+  }
+  // The attempt after: its counting draw, then the points it tests first.
+  if (firstBrush) ahead.Next(100);
   for (int i = 0; i < 4; ++i) {
     nextX_[i] = ahead.Next(W_);
     nextY_[i] = ahead.Next(H_);
