@@ -15,11 +15,14 @@ MethodEnd ProcessPainting4() {
   const bool fresh = h.NewPainting;
   if (fresh) h.ResultPicture() = h.SourcePicture();
   h.ZoomTo100();
+  Pump();  // between whole-picture steps
   const int s = fresh ? 7 : 1;
   TBitmap& source = h.SourcePicture();
   TBitmap w1(source.Width() / s, source.Height() / s), w2(source.Width() / s, source.Height() / s);
   SmoothResize(source, w1);
+  Pump();
   SmoothResize(source, w2);
+  Pump();
   if (!fresh) {
     // The new strokes go over the previous painting, brought to the source's size.
     TBitmap previous = std::move(h.ResultPicture());

@@ -111,6 +111,7 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
   x1 = std::min(x1, W - 1);
   y1 = std::min(y1, H - 1);
   for (int y = y0; y <= y1; ++y) {
+    PumpAtRow(y - y0);  // a whole model's errors take a while; every picture here is the run's own
     const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
     const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
     std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
@@ -130,13 +131,16 @@ void Painting4::Rescale(int k) {
   const int hgt = std::min(preview_ ? side / s_ : source.Height() / s_, trial_.Height() - 1);
   src_.SetPixelFormat(PixelFormat::pf24bit);
   src_.SetSize(w, hgt);
+  Pump();  // between whole-picture steps
   // The model is brought up to the painting's size and back down to the new working size.
   ResizeBilinear15(model_, trial_, true);
   model_.SetSize(w, hgt);
+  Pump();
   StretchWithPumps(trial_, model_);
   if (!preview_) {
     // From a copy: the window's picture is read without pumps, the copy with them.
     const TBitmap copy = source;
+    Pump();
     ResizeBilinear15(copy, src_, true);
   } else {
     // The crop of the source under the preview, in the trial canvas's top-left corner.

@@ -501,6 +501,7 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(src.Width(), src.Height());
   dst.Fill(h.EffectIndex() == 15 ? h.BackgroundColour() : h.FrameFillColour());
+  Pump();  // between whole-picture steps
   if (src.Empty()) {
     h.Busy = false;
     return;
@@ -508,6 +509,7 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
 
   StrokeStamper painter(src, dst, st);
   painter.edge_ = TBitmap(src.Width(), src.Height());
+  Pump();
   if (!h.FinalizeRunning) EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) return;
   painter.Darken(edgeIntensity);
@@ -529,6 +531,7 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(src.Width(), src.Height());
   dst.Fill(h.BackgroundColour());
+  Pump();  // between whole-picture steps
   if (src.Empty()) {
     h.Busy = false;
     return;
@@ -536,6 +539,7 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
 
   StrokeStamper painter(src, dst, st);
   painter.edge_ = TBitmap(src.Width(), src.Height());
+  Pump();
   EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) {
     h.Busy = false;
