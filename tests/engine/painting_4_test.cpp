@@ -18,12 +18,13 @@ namespace {
 std::vector<int> g_draws;
 void LogDraw(int range) { g_draws.push_back(range); }
 
-// Raises the stop flag at the chosen pump.
+// Raises the stop flag at the chosen pump, or at the first pump after a draw.
 struct StoppingHost : HeadlessHost {
   int StopAt = 1 << 30;
+  bool StopAfterADraw = false;
   void ProcessMessages() override {
     HeadlessHost::ProcessMessages();
-    if (Pumps >= StopAt) AbortRender = true;
+    if (Pumps >= StopAt || (StopAfterADraw && !g_draws.empty())) AbortRender = true;
   }
 };
 
@@ -86,7 +87,7 @@ TEST_F(Painting4Test, NumberOfPasses) {
 
 TEST_F(Painting4Test, FirstCandidateDrawsPositionsWidthLengthAngle) {
   RandomLogger = LogDraw;
-  host.StopAt = 1;  // the pump after the first candidate
+  host.StopAfterADraw = true;  // the pump after the first candidate
   g_draws.clear();
   Paint(RandomPicture(gen, 70, 70), 7);
   // Scale 5 at the first pass: a 14 x 14 model; the width is not drawn on a new canvas.
