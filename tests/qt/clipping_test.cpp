@@ -23,6 +23,7 @@
 #include <set>
 
 #include "qt/window_fixture.h"
+#include "app/styles.h"
 #include "localisation/about_window.h"
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
@@ -156,6 +157,16 @@ void Screenshots(const std::string& language) {
   }
   Form4->show();
   save(Form4, "parameters");
+  // With the brush buttons of painting 4.
+  const int item = Form4->ListBox1->ItemIndex;
+  Form4->ListBox1->ItemIndex = EffectItem(7);
+  Form4->ListBox1Click();
+  Form4->ApplySliderVisibility(7);
+  Form4->setFixedWidth(TForm4::kBrushesWidth);
+  save(Form4, "parameters-brushes");
+  Form4->setFixedWidth(TForm4::kPlainWidth);
+  Form4->ListBox1->ItemIndex = item;
+  Form4->ListBox1Click();
   Form4->hide();
   Form3->show();
   for (int i = 0; i < 500; ++i) Form3->RotateCylinder();
@@ -170,25 +181,37 @@ void Screenshots(const std::string& language) {
   Form1->hide();
 }
 
+// Measured in each window style, as the program shows them.
 struct Clipping : WindowTest {
+  QString before;
+  void SetUp() override {
+    WindowTest::SetUp();
+    before = QApplication::style()->name();
+  }
   void TearDown() override {
     ResetLanguage();
+    QApplication::setStyle(before);
     WindowTest::TearDown();
   }
+  static void ApplyStyle(int number) { SetApplicationStyle(QString::fromLatin1(FindWindowStyle(number)->name)); }
 };
 }  // namespace
 
 TEST_F(Clipping, EveryLanguagesTextsFitTheirControls) {
   Form1->FirstIdle = false;
   std::set<std::string> shells;
-  for (const LanguageRow& row : Languages()) {
-    SetLanguage(row.word);
-    ASSERT_EQ(Form1->LanguageName, row.word);
-    for (const Clip& c : ClippedTexts(shells))
-      ADD_FAILURE() << row.word << ": " << c.window << " " << c.control << " \"" << c.text << "\" needs " << c.need
-                    << " pixels, has " << c.have;
-    for (const char* shown : {"English", "German", "Finnish", "Russian", "Arab", "Japanese", "Hangul", "Chinese"})
-      if (std::string_view(row.word) == shown) Screenshots(row.word);
+  for (int style : {1, 2, 3}) {
+    ApplyStyle(style);
+    for (const LanguageRow& row : Languages()) {
+      SetLanguage(row.word);
+      ASSERT_EQ(Form1->LanguageName, row.word);
+      for (const Clip& c : ClippedTexts(shells))
+        ADD_FAILURE() << row.word << ", style " << style << ": " << c.window << " " << c.control << " \"" << c.text
+                      << "\" needs " << c.need << " pixels, has " << c.have;
+      if (style != 1) continue;
+      for (const char* shown : {"English", "German", "Finnish", "Russian", "Arab", "Japanese", "Hangul", "Chinese"})
+        if (std::string_view(row.word) == shown) Screenshots(row.word);
+    }
   }
   std::string list;
   for (const std::string& s : shells) list += s + " ";
@@ -198,12 +221,18 @@ TEST_F(Clipping, EveryLanguagesTextsFitTheirControls) {
 // Each donation text is shown whole, without scrolling.
 TEST_F(Clipping, DonationTextsFitTheirBox) {
   Form1->FirstIdle = false;
-  for (const char* language : {"English", "French", "Polish", "Italian", "Spanish", "Hungarian", "Japanese", "Hangul"}) {
-    Form1->LanguageName = language;
-    Form8->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Form8->Memo2->verticalScrollBar()->maximum(), 0) << language;
-    Form8->hide();
+  for (int style : {1, 2, 3}) {
+    ApplyStyle(style);
+    for (const char* language : {"English", "French", "Polish", "Italian", "Spanish", "Hungarian", "Japanese", "Hangul"}) {
+      Form1->LanguageName = language;
+      Form8->show();
+      // Also at the width left beside a scroll bar, which a text area may keep once shown.
+      Form8->Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Form8->Memo2->verticalScrollBar()->maximum(), 0) << language << ", style " << style;
+      Form8->Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      Form8->hide();
+    }
   }
 }
 
