@@ -298,8 +298,9 @@ class TForm1 : public QWidget {
   void About2Click();
   void Unpetitcaf1Click();
   void PayPal();
-  // The resize itself, called by the resize window's OK.
-  void resizesource(int w, int h);
+  // The resize itself, called by the resize window's OK; false when there was not enough
+  // memory (the user has been told and nothing changed).
+  bool resizesource(int w, int h);
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)

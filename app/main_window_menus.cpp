@@ -19,6 +19,7 @@
 #include "localisation/credits_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -219,16 +220,29 @@ void TForm1::Invert1Execute() {
   ArmPreview(500, false);
 }
 
-void TForm1::resizesource(int w, int h) {
+bool TForm1::resizesource(int w, int h) {
   const bool textOpen = Form9 && Form9->isVisible();
   CloseIfShown(Form9);
+  bool resized = true;
+  TBitmap source, result;
   if (w > 1 && h > 1) {
     EventLoop::Instance().ProcessMessages();
-    TBitmap sized(w, h);
-    SmoothResize(Image1->Picture(), sized);
-    Image1->SetPicture(sized);
-    SmoothResize(Image2->Picture(), sized);
-    Image2->SetPicture(std::move(sized));
+    // Both pictures are made before either is replaced: without the memory for them, nothing
+    // changes.
+    try {
+      CheckAllocation(2 * std::size_t(w) * std::size_t(h) * 3 + std::size_t(h) * 8);
+      source = TBitmap(w, h);
+      result = TBitmap(w, h);
+      SmoothResize(Image1->Picture(), source);
+      SmoothResize(Image2->Picture(), result);
+    } catch (const std::bad_alloc&) {
+      Dialogs().Message(kNotEnoughMemoryMessage);
+      resized = false;
+    }
+  }
+  if (resized && w > 1 && h > 1) {
+    Image1->SetPicture(std::move(source));
+    Image2->SetPicture(std::move(result));
     SourceWidth = w;
     SourceHeight = h;
     Host().ResultWidth = w;
@@ -241,6 +255,7 @@ void TForm1::resizesource(int w, int h) {
     ArmPreview(500, true);
   }
   if (textOpen) Form9->show();
+  return resized;
 }
 
 // --- Commands that open windows ---

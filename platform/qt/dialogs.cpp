@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 class QtDialogs : public DialogService {
@@ -35,6 +37,13 @@ class QtDialogs : public DialogService {
     if (f.isEmpty()) return std::nullopt;
     if (filterIndex) *filterIndex = int(filter.split(";;").indexOf(selected)) + 1;
     return f;
+  }
+  bool ChoosePrinter(QPrinter& printer) override {
+    QPrintDialog dialog(&printer);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Only the choice of printer, paper and orientation: no page ranges or copies.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    return dialog.exec() == QDialog::Accepted;
   }
 };
 
@@ -74,4 +83,13 @@ std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString
   }
   if (filterIndex) *filterIndex = index;
   return OpenFile(a, b, c);
+}
+
+bool ScriptedDialogs::ChoosePrinter(QPrinter& printer) {
+  ++PrinterDialogs;
+  if (PrinterChoices.empty()) return false;
+  auto choice = std::move(PrinterChoices.front());
+  PrinterChoices.pop_front();
+  if (choice) choice(printer);
+  return true;
 }

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+
+class QPrinter;
 
 class DialogService {
  public:
@@ -20,6 +23,9 @@ class DialogService {
   // `filterIndex`, when given, receives the chosen filter's position from 1 (0 when unknown).
   virtual std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                           int* filterIndex = nullptr) = 0;
+  // The printer set-up: printer, paper and orientation chosen for `printer`; false when the
+  // user cancels (the printer is then as it was).
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
 };
 
 // The service in use (the real one unless a test installed another).
@@ -38,4 +44,9 @@ class ScriptedDialogs : public DialogService {
   bool Ask(const std::string& text, Buttons) override;
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override;
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
+  // Each printer set-up runs the front hook (if any) on the printer and answers true; with no
+  // hook left it answers cancel.
+  std::deque<std::function<void(QPrinter&)>> PrinterChoices;
+  int PrinterDialogs = 0;
+  bool ChoosePrinter(QPrinter& printer) override;
 };
