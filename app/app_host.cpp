@@ -87,6 +87,7 @@ void AppHost::ZoomTo100() {
 }
 
 void AppHost::CenterImages() { Form1->CenterImages(); }
+int AppHost::SourcePaneWidth() { return Form1->Image1->width(); }
 
 void AppHost::PreviewText(const std::string& text, int x, int y, TColor colour) {
   // Text is the one thing Qt paints into our pictures; the size is in pixels so that the

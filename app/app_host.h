@@ -52,6 +52,7 @@ class AppHost : public EngineHost {
   void SetResultVisible(bool visible) override;
   void ZoomTo100() override;
   void CenterImages() override;
+  int SourcePaneWidth() override;
 
   TBitmap& PreviewImage() override { return PreviewPicture; }
   TBitmap& PreviewBitmap() override { return PreviewResult; }

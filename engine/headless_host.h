@@ -66,6 +66,8 @@ class HeadlessHost : public EngineHost {
   void SetResultVisible(bool visible) override { ResultVisible = visible; }
   void ZoomTo100() override {}
   void CenterImages() override {}
+  // No panes: the control shows the picture at its natural size.
+  int SourcePaneWidth() override { return Source.Width(); }
 
   TBitmap& PreviewImage() override { return Preview; }
   TBitmap& PreviewBitmap() override { return PreviewResult; }

@@ -67,6 +67,9 @@ class EngineHost {
   // Both panes at natural size with zoom 100 %, and centring of both pictures in their panes.
   virtual void ZoomTo100() = 0;
   virtual void CenterImages() = 0;
+  // Width of the source pane's picture control: the source's width at the panes' zoom (the
+  // source's own width while a render runs at 100 %).
+  virtual int SourcePaneWidth() = 0;
 
   // --- Preview ---
   virtual TBitmap& PreviewImage() = 0;   // the 220 x 220 picture on the parameters window

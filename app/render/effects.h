@@ -20,6 +20,9 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
+MethodEnd ProcessColourInk();
+void PreviewColourInk(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
@@ -29,3 +32,6 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 29 "Abstract": averaged layers of random squares and circles in the source's colours.
+MethodEnd ProcessAbstract();
+void PreviewAbstract(TBitmap& crop, TBitmap& p);

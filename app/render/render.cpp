@@ -7,6 +7,7 @@
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
 
 namespace {
 // One row per effect whose engine is built, in effect-index order.
@@ -16,9 +17,11 @@ const EffectRunner kRunners[] = {
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {18, ProcessColourInk, PreviewColourInk},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {29, ProcessAbstract, PreviewAbstract},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
@@ -30,6 +33,35 @@ const EffectRunner* FindEffectRunner(int effect) {
   for (const EffectRunner& r : Runners())
     if (r.effect == effect) return &r;
   return nullptr;
+}
+
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+
+void BeginOnSourceCopy() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  // The result pane keeps the earlier result while the engine draws.
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  engine(work, drawing);
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
 }
 
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {

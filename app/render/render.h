@@ -27,6 +27,19 @@ struct EffectRunner {
 std::span<const EffectRunner> EffectRunners();
 const EffectRunner* FindEffectRunner(int effect);
 
+// A 24-bit copy of `picture` for an engine that changes its source in place; memory is
+// checked first.
+TBitmap WorkingCopy(const TBitmap& picture);
+
+// The start that many effect methods share: Busy, both panes at zoom 100 %, the result pane
+// showing a copy of the source while the engine draws, both panes centred.
+void BeginOnSourceCopy();
+
+// The main window's method for an effect whose engine changes a copy of the source and
+// finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,
+// the engine from a copy of the source into a new picture, which becomes the result as it is.
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst));
+
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);

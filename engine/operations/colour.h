@@ -31,6 +31,9 @@ void NegateBitmap(TBitmap& picture);
 // when the stop flag is set: the rows done so far stay adjusted, the others unchanged.
 // Returns true when every row was done (false when a stop cut it short).
 bool AdjustSaturation(TBitmap& picture, int percent);
+// The same over every row whatever the stop flag says, for a last step that must leave a
+// complete picture after a stop.
+void AdjustSaturationToEnd(TBitmap& picture, int percent);
 
 // Each channel v becomes v + (v - pivot) * percent / 100, clamped to 0..255.
 void AdjustContrast(TBitmap& picture, int pivot, int percent);

@@ -219,13 +219,11 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
   for (int i = 0; i <= rows1; ++i) {
     int t = 127;
     for (int j = 0; j <= cols1; ++j) t = StretchBlock<B>(picture, 10 * j, 10 * i, t, stretch);
+    // Events and the stop flag only outside preview mode: the preview's crop is short.
     if (!PreviewMode()) {
       if (amount == 20) ShowProgress(i, std::max(rows1, 1), 1, 2);
       Pump();
       if (Aborted()) return;
-    } else if (i % 6 == 5) {
-      // A main render runs here too while the parameters window is open: every 60 rows.
-      Pump();
     }
   }
   const int rows2 = (h - 15) / 10, cols2 = (w - 15) / 10;
@@ -239,8 +237,6 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
       if (amount == 20) ShowProgress(i, std::max(rows2, 1), 2, 2);
       Pump();
       if (Aborted()) return;
-    } else if (i % 6 == 5) {
-      Pump();
     }
   }
 }

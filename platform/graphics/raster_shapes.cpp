@@ -260,6 +260,16 @@ void TCanvas::Ellipse(const TRect& r) {
   }
 }
 
+bool EllipseRowSpan(const TRect& r, int y, int& left, int& right) {
+  i64 a = i64(r.Right) - r.Left, bh = i64(r.Bottom) - r.Top;
+  if (a <= 0 || bh <= 0 || a > (i64(1) << 30) || bh > (i64(1) << 30)) return false;
+  RowSpan s = EllipseRow(r, y);
+  if (s.empty) return false;
+  left = int(s.left);
+  right = int(s.right);
+  return true;
+}
+
 // The outline is the ring of pixels along the rectangle's edges (columns Left and Right − 1,
 // rows Top and Bottom − 1); the brush fills what lies inside it. Rectangles with no area draw
 // nothing.

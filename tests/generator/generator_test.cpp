@@ -3,21 +3,26 @@
 // updated (atelvion-generate --hashes prints it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "resources/generate/catalogue.h"
 #include "resources/generate/generators.h"
+#include "resources/generate/material_util.h"
 
 namespace {
 
 const std::map<std::string, std::uint64_t> kHashes = {
     {"Repository/Image1.jpg", 0x6584f76baf66483full},
-    {"Repository/Form1ImageList1.jpg", 0xc71cf3d21ad1c5d2ull},
+    {"Repository/Form1ImageList1.jpg", 0x8eff7c7d76d96d1full},
     {"Repository/Form1ImageList2.jpg", 0x86ba6f8e96781543ull},
     {"Repository/Form4ImageList1.jpg", 0x92278743b65ac256ull},
-    {"Repository/RepositoryPencilImageList.jpg", 0x71f9229c8899e912ull},
+    {"Repository/RepositoryPencilImageList.jpg", 0x18e2e92ec363cc35ull},
     {"Repository/PencilStroke.bmp", 0xa4675db73e9147d9ull},
     {"Repository/PencilStroke2.bmp", 0x69703b5cc2d98ae4ull},
     {"Repository/PaintBrush3D.png", 0xb76e6101f9d1c0b1ull},
@@ -111,4 +116,121 @@ TEST(Generator, AlphaBrushesHaveTransparencyAndBody) {
   EXPECT_THROW(PaintAlphaBrush("NoSuchBrush"), std::invalid_argument);
 }
 
+// --- Tiles that a drawing repeats ---
+
+using material::Torus;
+
+// The grey (red channel) of the w x h tile at (x0, y0) of a sheet.
+Torus TileOf(const TBitmap& sheet, int x0, int y0, int w, int h) {
+  Torus t(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t.at(x, y) = sheet.ScanLine(y0 + y)[(x0 + x) * 3 + 2];
+  return t;
+}
+
+// How strongly neighbouring columns (rows) differ: the mean absolute difference of each pair
+// inside the tile, the strongest of those pairs, and the pair that wraps around (last, first).
+struct Seam {
+  double inside = 0, strongestInside = 0, wrap = 0;
+};
+Seam ColumnSeam(const Torus& t, bool rows) {
+  const int n = rows ? t.h : t.w, m = rows ? t.w : t.h;
+  auto pixel = [&](int i, int j) { return rows ? t.at(j, i) : t.at(i, j); };
+  auto pair = [&](int a, int b) {
+    double s = 0;
+    for (int j = 0; j < m; ++j) s += std::fabs(pixel(a, j) - pixel(b, j));
+    return s / m;
+  };
+  Seam seam;
+  for (int i = 0; i + 1 < n; ++i) {
+    const double d = pair(i, i + 1);
+    seam.inside += d / (n - 1);
+    seam.strongestInside = std::max(seam.strongestInside, d);
+  }
+  seam.wrap = pair(n - 1, 0);
+  return seam;
+}
+
+// A drawing of a large field whose tone wanders as a photo's does, laid from the tiles as the
+// effects lay them: tone div step picks a tile, blended toward the next level's by the
+// remainder. `tileOfLevel` gives the tile of each level, -1 for white paper.
+Torus Field(const std::vector<Torus>& tiles, int step, const std::vector<int>& tileOfLevel, int periodsX,
+            int periodsY) {
+  const int tw = tiles[0].w, th = tiles[0].h, W = tw * periodsX, H = th * periodsY;
+  const Torus wander = material::Fbm(W, H, 2 * periodsX, periodsY, 3, 0.5, 77);
+  Torus field(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int tone = std::clamp(int(std::lround(128 + 70 * wander.at(x, y))), 0, 255);
+      const int level = tone / step, f = tone - step * level;
+      auto sample = [&](int l) {
+        const int k = l < int(tileOfLevel.size()) ? tileOfLevel[std::size_t(l)] : -1;
+        return k < 0 ? 255.0 : tiles[std::size_t(k)].at(x % tw, y % th);
+      };
+      field.at(x, y) = sample(level + 1) * f / step + (step - f) * sample(level) / step;
+    }
+  return field;
+}
+
+// The correlation of the field's fine texture (the field less its local mean) with itself
+// shifted by (dx, dy): what shows the tiles' repeat as a grid.
+double TextureCorrelation(const Torus& field, int dx, int dy) {
+  Torus smooth = field;
+  for (int i = 0; i < 3; ++i) material::BoxBlur(smooth, 2);
+  Torus t = field;
+  t.Add(smooth, -1.0);
+  const double mean = t.Mean();
+  double ab = 0, aa = 0;
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x) {
+      const double a = t.at(x, y) - mean, b = t.get(x + dx, y + dy) - mean;
+      ab += a * b;
+      aa += a * a;
+    }
+  return ab / aa;
+}
+
+struct TileSet {
+  const char* what;
+  std::function<TBitmap()> paint;
+  int tileW, tileH, columns, count;
+  std::vector<double> meanOfTile;  // what the readers expect of each tile
+  int step;                        // tone levels per tile of the reader
+  std::vector<int> tileOfLevel;
+};
+
+const TileSet kTileSets[] = {
+    // Pen and ink sketch 1: levels of 26, tile k for level k, tile 7 for level 8 too, tile 8
+    // blended toward white paper; each tile at the middle of its level, the lightest nearly
+    // white so that highlights stay white.
+    {"hatch tiles", PaintHatchTiles, 100, 200, 3, 9, {13, 39, 65, 91, 117, 143, 169, 195, 245}, 26,
+     {0, 1, 2, 3, 4, 5, 6, 7, 7, 8}},
+    // Pencil sketch 5: levels of 24, tile k for level k, white from level 10; the ramp runs
+    // from heavy graphite to a light veil.
+    {"pencil shading tiles", PaintPencilShadingTiles, 256, 205, 5, 10,
+     {44, 64, 84, 104, 124, 144, 164, 184, 204, 224}, 24, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+};
+
 }  // namespace
+
+// Each tile has the tone its readers expect, wraps around without a seam, and a drawing laid
+// from the tiles does not repeat itself at the tile's period.
+TEST(Generator, TilesHaveTheirToneNoSeamAndNoVisibleRepeat) {
+  for (const TileSet& set : kTileSets) {
+    SCOPED_TRACE(set.what);
+    const TBitmap sheet = set.paint();
+    std::vector<Torus> tiles;
+    for (int k = 0; k < set.count; ++k) {
+      SCOPED_TRACE(k);
+      tiles.push_back(TileOf(sheet, (k % set.columns) * set.tileW, (k / set.columns) * set.tileH, set.tileW, set.tileH));
+      EXPECT_NEAR(tiles.back().Mean(), set.meanOfTile[std::size_t(k)], 3.0);
+      for (bool rows : {false, true}) {
+        const Seam seam = ColumnSeam(tiles.back(), rows);
+        EXPECT_LE(seam.wrap, seam.strongestInside) << (rows ? "rows" : "columns") << ", inside " << seam.inside;
+      }
+    }
+    const Torus field = Field(tiles, set.step, set.tileOfLevel, 6, 6);
+    EXPECT_LT(TextureCorrelation(field, set.tileW, 0), 0.3);
+    EXPECT_LT(TextureCorrelation(field, 0, set.tileH), 0.3);
+  }
+}

@@ -5,6 +5,8 @@
 #include <QMenu>
 
 #include "qt/window_fixture.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
 #include "engine/text_list.h"
 #include "tools/resize_window.h"
 
@@ -121,11 +123,21 @@ TEST_F(Commands, SwapExchangesPicturesAndRecordsBoth) {
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 2);
 }
 
+// Equalisation, local contrast, then saturation and lightness, on the source alone.
 TEST_F(Commands, AutomaticContrastChangesOnlyTheSource) {
-  const std::uint64_t s = S(), r = R();
+  Form1->Image1->SetPicture(Pattern(40, 30, 3));
+  TBitmap expected = Form1->Image1->Picture(), otherOrder = expected;
+  EqualizeHistogram(expected, 0.2f);
+  BoostLocalContrast(expected, expected, 20);
+  BoostSaturationAndLightness(expected, expected);
+  BoostLocalContrast(otherOrder, otherOrder, 20);
+  EqualizeHistogram(otherOrder, 0.2f);
+  BoostSaturationAndLightness(otherOrder, otherOrder);
+  ASSERT_NE(PictureHash(expected), PictureHash(otherOrder));
+  const std::uint64_t r = R();
   const int steps = Form1->History.HistoryCount();
   Form1->Automaticcontrast1Click();
-  EXPECT_NE(S(), s);
+  EXPECT_EQ(S(), PictureHash(expected));
   EXPECT_EQ(R(), r);
   EXPECT_FALSE(h.Busy);
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 1);
