@@ -74,6 +74,8 @@ const PictureEntry kPictures[] = {
     {"Form1", "icon5off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(5); }},
     {"Form1", "icon6off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(6); }},
     {"Form1", "highlight", F::AlphaPng, 48, 48, PaintToolbarHighlight},
+    // Tool windows.
+    {"TForm11", "Vibrance", F::AlphaPng, 32, 32, PaintVibranceIcon},
 };
 }  // namespace
 

@@ -19,3 +19,5 @@ TBitmap PaintReflection(int style, int width);
 TBitmap PaintToolbarIcon(int n);
 TBitmap PaintToolbarIconOff(int n);
 TBitmap PaintToolbarHighlight();
+// The source modification window's vibrancy button: 32 x 32, 32-bit.
+TBitmap PaintVibranceIcon();
