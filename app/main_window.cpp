@@ -14,6 +14,7 @@
 #include "app/update_check.h"
 #include "app/web_site.h"
 #include "app/version.h"
+#include "parameters/parameters_window.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
@@ -36,6 +37,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
   const QStringList args = QCoreApplication::arguments();
   SilentStart = args.size() > 1 && args[1] == "-silent";
+  if (args.size() > 1) CommandLineArgument = args[1];
   BuildControls();
   // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
   QFont menuFont = font();
@@ -81,7 +83,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The objects that route events to this window's handlers (and its actions) go first: the
+  // controls' own destruction still sends events, which must not reach a window half gone.
+  const QObjectList owned = children();
+  for (QObject* o : owned)
+    if (!o->isWidgetType()) delete o;
+}
 
 void TForm1::AnimateSplash() {
   TSplashForm* splash = SplashForm;
@@ -209,6 +217,7 @@ void TForm1::AppIdle() {
     h.Busy = false;
     h.FinalizeRunning = false;
   }
+  RunAfterRender();
   RenderIdleSteps();
   // An update answer is shown only here: at the main loop, with no render, preview or dialog.
   if (UpdateCheck && UpdateCheck->AnswerPending() && !h.Busy && !AppHost::Instance().PreviewBusy &&
@@ -263,6 +272,14 @@ void TForm1::FirstIdleStartUp() {
     move(bounds.left, bounds.top);
   }
   setWindowTitle(QString("64bit - ") + kProductCaption);
+  ShowSourceStatus();
+  TrackBar3Change();
+  CenterImages();
+  // A picture, an address or a parameter file named on the command line, before the window
+  // shows, so that it opens on the user's picture; whatever goes wrong there is reported and
+  // the window still shows.
+  if (!CommandLineArgument.isEmpty())
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(CommandLineArgument); });
   if (bounds.width != -1) {
     setWindowOpacity(1.0);
     if (SilentStart) {
@@ -273,13 +290,6 @@ void TForm1::FirstIdleStartUp() {
       show();
     }
   }
-  ShowSourceStatus();
-  TrackBar3Change();
-  CenterImages();
-  // A picture, an address or a parameter file named on the command line; whatever goes wrong
-  // there is reported and the window stays.
-  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
 }
 
 std::filesystem::path TForm1::ProgramFolder() {
@@ -297,6 +307,8 @@ void TForm1::FormClose() {
     Settings.OpenFolder = OpenFolder;
     Settings.ParamsFolder = ParamsFolder;
     Settings.LongFileNames = LongFileNames;
+    // The frame option as it stands now (it is read back but not applied at the next start).
+    if (Form4) Settings.FrameOption = Form4->CheckBox1->isChecked();
     if (isMaximized()) {
       Settings.SetMaximised();
     } else if (!FirstIdle) {

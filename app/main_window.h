@@ -51,6 +51,7 @@ class TForm1 : public QWidget {
   // --- Start-up and shut-down ---
   bool FirstIdle = true;
   bool SilentStart = false;  // "-silent": minimised, without a taskbar button
+  QString CommandLineArgument;  // the first argument, loaded by the first idle (empty: none)
   std::string LanguageName = "void";
   bool NewImage = true;
   bool HasTaskbarProgress = false;
@@ -139,8 +140,10 @@ class TForm1 : public QWidget {
   void AccelTimerTimer();
   void Timer2Timer();
   void Label2Click();
-  // Enter and Esc in the zoom edit; true when the key was consumed.
+  // Enter and Esc in the zoom edit; true when the key was consumed. Either gives the keyboard
+  // back to the window.
   bool SkinEdit1KeyPress(int key);
+  void GiveKeyboardBack();
   void HideZoomEdit();  // hides the zoom edit and rewrites the zoom label
   void Panel1MouseMove(int x);
   void KeypadZoomStart(int direction);  // 1 out, 3 in
@@ -230,6 +233,33 @@ class TForm1 : public QWidget {
   // The filter index the format choice stands for, told by the chosen name's extension.
   static int SaveFilterIndex(const std::string& chosen);
 
+  // --- The render guard ---
+  // A render is one guarded span: from its request (the press of "Draw !", a batch row, a
+  // script row) until the dispatcher's tail has run, and for the whole of a retouch stroke.
+  // Busy alone does not cover it: several engines clear Busy at their own end while the
+  // finishing step still pumps events. Every picture command (open, paste, drop, crop, rotate,
+  // swap, invert, undo, redo, ...) begins with `if (RenderGuarded()) return;`; a change that must
+  // not be lost (a language change) waits with AfterRender instead.
+  //
+  // Requests a render: arms Timer1 (the requester sets the flags its Part asks for). The span
+  // is open while Timer1 is armed and while the dispatcher runs.
+  void RequestRender(int intervalMs);
+  // True while a render is requested, running or finishing, or an effect holds Busy.
+  bool RenderGuarded() const;
+  // Holds the guard for a render that runs outside the dispatcher (a retouch stroke).
+  class RenderSpan {
+   public:
+    explicit RenderSpan(TForm1& form);
+    ~RenderSpan();
+    RenderSpan(const RenderSpan&) = delete;
+    RenderSpan& operator=(const RenderSpan&) = delete;
+
+   private:
+    TForm1& form_;
+  };
+  // Runs `action` now when no render is guarded, otherwise once the guarded span has ended.
+  void AfterRender(std::function<void()> action);
+
   // --- Render timers ---
   TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
   TTimer PercentTimer{"stop at percentage"};
@@ -254,6 +284,8 @@ class TForm1 : public QWidget {
   void PercentTimerTimer();
   // Esc while a render runs: the stop question.
   void EscapeDuringRender();
+  // "Do you really wish to stop the process?"; true for OK.
+  bool AskStopQuestion();
   void StopCursorMouseDown();
   void StopCursorMouseMove(int panelX);
   void StopCursorMouseUp();
@@ -273,6 +305,10 @@ class TForm1 : public QWidget {
           *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
           *Apropos1 = nullptr, *Coffee1 = nullptr;
   std::vector<QAction*> LanguageActions;
+  // Whether the window or tool of a command is built (the command table in
+  // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
+  // the menus and on the toolbar and does nothing.
+  static bool CommandBuilt(const char* command);
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -304,6 +340,9 @@ class TForm1 : public QWidget {
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
+  // Reflection1, reflection2 (Charcoal), Reflection3, Reflection4 (Slate), Reflection5,
+  // Reflection6 (Obsidian): the style's pair is shown.
+  std::array<TImage*, 6> Reflections{};
   TImage* icon5off = nullptr;
   TImage* icon6off = nullptr;
   QLabel* highlight = nullptr;
@@ -333,6 +372,9 @@ class TForm1 : public QWidget {
   void StepHistory(bool forward);
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
+  void RunAfterRender();
+  int renderSpans_ = 0;
+  std::vector<std::function<void()>> afterRender_;
 };
 
 extern TForm1* Form1;

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "parameters/parameters_window.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "platform/graphics/raster.h"
@@ -226,8 +227,9 @@ void TForm1::FormConstrainedResize() {
   const QStringList args = QCoreApplication::arguments();
   const bool silent = args.size() > 1 && args[1] == "-silent";
   if (!silent) setMinimumSize(770, 110);
-  // The parameters window, when shrunk to its thumbnail, follows the main window here (to
-  // Left + 11, Top + 106), once that window has its thumbnail state.
+  // The parameters window shrunk to its thumbnail travels with the main window.
+  if (Form4 && !Form4->Panel1->isHidden() && Form4->width() < 100 && Form4->Shrunk)
+    Form4->setGeometry(geometry().left() + 11, geometry().top() + 106, Form4->width(), Form4->height());
 }
 
 void TForm1::FormPaint() {

@@ -56,14 +56,16 @@ class RenderEvents : public QObject {
       if (e->type() == QEvent::Leave) form_->Panel2MouseLeave();
       return;
     }
-    auto* m = static_cast<QMouseEvent*>(e);
+    // Only a mouse event is read as one.
     switch (e->type()) {
       case QEvent::MouseButtonPress:
         form_->StopCursorMouseDown();
         break;
-      case QEvent::MouseMove:
-        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(m->globalPosition().toPoint()).x());
+      case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(at).x());
         break;
+      }
       case QEvent::MouseButtonRelease:
         form_->StopCursorMouseUp();
         break;
@@ -112,12 +114,47 @@ void TForm1::WireRender() {
 
 }
 
+// --- The render guard ---
+
+void TForm1::RequestRender(int intervalMs) { Timer1.SetInterval(intervalMs); }
+
+bool TForm1::RenderGuarded() const { return Host().Busy || Timer1.Interval() > 0 || renderSpans_ > 0; }
+
+TForm1::RenderSpan::RenderSpan(TForm1& form) : form_(form) { ++form_.renderSpans_; }
+
+TForm1::RenderSpan::~RenderSpan() {
+  --form_.renderSpans_;
+  form_.RunAfterRender();
+}
+
+void TForm1::AfterRender(std::function<void()> action) {
+  if (!action) return;
+  if (!RenderGuarded()) {
+    action();
+    return;
+  }
+  afterRender_.push_back(std::move(action));
+}
+
+void TForm1::RunAfterRender() {
+  // Each waiting action runs once, in the order asked, when nothing renders any more; one that
+  // starts a render makes the rest wait for that one too.
+  while (!afterRender_.empty() && !RenderGuarded()) {
+    std::function<void()> action = std::move(afterRender_.front());
+    afterRender_.erase(afterRender_.begin());
+    Guarded("a change that waited for the render", action);
+  }
+}
+
 // --- The dispatcher ---
 
 void TForm1::Timer1Timer() {
   EngineHost& h = Host();
   // A stop request or a live preview still pending: try again one interval later.
   if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  // Picture commands stay refused until the tail below has run, also once the engine has
+  // cleared Busy at its own end.
+  RenderSpan guard(*this);
   Timer1.SetInterval(0);
   ZoomBeforeEffect = TrackBar3->value();
   const int effect = h.EffectIndex();
@@ -146,6 +183,8 @@ bool TForm1::ProcessEffect(int effect) {
   if (!runner && !EffectMethodHook) {
     Dialogs().Message("\"" + EffectName(effect, Text) +
                       "\" is not available in this version yet. Please choose another effect.");
+    // "Draw !" hid the parameters window; it comes back for the other choice.
+    if (!BatchMode()) ShowParamsOnIdle = true;
     return false;
   }
   // The result as it was, so that a failed render leaves the panes as the history knows them.
@@ -238,9 +277,14 @@ void TForm1::PercentTimerTimer() {
   Canceloperation1Click();
 }
 
+bool TForm1::AskStopQuestion() {
+  // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
+  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+}
+
 void TForm1::Canceloperation1Click() {
   EngineHost& h = Host();
-  const bool ok = BatchMode() || Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel);
+  const bool ok = BatchMode() || AskStopQuestion();
   if (ok) {
     h.AbortRender = true;
     // The display ends even when the render has already cleared Busy on its way out.
@@ -256,7 +300,7 @@ void TForm1::Canceloperation1Click() {
 
 void TForm1::EscapeDuringRender() {
   if (!Host().Busy || BatchMode()) return;
-  if (!Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel)) return;
+  if (!AskStopQuestion()) return;
   Host().AbortRender = true;
   Host().ShowParametersWindow();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/graphics/imageio.h"
+#include "platform/qt/image_control.h"
 #include "platform/qt/picture_view.h"
 
 namespace {
@@ -254,6 +255,27 @@ bool SetApplicationStyle(const QString& name) {
 }
 
 QString CurrentApplicationStyle() { return currentStyle; }
+
+TBitmap GreyedPicture(TBitmap icon) {
+  if (icon.Format() != PixelFormat::pf32bit) icon.SetPixelFormat(PixelFormat::pf32bit);
+  for (int y = 0; y < icon.Height(); ++y) {
+    std::uint8_t* p = icon.ScanLine(y);
+    for (int x = 0; x < icon.Width(); ++x, p += 4) {
+      const std::uint8_t grey = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
+      p[0] = p[1] = p[2] = grey;
+      p[3] = std::uint8_t(p[3] / 2);
+    }
+  }
+  return icon;
+}
+
+TImage* StylePicture(QWidget* parent, const std::string& file, bool clickable) {
+  auto* image = new TImage(parent);
+  image->setAttribute(Qt::WA_OpaquePaintEvent, false);  // drawn over what lies beneath
+  if (!clickable) image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  image->SetPicture(BuiltinPicture(file, PixelFormat::pf32bit));
+  return image;
+}
 
 QCursor HandCursor() {
   // The tip of the index finger in the 32 x 32 hand picture.

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/loader_window.h"
 #include "app/app_host.h"
+#include "app/styles.h"
 #include "app/web_site.h"
 #include "engine/text_list.h"
 #include "parameters/table/paramfile.h"
@@ -116,7 +117,11 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window), EffectIndex(AppHost::Instance().Effect) {
+// A tool window of the main window: the window manager keeps it above the main window, and it
+// goes and comes with it.
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      EffectIndex(AppHost::Instance().Effect) {
   setObjectName("Form4");
   setWindowTitle(T(42));
   BuildControls();
@@ -145,6 +150,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window), EffectIndex(AppHo
   ListBox1->ItemIndex = 1;
   ListBox1->HotItem = 1;
   Edit1->setText(ListBox1->Items[1]);
+  Edit1->setCursorPosition(0);
   Resetparameters1Click();
   TextureList->setCurrentIndex(0);
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -264,9 +270,6 @@ void TForm4::BuildControls() {
   option(CheckBox4, Label14, T(79), 372);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
-  connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
-    if (Form1) Form1->Settings.FrameOption = on;
-  });
   UpDownLeft = new QToolButton(this);
   UpDownLeft->setArrowType(Qt::LeftArrow);
   UpDownLeft->setGeometry(150, 24 + 282, 20, 18);
@@ -304,17 +307,46 @@ void TForm4::BuildControls() {
   SpeedButton1->installEventFilter(this);
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
 
-  Label3 = label(T(41), 15, 24 + kClientHeight - 24, 250, 18);
-  // A link only when the program has a web site.
+  Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
+  // A link only when the program has a web site, in the style's own link colour.
   if (!WebSite().empty()) {
     Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setStyleSheet("QLabel { color: #2050c0; text-decoration: underline; }");
+    Label3->setStyleSheet("QLabel { color: palette(link); text-decoration: underline; }");
   }
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
+
+  // The window style's arrow beside the effect box, and its inner shadow over the preview.
+  for (int style = 1; style <= 3; ++style) {
+    const WindowStyleInfo* s = FindWindowStyle(style);
+    TImage* arrow = StylePicture(this, std::string("TForm4/") + s->arrow + ".png", true);
+    arrow->setObjectName(s->arrow);
+    arrow->move(Edit1->x() + Edit1->width() + 3, Edit1->y() + 1);
+    arrow->setCursor(Qt::PointingHandCursor);
+    arrow->installEventFilter(this);
+    StyleArrows[std::size_t(style - 1)] = arrow;
+    TImage* shadow = StylePicture(this, std::string("TForm4/") + s->innerShadow + ".png");
+    shadow->setObjectName(s->innerShadow);
+    shadow->setGeometry(Image2->geometry());
+    InnerShadows[std::size_t(style - 1)] = shadow;
+  }
+  ShowStylePictures(3);
+
+  // The script icon, greyed while the script window is not built.
+  Image11 = StylePicture(this, "TForm4/Image11.png", true);
+  Image10 = StylePicture(this, "TForm4/Image10.png", true);
+  for (TImage* icon : {Image10, Image11}) {
+    icon->setObjectName(icon == Image10 ? "Image10" : "Image11");
+    icon->move(4, 24 + kClientHeight - 28);
+    icon->setToolTip(T(208));
+    icon->installEventFilter(this);
+  }
+  Image10->hide();
+  if (!TForm1::CommandBuilt("Scripting1")) Image11->SetPicture(GreyedPicture(Image11->Picture()));
+  else Image11->setCursor(Qt::PointingHandCursor);
 
   Image7 = label(QString::fromUtf8("\u25E2"), kPlainWidth - 28, 24 + kClientHeight - 28, 28, 28);
   Image7->setAlignment(Qt::AlignCenter);
@@ -344,6 +376,27 @@ void TForm4::BuildControls() {
   installEventFilter(this);
 }
 
+void TForm4::ShowStylePictures(int style) {
+  for (int i = 0; i < 3; ++i) {
+    StyleArrows[std::size_t(i)]->setVisible(i == style - 1);
+    InnerShadows[std::size_t(i)]->setVisible(i == style - 1);
+  }
+}
+
+void TForm4::Image10Click() {
+  if (!TForm1::CommandBuilt("Scripting1") || !Form1) return;
+  Image10->hide();
+  Image11->show();
+  // "Drawing parameters..." (which also restores a shrunk window), then the script window
+  // beside this one, on top without taking the keyboard.
+  Form1->Sketchit1Click();
+  if (Form14) {
+    Form14->setAttribute(Qt::WA_ShowWithoutActivating);
+    Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    Form14->show();
+  }
+}
+
 bool TForm4::MergeUnavailable() const {
   if (!Form1) return false;
   const TBitmap& s = Form1->Image1->Picture();
@@ -357,6 +410,8 @@ bool TForm4::MergeUnavailable() const {
 void TForm4::SetEditText(const QString& text) {
   if (Edit1->text() == text) return;
   Edit1->setText(text);
+  // The box shows the start of the name; some items end in blanks it would otherwise scroll to.
+  Edit1->setCursorPosition(0);
   Edit1Change();
 }
 
@@ -565,6 +620,15 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         Image7Click();
         return true;
       }
+      for (TImage* arrow : StyleArrows)
+        if (watched == arrow && m->button() == Qt::LeftButton) {
+          OpenList();
+          return true;
+        }
+      if ((watched == Image10 || watched == Image11) && m->button() == Qt::LeftButton) {
+        Image10Click();
+        return true;
+      }
       if (watched == Label3 && !WebSite().empty()) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(WebSite())));
         close();
@@ -593,6 +657,17 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
       if (watched == Panel1 && Panel1->isVisible() && !Morphing_) Image8MouseEnter();
+      // The script icon lights up under the mouse when it leads anywhere.
+      if (watched == Image11 && TForm1::CommandBuilt("Scripting1")) {
+        Image10->show();
+        Image11->hide();
+      }
+      break;
+    case QEvent::Leave:
+      if (watched == Image10) {
+        Image10->hide();
+        Image11->show();
+      }
       break;
     case QEvent::MouseButtonDblClick:
       for (int k = 0; k < 5; ++k)
@@ -622,6 +697,8 @@ void TForm4::showEvent(QShowEvent*) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
+  // The main window comes forward first; this window stays above it.
+  if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
   EngineHost& h = Host();
   const bool previewable = !h.RetouchMode || EffectIndex == 13;
@@ -676,7 +753,7 @@ void TForm4::SpeedButton1Click(bool newPainting) {
   AppHost& h = AppHost::Instance();
   h.NewPainting = newPainting;
   h.AbortRender = true;
-  if (Form1) Form1->Timer1.SetInterval(400);
+  if (Form1) Form1->RequestRender(400);
   hide();
   if (Form1 && newPainting) Form1->activateWindow();
 }

@@ -120,8 +120,9 @@ void TForm4::Timer1Timer() {
   h.CropSize = CropSizeFor(PreviewZoom);
   if (EffectIndex == 13 && Form1 && Form1->Image2->Picture().Width() != Form1->Image1->Picture().Width())
     EffectIndex = kNoEffect;
+  // The thumbnail keeps its size; the full window widens for the brush buttons.
   const bool brushes = EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 20 || EffectIndex == 28;
-  setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
+  if (Panel1->isHidden()) setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
   CaptionLabels[0]->show();
   CaptionLabels[1]->show();
   Image4->hide();

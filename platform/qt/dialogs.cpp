@@ -15,10 +15,11 @@ class QtDialogs : public DialogService {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
   }
-  bool Ask(const std::string& text, Buttons buttons) override {
+  bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption) override {
     auto yes = buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
     auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), QString::fromStdString(text), yes | no);
+    const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
+    QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == yes;
@@ -57,8 +58,9 @@ DialogService& Dialogs() {
 
 void SetDialogs(DialogService* service) { g_service = service; }
 
-bool ScriptedDialogs::Ask(const std::string& text, Buttons) {
+bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<std::string>& caption) {
   Questions.push_back(text);
+  Captions.push_back(caption.value_or(std::string()));
   if (Answers.empty()) return false;
   bool a = Answers.front();
   Answers.pop_front();

@@ -16,8 +16,9 @@ class DialogService {
   enum class Buttons { OkCancel, YesNo };
   // A plain message with an OK button.
   virtual void Message(const std::string& text) = 0;
-  // A question; true for OK or Yes.
-  virtual bool Ask(const std::string& text, Buttons buttons) = 0;
+  // A question; true for OK or Yes. Captioned with the program's name unless `caption` says
+  // otherwise.
+  virtual bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption = {}) = 0;
   // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)".
   virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
   // `filterIndex`, when given, receives the chosen filter's position from 1 (0 when unknown).
@@ -37,11 +38,12 @@ class ScriptedDialogs : public DialogService {
  public:
   std::deque<std::string> Messages;
   std::deque<std::string> Questions;
+  std::deque<std::string> Captions;  // the caption of each question (empty for the default)
   std::deque<bool> Answers;
   std::deque<std::optional<QString>> Files;
   std::deque<int> FilterIndexes;  // answers of SaveFile's filter choice (0 when empty)
   void Message(const std::string& text) override { Messages.push_back(text); }
-  bool Ask(const std::string& text, Buttons) override;
+  bool Ask(const std::string& text, Buttons, const std::optional<std::string>& caption = {}) override;
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override;
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
   // Each printer set-up runs the front hook (if any) on the printer and answers true; with no

@@ -45,6 +45,8 @@ const PictureEntry kPictures[] = {
     {"TForm4", "InnerShadowdark", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(1); }},
     {"TForm4", "InnerShadowLightest", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(2); }},
     {"TForm4", "InnerShadowLighter", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(3); }},
+    {"TForm4", "Image10", F::AlphaPng, 28, 28, [] { return PaintScriptIcon(true); }},
+    {"TForm4", "Image11", F::AlphaPng, 28, 28, [] { return PaintScriptIcon(false); }},
     // Under the toolbar: the first of a pair lies under the icons on the left, the second under
     // the three on the right.
     {"Form1", "Reflection1", F::AlphaPng, 460, 24, [] { return PaintReflection(1, 460); }},

@@ -237,6 +237,7 @@ TEST_F(Render, CancelDecisions) {
   Form1->ShuttingDown = false;
   if (!dialogs.Questions.empty()) {
     EXPECT_EQ(dialogs.Questions.front(), EnglishText().Text(168));
+    EXPECT_EQ(dialogs.Captions.front(), "Interrupt process (ESC)");
   }
 }
 
