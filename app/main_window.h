@@ -309,6 +309,8 @@ class TForm1 : public QWidget {
   // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
   // the menus and on the toolbar and does nothing.
   static bool CommandBuilt(const char* command);
+  // No printer at all can be set up: the print command and its toolbar icon are greyed.
+  void DisablePrinting();
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();

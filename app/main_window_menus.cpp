@@ -56,9 +56,9 @@ constexpr struct {
     {"Batch1", false},           // batch conversion window
     {"Scripting1", false},       // script window, also the parameters window's script icon
     {"AjouterTexte1", false},    // text overlay window (menu and toolbar)
-    {"ResizeSource1", false},    // resize window
+    {"ResizeSource1", true},     // resize window
     {"ModifySource1", false},    // source modification window (menu and toolbar)
-    {"Impression1", false},      // print preview window (menu and toolbar)
+    {"Impression1", true},       // print preview window (menu and toolbar)
     {"Apropos1", false},         // about window (menu and toolbar)
     {"Thx1", false},             // credits window
     {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
@@ -295,7 +295,7 @@ bool TForm1::resizesource(int w, int h) {
 // --- Commands that open windows ---
 
 void TForm1::Imprimer1Click() {
-  if (RenderGuarded() || !CommandBuilt("Impression1")) return;
+  if (RenderGuarded() || !CommandBuilt("Impression1") || !Impression1->isEnabled()) return;
   ShowInFront(Form6);
 }
 

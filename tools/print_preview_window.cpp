@@ -88,9 +88,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
   }
   NoPrinter = !Printer.isValid();
   ShowPrinterName();
-  if (NoPrinter && Form1) {
-    Form1->Impression1->setEnabled(false);
-  }
+  if (NoPrinter && Form1) Form1->DisablePrinting();
 }
 
 void TForm6::UsePdfPrinter() {
@@ -247,7 +245,7 @@ void TForm6::FormShow() {
 
 void TForm6::FormActivate() {
   if (NoPrinter) {
-    if (Form1) Form1->Impression1->setEnabled(false);
+    if (Form1) Form1->DisablePrinting();
     return;
   }
   const PrintPage page = Page();
