@@ -103,6 +103,9 @@ class TForm1 : public QWidget {
   QWidget* Shape4 = nullptr;
   TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
   TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
+  TAnimatedStrip* Image16 = nullptr;  // the same over the source while the source modification
+  TImage* Image17 = nullptr;          // window applies its changes to the whole photo
+  void ShowSourceWait(bool on);
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();

@@ -57,7 +57,7 @@ constexpr struct {
     {"Scripting1", false},       // script window, also the parameters window's script icon
     {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
     {"ResizeSource1", true},     // resize window
-    {"ModifySource1", false},    // source modification window (menu and toolbar)
+    {"ModifySource1", true},     // source modification window (menu and toolbar)
     {"Impression1", true},       // print preview window (menu and toolbar)
     {"Apropos1", false},         // about window (menu and toolbar)
     {"Thx1", false},             // credits window

@@ -373,20 +373,21 @@ bool TForm6::PrintOn(const QString& what) {
   const PrintedRect place = PrintPlacement(page, r.Width(), r.Height(), UpDown1->Position(),
                                            ReadOffset(Label3->text().toStdString()),
                                            ReadOffset(Label4->text().toStdString()), Image1->width(), Image1->height());
-  QPainter painter;
-  if (!painter.begin(&Printer)) {
-    Dialogs().Message("The drawing could not be printed on " + what.toStdString() + ".");
-    return false;
-  }
-  painter.fillRect(QRect(0, 0, page.PW, page.PH), Qt::white);
-  if (place.valid) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(place.left, place.top, place.width, place.height), PictureImage(r));
-  }
-  painter.end();
-  if (Printer.printerState() == QPrinter::Error) {
+  if (!PaintPage(Printer, r, page, place)) {
     Dialogs().Message("The drawing could not be printed on " + what.toStdString() + ".");
     return false;
   }
   return true;
+}
+
+bool PaintPage(QPrinter& printer, const TBitmap& picture, const PrintPage& page, const PrintedRect& place) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.fillRect(QRect(0, 0, page.PW, page.PH), Qt::white);
+  if (place.valid) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(place.left, place.top, place.width, place.height), PictureImage(picture));
+  }
+  painter.end();
+  return printer.printerState() != QPrinter::Error;
 }

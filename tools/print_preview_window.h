@@ -86,3 +86,7 @@ class TForm6 : public QWidget {
 };
 
 extern TForm6* Form6;
+
+// Paints one page: white, with `picture` stretched into `place` (printer dots). False when the
+// printer cannot start the page or ends in error.
+bool PaintPage(QPrinter& printer, const TBitmap& picture, const PrintPage& page, const PrintedRect& place);

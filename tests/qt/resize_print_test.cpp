@@ -8,7 +8,10 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
 #include "qt/window_fixture.h"
+#include "engine/operations/colour.h"
+#include "tools/model/source_adjust.h"
 #include "tools/print_preview_window.h"
+#include "tools/source_modification_window.h"
 #include "tools/resize_window.h"
 
 namespace {
@@ -174,5 +177,97 @@ TEST_F(PrintWindow, ControlsFollowTheArrowsAndTheScaleField) {
   Form6->RadioButton1->click();  // full page: both sides fit
   EXPECT_EQ(Form6->UpDown1->Position(), FullPageScale(Form6->Page(), 400, 300));
   EXPECT_EQ(Form6->Edit1->text(), QString::number(Form6->UpDown1->Position()) + "%");
+}
+}  // namespace
+
+namespace {
+struct SourceWindow : WindowTest {
+  void SetUp() override {
+    WindowTest::SetUp();
+    TBitmap s(300, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        std::uint8_t* p = s.ScanLine(y) + x * 3;
+        p[0] = std::uint8_t(x * 255 / 299), p[1] = std::uint8_t(y), p[2] = std::uint8_t(200 - y / 2);
+      }
+    Form1->Image1->SetPicture(s);
+    Form1->SourceWidth = 300;
+    Form1->SourceHeight = 200;
+    ShowMainWindow();
+  }
+  void TearDown() override {
+    Form11->Timer1.SetInterval(0);
+    Form11->hide();
+    Form1->hide();
+    WindowTest::TearDown();
+  }
+  static std::uint64_t Source() { return PictureHash(Form1->Image1->Picture()); }
+  int Steps() const { return Form1->History.HistoryCount(); }
+};
+
+TEST_F(SourceWindow, ApplyWithNothingMovedRecordsTheSamePhoto) {
+  Form11->show();
+  const std::uint64_t before = Source();
+  const int steps = Steps();
+  Form11->Button2Click();
+  EXPECT_EQ(Source(), before);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(Form11->isVisible());
+}
+
+TEST_F(SourceWindow, CancelAfterAMoveLeavesThePhoto) {
+  Form11->show();
+  const std::uint64_t before = Source();
+  Form11->TrackBar1->setValue(40);
+  Form11->Timer1Timer();  // the preview shows the setting
+  Form11->Button1->click();
+  EXPECT_EQ(Source(), before);
+  EXPECT_FALSE(Form11->isVisible());
+}
+
+TEST_F(SourceWindow, ADraggedSliderIsAppliedOnceAndWhole) {
+  Form11->show();
+  SourceAdjustments expectedSettings{.Saturation = -60, .Median = 1};
+  TBitmap expected = Form1->Image1->Picture();
+  ApplySourceAdjustments(expected, expectedSettings, true);
+  // A mouse drag sends its change while the button is down; the release counts.
+  QSlider* s = Form11->TrackBar3;
+  s->setSliderDown(true);
+  s->setValue(-60);
+  s->setSliderDown(false);
+  Form11->TrackBar5->setValue(1);
+  EXPECT_GT(Form11->ChangedSlider, 0);
+  // The preview timer is still armed and a stop is raised inside the long steps' pumps.
+  Form11->Timer1.SetInterval(1);
+  h.AbortRender = true;
+  const int steps = Steps();
+  Form11->Button2Click();
+  EXPECT_EQ(Source(), PictureHash(expected));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Form11->Timer1.Interval(), 0);
+}
+
+TEST_F(SourceWindow, VibranceChangesThePhotoAtOnce) {
+  Form11->show();
+  TBitmap expected = Form1->Image1->Picture();
+  ApplyVibrance(expected, expected, 55);
+  const int steps = Steps();
+  Form11->VibranceClick();
+  EXPECT_EQ(Source(), PictureHash(expected));
+  EXPECT_EQ(Steps(), steps + 1);
+}
+
+TEST_F(SourceWindow, DraggingThePreviewStaysInsideThePhoto) {
+  Form11->show();
+  EXPECT_EQ(Form11->PreviewLeft, 110);
+  Form11->Image1MouseDown(100, 100);
+  Form11->Image1MouseMove(0, 0);  // the picture follows the mouse: the square moves right and down
+  EXPECT_EQ(Form11->PreviewLeft, 150);
+  EXPECT_EQ(Form11->PreviewTop, 50);
+  Form11->Image1MouseMove(300, 300);
+  EXPECT_EQ(Form11->PreviewLeft, 0);
+  EXPECT_EQ(Form11->PreviewTop, 0);
+  Form11->Image1MouseUp();
+  EXPECT_EQ(Form11->Timer1.Interval(), 200);
 }
 }  // namespace

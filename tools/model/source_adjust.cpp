@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/contract.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/histogram.h"
@@ -20,20 +21,26 @@ void ApplySourceAdjustments(TBitmap& picture, const SourceAdjustments& a, bool t
     else
       MedianFilterBitmap(picture, picture, a.Median + 2);
   }
+  if (toEnd) Pump();
   AdjustBrightness(picture, a.Brightness);
+  if (toEnd) Pump();
   if (a.Contrast < 0)
     AdjustContrast(picture, 127, a.Contrast);
   else
     LocalContrast(picture, 2 * a.Contrast);
+  if (toEnd) Pump();
   if (toEnd)
     AdjustSaturationToEnd(picture, a.Saturation);
   else
     AdjustSaturation(picture, a.Saturation);
+  // The whole photo keeps the windows answering between and inside the passes; the small
+  // preview needs no pumps.
   for (BlurPass pass : BlurSharpenPasses(a.BlurSharpen)) {
+    if (toEnd) Pump();
     switch (pass) {
-      case BlurPass::Box: BoxBlur3x3(picture); break;
+      case BlurPass::Box: toEnd ? BoxBlur3x3Pumping(picture) : BoxBlur3x3(picture); break;
       case BlurPass::Soften: SoftenBlur(picture); break;
-      case BlurPass::Sharpen: Sharpen3x3(picture); break;
+      case BlurPass::Sharpen: toEnd ? Sharpen3x3Pumping(picture) : Sharpen3x3(picture); break;
     }
   }
 }
