@@ -210,7 +210,7 @@ int Render(const Options& o) {
   }
   // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
   GapHost host;
-  if (o.gaps) host.PumpInterval = 25;
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
