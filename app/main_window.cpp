@@ -24,6 +24,8 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
+#include "tools/frames_window.h"
+#include "tools/text_window.h"
 
 TForm1* Form1 = nullptr;
 
@@ -260,6 +262,9 @@ void TForm1::FirstIdleStartUp() {
   ParamsFolder = Settings.ParamsFolder;
   LongFileNames = Settings.LongFileNames;
   SkinNumber = Settings.SkinNumber;
+  // The frames and text windows take their stored settings (the frame option starts unticked).
+  if (Form5) Form5->LoadSettings(Settings);
+  if (Form9) Form9->LoadSettings(Settings);
   // No language stored: the desktop's. A stored word that names none applies nothing and is
   // written back as it was.
   if (LanguageName == "void") DetectLanguage();
@@ -324,6 +329,8 @@ void TForm1::FormClose() {
     Settings.OpenFolder = OpenFolder;
     Settings.ParamsFolder = ParamsFolder;
     Settings.LongFileNames = LongFileNames;
+    if (Form9) Form9->StoreSettings(Settings);
+    if (Form5) Form5->StoreSettings(Settings);
     // The frame option as it stands now (it is read back but not applied at the next start).
     if (Form4) Settings.FrameOption = Form4->CheckBox1->isChecked();
     if (isMaximized()) {
@@ -337,6 +344,8 @@ void TForm1::FormClose() {
     if (!FirstIdle && !SettingsFile.empty()) WriteSettings(SettingsFile, Settings);
   } catch (...) {
   }
+  for (QWidget* w : std::initializer_list<QWidget*>{Form9, Form5})
+    if (w && w->isVisible()) w->close();
   QApplication::quit();
 }
 

@@ -149,7 +149,6 @@ constexpr TextTarget kTargets[] = {
     {"Form5", "ListOfFrames", K::Item, 125, 4},
     {"Form5", "ListOfFrames", K::Item, 232, 5},
     {"Form5", "ListOfFrames", K::Item, 240, 6},
-    {"Form5", "FrameTypeEdit", K::Text, 123},
 
     // Print preview window.
     {"Form6", "Button2", K::Ok, -1},
@@ -187,6 +186,7 @@ constexpr TextTarget kTargets[] = {
     {"Form9", "ComboBox1", K::Item, 151, 9},
     {"Form9", "CheckBox1", K::Caption, 152},
     {"Form9", "Button3", K::Caption, 137},
+    {"Form9", "Button2", K::Caption, 137},
 
     // Resize window.
     {"Form10", "Button1", K::Ok, -1},
@@ -419,5 +419,6 @@ void ApplyLanguageTexts(const TextList& list) {
     Form1->Image2->setToolTip(Form1->ResultHintEnabled ? Form1->ResultHint : QString());
   }
   if (Form3) Form3->ShowLinks(language == "French");
+  if (Form6) Form6->ShowPrinterName();
   if (Form4) Form4->ApplyLanguage();
 }

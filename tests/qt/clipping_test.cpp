@@ -46,6 +46,9 @@ QString Shown(QString text) {
   return text;
 }
 
+// A window that is still a shell has no controls yet.
+bool IsShell(QWidget* window) { return window->findChildren<QWidget*>().isEmpty(); }
+
 void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   auto check = [&](const QString& text, int need, int have) {
     if (!Shown(text).isEmpty() && need > have) clips.push_back({window, Name(w), text.toStdString(), need, have});
@@ -100,8 +103,6 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   }
 }
 
-// A window that is still a shell has no controls yet.
-bool IsShell(QWidget* window) { return window->findChildren<QWidget*>().isEmpty(); }
 
 std::vector<Clip> ClippedTexts(std::set<std::string>& shells) {
   std::vector<Clip> clips;
@@ -172,12 +173,16 @@ void Screenshots(const std::string& language) {
   for (int i = 0; i < 500; ++i) Form3->RotateCylinder();
   save(Form3, "about");
   Form3->hide();
-  Form12->show();
-  save(Form12, "credits");
-  Form12->hide();
-  Form8->show();
-  save(Form8, "donation");
-  Form8->hide();
+  // Every other window the table names, once it is built.
+  std::set<std::string> windows;
+  for (const TextTarget& t : TextTargets()) windows.insert(t.window);
+  for (const std::string& name : windows) {
+    QWidget* w = TargetWindow(name.c_str());
+    if (!w || w == Form1 || w == Form3 || w == Form4 || IsShell(w)) continue;
+    w->show();
+    save(w, name.c_str());
+    w->hide();
+  }
   Form1->hide();
 }
 

@@ -3,7 +3,10 @@
 // strings), an unknown stored word, and a choice made while a render runs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -19,6 +22,11 @@
 #include "localisation/language_texts.h"
 #include "localisation/languages.h"
 #include "parameters/parameters_window.h"
+#include "tools/frames_window.h"
+#include "tools/print_preview_window.h"
+#include "tools/resize_window.h"
+#include "tools/source_modification_window.h"
+#include "tools/text_window.h"
 
 namespace {
 // Text N reads "T<N>".
@@ -120,7 +128,7 @@ TEST_F(Languages, DetectionTakesTheFirstLocaleVariableThatIsSet) {
 }
 
 TEST_F(Languages, TheTableReachesEveryWindowAndTheStepsInCode) {
-  Form1->LanguageName = "English";
+  Form1->LanguageName = "Hangul";
   ApplyLanguageTexts(Synthetic({{1, "Open & go"}}));
 
   // Main window: menus, actions, toolbar hints, the result pane's hint.
@@ -147,6 +155,16 @@ TEST_F(Languages, TheTableReachesEveryWindowAndTheStepsInCode) {
   EXPECT_EQ(Form12->Labels[22]->text(), "T238 the Atelvion team");
   EXPECT_EQ(Form8->windowTitle(), "T135");
   EXPECT_EQ(Form8->Button1->text(), "T137");
+
+  // Tool windows: captions, labels, check and radio boxes, list items, hints; "OK" in Korean.
+  EXPECT_EQ(Form5->windowTitle(), "T115");
+  EXPECT_EQ(Form5->ListOfFrames->itemText(6), "T240");
+  EXPECT_EQ(Form5->Button1->text(), QString::fromUtf8("확인"));
+  EXPECT_EQ(Form9->ComboBox1->itemText(0), "T142");
+  EXPECT_EQ(Form9->Button1->text(), QString::fromUtf8("확인"));
+  EXPECT_EQ(Find<QGroupBox>(Form6, "GroupBox1")->title(), "T131");
+  EXPECT_EQ(Find<QAbstractButton>(Form10, "CheckBox2")->text(), "T157");
+  EXPECT_EQ(Tip("Form11", "Vibrance"), "T242");
 
   // Parameters window: caption, labels, the draw button's blanks, texture list and caption,
   // menu, the derived effect-list items, the slider captions and the chosen effect's name.
