@@ -4,17 +4,6 @@
 #include "engine/operations/filters.h"
 #include "engine/host.h"
 #include "engine/effects/pen_and_ink.h"
-#include "platform/graphics/memory.h"
-
-namespace {
-// A 24-bit copy of `picture` for an engine that changes its source in place.
-TBitmap WorkingCopy(const TBitmap& picture) {
-  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
-  TBitmap copy = picture;
-  copy.SetPixelFormat(PixelFormat::pf24bit);
-  return copy;
-}
-}  // namespace
 
 MethodEnd ProcessPenandInkSketch() {
   EngineHost& h = Host();

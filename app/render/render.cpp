@@ -1,12 +1,14 @@
 #include "app/render/render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
 
 namespace {
 // One row per effect whose engine is built, in effect-index order.
@@ -15,10 +17,18 @@ const EffectRunner kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {10, ProcessColouredSquares, PreviewColouredSquares},
+    {11, ProcessColouredCircles, PreviewColouredCircles},
+    {12, ProcessVivify, PreviewVivify},
+    {13, ProcessAlphaBlend, PreviewAlphaBlend},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {19, ProcessSepia, PreviewSepia},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
+    {22, ProcessRandomPolygons, PreviewRandomPolygons},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {25, ProcessShadedTriangles, PreviewShadedTriangles},
+    {26, ProcessHalfToneLines, PreviewHalfToneLines},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
@@ -42,6 +52,27 @@ TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
                     Rect(x0, y0, x1, y1));
   }
   return crop;
+}
+
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+
+void CutCentre(TBitmap& r, int width, int height) {
+  const int ox = (r.Width() - width) / 2, oy = (r.Height() - height) / 2;
+  if (r.Width() >= width && r.Height() >= height) {
+    // Rows move up and left only, so each is read before anything is written over it.
+    for (int y = 0; y < height; ++y) {
+      PumpAtRow(y);
+      std::memmove(r.ScanLine(y), r.ScanLine(y + oy) + std::size_t(ox) * 3, std::size_t(width) * 3);
+    }
+  } else {
+    TCanvas(r).CopyRect(Rect(0, 0, width, height), r, Rect(ox, oy, ox + width, oy + height));
+  }
+  r.SetSize(width, height);
 }
 
 void RunPreviewCase() {

@@ -31,6 +31,14 @@ const EffectRunner* FindEffectRunner(int effect);
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);
 
+// A 24-bit copy of `picture` for an engine that changes its source in place; the memory is
+// checked first.
+TBitmap WorkingCopy(const TBitmap& picture);
+
+// Brings a drawing made on a turned (and so larger) picture back to width x height: the centred
+// width x height part moves to the top-left corner and the picture is cut there.
+void CutCentre(TBitmap& r, int width, int height);
+
 // The preview step after its guards: draws the unprocessed crop into the preview picture,
 // remakes the preview bitmap, runs the current effect's case and brings the outcome to the
 // 220 x 220 preview picture. The window's own steps (timer, flags, loader window, slider

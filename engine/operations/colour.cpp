@@ -206,7 +206,7 @@ void NegateBitmap(TBitmap& picture) {
   ApplyTable(picture, table);
 }
 
-bool AdjustSaturation(TBitmap& picture, int percent) {
+bool AdjustSaturation(TBitmap& picture, int percent, bool stoppable) {
   // Each pixel depends only on itself, so adjusting a row in place gives the same picture as
   // working through a copy; a stop leaves the rows done adjusted and the rest as they were.
   // shift[d + 255] = percent * d / 100 for d = v - m, held within -256..256: beyond that every
@@ -228,7 +228,7 @@ bool AdjustSaturation(TBitmap& picture, int percent) {
       p[2] = std::uint8_t(ClampByte(r + shift[r - m + 255]));
     }
     if (!PreviewMode()) Pump();
-    if (Aborted()) return y + 1 == picture.Height();
+    if (stoppable && Aborted()) return y + 1 == picture.Height();
   }
   return true;
 }

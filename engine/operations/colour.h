@@ -29,8 +29,9 @@ void NegateBitmap(TBitmap& picture);
 // Moves each channel away from (percent > 0) or toward (percent < 0) the pixel's grey level
 // (r + g + b) / 3, row by row from the top. Pumps after each row outside preview mode and stops
 // when the stop flag is set: the rows done so far stay adjusted, the others unchanged.
-// Returns true when every row was done (false when a stop cut it short).
-bool AdjustSaturation(TBitmap& picture, int percent);
+// Returns true when every row was done (false when a stop cut it short). With `stoppable`
+// false it never reads the stop flag and always adjusts every row.
+bool AdjustSaturation(TBitmap& picture, int percent, bool stoppable = true);
 
 // Each channel v becomes v + (v - pivot) * percent / 100, clamped to 0..255.
 void AdjustContrast(TBitmap& picture, int pivot, int percent);

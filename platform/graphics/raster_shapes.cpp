@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/raster.h"
@@ -60,6 +61,28 @@ class Painter {
   std::uint8_t c0_, c1_, c2_;
 };
 
+// Reports the clipped pixels a painter would write, as runs of one row, instead of writing.
+template <class Run>
+class RunSink {
+ public:
+  RunSink(int width, int height, Run& run) : w_(width), h_(height), run_(run) {}
+  void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
+    x0 = std::max<i64>(x0, 0);
+    y0 = std::max<i64>(y0, 0);
+    x1 = std::min<i64>(x1, w_ - 1);
+    y1 = std::min<i64>(y1, h_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    for (i64 y = y0; y <= y1; ++y) run_(int(y), int(x0), int(x1));
+  }
+  void Span(i64 y, i64 x0, i64 x1) { Block(x0, y, x1, y); }
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+
+ private:
+  int w_, h_;
+  Run& run_;
+};
+
 // The pen's footprint around a point: a square of PenWidth pixels, offsets lo..hi on both axes
 // (width 2 covers -1..0, width 3 covers -1..1). Widths below 1 count as 1.
 struct PenShape {
@@ -72,7 +95,8 @@ struct PenShape {
 };
 
 // Draws the pen along the run x0..x1 of row y (a run of outline pixels).
-void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
+template <class P>
+void PenRun(P& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
   pen.Block(x0 + s.lo, y + s.lo, x1 + s.hi, y + s.hi);
 }
 
@@ -80,7 +104,8 @@ void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
 // axis lies at major0 ± i and at the minor coordinate minor0 ± floor((2·i·dminor + dmajor) /
 // (2·dmajor)): the nearest pixel, halves going away from the start. Only the steps that can reach
 // the picture are visited, so lines far outside cost nothing.
-void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
+template <class P>
+void DrawLine(P& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   i64 dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -168,24 +193,24 @@ void TCanvas::LineTo(int x, int y) {
   PenPos = {x, y};
 }
 
+namespace {
+
 // Scanline fill: a pixel is inside when a ray from its centre crosses the outline an odd number
 // of times (alternate rule). Vertices are integers and centres lie on half-integers, so no
 // centre lies exactly on a vertex's row; a centre exactly on an edge counts as inside a span's
 // left edge and outside its right edge. The outline (every edge, every vertex) is drawn after.
-// The pen position is not used or changed.
-void TCanvas::Polygon(std::span<const TPoint> points) {
+template <class Fill, class Pen>
+void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill& brush, Pen& pen) {
   std::size_t n = points.size();
   if (n < 2) return;
-  TBitmap& b = *bitmap_;
-  if (!BrushClear && b.Width() > 0 && b.Height() > 0) {
-    Painter brush(b, BrushColor);
+  if (fill && brush.Width() > 0 && brush.Height() > 0) {
     i64 top = points[0].Y, bottom = points[0].Y;
     for (const TPoint& p : points) {
       top = std::min<i64>(top, p.Y);
       bottom = std::max<i64>(bottom, p.Y);
     }
     top = std::max<i64>(top, 0);
-    bottom = std::min<i64>(bottom, b.Height());
+    bottom = std::min<i64>(bottom, brush.Height());
     std::vector<i64> cross;
     for (i64 y = top; y < bottom; ++y) {
       cross.clear();
@@ -202,15 +227,14 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
           den = -den;
           num = -num;
         }
-        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, b.Width()));
+        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, brush.Width()));
       }
       std::sort(cross.begin(), cross.end());
       for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }
   }
-  Painter pen(b, PenColor);
-  PenShape shape(PenWidth);
+  PenShape shape(penWidth);
   for (std::size_t i = 0; i < n; ++i) {
     const TPoint& p = points[i];
     const TPoint& q = points[(i + 1) % n];
@@ -218,7 +242,22 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   }
   // A polygon whose points all coincide has no edge; its single pixel is still the outline.
   bool allSame = std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
-  if (allSame) pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+  if (allSame)
+    pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+}
+
+}  // namespace
+
+// The pen position is not used or changed.
+void TCanvas::Polygon(std::span<const TPoint> points) {
+  Painter brush(*bitmap_, BrushColor), pen(*bitmap_, PenColor);
+  PolygonShape(points, !BrushClear, PenWidth, brush, pen);
+}
+
+void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
+                 const std::function<void(int y, int x0, int x1)>& run) {
+  RunSink sink(width, height, run);
+  PolygonShape(points, true, penWidth, sink, sink);
 }
 
 // The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them

@@ -1,6 +1,7 @@
 // Raster operations: exact pixels of lines, shapes, flood fill and transfers on tiny pictures.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,26 @@ TEST(Polygon, FillAndOutline) {
     cv.BrushClear = c.brushClear;
     cv.Polygon(c.points);
     EXPECT_EQ(Art(b), c.expected) << "polygon of " << c.points.size() << " points";
+  }
+}
+
+// The runs of a polygon are the pixels Polygon paints, fill and outline alike, clipped.
+TEST(Polygon, RunsCoverWhatThePolygonPaints) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> coord(-6, 17);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<TPoint> points(std::size_t(1 + round % 5));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    TBitmap painted(12, 10);
+    TCanvas cv = Painter(painted);
+    cv.BrushColor = kPen;
+    cv.Polygon(points);
+    TBitmap runs(12, 10);
+    PolygonRuns(points, 12, 10, 1, [&](int y, int x0, int x1) {
+      ASSERT_TRUE(y >= 0 && y < 10 && x0 >= 0 && x0 <= x1 && x1 < 12);
+      for (int x = x0; x <= x1; ++x) runs.SetPixel(x, y, kPen);
+    });
+    ASSERT_EQ(Art(runs), Art(painted)) << round;
   }
 }
 

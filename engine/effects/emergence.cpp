@@ -1,0 +1,379 @@
+#include "engine/effects/emergence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "engine/contract.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/filters.h"
+#include "engine/progress.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+using u8 = std::uint8_t;
+using i64 = std::int64_t;
+
+inline u8 ColourByte(float v) {
+  const i64 t = i64(v);  // toward zero
+  return u8(t < 0 ? 0 : (t > 255 ? 255 : t));
+}
+
+// Pixel (x, y) of a 24-bit picture.
+inline const u8* At(const TBitmap& b, int x, int y) { return b.ScanLine(y) + std::size_t(x) * 3; }
+inline u8* At(TBitmap& b, int x, int y) { return b.ScanLine(y) + std::size_t(x) * 3; }
+
+inline int Distance(const u8* a, const u8* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// One side of a triangle as the fill walks it down: position and colour, and their steps per row.
+struct Side {
+  float x, r, g, b, dx, dr, dg, db;
+  Side(const TTriangleCorner& from, const TTriangleCorner& to, float rows)
+      : x(float(from.X)), r(from.R), g(from.G), b(from.B), dx(float(to.X - from.X) / rows),
+        dr((to.R - from.R) / rows), dg((to.G - from.G) / rows), db((to.B - from.B) / rows) {}
+  void Advance() {
+    x += dx;
+    r += dr;
+    g += dg;
+    b += db;
+  }
+};
+
+inline float NonZero(float v) { return v == 0 ? 0.001f : v; }
+
+// The triangle's pixels on a width x height picture: plot(x, y, blue, green, red) for each.
+template <class Plot>
+void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Plot&& plot) {
+  // The lowest corner (largest Y) to position 2, the first of equals kept; then the top one
+  // to position 0.
+  int lowest = 0;
+  if (c[1].Y > c[lowest].Y) lowest = 1;
+  if (c[2].Y > c[lowest].Y) lowest = 2;
+  std::swap(c[lowest], c[2]);
+  if (!(c[1].Y > c[0].Y)) std::swap(c[0], c[1]);
+
+  const float h02 = NonZero(float(c[2].Y - c[0].Y)), h01 = NonZero(float(c[1].Y - c[0].Y));
+  const bool middleRight = double(c[1].X) > double(c[0].X) + double(c[2].X - c[0].X) * double(h01) / double(h02);
+
+  auto row = [&](int y, const Side& l, const Side& r) {
+    const float xl = l.x, xr = r.x;
+    const float w = NonZero(xr - xl + 1);
+    const float ir = (r.r - l.r) / w, ig = (r.g - l.g) / w, ib = (r.b - l.b) / w;
+    float cr = l.r, cg = l.g, cb = l.b;
+    i64 start;
+    if (xl < 0) {
+      start = 0;
+      const float skipped = std::fabs(xl);
+      cr = l.r + ir * skipped;
+      cg = l.g + ig * skipped;
+      cb = l.b + ib * skipped;
+    } else {
+      start = i64(std::nearbyint(xl));
+    }
+    i64 end = xr - 1 > float(width - 1) ? width - 1 : i64(std::nearbyint(xr)) - 1;
+    end = std::min<i64>(end, width - 1);
+    for (i64 x = start; x <= end; ++x) {
+      plot(int(x), y, ColourByte(cb), ColourByte(cg), ColourByte(cr));
+      cr += ir;
+      cg += ig;
+      cb += ib;
+    }
+  };
+  auto half = [&](int y0, int y1, Side& l, Side& r) {
+    for (int y = y0; y < y1; ++y) {
+      if (y > height - 1) return;
+      if (y >= 0) row(y, l, r);
+      l.Advance();
+      r.Advance();
+    }
+  };
+
+  Side longSide(c[0], c[2], h02);
+  Side upper(c[0], c[1], h01);
+  if (middleRight) half(c[0].Y, c[1].Y, longSide, upper);
+  else half(c[0].Y, c[1].Y, upper, longSide);
+  Side lower(c[1], c[2], NonZero(float(c[2].Y - c[1].Y)));
+  if (middleRight) half(c[1].Y, c[2].Y, longSide, lower);
+  else half(c[1].Y, c[2].Y, lower, longSide);
+}
+
+// Marks of the pixels a trial shape covers on its a x a patch, so that a pixel under several
+// runs counts once; cleared after each trial through the list of what was marked.
+struct Coverage {
+  std::vector<u8> marked;
+  std::vector<int> pixels;  // y * a + x of each covered patch pixel
+  void Reset(int a) {
+    if (marked.size() < std::size_t(a) * std::size_t(a)) marked.assign(std::size_t(a) * std::size_t(a), 0);
+    for (int p : pixels) marked[std::size_t(p)] = 0;
+    pixels.clear();
+  }
+};
+
+Coverage& TrialCoverage() {
+  static Coverage coverage;
+  return coverage;
+}
+
+inline bool InBox(const TRect& box, int x, int y) {
+  return x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
+}
+
+// Emergence's differences from one another.
+struct Variant {
+  int effect;
+  int startSteps;  // S = 128 * P1 + startSteps
+  bool shaded;
+};
+constexpr Variant kPolygons{22, 4000, false};
+constexpr Variant kTriangles{25, 5000, true};
+
+// Set-up steps 7 and 8 and the steps themselves. Returns true when it stops early: at a stop
+// request, or when 800 shapes in a row were refused (the drawing is done).
+bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u8>& edges) {
+  EngineHost& h = Host();
+  const int W = src.Width(), H = src.Height();
+  const int S = 128 * h.Param(1) + v.startSteps;
+  const int f = PreviewMode() ? 0 : (W / 102 + H / 77) / 20 + 2;
+  const int many = h.ParamIsMax(1) ? 3 : 1;
+  int k = 0;
+  int rejections = 0;
+  // Set when 800 shapes in a row were refused: the drawing is done.
+  bool converged = false;
+  ShowProgress(0, S, 1, 1);
+
+  for (int step = S; step >= 0; --step) {
+    if (step < 7000) k = (7000 - step) / (1315 - 5 * h.Param(1));
+    if (step % 300 == 0) Pump();
+    if (step % 100 == 0) {
+      if (step % 500 == 0) ShowProgress(S - step, S, 1, 1);
+      Pump();
+      if (Aborted() || converged) return true;
+    }
+    const int attempts = many * k * f + 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      // Shapes of size 1000 until the last 128 * P1 + 2000 steps.
+      const int a = step > 128 * h.Param(1) + 2000
+                        ? 1000
+                        : std::min(step / 128 + 2 * h.Param(3) + 20, 2 * h.Param(4) + 20);
+      const int half = a / 2;
+
+      // Search for a spot far from the source or on an edge; the draws are spent either way.
+      const int threshold = h.Param(0) - step / 256;
+      int x = 0, y = 0, tries = 0;
+      bool hit = false;
+      while (tries < 76) {
+        ++tries;
+        x = Random(W);
+        y = Random(H);
+        const int e = Distance(At(src, x, y), At(dst, x, y)) + edges[std::size_t(y) * W + x];
+        if (e > threshold) {
+          hit = true;
+          break;
+        }
+      }
+      const bool found = hit && tries <= 74;
+
+      if (found) {
+        auto clampX = [&](int value) { return std::clamp(value, 0, W - 1); };
+        auto clampY = [&](int value) { return std::clamp(value, 0, H - 1); };
+        const TRect box = TrialBox(x, y, a, W, H);
+        bool trial = a <= 500, kept = false;
+        if (!v.shaded) {
+          TPoint q[4];
+          q[0] = {x, y};
+          for (int i = 1; i <= 3; ++i) q[i].X = clampX(x + Random(a) - half);
+          q[1].Y = clampY(y + Random(a - 7) - half);
+          for (int i = 2; i <= 3; ++i) q[i].Y = clampY(y + Random(a) - half);
+          int sum[3] = {0, 0, 0};
+          for (const TPoint& p : q)
+            for (int ch = 0; ch < 3; ++ch) sum[ch] += At(src, p.X, p.Y)[ch];
+          const TColor colour = RGB(sum[2] / 4, sum[1] / 4, sum[0] / 4);
+          if (trial) {
+            kept = TryQuadrilateral(src, dst, q, colour, a, box);
+          } else {
+            TCanvas canvas(dst);
+            canvas.BrushColor = canvas.PenColor = colour;
+            canvas.Polygon(q);
+          }
+        } else {
+          const int inset = a / 16;
+          TTriangleCorner t[3];
+          t[0].X = x;
+          t[0].Y = y;
+          for (int i = 1; i <= 2; ++i) t[i].X = clampX(x + inset + Random(a - inset) - half);
+          for (int i = 1; i <= 2; ++i) t[i].Y = clampY(y + inset + Random(a - inset) - half);
+          for (TTriangleCorner& c : t) {
+            const u8* p = At(src, c.X, c.Y);
+            c.B = p[0];
+            c.G = p[1];
+            c.R = p[2];
+          }
+          if (trial) kept = TryTriangle(src, dst, t, a, box, (h.Param(0) / 8) * a);
+          else ShadeTriangle(dst, t);
+        }
+        if (trial) {
+          rejections = kept ? 0 : rejections + 1;
+          if (rejections >= 800) converged = true;
+        }
+      }
+
+      if (attempt % 50 == 0) {
+        if (found && step % 250 == 0) {
+          ShowProgress(S - step, S, 1, 1);
+          if (!PreviewMode() && !h.RetouchMode) {
+            TBitmap& pane = h.ResultPicture();
+            if (!v.shaded || (pane.Width() == W && pane.Height() == H)) {
+              TCanvas(pane).Draw(0, 0, dst);
+              h.RefreshResult();
+            }
+          }
+          if (PreviewMode() && !h.RetouchMode && step % 1000 == 0) ShowPreviewProgress(dst, -1);
+        }
+        Pump();
+        if (Aborted() || converged) return true;
+      }
+    }
+  }
+  return false;
+}
+
+void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
+  EngineHost& h = Host();
+  // Set-up.
+  if (h.Param(4) < h.Param(3)) h.SetParam(4, h.Param(3), ParamChange::Correction);
+  src.SetPixelFormat(PixelFormat::pf24bit);
+  const int W = src.Width(), H = src.Height();
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetSize(W, H);
+  dst.Fill(clBlack);
+  h.SetEffectIndex(v.effect);
+  RandSeed = 1969;
+
+  // Edge strength of the source as given: the channels' distance to their neighbours' mean.
+  std::vector<u8> edges(std::size_t(W) * std::size_t(H), 0);
+  for (int y = 1; y + 1 < H; ++y) {
+    PumpAtRow(y);
+    const u8* up = src.ScanLine(y - 1);
+    const u8* cur = src.ScanLine(y);
+    const u8* dn = src.ScanLine(y + 1);
+    for (int x = 1; x + 1 < W; ++x) {
+      int sum = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int i = x * 3 + k;
+        const int around =
+            up[i - 3] + up[i] + up[i + 3] + cur[i - 3] + cur[i + 3] + dn[i - 3] + dn[i] + dn[i + 3];
+        sum += std::abs(cur[i] - around / 8);
+      }
+      edges[std::size_t(y) * W + x] = u8(sum / 3);
+    }
+  }
+  LocalContrast(src, 2 * h.Param(2));
+  AdjustBrightness(src, h.Param(2) / 8);
+  if (LayShapes(src, dst, v, edges)) ShowProgress(110, 100, 1, 1);
+  // A shaded triangle never fills its lowest corner's row nor the column of its right edge, and
+  // corners lie inside the picture: the last row and column would stay black. They take the
+  // colours next to them.
+  if (v.shaded) {
+    for (int y = 0; y < H && W >= 2; ++y) {
+      u8* row = dst.ScanLine(y);
+      std::copy(row + (W - 2) * 3, row + (W - 1) * 3, row + (W - 1) * 3);
+    }
+    if (H >= 2) std::copy(dst.ScanLine(H - 2), dst.ScanLine(H - 2) + W * 3, dst.ScanLine(H - 1));
+  }
+}
+
+}  // namespace
+
+TRect TrialBox(int x, int y, int a, int width, int height) {
+  const int half = a / 2;
+  return Rect(std::max(x - half, 0), std::max(y - half, 0), std::min(x + half, width), std::min(y + half, height));
+}
+
+void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
+  TTriangleCorner c[3] = {triangle[0], triangle[1], triangle[2]};
+  const int bpp = picture.BytesPerPixel();
+  ShadeTriangleOn(picture.Width(), picture.Height(), c, [&](int x, int y, u8 b, u8 g, u8 r) {
+    u8* p = picture.ScanLine(y) + std::size_t(x) * bpp;
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+  });
+}
+
+bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
+                      const TRect& box) {
+  const u8 paint[3] = {u8(GetBValue(colour)), u8(GetGValue(colour)), u8(GetRValue(colour))};
+  TPoint shifted[4];
+  for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
+  Coverage& cover = TrialCoverage();
+  cover.Reset(a);
+  PolygonRuns(shifted, a, a, 1, [&](int y, int x0, int x1) {
+    for (int x = x0, p = y * a + x0; x <= x1; ++x, ++p)
+      if (!cover.marked[std::size_t(p)]) {
+        cover.marked[std::size_t(p)] = 1;
+        cover.pixels.push_back(p);
+      }
+  });
+  // after - before over the box: only the painted pixels differ between the two.
+  i64 change = 0;
+  for (int p : cover.pixels) {
+    const int x = p % a + box.Left, y = p / a + box.Top;
+    if (!InBox(box, x, y)) continue;
+    const u8* s = At(src, x, y);
+    change += Distance(s, paint) - Distance(s, At(dst, x, y));
+  }
+  if (change >= 0) return false;
+  for (int p : cover.pixels) {
+    const int x = p % a + box.Left, y = p / a + box.Top;
+    if (x >= dst.Width() || y >= dst.Height()) continue;
+    u8* d = At(dst, x, y);
+    d[0] = paint[0];
+    d[1] = paint[1];
+    d[2] = paint[2];
+  }
+  return true;
+}
+
+bool TryTriangle(const TBitmap& src, TBitmap& dst, const TTriangleCorner (&corners)[3], int a, const TRect& box,
+                 int margin) {
+  struct Painted {
+    int x, y;
+    u8 bgr[3];
+  };
+  static std::vector<Painted> painted;
+  painted.clear();
+  TTriangleCorner c[3] = {corners[0], corners[1], corners[2]};
+  for (TTriangleCorner& corner : c) {
+    corner.X -= box.Left;
+    corner.Y -= box.Top;
+  }
+  i64 change = 0;
+  ShadeTriangleOn(a, a, c, [&](int px, int py, u8 b, u8 g, u8 r) {
+    const int x = px + box.Left, y = py + box.Top;
+    if (x >= dst.Width() || y >= dst.Height()) return;
+    const Painted p{x, y, {b, g, r}};
+    if (InBox(box, x, y)) {
+      const u8* s = At(src, x, y);
+      change += Distance(s, p.bgr) - Distance(s, At(dst, x, y));
+    }
+    painted.push_back(p);
+  });
+  if (change >= -i64(margin)) return false;
+  for (const Painted& p : painted) {
+    u8* d = At(dst, p.x, p.y);
+    d[0] = p.bgr[0];
+    d[1] = p.bgr[1];
+    d[2] = p.bgr[2];
+  }
+  return true;
+}
+
+void RenderRandomPolygons(TBitmap& src, TBitmap& dst) { RenderEmergence(src, dst, kPolygons); }
+
+void RenderShadedTriangles(TBitmap& src, TBitmap& dst) { RenderEmergence(src, dst, kTriangles); }
