@@ -1,6 +1,7 @@
 #include "engine/effects/emergence.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "engine/contract.h"
 #include "engine/operations/colour.h"
+#include "engine/operations/distances.h"
 #include "engine/operations/filters.h"
 #include "engine/progress.h"
 #include "platform/graphics/random.h"
@@ -103,21 +105,40 @@ void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Plot&& plot) {
   else half(c[1].Y, c[2].Y, lower, longSide);
 }
 
-// Marks of the pixels a trial shape covers on its a x a patch, so that a pixel under several
-// runs counts once; cleared after each trial through the list of what was marked.
-struct Coverage {
-  std::vector<u8> marked;
-  std::vector<int> pixels;  // y * a + x of each covered patch pixel
-  void Reset(int a) {
-    if (marked.size() < std::size_t(a) * std::size_t(a)) marked.assign(std::size_t(a) * std::size_t(a), 0);
-    for (int p : pixels) marked[std::size_t(p)] = 0;
-    pixels.clear();
-  }
+// A run of one row, columns x0 to x1 inclusive.
+struct Run {
+  int y, x0, x1;
 };
 
-Coverage& TrialCoverage() {
-  static Coverage coverage;
-  return coverage;
+// The runs sorted by row and column, overlapping and touching ones joined: each pixel once.
+// Runs come row by row for the fill and along the edges for the outline, a few per row.
+void JoinRuns(std::vector<Run>& runs) {
+  if (runs.empty()) return;
+  int top = runs[0].y, bottom = runs[0].y;
+  for (const Run& r : runs) {
+    top = std::min(top, r.y);
+    bottom = std::max(bottom, r.y);
+  }
+  static std::vector<int> start;
+  static std::vector<Run> sorted;
+  start.assign(std::size_t(bottom - top + 2), 0);
+  for (const Run& r : runs) ++start[std::size_t(r.y - top + 1)];
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  sorted.resize(runs.size());
+  for (const Run& r : runs) sorted[std::size_t(start[std::size_t(r.y - top)]++)] = r;
+  // Within each row: insertion by the first column, then joining.
+  runs.clear();
+  std::size_t rowStart = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i > rowStart && sorted[i].y != sorted[rowStart].y) rowStart = i;
+    for (std::size_t j = i; j > rowStart && sorted[j].x0 < sorted[j - 1].x0; --j) std::swap(sorted[j], sorted[j - 1]);
+  }
+  for (const Run& r : sorted) {
+    if (!runs.empty() && runs.back().y == r.y && r.x0 <= runs.back().x1 + 1)
+      runs.back().x1 = std::max(runs.back().x1, r.x1);
+    else
+      runs.push_back(r);
+  }
 }
 
 inline bool InBox(const TRect& box, int x, int y) {
@@ -308,69 +329,63 @@ void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
 
 bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
                       const TRect& box) {
-  const u8 paint[3] = {u8(GetBValue(colour)), u8(GetGValue(colour)), u8(GetRValue(colour))};
+  const int paint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
   TPoint shifted[4];
   for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
-  Coverage& cover = TrialCoverage();
-  cover.Reset(a);
-  PolygonRuns(shifted, a, a, 1, [&](int y, int x0, int x1) {
-    for (int x = x0, p = y * a + x0; x <= x1; ++x, ++p)
-      if (!cover.marked[std::size_t(p)]) {
-        cover.marked[std::size_t(p)] = 1;
-        cover.pixels.push_back(p);
-      }
-  });
+  static std::vector<Run> runs;
+  runs.clear();
+  PolygonRuns(shifted, a, a, 1, [&](int y, int x0, int x1) { runs.push_back({y + box.Top, x0 + box.Left, x1 + box.Left}); });
+  JoinRuns(runs);
   // after - before over the box: only the painted pixels differ between the two.
   i64 change = 0;
-  for (int p : cover.pixels) {
-    const int x = p % a + box.Left, y = p / a + box.Top;
-    if (!InBox(box, x, y)) continue;
-    const u8* s = At(src, x, y);
-    change += Distance(s, paint) - Distance(s, At(dst, x, y));
+  for (const Run& r : runs) {
+    if (r.y >= box.Bottom || r.x0 >= box.Right) continue;
+    const int pixels = std::min(r.x1, box.Right - 1) - r.x0 + 1;
+    const u8* s = At(src, r.x0, r.y);
+    change += RowDistanceToColour(s, pixels, paint) - RowDistance(s, At(dst, r.x0, r.y), pixels);
   }
   if (change >= 0) return false;
-  for (int p : cover.pixels) {
-    const int x = p % a + box.Left, y = p / a + box.Top;
-    if (x >= dst.Width() || y >= dst.Height()) continue;
-    u8* d = At(dst, x, y);
-    d[0] = paint[0];
-    d[1] = paint[1];
-    d[2] = paint[2];
+  for (const Run& r : runs) {
+    if (r.y >= dst.Height() || r.x0 >= dst.Width()) continue;
+    u8* d = At(dst, r.x0, r.y);
+    for (int x = r.x0; x <= std::min(r.x1, dst.Width() - 1); ++x, d += 3) {
+      d[0] = u8(paint[0]);
+      d[1] = u8(paint[1]);
+      d[2] = u8(paint[2]);
+    }
   }
   return true;
 }
 
 bool TryTriangle(const TBitmap& src, TBitmap& dst, const TTriangleCorner (&corners)[3], int a, const TRect& box,
                  int margin) {
-  struct Painted {
-    int x, y;
-    u8 bgr[3];
-  };
-  static std::vector<Painted> painted;
-  painted.clear();
-  TTriangleCorner c[3] = {corners[0], corners[1], corners[2]};
-  for (TTriangleCorner& corner : c) {
-    corner.X -= box.Left;
-    corner.Y -= box.Top;
-  }
-  i64 change = 0;
-  ShadeTriangleOn(a, a, c, [&](int px, int py, u8 b, u8 g, u8 r) {
-    const int x = px + box.Left, y = py + box.Top;
-    if (x >= dst.Width() || y >= dst.Height()) return;
-    const Painted p{x, y, {b, g, r}};
-    if (InBox(box, x, y)) {
-      const u8* s = At(src, x, y);
-      change += Distance(s, p.bgr) - Distance(s, At(dst, x, y));
+  auto moved = [&] {
+    std::array<TTriangleCorner, 3> c = {corners[0], corners[1], corners[2]};
+    for (TTriangleCorner& corner : c) {
+      corner.X -= box.Left;
+      corner.Y -= box.Top;
     }
-    painted.push_back(p);
+    return c;
+  };
+  i64 change = 0;
+  ShadeTriangleOn(a, a, moved().data(), [&](int px, int py, u8 b, u8 g, u8 r) {
+    const int x = px + box.Left, y = py + box.Top;
+    if (!InBox(box, x, y)) return;
+    const u8* s = At(src, x, y);
+    const u8* d = At(dst, x, y);
+    change += std::abs(s[0] - b) + std::abs(s[1] - g) + std::abs(s[2] - r) - Distance(s, d);
   });
   if (change >= -i64(margin)) return false;
-  for (const Painted& p : painted) {
-    u8* d = At(dst, p.x, p.y);
-    d[0] = p.bgr[0];
-    d[1] = p.bgr[1];
-    d[2] = p.bgr[2];
-  }
+  // Kept: the same triangle again, onto dst this time (the pixels the patch held beyond dst
+  // are left out).
+  ShadeTriangleOn(a, a, moved().data(), [&](int px, int py, u8 b, u8 g, u8 r) {
+    const int x = px + box.Left, y = py + box.Top;
+    if (x >= dst.Width() || y >= dst.Height()) return;
+    u8* d = At(dst, x, y);
+    d[0] = b;
+    d[1] = g;
+    d[2] = r;
+  });
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/contract.h"
 #include "engine/operations/colour.h"
+#include "engine/operations/distances.h"
 #include "engine/progress.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
@@ -32,17 +33,17 @@ bool DabWanted(const TBitmap& src, const TBitmap& drawing, int cx, int cy, int r
   const int x0 = std::max(cx - reach, 1), x1 = std::min(cx + reach, W - 1);
   const int y0 = std::max(cy - reach, 1), y1 = std::min(cy + reach, H - 1);
   if (x0 > x1 || y0 > y1) return false;  // no cells: every mean, spread and difference is 0
-  const i64 n = i64(x1 - x0 + 1) * (y1 - y0 + 1);
+  const int pixels = x1 - x0 + 1;
+  const i64 n = i64(pixels) * (y1 - y0 + 1);
   i64 s[3] = {0, 0, 0}, a[3] = {0, 0, 0}, difference = 0;
   for (int y = y0; y <= y1; ++y) {
-    const u8* sp = src.ScanLine(y) + std::size_t(x0) * 3;
-    const u8* dp = drawing.ScanLine(y) + std::size_t(x0) * 3;
-    for (int x = x0; x <= x1; ++x, sp += 3, dp += 3)
-      for (int c = 0; c < 3; ++c) {
-        s[c] += sp[c];
-        a[c] += dp[c];
-        difference += std::abs(sp[c] - dp[c]);
-      }
+    const RowSums row =
+        RowSumsAndDistance(src.ScanLine(y) + std::size_t(x0) * 3, drawing.ScanLine(y) + std::size_t(x0) * 3, pixels);
+    for (int c = 0; c < 3; ++c) {
+      s[c] += row.a[c];
+      a[c] += row.b[c];
+    }
+    difference += row.distance;
   }
   const int m[3] = {int(s[0] / n), int(s[1] / n), int(s[2] / n)};
   colour = RGB(m[2], m[1], m[0]);
@@ -55,9 +56,7 @@ bool DabWanted(const TBitmap& src, const TBitmap& drawing, int cx, int cy, int r
   const i64 limit = room * n;
   i64 spread = 0;
   for (int y = y0; y <= y1; ++y) {
-    const u8* sp = src.ScanLine(y) + std::size_t(x0) * 3;
-    for (int x = x0; x <= x1; ++x, sp += 3)
-      spread += std::abs(sp[0] - m[0]) + std::abs(sp[1] - m[1]) + std::abs(sp[2] - m[2]);
+    spread += RowDistanceToColour(src.ScanLine(y) + std::size_t(x0) * 3, pixels, m);
     if (spread >= limit) return false;
   }
   return true;

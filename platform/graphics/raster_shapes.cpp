@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,11 @@ i128 FloorDiv(i128 n, i128 d) {
   return q;
 }
 i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
+i64 CeilDiv64(i64 n, i64 d) {
+  i64 q = n / d;
+  if (n % d != 0 && n > 0) ++q;
+  return q;
+}
 
 i64 Clamp64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
 
@@ -31,7 +37,13 @@ class Painter {
   Painter(TBitmap& b, TColor colour)
       : b_(b), w_(b.Width()), h_(b.Height()), bpp_(b.BytesPerPixel()),
         c0_(std::uint8_t(GetBValue(colour))), c1_(std::uint8_t(GetGValue(colour))),
-        c2_(std::uint8_t(GetRValue(colour))) {}
+        c2_(std::uint8_t(GetRValue(colour))) {
+    for (int i = 0; i < 48; i += 3) {
+      pattern_[i] = c0_;
+      pattern_[i + 1] = c1_;
+      pattern_[i + 2] = c2_;
+    }
+  }
 
   // Columns x0..x1 of rows y0..y1, all inclusive.
   void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
@@ -42,7 +54,12 @@ class Painter {
     if (x0 > x1 || y0 > y1) return;
     for (i64 y = y0; y <= y1; ++y) {
       std::uint8_t* p = b_.ScanLine(int(y)) + std::size_t(x0) * bpp_;
-      for (i64 x = x0; x <= x1; ++x, p += bpp_) {
+      i64 x = x0;
+      if (bpp_ == 3) {
+        // Sixteen pixels at a time from a ready pattern.
+        for (; x + 16 <= x1 + 1; x += 16, p += 48) std::memcpy(p, pattern_, 48);
+      }
+      for (; x <= x1; ++x, p += bpp_) {
         p[0] = c0_;
         p[1] = c1_;
         p[2] = c2_;
@@ -59,9 +76,11 @@ class Painter {
   TBitmap& b_;
   int w_, h_, bpp_;
   std::uint8_t c0_, c1_, c2_;
+  std::uint8_t pattern_[48];
 };
 
 // Reports the clipped pixels a painter would write, as runs of one row, instead of writing.
+// Blocks that continue the last run on its row (a line's steps) join it; Flush reports the last.
 template <class Run>
 class RunSink {
  public:
@@ -72,15 +91,34 @@ class RunSink {
     x1 = std::min<i64>(x1, w_ - 1);
     y1 = std::min<i64>(y1, h_ - 1);
     if (x0 > x1 || y0 > y1) return;
+    if (y0 == y1 && pending_ && y0 == py_ && (x0 == px1_ + 1 || x1 + 1 == px0_)) {
+      px0_ = std::min(px0_, x0);
+      px1_ = std::max(px1_, x1);
+      return;
+    }
+    Flush();
+    if (y0 == y1) {
+      pending_ = true;
+      py_ = y0;
+      px0_ = x0;
+      px1_ = x1;
+      return;
+    }
     for (i64 y = y0; y <= y1; ++y) run_(int(y), int(x0), int(x1));
   }
   void Span(i64 y, i64 x0, i64 x1) { Block(x0, y, x1, y); }
+  void Flush() {
+    if (pending_) run_(int(py_), int(px0_), int(px1_));
+    pending_ = false;
+  }
   int Width() const { return w_; }
   int Height() const { return h_; }
 
  private:
   int w_, h_;
   Run& run_;
+  bool pending_ = false;
+  i64 py_ = 0, px0_ = 0, px1_ = 0;
 };
 
 // The pen's footprint around a point: a square of PenWidth pixels, offsets lo..hi on both axes
@@ -127,27 +165,36 @@ void DrawLine(P& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   if (first > last) return;
   i64 minLimit = (xMajor ? pen.Height() : pen.Width()) - 1;
   // Minor offset as quotient and remainder of (2·i·dmi + dma) / (2·dma), stepped per pixel.
-  i128 den = i128(2) * dma;
-  i128 num = i128(2) * first * dmi + dma;
-  i128 q = num / den, r = num % den;  // num >= 0
-  i128 stepQ = (i128(2) * dmi) / den, stepR = (i128(2) * dmi) % den;
-  for (i128 i = first; i <= last; ++i) {
-    i128 major = ma0 + sma * i;
-    i128 minor = mi0 + smi * q;
-    if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
-      i64 ma = i64(major), mn = i64(minor);
-      if (xMajor)
-        pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
-      else
-        pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
+  // The steps in the integer type T: 64 bits whenever the products fit, 128 bits otherwise.
+  auto steps = [&](auto type) {
+    using T = decltype(type);
+    const T den = T(2) * dma;
+    const T num = T(2) * T(first) * dmi + dma;
+    T q = num / den, r = num % den;  // num >= 0
+    const T stepQ = (T(2) * dmi) / den, stepR = (T(2) * dmi) % den;
+    for (T i = T(first); i <= T(last); ++i) {
+      T major = ma0 + sma * i;
+      T minor = mi0 + smi * q;
+      if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
+        i64 ma = i64(major), mn = i64(minor);
+        if (xMajor)
+          pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
+        else
+          pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
+      }
+      q += stepQ;
+      r += stepR;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
     }
-    q += stepQ;
-    r += stepR;
-    if (r >= den) {
-      r -= den;
-      ++q;
-    }
-  }
+  };
+  const i64 small = i64(1) << 30;
+  if (dma < small && dmi < small && std::abs(ma0) < small && std::abs(mi0) < small)
+    steps(i64(0));
+  else
+    steps(i128(0));
 }
 
 // Columns of the inscribed ellipse on one row: the pixels whose centre satisfies
@@ -211,6 +258,10 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     }
     top = std::max<i64>(top, 0);
     bottom = std::min<i64>(bottom, brush.Height());
+    // Coordinates below 2^28 keep every product of the crossing within 64 bits.
+    const bool small = std::all_of(points.begin(), points.end(), [](const TPoint& p) {
+      return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
+    });
     std::vector<i64> cross;
     for (i64 y = top; y < bottom; ++y) {
       cross.clear();
@@ -221,6 +272,16 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
         // whose centre lies at or right of it is ceil(x − 0.5).
+        if (small) {
+          i64 den = 2 * (i64(q.Y) - p.Y);
+          i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
+          if (den < 0) {
+            den = -den;
+            num = -num;
+          }
+          cross.push_back(std::clamp<i64>(CeilDiv64(2 * num - den, 2 * den), 0, brush.Width()));
+          continue;
+        }
         i128 den = i128(2) * (i128(q.Y) - p.Y);
         i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
         if (den < 0) {
@@ -258,6 +319,7 @@ void PolygonRuns(std::span<const TPoint> points, int width, int height, int penW
                  const std::function<void(int y, int x0, int x1)>& run) {
   RunSink sink(width, height, run);
   PolygonShape(points, true, penWidth, sink, sink);
+  sink.Flush();
 }
 
 // The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them
