@@ -141,6 +141,31 @@ void JoinRuns(std::vector<Run>& runs) {
   }
 }
 
+// Writes one pixel of dst and marks it painted.
+inline void Plot(TBitmap& dst, int x, int y, u8 b, u8 g, u8 r, std::vector<u8>* painted) {
+  u8* d = At(dst, x, y);
+  d[0] = b;
+  d[1] = g;
+  d[2] = r;
+  if (painted) (*painted)[std::size_t(y) * std::size_t(dst.Width()) + std::size_t(x)] = 1;
+}
+
+// Fills a run in one colour (blue, green, red), clipped to dst, and marks it painted.
+void PaintRun(TBitmap& dst, const Run& r, const int bgr[3], std::vector<u8>* painted) {
+  if (r.y >= dst.Height() || r.x0 >= dst.Width()) return;
+  const int x1 = std::min(r.x1, dst.Width() - 1);
+  u8* d = At(dst, r.x0, r.y);
+  for (int x = r.x0; x <= x1; ++x, d += 3) {
+    d[0] = u8(bgr[0]);
+    d[1] = u8(bgr[1]);
+    d[2] = u8(bgr[2]);
+  }
+  if (painted) {
+    u8* m = painted->data() + std::size_t(r.y) * std::size_t(dst.Width());
+    std::fill(m + r.x0, m + x1 + 1, u8(1));
+  }
+}
+
 inline bool InBox(const TRect& box, int x, int y) {
   return x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
 }
@@ -154,9 +179,11 @@ struct Variant {
 constexpr Variant kPolygons{22, 4000, false};
 constexpr Variant kTriangles{25, 5000, true};
 
-// Set-up steps 7 and 8 and the steps themselves. Returns true when it stops early: at a stop
-// request, or when 800 shapes in a row were refused (the drawing is done).
-bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u8>& edges) {
+enum class Ending { Finished, Converged, Stopped };
+
+// Set-up steps 7 and 8 and the steps themselves. Marks every pixel a shape paints.
+Ending LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u8>& edges,
+                 std::vector<u8>& painted) {
   EngineHost& h = Host();
   const int W = src.Width(), H = src.Height();
   const int S = 128 * h.Param(1) + v.startSteps;
@@ -174,7 +201,8 @@ bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u
     if (step % 100 == 0) {
       if (step % 500 == 0) ShowProgress(S - step, S, 1, 1);
       Pump();
-      if (Aborted() || converged) return true;
+      if (Aborted()) return Ending::Stopped;
+      if (converged) return Ending::Converged;
     }
     const int attempts = many * k * f + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -216,11 +244,11 @@ bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u
             for (int ch = 0; ch < 3; ++ch) sum[ch] += At(src, p.X, p.Y)[ch];
           const TColor colour = RGB(sum[2] / 4, sum[1] / 4, sum[0] / 4);
           if (trial) {
-            kept = TryQuadrilateral(src, dst, q, colour, a, box);
+            kept = TryQuadrilateral(src, dst, q, colour, a, box, &painted);
           } else {
-            TCanvas canvas(dst);
-            canvas.BrushColor = canvas.PenColor = colour;
-            canvas.Polygon(q);
+            // The polygon fill with its one-pixel outline, in one colour.
+            const int paint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+            PolygonRuns(q, W, H, 1, [&](int ry, int x0, int x1) { PaintRun(dst, {ry, x0, x1}, paint, &painted); });
           }
         } else {
           const int inset = a / 16;
@@ -235,8 +263,11 @@ bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u
             c.G = p[1];
             c.R = p[2];
           }
-          if (trial) kept = TryTriangle(src, dst, t, a, box, (h.Param(0) / 8) * a);
-          else ShadeTriangle(dst, t);
+          if (trial) {
+            kept = TryTriangle(src, dst, t, a, box, (h.Param(0) / 8) * a, &painted);
+          } else {
+            ShadeTriangleOn(W, H, t, [&](int px, int py, u8 b, u8 g, u8 r) { Plot(dst, px, py, b, g, r, &painted); });
+          }
         }
         if (trial) {
           rejections = kept ? 0 : rejections + 1;
@@ -257,11 +288,12 @@ bool LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector<u
           if (PreviewMode() && !h.RetouchMode && step % 1000 == 0) ShowPreviewProgress(dst, -1);
         }
         Pump();
-        if (Aborted() || converged) return true;
+        if (Aborted()) return Ending::Stopped;
+        if (converged) return Ending::Converged;
       }
     }
   }
-  return false;
+  return Ending::Finished;
 }
 
 void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
@@ -296,16 +328,19 @@ void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
   }
   LocalContrast(src, 2 * h.Param(2));
   AdjustBrightness(src, h.Param(2) / 8);
-  if (LayShapes(src, dst, v, edges)) ShowProgress(110, 100, 1, 1);
-  // A shaded triangle never fills its lowest corner's row nor the column of its right edge, and
-  // corners lie inside the picture: the last row and column would stay black. They take the
-  // colours next to them.
-  if (v.shaded) {
-    for (int y = 0; y < H && W >= 2; ++y) {
-      u8* row = dst.ScanLine(y);
-      std::copy(row + (W - 2) * 3, row + (W - 1) * 3, row + (W - 1) * 3);
-    }
-    if (H >= 2) std::copy(dst.ScanLine(H - 2), dst.ScanLine(H - 2) + W * 3, dst.ScanLine(H - 1));
+  std::vector<u8> painted(std::size_t(W) * std::size_t(H), 0);
+  const Ending ending = LayShapes(src, dst, v, edges, painted);
+  if (ending != Ending::Finished) ShowProgress(110, 100, 1, 1);
+  if (ending == Ending::Stopped) return;
+  // A finished drawing leaves no black canvas showing: the pixels no shape reached (a shaded
+  // triangle never fills its lowest row nor its right edge's column, and corners stay inside the
+  // picture, so Emergence 2 never reaches the last row and column) take the source's colour.
+  for (int y = 0; y < H; ++y) {
+    const u8* m = painted.data() + std::size_t(y) * std::size_t(W);
+    const u8* s = src.ScanLine(y);
+    u8* d = dst.ScanLine(y);
+    for (int x = 0; x < W; ++x)
+      if (!m[x]) std::copy(s + x * 3, s + x * 3 + 3, d + x * 3);
   }
 }
 
@@ -328,7 +363,7 @@ void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
 }
 
 bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
-                      const TRect& box) {
+                      const TRect& box, std::vector<u8>* painted) {
   const int paint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
   TPoint shifted[4];
   for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
@@ -345,20 +380,12 @@ bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[
     change += RowDistanceToColour(s, pixels, paint) - RowDistance(s, At(dst, r.x0, r.y), pixels);
   }
   if (change >= 0) return false;
-  for (const Run& r : runs) {
-    if (r.y >= dst.Height() || r.x0 >= dst.Width()) continue;
-    u8* d = At(dst, r.x0, r.y);
-    for (int x = r.x0; x <= std::min(r.x1, dst.Width() - 1); ++x, d += 3) {
-      d[0] = u8(paint[0]);
-      d[1] = u8(paint[1]);
-      d[2] = u8(paint[2]);
-    }
-  }
+  for (const Run& r : runs) PaintRun(dst, r, paint, painted);
   return true;
 }
 
 bool TryTriangle(const TBitmap& src, TBitmap& dst, const TTriangleCorner (&corners)[3], int a, const TRect& box,
-                 int margin) {
+                 int margin, std::vector<u8>* painted) {
   auto moved = [&] {
     std::array<TTriangleCorner, 3> c = {corners[0], corners[1], corners[2]};
     for (TTriangleCorner& corner : c) {
@@ -380,11 +407,7 @@ bool TryTriangle(const TBitmap& src, TBitmap& dst, const TTriangleCorner (&corne
   // are left out).
   ShadeTriangleOn(a, a, moved().data(), [&](int px, int py, u8 b, u8 g, u8 r) {
     const int x = px + box.Left, y = py + box.Top;
-    if (x >= dst.Width() || y >= dst.Height()) return;
-    u8* d = At(dst, x, y);
-    d[0] = b;
-    d[1] = g;
-    d[2] = r;
+    if (x < dst.Width() && y < dst.Height()) Plot(dst, x, y, b, g, r, painted);
   });
   return true;
 }

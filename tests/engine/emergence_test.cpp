@@ -261,6 +261,26 @@ TEST_F(EmergenceTest, ConvergedDrawingEndsWithoutAStop) {
   }
 }
 
+// A finished drawing shows no black canvas: Emergence 2 never reaches the last row and column,
+// and both can miss pixels on the edges; those take the source's colour.
+TEST_F(EmergenceTest, NoBlackLeftInAFinishedDrawing) {
+  host.ParametersVisible = true;
+  TBitmap src = RandomPicture(gen, 50, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 150; ++x) src.ScanLine(y)[x] |= 1;  // no black in the source
+  for (bool shaded : {false, true}) {
+    host.Params = {130, 0, 0, 15, 180};  // P2 = 0: the source is used as it is
+    const TBitmap out = Run(shaded, src);
+    int black = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 50; ++x) black += Get(out, x, y) == std::array<int, 3>{0, 0, 0};
+    EXPECT_EQ(black, 0) << shaded;
+    if (shaded) {
+      EXPECT_EQ(Get(out, 49, 39), Get(src, 49, 39));
+    }
+  }
+}
+
 TEST_F(EmergenceTest, StopKeepsTheShapesSoFarAndTinyPictures) {
   host.Busy = true;
   host.StopAtPump = 1;
