@@ -35,16 +35,10 @@ bool DabWanted(const TBitmap& src, const TBitmap& drawing, int cx, int cy, int r
   if (x0 > x1 || y0 > y1) return false;  // no cells: every mean, spread and difference is 0
   const int pixels = x1 - x0 + 1;
   const i64 n = i64(pixels) * (y1 - y0 + 1);
-  i64 s[3] = {0, 0, 0}, a[3] = {0, 0, 0}, difference = 0;
-  for (int y = y0; y <= y1; ++y) {
-    const RowSums row =
-        RowSumsAndDistance(src.ScanLine(y) + std::size_t(x0) * 3, drawing.ScanLine(y) + std::size_t(x0) * 3, pixels);
-    for (int c = 0; c < 3; ++c) {
-      s[c] += row.a[c];
-      a[c] += row.b[c];
-    }
-    difference += row.distance;
-  }
+  const WindowSums sums = WindowSumsAndDistance(src, drawing, x0, y0, x1, y1);
+  const i64* s = sums.a;
+  const i64* a = sums.b;
+  const i64 difference = sums.distance;
   const int m[3] = {int(s[0] / n), int(s[1] / n), int(s[2] / n)};
   colour = RGB(m[2], m[1], m[0]);
   // A spot that is still white always gets a dab.

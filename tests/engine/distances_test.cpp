@@ -3,6 +3,7 @@
 
 #include "common/test_pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/operations/distances.h"
@@ -25,11 +26,19 @@ TEST(Distances, RowSumsMatchTheirDefinitions) {
     const std::uint8_t* pb = b.ScanLine(0) + 3;
     EXPECT_EQ(RowDistance(pa, pb, pixels), distance) << pixels;
     EXPECT_EQ(RowDistanceToColour(pa, pixels, colour), toColour) << pixels;
-    const RowSums sums = RowSumsAndDistance(pa, pb, pixels);
-    EXPECT_EQ(sums.distance, distance);
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_EQ(sums.a[c], sa[c]);
-      EXPECT_EQ(sums.b[c], sb[c]);
+    // The same run as a window one row high, and on three rows.
+    for (int rows : {1, 3}) {
+      TBitmap ta(pixels + 1, rows), tb(pixels + 1, rows);
+      for (int y = 0; y < rows; ++y) {
+        std::copy(a.ScanLine(0), a.ScanLine(0) + (pixels + 1) * 3, ta.ScanLine(y));
+        std::copy(b.ScanLine(0), b.ScanLine(0) + (pixels + 1) * 3, tb.ScanLine(y));
+      }
+      const WindowSums sums = WindowSumsAndDistance(ta, tb, 1, 0, pixels, rows - 1);
+      EXPECT_EQ(sums.distance, rows * distance);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(sums.a[c], rows * sa[c]);
+        EXPECT_EQ(sums.b[c], rows * sb[c]);
+      }
     }
   }
 }
