@@ -8,22 +8,22 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/contract.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/distances.h"
 #include "engine/operations/filters.h"
 #include "engine/progress.h"
+#include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 
 namespace {
 
 using u8 = std::uint8_t;
 using i64 = std::int64_t;
-
-inline u8 ColourByte(float v) {
-  const i64 t = i64(v);  // toward zero
-  return u8(t < 0 ? 0 : (t > 255 ? 255 : t));
-}
 
 // Pixel (x, y) of a 24-bit picture.
 inline const u8* At(const TBitmap& b, int x, int y) { return b.ScanLine(y) + std::size_t(x) * 3; }
@@ -49,9 +49,46 @@ struct Side {
 
 inline float NonZero(float v) { return v == 0 ? 0.001f : v; }
 
-// The triangle's pixels on a width x height picture: plot(x, y, blue, green, red) for each.
-template <class Plot>
-void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Plot&& plot) {
+// The colours along one row of a shaded triangle: the first pixel's and their steps per pixel.
+struct Shading {
+  float r, g, b, ir, ig, ib;
+};
+
+// Calls pixel(k, blue, green, red) for the first `count` pixels of a row: each colour is taken
+// toward zero and held to 0..255, then the colours advance by their steps. Single precision
+// throughout, the three channels side by side in one vector where the processor has them: the
+// same additions, so the same colours.
+template <class Pixel>
+inline void ShadePixels(const Shading& s, int count, Pixel&& pixel) {
+#if defined(__SSE2__)
+  __m128 c = _mm_set_ps(0.f, s.r, s.g, s.b);
+  const __m128 step = _mm_set_ps(0.f, s.ir, s.ig, s.ib);
+  for (int k = 0; k < count; ++k) {
+    const __m128i whole = _mm_cvttps_epi32(c);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+    const std::uint32_t bgr = std::uint32_t(_mm_cvtsi128_si32(bytes));
+    pixel(k, u8(bgr), u8(bgr >> 8), u8(bgr >> 16));
+    c = _mm_add_ps(c, step);
+  }
+#else
+  auto byte = [](float v) {
+    const i64 t = i64(v);
+    return u8(t < 0 ? 0 : (t > 255 ? 255 : t));
+  };
+  float r = s.r, g = s.g, b = s.b;
+  for (int k = 0; k < count; ++k) {
+    pixel(k, byte(b), byte(g), byte(r));
+    r += s.ir;
+    g += s.ig;
+    b += s.ib;
+  }
+#endif
+}
+
+// The triangle's rows on a width x height picture: span(y, x0, x1, shading) for each row with
+// pixels, x0..x1 inclusive and inside the picture, the shading starting at column x0.
+template <class Span>
+void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Span&& span) {
   // The lowest corner (largest Y) to position 2, the first of equals kept; then the top one
   // to position 0.
   int lowest = 0;
@@ -61,31 +98,27 @@ void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Plot&& plot) {
   if (!(c[1].Y > c[0].Y)) std::swap(c[0], c[1]);
 
   const float h02 = NonZero(float(c[2].Y - c[0].Y)), h01 = NonZero(float(c[1].Y - c[0].Y));
-  const bool middleRight = double(c[1].X) > double(c[0].X) + double(c[2].X - c[0].X) * double(h01) / double(h02);
+  const bool middleRight =
+      double(c[1].X) > double(c[0].X) + double(c[2].X - c[0].X) * double(h01) / double(h02);
 
   auto row = [&](int y, const Side& l, const Side& r) {
     const float xl = l.x, xr = r.x;
     const float w = NonZero(xr - xl + 1);
-    const float ir = (r.r - l.r) / w, ig = (r.g - l.g) / w, ib = (r.b - l.b) / w;
-    float cr = l.r, cg = l.g, cb = l.b;
+    Shading s{l.r, l.g, l.b, (r.r - l.r) / w, (r.g - l.g) / w, (r.b - l.b) / w};
     i64 start;
     if (xl < 0) {
+      // The row is clipped at column 0: the colours there are those one step per pixel on.
       start = 0;
       const float skipped = std::fabs(xl);
-      cr = l.r + ir * skipped;
-      cg = l.g + ig * skipped;
-      cb = l.b + ib * skipped;
+      s.r = l.r + s.ir * skipped;
+      s.g = l.g + s.ig * skipped;
+      s.b = l.b + s.ib * skipped;
     } else {
       start = i64(std::nearbyint(xl));
     }
     i64 end = xr - 1 > float(width - 1) ? width - 1 : i64(std::nearbyint(xr)) - 1;
     end = std::min<i64>(end, width - 1);
-    for (i64 x = start; x <= end; ++x) {
-      plot(int(x), y, ColourByte(cb), ColourByte(cg), ColourByte(cr));
-      cr += ir;
-      cg += ig;
-      cb += ib;
-    }
+    if (start <= end) span(y, int(start), int(end), s);
   };
   auto half = [&](int y0, int y1, Side& l, Side& r) {
     for (int y = y0; y < y1; ++y) {
@@ -98,11 +131,29 @@ void ShadeTriangleOn(int width, int height, TTriangleCorner c[3], Plot&& plot) {
 
   Side longSide(c[0], c[2], h02);
   Side upper(c[0], c[1], h01);
-  if (middleRight) half(c[0].Y, c[1].Y, longSide, upper);
-  else half(c[0].Y, c[1].Y, upper, longSide);
+  if (middleRight)
+    half(c[0].Y, c[1].Y, longSide, upper);
+  else
+    half(c[0].Y, c[1].Y, upper, longSide);
   Side lower(c[1], c[2], NonZero(float(c[2].Y - c[1].Y)));
-  if (middleRight) half(c[1].Y, c[2].Y, longSide, lower);
-  else half(c[1].Y, c[2].Y, lower, longSide);
+  if (middleRight)
+    half(c[1].Y, c[2].Y, longSide, lower);
+  else
+    half(c[1].Y, c[2].Y, lower, longSide);
+}
+
+// Shades x0..x1 of row y of dst (within it) and marks the pixels painted.
+void ShadeSpan(TBitmap& dst, int y, int x0, int x1, const Shading& s, std::vector<u8>* painted) {
+  u8* d = dst.ScanLine(y) + std::size_t(x0) * 3;
+  ShadePixels(s, x1 - x0 + 1, [d](int k, u8 b, u8 g, u8 r) {
+    d[3 * k] = b;
+    d[3 * k + 1] = g;
+    d[3 * k + 2] = r;
+  });
+  if (painted) {
+    u8* m = painted->data() + std::size_t(y) * std::size_t(dst.Width());
+    std::fill(m + x0, m + x1 + 1, u8(1));
+  }
 }
 
 // A run of one row, columns x0 to x1 inclusive.
@@ -139,15 +190,6 @@ void JoinRuns(std::vector<Run>& runs) {
     else
       runs.push_back(r);
   }
-}
-
-// Writes one pixel of dst and marks it painted.
-inline void Plot(TBitmap& dst, int x, int y, u8 b, u8 g, u8 r, std::vector<u8>* painted) {
-  u8* d = At(dst, x, y);
-  d[0] = b;
-  d[1] = g;
-  d[2] = r;
-  if (painted) (*painted)[std::size_t(y) * std::size_t(dst.Width()) + std::size_t(x)] = 1;
 }
 
 // Fills a run in one colour (blue, green, red), clipped to dst, and marks it painted.
@@ -266,7 +308,9 @@ Ending LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector
           if (trial) {
             kept = TryTriangle(src, dst, t, a, box, (h.Param(0) / 8) * a, &painted);
           } else {
-            ShadeTriangleOn(W, H, t, [&](int px, int py, u8 b, u8 g, u8 r) { Plot(dst, px, py, b, g, r, &painted); });
+            ShadeTriangleOn(W, H, t, [&](int ry, int x0, int x1, const Shading& shading) {
+              ShadeSpan(dst, ry, x0, x1, shading, &painted);
+            });
           }
         }
         if (trial) {
@@ -309,7 +353,10 @@ void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
   RandSeed = 1969;
 
   // Edge strength of the source as given: the channels' distance to their neighbours' mean.
-  std::vector<u8> edges(std::size_t(W) * std::size_t(H), 0);
+  const std::size_t pixels = std::size_t(W) * std::size_t(H);
+  // The edge map and the marks of painted pixels, one byte per pixel each.
+  CheckAllocation(2 * pixels);
+  std::vector<u8> edges(pixels, 0);
   for (int y = 1; y + 1 < H; ++y) {
     PumpAtRow(y);
     const u8* up = src.ScanLine(y - 1);
@@ -328,7 +375,7 @@ void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
   }
   LocalContrast(src, 2 * h.Param(2));
   AdjustBrightness(src, h.Param(2) / 8);
-  std::vector<u8> painted(std::size_t(W) * std::size_t(H), 0);
+  std::vector<u8> painted(pixels, 0);
   const Ending ending = LayShapes(src, dst, v, edges, painted);
   if (ending != Ending::Finished) ShowProgress(110, 100, 1, 1);
   if (ending == Ending::Stopped) return;
@@ -336,6 +383,7 @@ void RenderEmergence(TBitmap& src, TBitmap& dst, const Variant& v) {
   // triangle never fills its lowest row nor its right edge's column, and corners stay inside the
   // picture, so Emergence 2 never reaches the last row and column) take the source's colour.
   for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
     const u8* m = painted.data() + std::size_t(y) * std::size_t(W);
     const u8* s = src.ScanLine(y);
     u8* d = dst.ScanLine(y);
@@ -352,14 +400,10 @@ TRect TrialBox(int x, int y, int a, int width, int height) {
 }
 
 void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
+  picture.SetPixelFormat(PixelFormat::pf24bit);
   TTriangleCorner c[3] = {triangle[0], triangle[1], triangle[2]};
-  const int bpp = picture.BytesPerPixel();
-  ShadeTriangleOn(picture.Width(), picture.Height(), c, [&](int x, int y, u8 b, u8 g, u8 r) {
-    u8* p = picture.ScanLine(y) + std::size_t(x) * bpp;
-    p[0] = b;
-    p[1] = g;
-    p[2] = r;
-  });
+  ShadeTriangleOn(picture.Width(), picture.Height(), c,
+                  [&](int y, int x0, int x1, const Shading& s) { ShadeSpan(picture, y, x0, x1, s, nullptr); });
 }
 
 bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
@@ -395,19 +439,22 @@ bool TryTriangle(const TBitmap& src, TBitmap& dst, const TTriangleCorner (&corne
     return c;
   };
   i64 change = 0;
-  ShadeTriangleOn(a, a, moved().data(), [&](int px, int py, u8 b, u8 g, u8 r) {
-    const int x = px + box.Left, y = py + box.Top;
-    if (!InBox(box, x, y)) return;
-    const u8* s = At(src, x, y);
-    const u8* d = At(dst, x, y);
-    change += std::abs(s[0] - b) + std::abs(s[1] - g) + std::abs(s[2] - r) - Distance(s, d);
+  ShadeTriangleOn(a, a, moved().data(), [&](int py, int px0, int px1, const Shading& shading) {
+    const int y = py + box.Top, x0 = px0 + box.Left, x1 = std::min(px1 + box.Left, box.Right - 1);
+    if (y >= box.Bottom || x0 > x1) return;
+    const u8* s = At(src, x0, y);
+    const u8* d = At(dst, x0, y);
+    ShadePixels(shading, x1 - x0 + 1, [&](int k, u8 b, u8 g, u8 r) {
+      const u8* sk = s + 3 * k;
+      change += std::abs(sk[0] - b) + std::abs(sk[1] - g) + std::abs(sk[2] - r) - Distance(sk, d + 3 * k);
+    });
   });
   if (change >= -i64(margin)) return false;
-  // Kept: the same triangle again, onto dst this time (the pixels the patch held beyond dst
-  // are left out).
-  ShadeTriangleOn(a, a, moved().data(), [&](int px, int py, u8 b, u8 g, u8 r) {
-    const int x = px + box.Left, y = py + box.Top;
-    if (x < dst.Width() && y < dst.Height()) Plot(dst, x, y, b, g, r, painted);
+  // Kept: the same triangle again, onto dst this time (what the patch held beyond dst is left
+  // out).
+  ShadeTriangleOn(a, a, moved().data(), [&](int py, int px0, int px1, const Shading& shading) {
+    const int y = py + box.Top, x0 = px0 + box.Left, x1 = std::min(px1 + box.Left, dst.Width() - 1);
+    if (y < dst.Height() && x0 <= x1) ShadeSpan(dst, y, x0, x1, shading, painted);
   });
   return true;
 }
