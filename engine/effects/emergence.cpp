@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -192,16 +193,27 @@ void JoinRuns(std::vector<Run>& runs) {
   }
 }
 
-// Fills a run in one colour (blue, green, red), clipped to dst, and marks it painted.
-void PaintRun(TBitmap& dst, const Run& r, const int bgr[3], std::vector<u8>* painted) {
+// A flat colour ready to fill runs: sixteen pixels of it.
+struct Paint {
+  int bgr[3];
+  u8 pattern[48];
+  explicit Paint(TColor colour) : bgr{GetBValue(colour), GetGValue(colour), GetRValue(colour)} {
+    for (int i = 0; i < 48; i += 3) {
+      pattern[i] = u8(bgr[0]);
+      pattern[i + 1] = u8(bgr[1]);
+      pattern[i + 2] = u8(bgr[2]);
+    }
+  }
+};
+
+// Fills a run with the paint, clipped to dst, and marks it painted.
+void PaintRun(TBitmap& dst, const Run& r, const Paint& paint, std::vector<u8>* painted) {
   if (r.y >= dst.Height() || r.x0 >= dst.Width()) return;
   const int x1 = std::min(r.x1, dst.Width() - 1);
   u8* d = At(dst, r.x0, r.y);
-  for (int x = r.x0; x <= x1; ++x, d += 3) {
-    d[0] = u8(bgr[0]);
-    d[1] = u8(bgr[1]);
-    d[2] = u8(bgr[2]);
-  }
+  int x = r.x0;
+  for (; x + 16 <= x1 + 1; x += 16, d += 48) std::memcpy(d, paint.pattern, 48);
+  std::memcpy(d, paint.pattern, std::size_t(x1 + 1 - x) * 3);
   if (painted) {
     u8* m = painted->data() + std::size_t(r.y) * std::size_t(dst.Width());
     std::fill(m + r.x0, m + x1 + 1, u8(1));
@@ -289,7 +301,7 @@ Ending LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector
             kept = TryQuadrilateral(src, dst, q, colour, a, box, &painted);
           } else {
             // The polygon fill with its one-pixel outline, in one colour.
-            const int paint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+            const Paint paint(colour);
             PolygonRuns(q, W, H, 1, [&](int ry, int x0, int x1) { PaintRun(dst, {ry, x0, x1}, paint, &painted); });
           }
         } else {
@@ -408,7 +420,7 @@ void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
 
 bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
                       const TRect& box, std::vector<u8>* painted) {
-  const int paint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+  const Paint paint(colour);
   TPoint shifted[4];
   for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
   static std::vector<Run> runs;
@@ -421,7 +433,7 @@ bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[
     if (r.y >= box.Bottom || r.x0 >= box.Right) continue;
     const int pixels = std::min(r.x1, box.Right - 1) - r.x0 + 1;
     const u8* s = At(src, r.x0, r.y);
-    change += RowDistanceToColour(s, pixels, paint) - RowDistance(s, At(dst, r.x0, r.y), pixels);
+    change += RowDistanceToColour(s, pixels, paint.bgr) - RowDistance(s, At(dst, r.x0, r.y), pixels);
   }
   if (change >= 0) return false;
   for (const Run& r : runs) PaintRun(dst, r, paint, painted);

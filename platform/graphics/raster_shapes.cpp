@@ -23,9 +23,9 @@ i128 FloorDiv(i128 n, i128 d) {
   return q;
 }
 i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
-i64 CeilDiv64(i64 n, i64 d) {
+i64 FloorDiv64(i64 n, i64 d) {
   i64 q = n / d;
-  if (n % d != 0 && n > 0) ++q;
+  if (n % d != 0 && n < 0) --q;
   return q;
 }
 
@@ -262,6 +262,13 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     const bool small = std::all_of(points.begin(), points.end(), [](const TPoint& p) {
       return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
     });
+    // With small coordinates each edge's crossing is stepped from row to row as a quotient and
+    // remainder (exact, like the division it stands for); the first row of an edge divides.
+    struct EdgeSteps {
+      bool started = false;
+      i64 f = 0, r = 0, fs = 0, rs = 0, d = 0;
+    };
+    std::vector<EdgeSteps> steps(small ? n : 0);
     std::vector<i64> cross;
     for (i64 y = top; y < bottom; ++y) {
       cross.clear();
@@ -271,15 +278,35 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
-        // whose centre lies at or right of it is ceil(x − 0.5).
+        // whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)).
         if (small) {
-          i64 den = 2 * (i64(q.Y) - p.Y);
-          i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
-          if (den < 0) {
-            den = -den;
-            num = -num;
+          EdgeSteps& e = steps[i];
+          if (!e.started) {
+            i64 den = 2 * (i64(q.Y) - p.Y);
+            i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
+            i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
+            if (den < 0) {
+              den = -den;
+              num = -num;
+              dn = -dn;
+            }
+            // ceil(N / D) = -floor(-N / D): f and r are floor(M / D) and M mod D of M = -N.
+            e.d = 2 * den;
+            const i64 m = den - 2 * num;
+            e.f = FloorDiv64(m, e.d);
+            e.r = m - e.f * e.d;
+            e.fs = FloorDiv64(-dn, e.d);
+            e.rs = -dn - e.fs * e.d;
+            e.started = true;
+          } else {
+            e.f += e.fs;
+            e.r += e.rs;
+            if (e.r >= e.d) {
+              e.r -= e.d;
+              ++e.f;
+            }
           }
-          cross.push_back(std::clamp<i64>(CeilDiv64(2 * num - den, 2 * den), 0, brush.Width()));
+          cross.push_back(std::clamp<i64>(-e.f, 0, brush.Width()));
           continue;
         }
         i128 den = i128(2) * (i128(q.Y) - p.Y);
@@ -290,7 +317,9 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
         }
         cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, brush.Width()));
       }
-      std::sort(cross.begin(), cross.end());
+      // Few crossings per row: sorted by insertion.
+      for (std::size_t i = 1; i < cross.size(); ++i)
+        for (std::size_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
       for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }

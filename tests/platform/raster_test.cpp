@@ -147,6 +147,37 @@ TEST(Polygon, RunsCoverWhatThePolygonPaints) {
   }
 }
 
+// The fill's crossings, stepped from row to row, against each row's crossings divided anew:
+// pixel x of row y is inside when an odd number of crossings ceil((2 num - den) / (2 den)) lie
+// at or left of it. Outline pixels are left out of the comparison.
+TEST(Polygon, SteppedCrossingsEqualDividedOnes) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> coord(-30, 60);
+  auto ceilDiv = [](long long a, long long b) { return a / b + (a % b != 0 && a > 0); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TPoint> points(std::size_t(3 + round % 4));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    TBitmap b(40, 30);
+    Painter(b).Polygon(points);
+    for (int y = 0; y < 30; ++y) {
+      std::vector<long long> cross;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const TPoint p = points[i], q = points[(i + 1) % points.size()];
+        if (p.Y == q.Y || y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
+        long long den = 2LL * (q.Y - p.Y), num = 1LL * p.X * den + (2LL * y + 1 - 2LL * p.Y) * (q.X - p.X);
+        if (den < 0) den = -den, num = -num;
+        cross.push_back(ceilDiv(2 * num - den, 2 * den));
+      }
+      for (int x = 0; x < 40; ++x) {
+        if (b.Pixel(x, y) == kPen) continue;
+        int left = 0;
+        for (long long c : cross) left += c <= x;
+        ASSERT_EQ(b.Pixel(x, y) == kBrush, left % 2 == 1) << round << " " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Ellipse, PixelCentresInsideTheInscribedEllipse) {
   struct Case {
     TRect r;
