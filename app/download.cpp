@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -65,11 +66,22 @@ TBitmap DecodeDownloadedPicture(std::span<const std::uint8_t> data) {
   return picture;
 }
 
-TDownload::TDownload(const QString& address, Done done, QObject* parent, int timeoutMs, std::int64_t maxBytes)
+namespace {
+QString SizeText(std::int64_t bytes) {
+  return bytes >= (std::int64_t(1) << 20) ? QString("%1 MB").arg(bytes >> 20) : QString("%1 bytes").arg(bytes);
+}
+}  // namespace
+
+TDownload::TDownload(const QString& address, Done done, QObject* parent, int timeoutMs, std::int64_t maxBytes,
+                     const QByteArray& userAgent)
     : QObject(parent), address_(address), done_(std::move(done)), maxBytes_(maxBytes) {
+  // The desktop's proxy settings, as every other program on it uses them.
+  static const bool systemProxy = (QNetworkProxyFactory::setUseSystemConfiguration(true), true);
+  (void)systemProxy;
   manager_ = new QNetworkAccessManager(this);
   QNetworkRequest request{QUrl(address)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  if (!userAgent.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
   reply_ = manager_->get(request);
   // One limit for the whole transfer: a server that trickles bytes must not keep it open.
   timer_ = new QTimer(this);
@@ -80,11 +92,11 @@ TDownload::TDownload(const QString& address, Done done, QObject* parent, int tim
   connect(reply_, &QNetworkReply::readyRead, this, [this] {
     if (finished_) return;
     data_ += reply_->readAll();
-    if (data_.size() > maxBytes_) Finish(QString("the picture is larger than %1 MB").arg(maxBytes_ >> 20));
+    if (data_.size() > maxBytes_) Finish("the answer is larger than " + SizeText(maxBytes_));
   });
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
     const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (!finished_ && length > maxBytes_) Finish(QString("the picture is larger than %1 MB").arg(maxBytes_ >> 20));
+    if (!finished_ && length > maxBytes_) Finish("the answer is larger than " + SizeText(maxBytes_));
   });
   connect(reply_, &QNetworkReply::finished, this, [this] {
     if (finished_) return;
@@ -96,7 +108,7 @@ TDownload::TDownload(const QString& address, Done done, QObject* parent, int tim
     } else if (status < 200 || status > 299) {
       Finish(QString("the server answered %1").arg(status));
     } else if (data_.size() > maxBytes_) {
-      Finish(QString("the picture is larger than %1 MB").arg(maxBytes_ >> 20));
+      Finish("the answer is larger than " + SizeText(maxBytes_));
     } else {
       Finish({});
     }

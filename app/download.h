@@ -1,6 +1,7 @@
 #pragma once
-// Fetching a picture named by an "http://" address: asynchronous, with a time limit and a size
-// cap, so that a slow or endless answer never holds up the program.
+// Fetching from a web address (a picture named on the command line, the update check's version
+// file): asynchronous, with a time limit and a size cap, so that a slow or endless answer never
+// holds up the program.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -33,10 +34,10 @@ class TDownload : public QObject {
   static constexpr std::int64_t kDefaultMaxBytes = std::int64_t(256) << 20;
 
   // Starts fetching `address` at once; `done` is called exactly once, from the event loop,
-  // with the data or with an error text (empty on success).
+  // with the data or with an error text (empty on success). Only a 2xx answer succeeds.
   using Done = std::function<void(const QByteArray& data, const QString& error)>;
   TDownload(const QString& address, Done done, QObject* parent = nullptr, int timeoutMs = kDefaultTimeoutMs,
-            std::int64_t maxBytes = kDefaultMaxBytes);
+            std::int64_t maxBytes = kDefaultMaxBytes, const QByteArray& userAgent = {});
   ~TDownload() override;
 
   const QString& Address() const { return address_; }

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/raster.h"
 #include "engine/store/builtin_picture.h"
+#include "parameters/custom_brushes_window.h"
+#include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 
 TLoaderForm* LoaderForm = nullptr;
@@ -26,6 +28,18 @@ void TLoaderForm::showEvent(QShowEvent*) {
 }
 
 void TLoaderForm::hideEvent(QHideEvent*) { Timer1.SetEnabled(false); }
+
+void TLoaderForm::paintEvent(QPaintEvent*) { FormPaint(); }
+
+void TLoaderForm::FormPaint() {
+  if (!Form4 || !Form4->isVisible() || Form4->windowOpacity() <= 10 / 255.0 || (Form17 && Form17->isVisible()) ||
+      (CustBrushForm && CustBrushForm->isVisible())) {
+    // Hidden from the next turn of the loop: a widget does not hide itself inside its paint.
+    QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+    return;
+  }
+  move(Form4->x() + 289, Form4->y() + 361);
+}
 
 void TLoaderForm::Timer1Timer() {
   Frame = (Frame + 1) % 8;

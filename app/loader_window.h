@@ -16,10 +16,15 @@ class TLoaderForm : public QWidget {
   TTimer Timer1{"loader"};
   int Frame = 0;
   void Timer1Timer();
+  // The spinner belongs over the parameters window's preview: painted anywhere else (that
+  // window hidden or nearly transparent, or a window shown over it that has no preview) it
+  // closes itself; otherwise it follows the parameters window.
+  void FormPaint();
 
  protected:
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
+  void paintEvent(QPaintEvent*) override;
 };
 
 extern TLoaderForm* LoaderForm;

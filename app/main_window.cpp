@@ -11,13 +11,18 @@
 
 #include "app/splash_window.h"
 #include "app/app_host.h"
+#include "app/update_check.h"
+#include "app/web_site.h"
 #include "app/version.h"
+#include "parameters/parameters_window.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
+#include "tools/frames_window.h"
+#include "tools/text_window.h"
 
 TForm1* Form1 = nullptr;
 
@@ -34,6 +39,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
   const QStringList args = QCoreApplication::arguments();
   SilentStart = args.size() > 1 && args[1] == "-silent";
+  if (args.size() > 1) CommandLineArgument = args[1];
   BuildControls();
   // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
   QFont menuFont = font();
@@ -66,6 +72,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   // The commands need the history's actions: menus, toolbar and the render's wiring come last.
   WireRender();
   BuildMenus();
+  UpdateCheck = new TUpdateCheck(this);
   BuildToolbar();
 
   Timer1.SetInterval(0);
@@ -78,7 +85,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The objects that route events to this window's handlers (and its actions) go first: the
+  // controls' own destruction still sends events, which must not reach a window half gone.
+  const QObjectList owned = children();
+  for (QObject* o : owned)
+    if (!o->isWidgetType()) delete o;
+}
 
 void TForm1::AnimateSplash() {
   TSplashForm* splash = SplashForm;
@@ -206,7 +219,12 @@ void TForm1::AppIdle() {
     h.Busy = false;
     h.FinalizeRunning = false;
   }
+  RunAfterRender();
   RenderIdleSteps();
+  // An update answer is shown only here: at the main loop, with no render, preview or dialog.
+  if (UpdateCheck && UpdateCheck->AnswerPending() && !h.Busy && !AppHost::Instance().PreviewBusy &&
+      EventLoop::Instance().AtMainLevel() && !QApplication::activeModalWidget())
+    UpdateCheck->ShowPendingAnswer();
 }
 
 void TForm1::FirstIdleStartUp() {
@@ -237,6 +255,9 @@ void TForm1::FirstIdleStartUp() {
   ParamsFolder = Settings.ParamsFolder;
   LongFileNames = Settings.LongFileNames;
   SkinNumber = Settings.SkinNumber;
+  // The frames and text windows take their stored settings (the frame option starts unticked).
+  if (Form5) Form5->LoadSettings(Settings);
+  if (Form9) Form9->LoadSettings(Settings);
   // The stored window style, with its pictures; other numbers apply none.
   if (SkinNumber == 1) Carbon1Click();
   else if (SkinNumber == 2) Slate1Click();
@@ -245,6 +266,9 @@ void TForm1::FirstIdleStartUp() {
   RandSeed = std::uint32_t(QTime::currentTime().msec());
   // The value read does not survive start-up; the file gets it back as set.
   Settings.CheckForUpdates = true;
+  // About one start in four asks the web site for a new version, and only when on line: the
+  // generator is drawn from only then.
+  if (!WebSite().empty() && IsOnline && IsOnline() && Random(4) == 0) Check4Update2();
 
   if (bounds.width == -1) {
     MaxForm1Timer.SetInterval(350);
@@ -253,6 +277,14 @@ void TForm1::FirstIdleStartUp() {
     move(bounds.left, bounds.top);
   }
   setWindowTitle(QString("64bit - ") + kProductCaption);
+  ShowSourceStatus();
+  TrackBar3Change();
+  CenterImages();
+  // A picture, an address or a parameter file named on the command line, before the window
+  // shows, so that it opens on the user's picture; whatever goes wrong there is reported and
+  // the window still shows.
+  if (!CommandLineArgument.isEmpty())
+    Guarded("loading the command-line argument", [&] { LoadImageatStartup(CommandLineArgument); });
   if (bounds.width != -1) {
     setWindowOpacity(1.0);
     if (SilentStart) {
@@ -263,13 +295,6 @@ void TForm1::FirstIdleStartUp() {
       show();
     }
   }
-  ShowSourceStatus();
-  TrackBar3Change();
-  CenterImages();
-  // A picture, an address or a parameter file named on the command line; whatever goes wrong
-  // there is reported and the window stays.
-  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-    Guarded("loading the command-line argument", [&] { LoadImageatStartup(args[1]); });
 }
 
 std::filesystem::path TForm1::ProgramFolder() {
@@ -279,6 +304,7 @@ std::filesystem::path TForm1::ProgramFolder() {
 
 void TForm1::FormClose() {
   Host().AbortRender = true;
+  if (UpdateCheck) UpdateCheck->Drop();
   // Whatever fails while the settings are written, the program still ends.
   try {
     Settings.SkinNumber = SkinNumber;
@@ -286,6 +312,10 @@ void TForm1::FormClose() {
     Settings.OpenFolder = OpenFolder;
     Settings.ParamsFolder = ParamsFolder;
     Settings.LongFileNames = LongFileNames;
+    if (Form9) Form9->StoreSettings(Settings);
+    if (Form5) Form5->StoreSettings(Settings);
+    // The frame option as it stands now (it is read back but not applied at the next start).
+    if (Form4) Settings.FrameOption = Form4->CheckBox1->isChecked();
     if (isMaximized()) {
       Settings.SetMaximised();
     } else if (!FirstIdle) {
@@ -297,6 +327,8 @@ void TForm1::FormClose() {
     if (!FirstIdle && !SettingsFile.empty()) WriteSettings(SettingsFile, Settings);
   } catch (...) {
   }
+  for (QWidget* w : std::initializer_list<QWidget*>{Form9, Form5})
+    if (w && w->isVisible()) w->close();
   QApplication::quit();
 }
 

@@ -21,9 +21,11 @@
 #include "app/render/render.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
+#include "platform/qt/text_font.h"
 #include "platform/qt/timer.h"
 
 class AppHost;
+class TAnimatedStrip;
 
 // A pane's background: the patterned fill with the picture's drop shadow.
 class TPaintBox : public QWidget {
@@ -51,6 +53,7 @@ class TForm1 : public QWidget {
   // --- Start-up and shut-down ---
   bool FirstIdle = true;
   bool SilentStart = false;  // "-silent": minimised, without a taskbar button
+  QString CommandLineArgument;  // the first argument, loaded by the first idle (empty: none)
   std::string LanguageName = "void";
   bool NewImage = true;
   bool HasTaskbarProgress = false;
@@ -98,8 +101,8 @@ class TForm1 : public QWidget {
   QWidget* Shape2 = nullptr;
   QWidget* Shape3 = nullptr;
   QWidget* Shape4 = nullptr;
-  QWidget* Image6 = nullptr;  // waiting bar over the result while the finishing step works
-  TImage* Image7 = nullptr;   // overlay picture over the result while the finishing step works
+  TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
+  TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();
@@ -139,8 +142,10 @@ class TForm1 : public QWidget {
   void AccelTimerTimer();
   void Timer2Timer();
   void Label2Click();
-  // Enter and Esc in the zoom edit; true when the key was consumed.
+  // Enter and Esc in the zoom edit; true when the key was consumed. Either gives the keyboard
+  // back to the window.
   bool SkinEdit1KeyPress(int key);
+  void GiveKeyboardBack();
   void HideZoomEdit();  // hides the zoom edit and rewrites the zoom label
   void Panel1MouseMove(int x);
   void KeypadZoomStart(int direction);  // 1 out, 3 in
@@ -230,6 +235,33 @@ class TForm1 : public QWidget {
   // The filter index the format choice stands for, told by the chosen name's extension.
   static int SaveFilterIndex(const std::string& chosen);
 
+  // --- The render guard ---
+  // A render is one guarded span: from its request (the press of "Draw !", a batch row, a
+  // script row) until the dispatcher's tail has run, and for the whole of a retouch stroke.
+  // Busy alone does not cover it: several engines clear Busy at their own end while the
+  // finishing step still pumps events. Every picture command (open, paste, drop, crop, rotate,
+  // swap, invert, undo, redo, ...) begins with `if (RenderGuarded()) return;`; a change that must
+  // not be lost (a language change) waits with AfterRender instead.
+  //
+  // Requests a render: arms Timer1 (the requester sets the flags its Part asks for). The span
+  // is open while Timer1 is armed and while the dispatcher runs.
+  void RequestRender(int intervalMs);
+  // True while a render is requested, running or finishing, or an effect holds Busy.
+  bool RenderGuarded() const;
+  // Holds the guard for a render that runs outside the dispatcher (a retouch stroke).
+  class RenderSpan {
+   public:
+    explicit RenderSpan(TForm1& form);
+    ~RenderSpan();
+    RenderSpan(const RenderSpan&) = delete;
+    RenderSpan& operator=(const RenderSpan&) = delete;
+
+   private:
+    TForm1& form_;
+  };
+  // Runs `action` now when no render is guarded, otherwise once the guarded span has ended.
+  void AfterRender(std::function<void()> action);
+
   // --- Render timers ---
   TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
   TTimer PercentTimer{"stop at percentage"};
@@ -242,9 +274,21 @@ class TForm1 : public QWidget {
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
   // False when the effect did not complete (failed, or not available in this build).
   bool ProcessEffect(int effect);
-  // The finishing step's first part: the stop path and the result brought back to the source's
-  // size.
+  // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
+  // ticked, and the shrunk parameters window kept so.
   void Finalize();
+  // The veil over the result and the moving strip, while the frame step paints its bands.
+  void ShowFinishingAnimation(bool on);
+  // Draws `text` on `canvas` at (x, y) in `font`, antialiased: the glyphs are drawn at twice the
+  // size onto the background doubled, and every 2 x 2 block averaged back, so that every pixel
+  // no glyph touches keeps its exact value. The rectangle changed is the text's width + 10 by
+  // its height, clipped to the picture.
+  static void WriteAntiAlias(TBitmap& canvas, const TTextFont& font, int x, int y, const QString& text);
+  // The finishing step is writing the text: the text window may draw inside the render's span.
+  bool FinishingText = false;
+  // --- Frames ---
+  int FrameStyleIndex = 1;  // the frames window's style; negative means style 0
+  TBitmap TransparentFrame;  // the custom frame (32-bit with alpha)
   // Replaces the effect methods for tests: called instead of the render library's method.
   std::function<MethodEnd(int effect)> EffectMethodHook;
   QAction* CancelProcess1 = nullptr;  // "Interrupt process (ESC)", on the render-time bar
@@ -254,6 +298,8 @@ class TForm1 : public QWidget {
   void PercentTimerTimer();
   // Esc while a render runs: the stop question.
   void EscapeDuringRender();
+  // "Do you really wish to stop the process?"; true for OK.
+  bool AskStopQuestion();
   void StopCursorMouseDown();
   void StopCursorMouseMove(int panelX);
   void StopCursorMouseUp();
@@ -273,8 +319,10 @@ class TForm1 : public QWidget {
           *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
           *Apropos1 = nullptr, *Coffee1 = nullptr;
   std::vector<QAction*> LanguageActions;
-  // The help page that online help opens.
-  static constexpr const char* kHelpPage = "https://atelvion.org/help";
+  // Whether the window or tool of a command is built (the command table in
+  // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
+  // the menus and on the toolbar and does nothing.
+  static bool CommandBuilt(const char* command);
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -292,6 +340,10 @@ class TForm1 : public QWidget {
   void Script1Click();
   void Aideenligne1Click();
   void CheckforupdateClick();
+  // The manual update check (every outcome told) and the silent one of start-up.
+  void Check4Update();
+  void Check4Update2();
+  class TUpdateCheck* UpdateCheck = nullptr;
   void Remerciements1Click();
   void About2Click();
   void Unpetitcaf1Click();
@@ -301,6 +353,9 @@ class TForm1 : public QWidget {
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
+  // Reflection1, reflection2 (Charcoal), Reflection3, Reflection4 (Slate), Reflection5,
+  // Reflection6 (Obsidian): the style's pair is shown.
+  std::array<TImage*, 6> Reflections{};
   TImage* icon5off = nullptr;
   TImage* icon6off = nullptr;
   QLabel* highlight = nullptr;
@@ -330,6 +385,9 @@ class TForm1 : public QWidget {
   void StepHistory(bool forward);
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
+  void RunAfterRender();
+  int renderSpans_ = 0;
+  std::vector<std::function<void()>> afterRender_;
 };
 
 extern TForm1* Form1;

@@ -86,25 +86,27 @@ void TForm1::StepHistory(bool forward) {
 }
 
 namespace {
-// The live preview starts again near the centre of the restored source.
+// The live preview starts again near the centre of the restored source and is drawn again
+// half a second later.
 void ResetPreview(const TBitmap& source, int threshold) {
   AppHost& h = AppHost::Instance();
   if (Form4) Form4->ResetPreviewCrop(source, threshold);
   h.PreviewResult = TBitmap(220, 220);
   TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), source, Rect(0, 0, 220, 220));
   h.PreviewPicture = h.PreviewResult;
+  if (Form4) Form4->Timer1.SetInterval(500);
 }
 }  // namespace
 
 void TForm1::Annuler1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   undo();
   CenterImages();
   ResetPreview(Image1->Picture(), 220);
 }
 
 void TForm1::Rtablir1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   redo();
   CenterImages();
   ResetPreview(Image1->Picture(), 200);

@@ -150,6 +150,8 @@ void ForgetResultCaption(TForm1& f) {
 // The shared loader's work, with an optional step between decoding and the first change (the
 // drop records the old source there).
 bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()>& beforeChange) {
+  // Never under a render that is still on the stack: its engine works on these pictures.
+  if (f.RenderGuarded()) return false;
   Host().AbortRender = true;
   CloseIfVisible(Form13);
   ZoomTo100(f);
@@ -229,7 +231,7 @@ void TForm1::WirePictureInOut() {
 }
 
 void TForm1::Openpicture1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   // The loading pause processes messages; a second open must not start inside it.
   static bool opening = false;
   if (opening) return;
@@ -341,7 +343,7 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
     PendingDownload = nullptr;
   }
   // The user moved on (another picture, or a render runs): the late picture is not wanted.
-  if (generation != PictureGeneration || Host().Busy) {
+  if (generation != PictureGeneration || RenderGuarded()) {
     std::fprintf(stderr, "Atelvion: the picture from %s arrived too late and was dropped\n", qPrintable(address));
     return;
   }
@@ -367,7 +369,7 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
 }
 
 void TForm1::Colleruneimagedepuislepressepapier1Click() {
-  if (Host().Busy || (Form9 && Form9->isVisible())) return;
+  if (RenderGuarded() || (Form9 && Form9->isVisible())) return;
   const QMimeData* m = QGuiApplication::clipboard()->mimeData();
   TBitmap pasted;
   if (m && m->hasImage()) {
@@ -375,15 +377,19 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
     if (!image.isNull()) pasted = FromQImage(image);
   }
   if (!pasted.Empty()) {
-    // A picture of the result's size replaces only the source: the drawing stays.
-    const bool sameSize = pasted.Width() == Image2->Picture().Width() && pasted.Height() == Image2->Picture().Height();
-    PutPictures(*this, std::move(pasted), sameSize);
+    PutPictures(*this, std::move(pasted), true);
     SourceFileName = kNoFileName;
     ResultCaption.clear();
-    if (!sameSize) ForgetResultCaption(*this);
   }
   Delay(300);
   Delay(200);
+  // Pictures of different sizes (also when the clipboard held none): the result becomes a copy
+  // of the source. A source of the result's size leaves the drawing in place.
+  if (Image1->Picture().Width() != Image2->Picture().Width() ||
+      Image1->Picture().Height() != Image2->Picture().Height()) {
+    Image2->SetPicture(Image1->Picture());
+    ForgetResultCaption(*this);
+  }
   ZoomTo100(*this);
   SourceWidth = Host().ResultWidth = Image1->Picture().Width();
   SourceHeight = Host().ResultHeight = Image1->Picture().Height();
@@ -398,15 +404,18 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
   h.PreviewResult = TBitmap(220, 220);
   TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), Image1->Picture(), Rect(0, 0, 220, 220));
   h.PreviewPicture = h.PreviewResult;
+  if (Form4) Form4->Timer1.SetInterval(500);
 }
 
 void TForm1::FilesDropped(const QStringList& files) {
-  if (Host().Busy || files.isEmpty()) return;
+  if (RenderGuarded() || files.isEmpty()) return;
   const std::string path = files.first().toStdString();
   // The old source is recorded only when the new picture really comes.
-  if (LoadFile(*this, path, [this] {
+  if (!LoadFile(*this, path, [this] {
         SaveToHistory(kHistorySource);
         SourceFileName = kNoFileName;
       }))
-    ShowSourceStatus();
+    return;
+  ShowSourceStatus();
+  if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
 }

@@ -4,9 +4,12 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QUrl>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/update_check.h"
+#include "app/web_site.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/operations/geometry.h"
@@ -40,6 +43,27 @@ void ShowInFront(QWidget* w) {
 void CloseIfShown(QWidget* w) {
   if (w && w->isVisible()) w->close();
 }
+
+// Commands whose window or tool is not built yet, by the name of their action (the toolbar's
+// crop icon has none: "CropStart"). Such a command is greyed in the menus and on the toolbar
+// and does nothing when reached another way, so it never opens an empty window or changes a
+// mode. The work that builds a window turns its line to true.
+constexpr struct {
+  const char* command;
+  bool built;
+} kCommandTable[] = {
+    {"Batch1", false},           // batch conversion window
+    {"Scripting1", false},       // script window, also the parameters window's script icon
+    {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
+    {"ResizeSource1", false},    // resize window
+    {"ModifySource1", false},    // source modification window (menu and toolbar)
+    {"Impression1", false},      // print preview window (menu and toolbar)
+    {"Apropos1", false},         // about window (menu and toolbar)
+    {"Thx1", false},             // credits window
+    {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
+    {"CropStart", false},        // crop tool (toolbar)
+    {"LanguageActions", false},  // the 25 language choices
+};
 
 // The languages' own names, in the order of the menu.
 const char* const kLanguages[] = {
@@ -77,8 +101,9 @@ void TForm1::BuildMenus() {
   make(Thx1, "Thx1", 169, QKeySequence(), &TForm1::Remerciements1Click);
   make(Apropos1, "Apropos1", 23, QKeySequence(), &TForm1::About2Click);
   make(Coffee1, "Coffee1", 29, QKeySequence(Qt::Key_F2), &TForm1::Unpetitcaf1Click);
-  // The update check comes with its own feature.
-  Check4update1->setEnabled(false);
+  // Without a web site nothing goes on line.
+  Check4update1->setEnabled(!WebSite().empty());
+  Onlinehelp1->setEnabled(!WebSite().empty());
 
   Openpicture1->setText(Caption(1));
   Savedrawing1->setText(Caption(2));
@@ -107,7 +132,6 @@ void TForm1::BuildMenus() {
     QAction* a = languages->addAction(QString::fromUtf8(name));
     a->setCheckable(true);
     a->setChecked(QString::fromUtf8(name) == "English");
-    a->setEnabled(false);
     languageGroup->addAction(a);
     LanguageActions.push_back(a);
   }
@@ -129,13 +153,24 @@ void TForm1::BuildMenus() {
   };
   popup(Image1, PopupActionBar1);
   popup(Image2, PopupActionBar2);
+  for (const auto& row : kCommandTable) {
+    if (QAction* a = findChild<QAction*>(QString::fromLatin1(row.command), Qt::FindDirectChildrenOnly))
+      a->setEnabled(row.built);
+  }
+  for (QAction* a : LanguageActions) a->setEnabled(CommandBuilt("LanguageActions"));
   FormResize();
+}
+
+bool TForm1::CommandBuilt(const char* command) {
+  for (const auto& row : kCommandTable)
+    if (std::string_view(row.command) == command) return row.built;
+  return true;
 }
 
 // --- Quick picture operations ---
 
 void TForm1::Swap1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   Form14->swapimages();
   // The live preview starts again at full size near the new source's centre.
   if (Form4) {
@@ -152,7 +187,7 @@ void ArmPreview(int ms, bool onlyWhenShown) {
 }  // namespace
 
 void TForm1::RotateBoth(int angle) {
-  if (Host().Busy || (Form9 && Form9->isVisible())) return;
+  if (RenderGuarded() || (Form9 && Form9->isVisible())) return;
   CloseIfShown(Form13);
   Image1->hide();
   Image2->hide();
@@ -166,6 +201,8 @@ void TForm1::RotateBoth(int angle) {
   SourceHeight = Image1->Picture().Height();
   Host().ResultWidth = Image2->Picture().Width();
   Host().ResultHeight = Image2->Picture().Height();
+  // The status line tells the turned size.
+  ShowSourceStatus();
   for (TImage* image : {Image1, Image2}) image->AutoSize = false;
   TrackBar3Change();
   CenterImages();
@@ -179,8 +216,8 @@ void TForm1::Rotateright1Click() { RotateBoth(90); }
 void TForm1::Rotateleft1Click() { RotateBoth(-90); }
 
 void TForm1::Automaticcontrast1Click() {
+  if (RenderGuarded()) return;
   EngineHost& h = Host();
-  if (h.Busy) return;
   h.Busy = true;
   // Busy and the cursor come back whatever happens to the operation.
   struct Restore {
@@ -209,7 +246,7 @@ void TForm1::NegativeImages() {
 }
 
 void TForm1::Invert1Execute() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   NegativeImages();
   SaveToHistory(kHistorySource);
   SaveToHistory(kHistoryResult);
@@ -237,23 +274,30 @@ void TForm1::resizesource(int w, int h) {
     CenterImages();
     ArmPreview(500, true);
   }
-  if (textOpen) Form9->show();
+  if (textOpen) {
+    Form9->show();
+    // The text starts again from the new picture's top-left corner.
+    Form9->ScrollBar1->setValue(0);
+    Form9->ScrollBar2->setValue(0);
+    Form9->ScrollBar1->setMaximum(Host().ResultWidth);
+    Form9->ScrollBar2->setMaximum(Host().ResultHeight);
+  }
 }
 
 // --- Commands that open windows ---
 
 void TForm1::Imprimer1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Impression1")) return;
   ShowInFront(Form6);
 }
 
 void TForm1::ModifySourceImage1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("ModifySource1")) return;
   ShowInFront(Form11);
 }
 
 void TForm1::Redimensionnerlimagesource1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("ResizeSource1")) return;
   Host().AbortRender = true;
   EventLoop::Instance().ProcessMessages();
   ShowInFront(Form10);
@@ -261,54 +305,67 @@ void TForm1::Redimensionnerlimagesource1Click() {
 
 void TForm1::Sketchit1Click() {
   if (Form4) Form4->Shrunk = false;
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   CloseIfShown(Form9);
   if (Form2 && Form2->isVisible()) return;
   ShowParamsOnIdle = false;
   if (Form4) {
+    // Shown, in front and with the keyboard, wherever the user left it.
     Form4->show();
+    Form4->raise();
+    Form4->activateWindow();
     Form4->repaint();
     if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   }
 }
 
 void TForm1::Ajoutdetexte1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("AjouterTexte1")) return;
   ShowInFront(Form9);
 }
 
 void TForm1::Batchprocessing1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Batch1")) return;
   CloseIfShown(Form4);
   ShowInFront(Form2);
 }
 
 void TForm1::Script1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Scripting1")) return;
   Sketchit1Click();
   ShowInFront(Form14);
 }
 
 void TForm1::Aideenligne1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
+  const std::string page = WebPage("/help");
+  if (page.empty()) return;
   if (Dialogs().Ask(EnglishText().Text(25), DialogService::Buttons::OkCancel))
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
 }
 
-void TForm1::CheckforupdateClick() {}
+void TForm1::CheckforupdateClick() { Check4Update(); }
+
+void TForm1::Check4Update() {
+  if (UpdateCheck) UpdateCheck->Start(TUpdateCheck::Mode::Manual);
+}
+
+void TForm1::Check4Update2() {
+  if (UpdateCheck) UpdateCheck->Start(TUpdateCheck::Mode::Silent);
+}
 
 void TForm1::Remerciements1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Thx1")) return;
   ShowInFront(Form12);
 }
 
 void TForm1::About2Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Apropos1")) return;
   ShowInFront(Form3);
 }
 
 void TForm1::Unpetitcaf1Click() {
-  if (Host().Busy) return;
+  if (RenderGuarded() || !CommandBuilt("Coffee1")) return;
   ShowInFront(Form8);
 }
 

@@ -56,14 +56,16 @@ class RenderEvents : public QObject {
       if (e->type() == QEvent::Leave) form_->Panel2MouseLeave();
       return;
     }
-    auto* m = static_cast<QMouseEvent*>(e);
+    // Only a mouse event is read as one.
     switch (e->type()) {
       case QEvent::MouseButtonPress:
         form_->StopCursorMouseDown();
         break;
-      case QEvent::MouseMove:
-        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(m->globalPosition().toPoint()).x());
+      case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        form_->StopCursorMouseMove(form_->Panel2->mapFromGlobal(at).x());
         break;
+      }
       case QEvent::MouseButtonRelease:
         form_->StopCursorMouseUp();
         break;
@@ -112,12 +114,47 @@ void TForm1::WireRender() {
 
 }
 
+// --- The render guard ---
+
+void TForm1::RequestRender(int intervalMs) { Timer1.SetInterval(intervalMs); }
+
+bool TForm1::RenderGuarded() const { return Host().Busy || Timer1.Interval() > 0 || renderSpans_ > 0; }
+
+TForm1::RenderSpan::RenderSpan(TForm1& form) : form_(form) { ++form_.renderSpans_; }
+
+TForm1::RenderSpan::~RenderSpan() {
+  --form_.renderSpans_;
+  form_.RunAfterRender();
+}
+
+void TForm1::AfterRender(std::function<void()> action) {
+  if (!action) return;
+  if (!RenderGuarded()) {
+    action();
+    return;
+  }
+  afterRender_.push_back(std::move(action));
+}
+
+void TForm1::RunAfterRender() {
+  // Each waiting action runs once, in the order asked, when nothing renders any more; one that
+  // starts a render makes the rest wait for that one too.
+  while (!afterRender_.empty() && !RenderGuarded()) {
+    std::function<void()> action = std::move(afterRender_.front());
+    afterRender_.erase(afterRender_.begin());
+    Guarded("a change that waited for the render", action);
+  }
+}
+
 // --- The dispatcher ---
 
 void TForm1::Timer1Timer() {
   EngineHost& h = Host();
   // A stop request or a live preview still pending: try again one interval later.
   if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  // Picture commands stay refused until the tail below has run, also once the engine has
+  // cleared Busy at its own end.
+  RenderSpan guard(*this);
   Timer1.SetInterval(0);
   ZoomBeforeEffect = TrackBar3->value();
   const int effect = h.EffectIndex();
@@ -146,6 +183,8 @@ bool TForm1::ProcessEffect(int effect) {
   if (!runner && !EffectMethodHook) {
     Dialogs().Message("\"" + EffectName(effect, Text) +
                       "\" is not available in this version yet. Please choose another effect.");
+    // "Draw !" hid the parameters window; it comes back for the other choice.
+    if (!BatchMode()) ShowParamsOnIdle = true;
     return false;
   }
   // The result as it was, so that a failed render leaves the panes as the history knows them.
@@ -156,6 +195,7 @@ bool TForm1::ProcessEffect(int effect) {
     ActionMainMenuBar1->show();
     h.Busy = false;
     h.FinalizeRunning = false;
+    ShowFinishingAnimation(false);
     h.SetCursor(TCursor::Default);
     if (!before.Empty()) Image2->SetPicture(std::move(before));
     Image2->show();
@@ -172,7 +212,8 @@ bool TForm1::ProcessEffect(int effect) {
       fail("");
       return false;
     }
-    before = TBitmap();
+    // The earlier result stays at hand until the frame and text are on: a builder that fails
+    // (out of memory included) ends the render as a failed one.
     Finalize();
     h.Busy = false;
     return true;
@@ -184,41 +225,6 @@ bool TForm1::ProcessEffect(int effect) {
     fail("The drawing could not be made.");
   }
   return false;
-}
-
-// The finishing step as far as this build goes: the stop path, and the result brought back to
-// the source's size (frames and text come later).
-void TForm1::Finalize() {
-  EngineHost& h = Host();
-  PercentTimer.SetEnabled(false);
-  if (h.AbortRender) {
-    h.SetCursor(TCursor::Default);
-    h.ResultWidth = SourceWidth;
-    h.ResultHeight = SourceHeight;
-    ActionMainMenuBar2->hide();
-    ActionMainMenuBar1->show();
-    ShowProgress(100, 100, 1, 1);
-    CenterImages();
-    h.Busy = false;
-    return;
-  }
-  TBitmap& r = Image2->Picture();
-  if (r.Width() != SourceWidth || r.Height() != SourceHeight) {
-    // The centred source-sized part of the result; a smaller result sits on the fill colour.
-    TBitmap cut(SourceWidth, SourceHeight);
-    cut.Fill(h.FrameFillColour());
-    const int x0 = r.Width() / 2 - SourceWidth / 2, y0 = r.Height() / 2 - SourceHeight / 2;
-    TCanvas(cut).CopyRect(Rect(0, 0, SourceWidth, SourceHeight), r, Rect(x0, y0, x0 + SourceWidth, y0 + SourceHeight));
-    Image2->SetPicture(std::move(cut));
-  }
-  Image2->Refresh();
-  h.ResultWidth = Image2->Picture().Width();
-  h.ResultHeight = Image2->Picture().Height();
-  h.Busy = false;
-  if (!BatchMode()) ShowParamsOnIdle = true;
-  CenterImages();
-  // A parameters window shrunk to its thumbnail stays so after every render.
-  if (Form4 && Form4->Shrunk) Form4->Image7Click();
 }
 
 // --- Cancel and stop at a percentage ---
@@ -238,9 +244,14 @@ void TForm1::PercentTimerTimer() {
   Canceloperation1Click();
 }
 
+bool TForm1::AskStopQuestion() {
+  // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
+  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+}
+
 void TForm1::Canceloperation1Click() {
   EngineHost& h = Host();
-  const bool ok = BatchMode() || Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel);
+  const bool ok = BatchMode() || AskStopQuestion();
   if (ok) {
     h.AbortRender = true;
     // The display ends even when the render has already cleared Busy on its way out.
@@ -256,7 +267,7 @@ void TForm1::Canceloperation1Click() {
 
 void TForm1::EscapeDuringRender() {
   if (!Host().Busy || BatchMode()) return;
-  if (!Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel)) return;
+  if (!AskStopQuestion()) return;
   Host().AbortRender = true;
   Host().ShowParametersWindow();
 }

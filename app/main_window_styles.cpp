@@ -57,7 +57,7 @@ void TForm1::Slate1Click() { ApplyWindowStyle(2); }
 void TForm1::Obsidian1Click() { ApplyWindowStyle(3); }
 
 void TForm1::NextWindowStyle() {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   EventLoop& loop = EventLoop::Instance();
   hide();
   if (Form4) Form4->hide();
@@ -93,6 +93,10 @@ void TForm1::ApplyWindowStyle(int number) {
   StyleReflections[0] = style->reflections[0];
   StyleReflections[1] = style->reflections[1];
   DownArrow = BuiltinPicture(std::string("TForm4/") + style->arrow + ".png", PixelFormat::pf32bit);
+  // The pictures that go with the style: its arrow and inner shadow on the parameters window,
+  // its pair of reflections on the toolbar; the others are hidden.
+  if (Form4) Form4->ShowStylePictures(number);
+  for (int i = 0; i < 6; ++i) Reflections[std::size_t(i)]->setVisible(i / 2 == number - 1);
   if (number != 1) EventLoop::Instance().ProcessMessages();
 
   (number == 1 ? Carbon1 : number == 2 ? Slate1 : Obsidian1)->setChecked(true);

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "engine/host.h"
 #include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
@@ -22,11 +23,23 @@ constexpr int kIconSpacing = 38;
 // Hint texts of icon1..icon17 (language text numbers).
 constexpr int kIconHints[17] = {1, 2, 14, 15, 12, 13, 28, 16, 20, 21, 4, 23, 24, 29, 30, 31, 32};
 
+// The command behind each icon, as the command table names it (icon 14 opens the same window
+// as "How about a coffee?").
+constexpr const char* kIconCommands[17] = {
+    "Openpicture1", "Savedrawing1", "Copierpressepapier1", "Collerpressepapier1", "Annuler1", "Rtablir1",
+    "CropStart", "ModifySource1", "Dessin1", "AjouterTexte1", "Impression1", "Apropos1",
+    "Onlinehelp1", "Coffee1", "ZoomOut", "ZoomActual", "ZoomIn"};
+
 TBitmap IconPicture(const std::string& name) {
   TBitmap grey(32, 32);
   grey.Fill(RGB(160, 160, 160));
   return BuiltinPicture("Form1/" + name + ".png", PixelFormat::pf32bit, grey);
 }
+
+// The toolbar's reflections, two per window style: the first under the icons on the left,
+// the second under the three zoom icons.
+const char* const kReflections[6] = {"Reflection1", "reflection2", "Reflection3",
+                                     "Reflection4", "Reflection5", "Reflection6"};
 
 class ToolbarEvents : public QObject {
  public:
@@ -51,13 +64,15 @@ class ToolbarEvents : public QObject {
       return false;
     }
     if (obj == form_->highlight) {
-      auto* m = static_cast<QMouseEvent*>(e);
+      // Only a mouse event is read as one.
+      auto x = [this, e] { return form_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()).x(); };
+      auto button = [e] { return static_cast<QMouseEvent*>(e)->button(); };
       switch (e->type()) {
         case QEvent::MouseButtonPress:
-          form_->highlightMouseDown(form_->mapFromGlobal(m->globalPosition().toPoint()).x(), m->button());
+          form_->highlightMouseDown(x(), button());
           return true;
         case QEvent::MouseButtonRelease:
-          form_->highlightMouseUp(form_->mapFromGlobal(m->globalPosition().toPoint()).x(), m->button());
+          form_->highlightMouseUp(x(), button());
           return true;
         case QEvent::Leave:
           form_->HideIconHighlight();
@@ -77,11 +92,19 @@ class ToolbarEvents : public QObject {
 }  // namespace
 
 void TForm1::BuildToolbar() {
+  // The reflections lie under the icons; the window style shows its pair.
+  for (int i = 0; i < 6; ++i) {
+    TImage* r = StylePicture(Panel1, std::string("Form1/") + kReflections[i] + ".png");
+    r->setObjectName(kReflections[i]);
+    r->hide();
+    Reflections[std::size_t(i)] = r;
+  }
   for (int i = 0; i < 17; ++i) {
     TImage* icon = new TImage(Panel1);
     icon->setAttribute(Qt::WA_OpaquePaintEvent, false);  // the icons are drawn over the toolbar
     icon->setObjectName(QString("icon%1").arg(i + 1));
-    icon->SetPicture(IconPicture("icon" + std::to_string(i + 1)));
+    TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
+    icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : GreyedPicture(std::move(picture)));
     icon->setToolTip(QString::fromStdString(EnglishText().Text(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }
@@ -116,6 +139,15 @@ void TForm1::PlaceToolbarIcons() {
   for (int i = 0; i < 3; ++i) Icons[std::size_t(14 + i)]->setGeometry(icon17Left - kIconSpacing * (2 - i), top, 32, 32);
   highlight->move(highlight->x(), top - 8);
   highlight->raise();
+  // The sheen starts at the icons' feet, a shelf they stand on; the right-hand pictures sit at
+  // the zoom icons, each style's a pixel or two apart.
+  const int left15 = Icons[14]->x(), sheenTop = top + 31;
+  const int rightOffsets[3] = {-2, 0, 1};
+  for (int style = 0; style < 3; ++style) {
+    Reflections[std::size_t(2 * style)]->move(5, sheenTop);
+    Reflections[std::size_t(2 * style + 1)]->move(left15 + rightOffsets[style], sheenTop);
+  }
+  for (TImage* r : Reflections) r->lower();
 }
 
 void TForm1::ShowUndoIcons() {
@@ -127,8 +159,8 @@ void TForm1::ShowUndoIcons() {
 }
 
 int TForm1::IconIndexAt(int x) const {
-  // x is in the window's coordinates; the icons' places are the toolbar's.
-  x -= Panel1->x();
+  // x is the cursor's in the window's client area, measured as it stands against icon15's
+  // place in the toolbar and the icons' 38-pixel slots from 5.
   const int left15 = Icons[14]->x();
   const int index = x > left15 ? (x - left15) / kIconSpacing + 15 : (x - 5) / kIconSpacing + 1;
   return index >= 1 && index <= 17 ? index : 0;
@@ -160,7 +192,7 @@ void TForm1::HideIconHighlight() {
 }
 
 void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   ToolbarButton = button;
   switch (IconIndexAt(x)) {
     case 1: Openpicture1Click(); break;
@@ -189,7 +221,7 @@ void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
 }
 
 void TForm1::highlightMouseUp(int x, Qt::MouseButton button) {
-  if (Host().Busy) return;
+  if (RenderGuarded()) return;
   EndContinuousZoom();
   switch (IconIndexAt(x)) {
     case 15:

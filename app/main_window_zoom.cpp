@@ -243,13 +243,21 @@ bool TForm1::SkinEdit1KeyPress(int key) {
       const int z = text.empty() ? 1 : (text.size() > 4 ? 0 : std::stoi(text));
       if (z >= 5 && z <= 1000) SetZoom(this, z);
     }
+    GiveKeyboardBack();
     return true;
   }
   if (key == Qt::Key_Escape) {
     SkinEdit1->hide();
+    GiveKeyboardBack();
     return true;
   }
   return false;
+}
+
+void TForm1::GiveKeyboardBack() {
+  // The edit would keep the keys the window's commands use (Ctrl+Z undoes its own typing).
+  SkinEdit1->clearFocus();
+  setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::HideZoomEdit() {

@@ -64,7 +64,36 @@ bool CreateGuarded(const char* variable, const std::function<void()>& create) {
   return false;
 }
 
+void DestroyWindows() {
+  // The reverse of the creation order, so that no window outlives one it refers to; the
+  // parameters window goes before the main window that owns it.
+  auto gone = [](auto*& window) {
+    delete window;
+    window = nullptr;
+  };
+  gone(LoaderForm);
+  gone(Form16);
+  gone(Form15);
+  gone(Form14);
+  gone(CustBrushForm);
+  gone(Form17);
+  gone(Form7);
+  gone(Form6);
+  gone(Form5);
+  gone(Form4);
+  gone(Form3);
+  gone(Form2);
+  gone(Form8);
+  gone(Form9);
+  gone(Form11);
+  gone(Form10);
+  gone(Form13);
+  gone(Form12);
+  gone(Form1);
+}
+
 bool CreateWindows(const WindowCreationHook& hook) {
+  DestroyWindows();
   // Every window exists from start-up to the end; later steps use them all, so a window that
   // cannot be made ends start-up after its messages instead of running on without it.
   struct Step {
@@ -80,7 +109,7 @@ bool CreateWindows(const WindowCreationHook& hook) {
       {"Form8", [] { Form8 = new TForm8; }},
       {"Form2", [] { Form2 = new TForm2; }},
       {"Form3", [] { Form3 = new TForm3; }},
-      {"Form4", [] { Form4 = new TForm4; }},
+      {"Form4", [] { Form4 = new TForm4(Form1); }},
       {"Form5", [] { Form5 = new TForm5; }},
       {"Form6", [] { Form6 = new TForm6; }},
       {"Form7", [] { Form7 = new TForm7; }},

@@ -11,5 +11,8 @@ bool CreateGuarded(const char* variable, const std::function<void()>& create);
 // Called before each window of start-up is created, with its variable name (tests use it to
 // make a creation fail).
 using WindowCreationHook = std::function<void(const char* variable)>;
-// Creates the 19 windows in their fixed order; false when one failed.
+// Creates the 19 windows in their fixed order (a set made earlier goes first); false when one
+// failed.
 bool CreateWindows(const WindowCreationHook& hook);
+// Frees the windows (tests make a fresh set for each case).
+void DestroyWindows();

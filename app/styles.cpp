@@ -1,6 +1,8 @@
 #include "engine/store/builtin_picture.h"
 #include "app/styles.h"
 
+#include <QComboBox>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "platform/graphics/imageio.h"
+#include "platform/qt/image_control.h"
 #include "platform/qt/picture_view.h"
 
 namespace {
@@ -255,10 +258,40 @@ bool SetApplicationStyle(const QString& name) {
 
 QString CurrentApplicationStyle() { return currentStyle; }
 
+TBitmap GreyedPicture(TBitmap icon) {
+  if (icon.Format() != PixelFormat::pf32bit) icon.SetPixelFormat(PixelFormat::pf32bit);
+  for (int y = 0; y < icon.Height(); ++y) {
+    std::uint8_t* p = icon.ScanLine(y);
+    for (int x = 0; x < icon.Width(); ++x, p += 4) {
+      const std::uint8_t grey = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
+      p[0] = p[1] = p[2] = grey;
+      p[3] = std::uint8_t(p[3] / 2);
+    }
+  }
+  return icon;
+}
+
+TImage* StylePicture(QWidget* parent, const std::string& file, bool clickable) {
+  auto* image = new TImage(parent);
+  image->setAttribute(Qt::WA_OpaquePaintEvent, false);  // drawn over what lies beneath
+  if (!clickable) image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  image->SetPicture(BuiltinPicture(file, PixelFormat::pf32bit));
+  return image;
+}
+
 QCursor HandCursor() {
   // The tip of the index finger in the 32 x 32 hand picture.
   constexpr int kHotX = 11, kHotY = 1;
   TBitmap hand = BuiltinPicture("Form1/HAND.png", PixelFormat::pf32bit);
   if (hand.Empty()) return QCursor(Qt::PointingHandCursor);
   return QCursor(QPixmap::fromImage(PictureImage(hand).copy()), kHotX, kHotY);
+}
+
+void StyleDropDownList(QComboBox* box, int number) {
+  const QString sheet =
+      number == 1 ? "QComboBox QAbstractItemView { background: #232323; color: #c0c0c0; "
+                    "selection-background-color: #5f5f5f; selection-color: white; }"
+                  : "QComboBox QAbstractItemView { background: #fffaff; color: black; "
+                    "selection-background-color: #ffe996; selection-color: black; }";
+  if (box->styleSheet() != sheet) box->setStyleSheet(sheet);
 }

@@ -36,6 +36,20 @@ QString CurrentApplicationStyle();
 QPalette WindowStylePalette(int number);
 
 
+// The picture of a command that is not available: its grey levels, half as opaque (32-bit).
+TBitmap GreyedPicture(TBitmap icon);
+
+// A built-in picture with transparency as a control of `parent` that lets the mouse through to
+// what lies under it, or reacts itself when `clickable`.
+class TImage;
+class QWidget;
+TImage* StylePicture(QWidget* parent, const std::string& file, bool clickable = false);
+
 // The pointing hand of the picture panes and the draggable previews; its hot spot is the tip of
 // the index finger. The system's pointing hand when the picture is missing.
 QCursor HandCursor();
+
+class QComboBox;
+// The drop-down list of a choice box in the colours of window style `number`: light yellow on
+// near white in the light styles, grey on charcoal in the dark one.
+void StyleDropDownList(QComboBox* box, int number);

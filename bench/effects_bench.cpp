@@ -32,11 +32,11 @@ void BM_Effect(benchmark::State& state) {
   }
 }
 
-// The live preview of an effect on its first crop, at zoom 100 % (a 220 x 220 crop) or 25 %
-// (880 x 880, brought down to the preview's size).
+// The live preview of an effect on the crop at the middle of the photo: 220 x 220 at zoom
+// 100 %, 880 x 880 at zoom 25 %.
 void BM_Preview(benchmark::State& state) {
   int effect = int(state.range(0));
-  const int crop = int(state.range(1));
+  int crop = int(state.range(1));
   if (!FindEffectRunner(effect)) {
     state.SkipWithError("effect not built");
     return;
@@ -61,12 +61,12 @@ void Effects(benchmark::internal::Benchmark* b) {
   for (const EffectRunner& r : EffectRunners()) b->Arg(r.effect);
 }
 
-void EffectsAndZooms(benchmark::internal::Benchmark* b) {
+void Previews(benchmark::internal::Benchmark* b) {
   for (const EffectRunner& r : EffectRunners())
     for (int crop : {220, 880}) b->Args({r.effect, crop});
 }
 
 BENCHMARK(BM_Effect)->Apply(Effects)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Preview)->Apply(EffectsAndZooms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview)->Apply(Previews)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,16 +13,27 @@ void PumpNow();
 // For long picture loops without a checkpoint of their own: pumps (time-limited) at the start
 // of every kPumpRows-th row. Row 0 never pumps, so pictures shorter than a block never do.
 // Fetch row addresses after the call. It never reads the stop flag: a stopped render leaves
-// what it left before.
+// what it left before. Returns true on a pump row, where the caller reads its sliders again.
 inline constexpr int kPumpRows = 128;
-inline void PumpAtRow(int y) {
-  if (y > 0 && y % kPumpRows == 0) Pump();
+inline bool PumpAtRow(int y) {
+  if (y == 0 || y % kPumpRows != 0) return false;
+  Pump();
+  return true;
 }
 
 // The stop request; read it again after every pump.
 inline bool Aborted() { return Host().AbortRender; }
 // Preview mode: the parameters window is shown (read where it matters, never cached).
 inline bool PreviewMode() { return Host().PreviewVisible(); }
+
+// PumpAtRow for engines that process events only outside preview mode: the preview draws a
+// short crop into a picture of its own.
+inline bool PumpAtRowOutsidePreview(int y) {
+  if (y == 0 || y % kPumpRows != 0 || PreviewMode()) return false;
+  Pump();
+  return true;
+}
+
 // A main-window render that may show its partial result in the result pane.
 inline bool DrawsInResult() {
   EngineHost& h = Host();
@@ -37,3 +48,7 @@ class HourGlass {
   HourGlass(const HourGlass&) = delete;
   HourGlass& operator=(const HourGlass&) = delete;
 };
+
+// `picture` as an engine reads it while it writes `dst`: the picture itself when it is 24-bit
+// and not `dst`, otherwise `copy` made a 24-bit copy of it.
+const TBitmap& SourcePixels(const TBitmap& picture, const TBitmap& dst, TBitmap& copy);

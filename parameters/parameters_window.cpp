@@ -18,12 +18,17 @@
 #include "app/main_window.h"
 #include "app/loader_window.h"
 #include "app/app_host.h"
+#include "app/styles.h"
+#include "app/web_site.h"
 #include "engine/text_list.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/guard.h"
 #include "tools/batch_window.h"
+#include "tools/frames_window.h"
 #include "tools/script_window.h"
+#include "tools/text_window.h"
 
 TForm4* Form4 = nullptr;
 
@@ -36,7 +41,6 @@ bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton;
 // Rows of the five sliders and the width of the window without and with the brush buttons.
 constexpr int kRowTop = 44, kRowStep = 38, kClientWidth = 525, kBrushWidth = 115, kClientHeight = 562;
 constexpr int kValueLeft = 440;
-constexpr const char* kHomePage = "https://atelvion.org";
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,7 +120,11 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window), EffectIndex(AppHost::Instance().Effect) {
+// A tool window of the main window: the window manager keeps it above the main window, and it
+// goes and comes with it.
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      EffectIndex(AppHost::Instance().Effect) {
   setObjectName("Form4");
   setWindowTitle(T(42));
   BuildControls();
@@ -145,6 +153,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window), EffectIndex(AppHo
   ListBox1->ItemIndex = 1;
   ListBox1->HotItem = 1;
   Edit1->setText(ListBox1->Items[1]);
+  Edit1->setCursorPosition(0);
   Resetparameters1Click();
   TextureList->setCurrentIndex(0);
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -264,9 +273,6 @@ void TForm4::BuildControls() {
   option(CheckBox4, Label14, T(79), 372);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
-  connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
-    if (Form1) Form1->Settings.FrameOption = on;
-  });
   UpDownLeft = new QToolButton(this);
   UpDownLeft->setArrowType(Qt::LeftArrow);
   UpDownLeft->setGeometry(150, 24 + 282, 20, 18);
@@ -290,11 +296,11 @@ void TForm4::BuildControls() {
   Button2 = new QPushButton("...", this);
   Button2->setGeometry(165, 24 + 343, 28, 22);
   Button2->setFocusPolicy(Qt::NoFocus);
-  connect(Button2, &QPushButton::clicked, this, [this] { CheckBox1->setChecked(true); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded("frames window", [this] { Button2Click(); }); });
   Button3 = new QPushButton("...", this);
   Button3->setGeometry(165, 24 + 370, 28, 22);
   Button3->setFocusPolicy(Qt::NoFocus);
-  connect(Button3, &QPushButton::clicked, this, [this] { CheckBox4->setChecked(true); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded("text window", [this] { Button3Click(); }); });
 
   SpeedButton1 = new QPushButton(QString(7, ' ') + T(80), this);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -304,14 +310,46 @@ void TForm4::BuildControls() {
   SpeedButton1->installEventFilter(this);
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
 
-  Label3 = label(T(41), 15, 24 + kClientHeight - 24, 250, 18);
-  Label3->setCursor(Qt::PointingHandCursor);
-  Label3->setStyleSheet("QLabel { color: #2050c0; text-decoration: underline; }");
+  Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
+  // A link only when the program has a web site, in the style's own link colour.
+  if (!WebSite().empty()) {
+    Label3->setCursor(Qt::PointingHandCursor);
+    Label3->setStyleSheet("QLabel { color: palette(link); text-decoration: underline; }");
+  }
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
+
+  // The window style's arrow beside the effect box, and its inner shadow over the preview.
+  for (int style = 1; style <= 3; ++style) {
+    const WindowStyleInfo* s = FindWindowStyle(style);
+    TImage* arrow = StylePicture(this, std::string("TForm4/") + s->arrow + ".png", true);
+    arrow->setObjectName(s->arrow);
+    arrow->move(Edit1->x() + Edit1->width() + 3, Edit1->y() + 1);
+    arrow->setCursor(Qt::PointingHandCursor);
+    arrow->installEventFilter(this);
+    StyleArrows[std::size_t(style - 1)] = arrow;
+    TImage* shadow = StylePicture(this, std::string("TForm4/") + s->innerShadow + ".png");
+    shadow->setObjectName(s->innerShadow);
+    shadow->setGeometry(Image2->geometry());
+    InnerShadows[std::size_t(style - 1)] = shadow;
+  }
+  ShowStylePictures(3);
+
+  // The script icon, greyed while the script window is not built.
+  Image11 = StylePicture(this, "TForm4/Image11.png", true);
+  Image10 = StylePicture(this, "TForm4/Image10.png", true);
+  for (TImage* icon : {Image10, Image11}) {
+    icon->setObjectName(icon == Image10 ? "Image10" : "Image11");
+    icon->move(4, 24 + kClientHeight - 28);
+    icon->setToolTip(T(208));
+    icon->installEventFilter(this);
+  }
+  Image10->hide();
+  if (!TForm1::CommandBuilt("Scripting1")) Image11->SetPicture(GreyedPicture(Image11->Picture()));
+  else Image11->setCursor(Qt::PointingHandCursor);
 
   Image7 = label(QString::fromUtf8("\u25E2"), kPlainWidth - 28, 24 + kClientHeight - 28, 28, 28);
   Image7->setAlignment(Qt::AlignCenter);
@@ -341,6 +379,27 @@ void TForm4::BuildControls() {
   installEventFilter(this);
 }
 
+void TForm4::ShowStylePictures(int style) {
+  for (int i = 0; i < 3; ++i) {
+    StyleArrows[std::size_t(i)]->setVisible(i == style - 1);
+    InnerShadows[std::size_t(i)]->setVisible(i == style - 1);
+  }
+}
+
+void TForm4::Image10Click() {
+  if (!TForm1::CommandBuilt("Scripting1") || !Form1) return;
+  Image10->hide();
+  Image11->show();
+  // "Drawing parameters..." (which also restores a shrunk window), then the script window
+  // beside this one, on top without taking the keyboard.
+  Form1->Sketchit1Click();
+  if (Form14) {
+    Form14->setAttribute(Qt::WA_ShowWithoutActivating);
+    Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    Form14->show();
+  }
+}
+
 bool TForm4::MergeUnavailable() const {
   if (!Form1) return false;
   const TBitmap& s = Form1->Image1->Picture();
@@ -354,6 +413,8 @@ bool TForm4::MergeUnavailable() const {
 void TForm4::SetEditText(const QString& text) {
   if (Edit1->text() == text) return;
   Edit1->setText(text);
+  // The box shows the start of the name; some items end in blanks it would otherwise scroll to.
+  Edit1->setCursorPosition(0);
   Edit1Change();
 }
 
@@ -562,8 +623,17 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         Image7Click();
         return true;
       }
-      if (watched == Label3) {
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+      for (TImage* arrow : StyleArrows)
+        if (watched == arrow && m->button() == Qt::LeftButton) {
+          OpenList();
+          return true;
+        }
+      if ((watched == Image10 || watched == Image11) && m->button() == Qt::LeftButton) {
+        Image10Click();
+        return true;
+      }
+      if (watched == Label3 && !WebSite().empty()) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(WebSite())));
         close();
         return true;
       }
@@ -590,6 +660,17 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
       if (watched == Panel1 && Panel1->isVisible() && !Morphing_) Image8MouseEnter();
+      // The script icon lights up under the mouse when it leads anywhere.
+      if (watched == Image11 && TForm1::CommandBuilt("Scripting1")) {
+        Image10->show();
+        Image11->hide();
+      }
+      break;
+    case QEvent::Leave:
+      if (watched == Image10) {
+        Image10->hide();
+        Image11->show();
+      }
       break;
     case QEvent::MouseButtonDblClick:
       for (int k = 0; k < 5; ++k)
@@ -619,6 +700,8 @@ void TForm4::showEvent(QShowEvent*) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
+  // The main window comes forward first; this window stays above it.
+  if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
   EngineHost& h = Host();
   const bool previewable = !h.RetouchMode || EffectIndex == 13;
@@ -673,7 +756,7 @@ void TForm4::SpeedButton1Click(bool newPainting) {
   AppHost& h = AppHost::Instance();
   h.NewPainting = newPainting;
   h.AbortRender = true;
-  if (Form1) Form1->Timer1.SetInterval(400);
+  if (Form1) Form1->RequestRender(400);
   hide();
   if (Form1 && newPainting) Form1->activateWindow();
 }
@@ -747,4 +830,30 @@ void TForm4::Image8MouseEnter() {
   setGeometry(SavedBounds.left(), SavedBounds.top(), w, hgt);
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames and text windows
+
+void TForm4::Button2Click() {
+  CheckBox1->setChecked(true);
+  if (!Form5) return;
+  hide();
+  EventLoop::Instance().RunModal(Form5);
+  show();
+}
+
+void TForm4::Button3Click() {
+  CheckBox4->setChecked(true);
+  if (!Form9) return;
+  if (Form2 && Form2->isVisible()) {
+    // A batch run waits for the text: the window is shown modally in place of this one.
+    hide();
+    EventLoop::Instance().RunModal(Form9);
+    show();
+    return;
+  }
+  Form9->show();
+  Form9->raise();
+  Form9->activateWindow();
 }

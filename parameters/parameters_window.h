@@ -20,6 +20,7 @@
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster.h"
+#include "platform/qt/image_control.h"
 #include "platform/qt/timer.h"
 
 class QToolButton;
@@ -96,6 +97,14 @@ class TForm4 : public QWidget {
   QPushButton* Go_Button = nullptr;      // never seen; keeps the keyboard focus for the window
   QPushButton* SpeedButton1 = nullptr;   // "Draw!"
   QLabel* Label3 = nullptr;              // the web link
+  // The arrows beside the effect box, one per window style (Image5 Charcoal, Image3 Slate,
+  // Image9 Obsidian); the style's own is shown and a click on it opens the effect list.
+  std::array<TImage*, 3> StyleArrows{};
+  // The inner shadows over the preview (InnerShadowdark, InnerShadowLightest,
+  // InnerShadowLighter), one per window style; the mouse passes through to the preview.
+  std::array<TImage*, 3> InnerShadows{};
+  // Shows the pictures of window style 1..3 and hides the others'.
+  void ShowStylePictures(int style);
 
   // The effect change: stores nothing of the old effect (the sliders never overwrite it),
   // maps the chosen item to the new effect, sets captions, ranges and values, arms the preview.
@@ -126,7 +135,8 @@ class TForm4 : public QWidget {
   bool PreviewPanning = false;
   TPoint PanStart;
   TColor ColorDialog1 = clWhite;
-  TColor FrameFillColor = clBlack;
+  TColor FrameFillColor = clBlack;   // fill of margins and stroke bands
+  TColor FrameLineColor = clWhite;   // the lined frame's line
   // Raises the preview timer's interval by `step`, at most `limit` (restarts the delay).
   void ArmPreview(int step, int limit);
   void Timer1Timer();
@@ -163,6 +173,11 @@ class TForm4 : public QWidget {
   QLabel* Panel1 = nullptr;  // the picture of the window shown while it is shrunk
   void Image7Click();
   void Image8MouseEnter();
+  // The script icon in the bottom-left corner: Image11 normally, Image10 under the mouse. It
+  // opens the script window beside this one (greyed while that window is not built).
+  TImage* Image10 = nullptr;
+  TImage* Image11 = nullptr;
+  void Image10Click();
 
   // --- Finishing options and paper textures ---
   QCheckBox* CheckBox1 = nullptr;  // add a frame
@@ -182,6 +197,8 @@ class TForm4 : public QWidget {
   int TextureNumber = -1;
   int TextureStrength = -1;
   void FormActivate();
+  void Button2Click();  // the frames window, modally
+  void Button3Click();  // the text window
   void UpDown1Click(int position);
   void SetTextureCaption();
 

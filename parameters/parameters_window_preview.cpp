@@ -2,9 +2,9 @@
 #include <QSignalBlocker>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QColorDialog>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/loader_window.h"
@@ -14,6 +14,7 @@
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "platform/qt/dialogs.h"
 
 namespace {
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
@@ -120,8 +121,9 @@ void TForm4::Timer1Timer() {
   h.CropSize = CropSizeFor(PreviewZoom);
   if (EffectIndex == 13 && Form1 && Form1->Image2->Picture().Width() != Form1->Image1->Picture().Width())
     EffectIndex = kNoEffect;
+  // The thumbnail keeps its size; the full window widens for the brush buttons.
   const bool brushes = EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 20 || EffectIndex == 28;
-  setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
+  if (Panel1->isHidden()) setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
   CaptionLabels[0]->show();
   CaptionLabels[1]->show();
   Image4->hide();
@@ -156,9 +158,7 @@ void TForm4::Image2MouseMove(int x, int y) {
 
 void TForm4::Image2MouseUp(Qt::MouseButton button) {
   if (button == Qt::RightButton && (EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 16)) {
-    QColor chosen = QColorDialog::getColor(
-        QColor(GetRValue(ColorDialog1), GetGValue(ColorDialog1), GetBValue(ColorDialog1)), this);
-    if (chosen.isValid()) ColorDialog1 = RGB(chosen.red(), chosen.green(), chosen.blue());
+    if (std::optional<TColor> chosen = Dialogs().ChooseColour(ColorDialog1, this)) ColorDialog1 = *chosen;
   }
   Timer1.SetEnabled(true);
   PreviewPanning = false;

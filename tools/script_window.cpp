@@ -13,7 +13,7 @@ TForm14::TForm14(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TForm14::swapimages() {
-  if (Host().Busy) return;
+  if (Form1->RenderGuarded()) return;
   TForm1& f = *Form1;
   const int zoom = f.TrackBar3->value();
   f.TrackBar3->setValue(100);

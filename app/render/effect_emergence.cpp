@@ -7,19 +7,6 @@
 
 namespace {
 
-MethodEnd ProcessEmergence(void (*render)(TBitmap&, TBitmap&)) {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing = WorkingCopy(work);
-  render(work, drawing);
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
-}
-
 void PreviewEmergence(void (*render)(TBitmap&, TBitmap&), TBitmap& crop, TBitmap& p) {
   TBitmap work = crop, drawing = crop;
   render(work, drawing);
@@ -29,8 +16,8 @@ void PreviewEmergence(void (*render)(TBitmap&, TBitmap&), TBitmap& crop, TBitmap
 
 }  // namespace
 
-MethodEnd ProcessRandomPolygons() { return ProcessEmergence(RenderRandomPolygons); }
+MethodEnd ProcessRandomPolygons() { return DrawOverSource(RenderRandomPolygons); }
 void PreviewRandomPolygons(TBitmap& crop, TBitmap& p) { PreviewEmergence(RenderRandomPolygons, crop, p); }
 
-MethodEnd ProcessShadedTriangles() { return ProcessEmergence(RenderShadedTriangles); }
+MethodEnd ProcessShadedTriangles() { return DrawOverSource(RenderShadedTriangles); }
 void PreviewShadedTriangles(TBitmap& crop, TBitmap& p) { PreviewEmergence(RenderShadedTriangles, crop, p); }

@@ -5,18 +5,7 @@
 #include "engine/host.h"
 #include "engine/effects/pen_and_ink.h"
 
-MethodEnd ProcessPenandInkSketch() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.CenterImages();
-  TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing(work.Width(), work.Height());
-  RenderPenAndInk1(work, drawing);
-  // The engine applied "Soften edges" and the texture itself.
-  h.ResultPicture() = std::move(drawing);
-  return MethodEnd::Finalize;
-}
+MethodEnd ProcessPenandInkSketch() { return DrawFinishedFromCopy(RenderPenAndInk1); }
 
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p) {
   // The crop is the preview's own copy of the source, so the engine may change it.

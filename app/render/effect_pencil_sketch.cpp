@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kSketchAngle = 30;
+// The picture is turned with a margin that repeats its outermost pixels: turned alone, its
+// border against the empty corners of the turned picture would count as an edge and come back
+// as a dark line around the drawing. The margin lies outside the part that is cut out.
+constexpr int kSketchMargin = 6;
 
 }  // namespace
 
@@ -38,10 +42,13 @@ MethodEnd ProcessPencilSketch() {
     PumpNow();
     h.SetResultVisible(false);
 
-    if (h.UsePlgBltRotation)
+    if (h.UsePlgBltRotation) {
+      h.ResultPicture() = PadWithEdges(h.SourcePicture(), kSketchMargin);
       RotatePlg(h.ResultPicture(), float(kSketchAngle), true, clBlack, PlgBlt, true);
-    else
-      RotateForSketch(h.SourcePicture(), h.ResultPicture(), kSketchAngle);
+    } else {
+      TBitmap padded = PadWithEdges(h.SourcePicture(), kSketchMargin);
+      RotateForSketch(padded, h.ResultPicture(), kSketchAngle);
+    }
 
     SoftenBlur(h.ResultPicture());
     RenderPencilSketch1(h.ResultPicture(), work);
@@ -75,7 +82,7 @@ MethodEnd ProcessPencilSketch() {
 
 void PreviewPencilSketch(TBitmap& crop, TBitmap& p) {
   // Always the engine's own rotation here, whatever the start-up check found.
-  TBitmap a = crop;
+  TBitmap a = PadWithEdges(crop, kSketchMargin);
   TBitmap b;
   RotateForSketch(a, b, kSketchAngle);
   SoftenBlur(b);

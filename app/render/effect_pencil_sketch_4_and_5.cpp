@@ -32,12 +32,8 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p) {
 
 MethodEnd ProcessPencilSketch5() {
   EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
   // The result pane shows the source while the engine paints its layers over it.
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  Pump();  // between two copies of a whole picture
+  BeginOnSourceCopy();
   TBitmap drawing(h.SourcePicture().Width(), h.SourcePicture().Height());
   RenderPencilSketch5(h.SourcePicture(), drawing);
   // The engine applied "Soften edges" and the texture itself.

@@ -8,18 +8,7 @@
 #include "engine/operations/filters.h"
 #include "platform/graphics/raster.h"
 
-MethodEnd ProcessVivify() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing(work.Width(), work.Height());
-  RenderVivify(work, drawing);
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
-}
+MethodEnd ProcessVivify() { return DrawOverSource(RenderVivify); }
 
 void PreviewVivify(TBitmap& crop, TBitmap& p) {
   // The crop is the preview's own copy of the source, so the engine may change it.
@@ -52,18 +41,7 @@ void PreviewAlphaBlend(TBitmap& crop, TBitmap& p) {
   h.Busy = false;
 }
 
-MethodEnd ProcessSepia() {
-  EngineHost& h = Host();
-  h.Busy = true;
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.CenterImages();
-  TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing(work.Width(), work.Height());
-  RenderSepia(work, drawing);
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
-}
+MethodEnd ProcessSepia() { return DrawOverSource(RenderSepia); }
 
 void PreviewSepia(TBitmap& crop, TBitmap& p) {
   EngineHost& h = Host();

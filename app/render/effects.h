@@ -20,6 +20,13 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
+MethodEnd ProcessPainting3();
+void PreviewPainting3(TBitmap& crop, TBitmap& p);
+// 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
+// with the watercolour paper for 8 and the impasto paper otherwise.
+MethodEnd ProcessRegionGrowing();
+void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
 // 10 "Pixelation": square dabs of the local mean colour.
 MethodEnd ProcessColouredSquares();
 void PreviewColouredSquares(TBitmap& crop, TBitmap& p);
@@ -33,6 +40,12 @@ void PreviewVivify(TBitmap& crop, TBitmap& p);
 // the result.
 MethodEnd ProcessAlphaBlend();
 void PreviewAlphaBlend(TBitmap& crop, TBitmap& p);
+// 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
+MethodEnd ProcessCartoonify();
+void PreviewCartoonify(TBitmap& crop, TBitmap& p);
+// 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
+MethodEnd ProcessColourInk();
+void PreviewColourInk(TBitmap& crop, TBitmap& p);
 // 19 "Vintage photo": vignette, softening, old paper and sepia.
 MethodEnd ProcessSepia();
 void PreviewSepia(TBitmap& crop, TBitmap& p);
@@ -55,3 +68,9 @@ void PreviewShadedTriangles(TBitmap& crop, TBitmap& p);
 // by P1 degrees and turned back.
 MethodEnd ProcessHalfToneLines();
 void PreviewHalfToneLines(TBitmap& crop, TBitmap& p);
+// 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
+MethodEnd ProcessPainting9();
+void PreviewPainting9(TBitmap& crop, TBitmap& p);
+// 29 "Abstract": averaged layers of random squares and circles in the source's colours.
+MethodEnd ProcessAbstract();
+void PreviewAbstract(TBitmap& crop, TBitmap& p);

@@ -17,11 +17,16 @@ const EffectRunner kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {6, ProcessPainting3, PreviewPainting3},
+    {8, ProcessRegionGrowing, PreviewRegionGrowing},
+    {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {10, ProcessColouredSquares, PreviewColouredSquares},
     {11, ProcessColouredCircles, PreviewColouredCircles},
     {12, ProcessVivify, PreviewVivify},
     {13, ProcessAlphaBlend, PreviewAlphaBlend},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {17, ProcessCartoonify, PreviewCartoonify},
+    {18, ProcessColourInk, PreviewColourInk},
     {19, ProcessSepia, PreviewSepia},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {22, ProcessRandomPolygons, PreviewRandomPolygons},
@@ -29,6 +34,8 @@ const EffectRunner kRunners[] = {
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
     {25, ProcessShadedTriangles, PreviewShadedTriangles},
     {26, ProcessHalfToneLines, PreviewHalfToneLines},
+    {27, ProcessPainting9, PreviewPainting9},
+    {29, ProcessAbstract, PreviewAbstract},
 };
 
 std::span<const EffectRunner> Runners() { return kRunners; }
@@ -42,6 +49,56 @@ const EffectRunner* FindEffectRunner(int effect) {
   return nullptr;
 }
 
+TBitmap WorkingCopy(const TBitmap& picture) {
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  TBitmap copy = picture;
+  copy.SetPixelFormat(PixelFormat::pf24bit);
+  return copy;
+}
+
+void BeginOnSourceCopy() {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  EngineHost& h = Host();
+  h.Busy = true;
+  h.ZoomTo100();
+  // The result pane keeps the earlier result while the engine draws.
+  h.CenterImages();
+  TBitmap work = WorkingCopy(h.SourcePicture());
+  TBitmap drawing(work.Width(), work.Height());
+  engine(work, drawing);
+  h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  BeginOnSourceCopy();
+  // The engine reads its source between pumps: it gets a copy of its own.
+  const TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
+  return MethodEnd::Finalize;
+}
+
+MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  BeginOnSourceCopy();
+  TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
+  return MethodEnd::Finalize;
+}
+
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
   TBitmap crop(size, size);
   int x0 = std::max(origin.X, 0), y0 = std::max(origin.Y, 0);
@@ -52,13 +109,6 @@ TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
                     Rect(x0, y0, x1, y1));
   }
   return crop;
-}
-
-TBitmap WorkingCopy(const TBitmap& picture) {
-  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
-  TBitmap copy = picture;
-  copy.SetPixelFormat(PixelFormat::pf24bit);
-  return copy;
 }
 
 void CutCentre(TBitmap& r, int width, int height) {

@@ -2,6 +2,7 @@
 // The three ways an effect is run, shared by the main window, the parameters window's live
 // preview and the command-line render tool, so that none of them can drift from the others.
 // Everything reads and writes the program's state through the engine host.
+#include <functional>
 #include <span>
 
 #include "platform/graphics/bitmap.h"
@@ -27,13 +28,29 @@ struct EffectRunner {
 std::span<const EffectRunner> EffectRunners();
 const EffectRunner* FindEffectRunner(int effect);
 
+// A 24-bit copy of `picture` for an engine that changes its source in place; memory is
+// checked first.
+TBitmap WorkingCopy(const TBitmap& picture);
+
+// The start that many effect methods share: Busy, both panes at zoom 100 %, the result pane
+// showing a copy of the source while the engine draws, both panes centred.
+void BeginOnSourceCopy();
+
+// The main window's method for an effect whose engine changes a copy of the source and
+// finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,
+// the engine from a copy of the source into a new picture, which becomes the result as it is.
+MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst));
+
+// The main window's method for an effect drawn over the source: the shared start above, the
+// engine from a copy of the source into a new picture of its size, then FinishEffect from that
+// picture into the result.
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine);
+// The same for an engine that changes its copy of the source as it works.
+MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst));
+
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);
-
-// A 24-bit copy of `picture` for an engine that changes its source in place; the memory is
-// checked first.
-TBitmap WorkingCopy(const TBitmap& picture);
 
 // Brings a drawing made on a turned (and so larger) picture back to width x height: the centred
 // width x height part moves to the top-left corner and the picture is cut there.

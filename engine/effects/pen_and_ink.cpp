@@ -74,7 +74,7 @@ void FinishHatching(TBitmap& dst, const std::array<int, 3>& strengths) {
   }
   const int w = dst.Width(), h = dst.Height();
   for (int y = 1; y < h; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     std::uint8_t* row = dst.ScanLine(y);
     const std::int16_t* tileRow = &delta[std::size_t(y % th) * tw * 3];
     int x = 1, tx = 1 % tw;
@@ -103,11 +103,12 @@ inline int AbsDiff3(const std::uint8_t* a, const std::uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// Sketch 1's colour pass: tints the hatching with the source's hue and part of its saturation.
+// Sketch 1's colour pass: tints the hatching with the source's hue and part of its saturation,
+// weighted by P4 (read again after every pump).
 void TintHatching(const TBitmap& src, TBitmap& dst, int weight) {
   const int w = dst.Width(), h = dst.Height(), sb = src.BytesPerPixel();
   for (int y = 0; y < h; ++y) {
-    PumpAtRow(y);
+    if (PumpAtRowOutsidePreview(y)) weight = Host().Param(4);
     const std::uint8_t* s = src.ScanLine(y);
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < w; ++x, s += sb, d += 3) {
@@ -142,10 +143,7 @@ void RenderPenAndInk1(TBitmap& src, TBitmap& dst) {
 
   for (int y = 0; y < h; ++y) {
     ShowProgress(y - 1, h - 2, 3, 3);
-    if (!PreviewMode())
-      Pump();
-    else
-      PumpAtRow(y);  // a main render with the parameters window open
+    if (!PreviewMode()) Pump();
     if (Aborted()) return;
     const int threshold = host.Param(0), intensity = host.Param(1), offset = host.Param(3) - 128;
 
@@ -229,24 +227,22 @@ void RenderPenAndInk2(TBitmap& bmp) {
   TBitmap blurred = bmp;
   SoftenBlur(blurred);
 
-  // The picture at (9, 9) of a white frame 18 pixels larger; the left and top margins repeat
-  // its first nine columns and rows, the right and bottom margins stay white.
+  // The picture at (9, 9) of a frame 18 pixels larger whose margins hold copies of its edge
+  // regions in their own order: the first nine columns and rows on the left and top, the last
+  // nine on the right and bottom. A margin of another colour would move the neighbourhood means
+  // near the edges and draw a black stripe along them. Corners first, then the sides, then the
+  // picture itself, each draw covering the margins that the earlier ones filled wrongly.
   const int pw = w + 18;
   TBitmap padded(pw, h + 18);
   {
     TCanvas canvas(padded);
     // Each copy is a whole picture: pump between them, but, as the row loops do, not for a
     // picture shorter than a block of rows.
-    auto between = [h] {
-      if (h >= kPumpRows) Pump();
-    };
-    canvas.Draw(0, 0, bmp);
-    between();
-    canvas.Draw(9, 0, bmp);
-    between();
-    canvas.Draw(0, 9, bmp);
-    between();
-    canvas.Draw(9, 9, bmp);
+    const int at[9][2] = {{0, 0}, {18, 0}, {0, 18}, {18, 18}, {9, 0}, {9, 18}, {0, 9}, {18, 9}, {9, 9}};
+    for (int i = 0; i < 9; ++i) {
+      if (i > 0 && h >= kPumpRows) Pump();
+      canvas.Draw(at[i][0], at[i][1], bmp);
+    }
   }
   SoftenBlur(padded);
 

@@ -207,17 +207,12 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
       }
     }
 
-    const bool preview = PreviewMode();
-    if (kind == Kind::Sketch2 || !preview) ShowProgress(y * 100 / H, 99, 1, kind == Kind::Hatch ? 2 : 1);
+    if (kind == Kind::Sketch2 || !PreviewMode()) ShowProgress(y * 100 / H, 99, 1, kind == Kind::Hatch ? 2 : 1);
+    // Events run only here, and only outside preview mode.
     if (y % 20 == 0 && !PreviewMode()) {
       Pump();
       if (!h.RetouchMode) h.RefreshResult();
       if (Aborted()) return false;
-      fetchRows();
-    } else if (PreviewMode() && y > 0 && y % kPumpRows == 0) {
-      // A main render with the parameters window open: events only, the stop flag is read
-      // where it always was.
-      Pump();
       fetchRows();
     }
     readSliders();
@@ -267,11 +262,13 @@ void RenderPencilSketch3(const TBitmap& src, TBitmap& dst) {
   MakeWhiteSheet(colours, dst);
   if (!StrokePass(Kind::Sketch3, colours, dst, {})) return;
 
-  // Screen and multiply blends of the source over the drawing, weighted by P4.
-  const int p4 = Host().Param(4);
+  // Screen and multiply blends of the source over the drawing, weighted by P4. The pass keeps
+  // the window alive on large pictures but never reads the stop flag: only a stop seen at a
+  // checkpoint of the strokes leaves the drawing unfinished.
+  int p4 = Host().Param(4);
   const int W = colours.Width(), H = colours.Height();
   for (int y = 1; y <= H - 2; ++y) {
-    PumpAtRow(y);
+    if (PumpAtRowOutsidePreview(y)) p4 = Host().Param(4);
     const u8* a = colours.ScanLine(y) + 3;
     u8* b = dst.ScanLine(y) + 3;
     for (int i = 0; i < (W - 2) * 3; ++i) {
@@ -282,7 +279,8 @@ void RenderPencilSketch3(const TBitmap& src, TBitmap& dst) {
     }
   }
   view.copy = TBitmap();
-  if (!AdjustSaturation(dst, 25)) return;
+  // A stop during the saturation leaves its lower rows as they were; the finishing still runs.
+  AdjustSaturation(dst, 25);
   ApplyOwnOptions(dst);
   if (!PreviewMode()) ShowProgress(100, 100, 1, 1);
 }

@@ -61,7 +61,7 @@ inline int AbsDiff3(const u8* a, const u8* b) {
 void SoftenWhites(TBitmap& dst) {
   const int W = dst.Width(), H = dst.Height();
   for (int y = 1; y <= H - 2; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     u8* up = dst.ScanLine(y - 1);
     u8* row = dst.ScanLine(y);
     u8* down = dst.ScanLine(y + 1);
@@ -87,7 +87,7 @@ void TexturePaper(TBitmap& dst, const TBitmap& tile, int strength) {
   const int tb = tile.BytesPerPixel();
   const int W = dst.Width(), H = dst.Height();
   for (int y = 1; y < H; ++y) {
-    PumpAtRow(y);
+    PumpAtRowOutsidePreview(y);
     u8* p = dst.ScanLine(y) + 3;
     const u8* trow = tile.ScanLine(y % th);
     int tx = 1 % tw;

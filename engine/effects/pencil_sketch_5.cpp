@@ -77,7 +77,8 @@ class ResultPainter {
   int lo_ = 0, hi_ = 0;
 };
 
-// What every stage does at the end of each of its rows. Returns false when the stop flag is set.
+// What every stage does at the end of each of its rows. Returns false when the stop flag is set;
+// `pumped` tells the stage to read its sliders again.
 bool RowEnd(int y, int stage, int H, TBitmap& dst, Sheet& sheet, ResultPainter& painter,
             bool& pumped) {
   EngineHost& h = Host();
@@ -90,9 +91,10 @@ bool RowEnd(int y, int stage, int H, TBitmap& dst, Sheet& sheet, ResultPainter& 
     sheet.Fetch(dst);
     pumped = true;
   } else if (y % kPumpRows == 0) {
-    // Between the checkpoints: events only. The sliders are read again at the checkpoints.
+    // Between the checkpoints: events only, the stop flag is read where it always was.
     Pump();
     sheet.Fetch(dst);
+    pumped = true;
   }
   return !Aborted();
 }
@@ -161,8 +163,7 @@ bool HatchStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& 
   return true;
 }
 
-// Stages 2 and 3: pencil lines across the edges of the work copy. The angle is kept in single
-// precision.
+// Stages 2 and 3: pencil lines across the edges of the work copy.
 bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& painter, int stage,
                int strengthDiv, int lengthDiv) {
   EngineHost& h = Host();
@@ -190,6 +191,9 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
       const int m = (std::abs(Hz) + std::abs(V)) / strengthDiv;
       if (m < p0) continue;
       const int d = 255 - (r1[c] + r1[c + 1] + r1[c + 2]) / 3;
+      // The angle is kept in single precision, as the drawing is designed; its cosine and sine
+      // are then taken of that single value in double precision. Single-precision cosf and
+      // sinf would move some t * cos a across a whole number and shift the Floor by a pixel.
       const float a = std::atan2(float(V), float(Hz)) + 1.5707f;
       const double ca = std::cos(double(a)), sa = std::sin(double(a));
       const int n = m / lengthDiv;
@@ -211,10 +215,11 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
 }
 
 // The colour wash: each channel moves toward the screen blend of source and drawing by P4.
-void ColourWash(const TBitmap& work, TBitmap& dst, int p4) {
+void ColourWash(const TBitmap& work, TBitmap& dst) {
   const int W = work.Width(), H = work.Height();
+  int p4 = Host().Param(4);
   for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
+    if (PumpAtRow(y)) p4 = Host().Param(4);
     const u8* s = work.ScanLine(y);
     u8* d = dst.ScanLine(y);
     for (int i = 0; i < W * 3; ++i) {
@@ -256,13 +261,19 @@ void ShadeWithPencilTextures(const TBitmap& source, TBitmap& dst) {
     CopyStripTile(strip, tiles[std::size_t(k)], kTileW, kTileH, k % 5, k / 5);
     if (k >= 2 && k <= 7) Sharpen3x3(tiles[std::size_t(k)]);
   }
-  const int p2 = h.Param(2), p3 = h.Param(3);
-  const int keep = 255 - 2 * p2, blend = 2 * p2;
+  int p2 = 0, p3 = 0, keep = 0, blend = 0;
+  auto readSliders = [&] {
+    p2 = h.Param(2);
+    p3 = h.Param(3);
+    keep = 255 - 2 * p2;
+    blend = 2 * p2;
+  };
+  readSliders();
 
   // Tile numbers 10 and 11 (the lightest tones) read as white.
   std::array<const u8*, kTiles + 2> rows{};
   for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
+    if (PumpAtRow(y)) readSliders();
     for (int k = 0; k < kTiles; ++k) rows[std::size_t(k)] = tiles[std::size_t(k)].ScanLine(y % kTileH);
     const u8* s = source.ScanLine(y);
     u8* d = dst.ScanLine(y);
@@ -306,7 +317,7 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
 
   if (!h.RetouchMode) h.RefreshResult();
   ShadeWithPencilTextures(work, dst);
-  ColourWash(work, dst, h.Param(4));
+  ColourWash(work, dst);
   painter.MarkAll();
   sheet.Fetch(dst);
 

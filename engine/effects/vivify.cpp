@@ -70,7 +70,7 @@ void RenderVivify(TBitmap& src, TBitmap& dst) {
   }
 
   // The closing saturation runs to its end like the rest of the effect.
-  AdjustSaturation(dst, (h.Param(2) - 50) * 2, false);
+  AdjustSaturationToEnd(dst, (h.Param(2) - 50) * 2);
   if (h.Param(2) > 50) BoostSaturationAndLightness(dst, dst);
 
   ShowProgress(100, 100, 1, 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/contract.h"
+#include "engine/operations/colour_cache.h"
 #include "platform/graphics/arith.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +207,9 @@ void NegateBitmap(TBitmap& picture) {
   ApplyTable(picture, table);
 }
 
-bool AdjustSaturation(TBitmap& picture, int percent, bool stoppable) {
+namespace {
+
+bool SaturateRows(TBitmap& picture, int percent, bool stoppable) {
   // Each pixel depends only on itself, so adjusting a row in place gives the same picture as
   // working through a copy; a stop leaves the rows done adjusted and the rest as they were.
   // shift[d + 255] = percent * d / 100 for d = v - m, held within -256..256: beyond that every
@@ -232,6 +235,12 @@ bool AdjustSaturation(TBitmap& picture, int percent, bool stoppable) {
   }
   return true;
 }
+
+}  // namespace
+
+bool AdjustSaturation(TBitmap& picture, int percent) { return SaturateRows(picture, percent, true); }
+
+void AdjustSaturationToEnd(TBitmap& picture, int percent) { SaturateRows(picture, percent, false); }
 
 void AdjustContrast(TBitmap& picture, int pivot, int percent) {
   std::uint8_t table[256];
@@ -279,32 +288,6 @@ void ComputeMeanColour(const TBitmap& picture) {
 }
 
 namespace {
-
-// Both HLS boosts are functions of a pixel's colour alone. Photographs repeat colours a lot, so
-// a direct-mapped cache of colour -> result saves most conversions; a miss computes the colour
-// exactly as a hit would return it.
-class ColourCache {
- public:
-  ColourCache() : slots_(kSize, Slot{kEmpty, 0}) {}
-  template <class F>
-  std::uint32_t Get(std::uint32_t key, F&& compute) {
-    Slot& slot = slots_[(key * 0x9E3779B1u) >> (32 - kBits)];
-    if (slot.key != key) {
-      slot.key = key;
-      slot.value = compute(key);
-    }
-    return slot.value;
-  }
-
- private:
-  struct Slot {
-    std::uint32_t key, value;
-  };
-  static constexpr int kBits = 17;
-  static constexpr std::uint32_t kSize = 1u << kBits;
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no 24-bit colour has this value
-  std::vector<Slot> slots_;
-};
 
 // Writes f(colour) of every source pixel into dst; key and result are $00BBGGRR colours.
 template <class F>

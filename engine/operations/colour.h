@@ -29,9 +29,11 @@ void NegateBitmap(TBitmap& picture);
 // Moves each channel away from (percent > 0) or toward (percent < 0) the pixel's grey level
 // (r + g + b) / 3, row by row from the top. Pumps after each row outside preview mode and stops
 // when the stop flag is set: the rows done so far stay adjusted, the others unchanged.
-// Returns true when every row was done (false when a stop cut it short). With `stoppable`
-// false it never reads the stop flag and always adjusts every row.
-bool AdjustSaturation(TBitmap& picture, int percent, bool stoppable = true);
+// Returns true when every row was done (false when a stop cut it short).
+bool AdjustSaturation(TBitmap& picture, int percent);
+// The same over every row whatever the stop flag says, for a last step that must leave a
+// complete picture after a stop.
+void AdjustSaturationToEnd(TBitmap& picture, int percent);
 
 // Each channel v becomes v + (v - pivot) * percent / 100, clamped to 0..255.
 void AdjustContrast(TBitmap& picture, int pivot, int percent);

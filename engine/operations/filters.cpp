@@ -219,13 +219,11 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
   for (int i = 0; i <= rows1; ++i) {
     int t = 127;
     for (int j = 0; j <= cols1; ++j) t = StretchBlock<B>(picture, 10 * j, 10 * i, t, stretch);
+    // Events and the stop flag only outside preview mode: the preview's crop is short.
     if (!PreviewMode()) {
       if (amount == 20) ShowProgress(i, std::max(rows1, 1), 1, 2);
       Pump();
       if (Aborted()) return;
-    } else if (i % 6 == 5) {
-      // A main render runs here too while the parameters window is open: every 60 rows.
-      Pump();
     }
   }
   const int rows2 = (h - 15) / 10, cols2 = (w - 15) / 10;
@@ -239,8 +237,6 @@ void AdaptiveBlockContrastOf(TBitmap& picture, int amount) {
       if (amount == 20) ShowProgress(i, std::max(rows2, 1), 2, 2);
       Pump();
       if (Aborted()) return;
-    } else if (i % 6 == 5) {
-      Pump();
     }
   }
 }
@@ -310,20 +306,27 @@ void SoftenBlur(TBitmap& picture) {
   ByFormat(picture, [&]<int B>() { SoftenEdgesOf<B>(picture); });
 }
 
-void BoxBlur3x3(TBitmap& picture) {
+namespace {
+void BoxBlurRows(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
-    Interior3x3<B>(picture, [](int sum, int) { return std::uint8_t(sum / 9); });
+    Interior3x3<B>(picture, [](int sum, int) { return std::uint8_t(sum / 9); }, pumps);
   });
 }
 
-void Sharpen3x3(TBitmap& picture) {
+void SharpenRows(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
     Interior3x3<B>(picture, [](int sum, int v) {
       const int x = 5 * v - ((sum - v) >> 3);
       return std::uint8_t(x < 0 ? 0 : (x >= 1024 ? 255 : x >> 2));
-    });
+    }, pumps);
   });
 }
+}  // namespace
+
+void BoxBlur3x3(TBitmap& picture) { BoxBlurRows(picture, false); }
+void Sharpen3x3(TBitmap& picture) { SharpenRows(picture, false); }
+void BoxBlur3x3Pumping(TBitmap& picture) { BoxBlurRows(picture, true); }
+void Sharpen3x3Pumping(TBitmap& picture) { SharpenRows(picture, true); }
 
 void LocalContrast(TBitmap& picture, int percent) {
   // Only pixels with a right and a lower neighbour change.

@@ -224,6 +224,26 @@ void CropBitmap(TBitmap& bmp, int x1, int y1, int x2, int y2) {
   bmp = std::move(out);
 }
 
+TBitmap PadWithEdges(const TBitmap& src, int margin) {
+  const int w = src.Width(), h = src.Height();
+  if (w <= 0 || h <= 0) return TBitmap();
+  const int pw = CheckedSize(i64(w) + 2 * i64(margin)), ph = CheckedSize(i64(h) + 2 * i64(margin));
+  CheckAllocation(std::size_t(pw) * 3 * std::size_t(ph));
+  TBitmap out(pw, ph, PixelFormat::pf24bit);
+  const int sb = src.BytesPerPixel();
+  for (int y = 0; y < ph; ++y) {
+    const u8* s = src.ScanLine(std::clamp(y - margin, 0, h - 1));
+    u8* d = out.ScanLine(y);
+    for (int x = 0; x < pw; ++x, d += 3) {
+      const u8* p = s + std::size_t(std::clamp(x - margin, 0, w - 1)) * sb;
+      d[0] = p[0];
+      d[1] = p[1];
+      d[2] = p[2];
+    }
+  }
+  return out;
+}
+
 void SmoothResize(TBitmap& src, TBitmap& dst) {
   src.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetPixelFormat(PixelFormat::pf24bit);

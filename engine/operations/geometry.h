@@ -21,6 +21,11 @@ GrownSize RotatedBounds(int width, int height, int angle);
 // result is 24-bit. Parts of that rectangle outside the picture come out white.
 void CropBitmap(TBitmap& bmp, int x1, int y1, int x2, int y2);
 
+// `src` (24- or 32-bit) in the middle of a 24-bit picture `margin` pixels larger on every side,
+// whose margins repeat the picture's outermost rows and columns: a picture to turn or filter
+// without a border of another colour around it. An empty picture gives an empty one.
+TBitmap PadWithEdges(const TBitmap& src, int margin);
+
 // Bilinear resample of `src` into `dst` at the size the caller gave `dst`, stepping through the
 // source in 16.16 fixed point. Both pictures become 24-bit; equal sizes copy. An empty source
 // leaves `dst` as it is.

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
 
 namespace {
@@ -72,6 +73,24 @@ bool ParseInt(const std::string& s, int& value) {
 std::string LineError(std::size_t line, const std::string& what) {
   return "line " + std::to_string(line + 1) + ": " + what;
 }
+
+// Messages name effects and sliders as the parameters window shows them, and never repeat the
+// file's own bytes.
+std::string Text(int id) { return EnglishText().Text(id); }
+
+std::string EffectCalled(int effect) { return "\"" + EffectName(effect, Text) + "\""; }
+
+std::string SliderCalled(int effect, int k) {
+  static const char* const kOrdinals[5] = {"first", "second", "third", "fourth", "fifth"};
+  const int id = ParamCaptionIds[std::size_t(effect)][std::size_t(k)];
+  std::string caption = id >= 0 ? Text(id) : std::string();
+  while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+  while (!caption.empty() && caption.front() == ' ') caption.erase(caption.begin());
+  if (caption.empty()) return std::string("the ") + kOrdinals[k] + " slider";
+  return "the slider \"" + caption + "\"";
+}
+
+std::string ValueOf(int effect, int k) { return SliderCalled(effect, k) + " of " + EffectCalled(effect); }
 }  // namespace
 
 ParamRange ParamRangeOf(int effect, int k) {
@@ -119,22 +138,22 @@ ParamFileParse ParseParamFile(std::string_view data) {
   };
   for (int i = 0; i < kParamFileEffects; ++i) {
     const std::string header = "[" + std::to_string(i) + "]";
-    if (n >= lines.size()) return missing("the block of effect " + std::to_string(i));
+    if (n >= lines.size()) return missing("the values of " + EffectCalled(i));
     if (lines[n] != header) {
-      r.error = LineError(n, "\"" + header + "\" expected, found \"" + lines[n] + "\"");
+      r.error = LineError(n, "the values of " + EffectCalled(i) + " should begin with the line \"" + header + "\"");
       return r;
     }
     ++n;
     for (int k = 0; k < 5; ++k, ++n) {
-      if (n >= lines.size()) return missing("value P" + std::to_string(k) + " of effect " + std::to_string(i));
+      if (n >= lines.size()) return missing(ValueOf(i, k));
       int v = 0;
       if (!ParseInt(lines[n], v)) {
-        r.error = LineError(n, "\"" + lines[n] + "\" is not a whole number");
+        r.error = LineError(n, "the value of " + ValueOf(i, k) + " is not a whole number");
         return r;
       }
       ParamRange range = ParamRangeOf(i, k);
       if (v < range.min || v > range.max) {
-        r.error = LineError(n, "value " + std::to_string(v) + " of effect " + std::to_string(i) + " is outside " +
+        r.error = LineError(n, "the value " + std::to_string(v) + " of " + ValueOf(i, k) + " is outside " +
                                    std::to_string(range.min) + ".." + std::to_string(range.max));
         return r;
       }
@@ -143,13 +162,13 @@ ParamFileParse ParseParamFile(std::string_view data) {
   }
   if (n >= lines.size()) return missing("the effect-list item");
   if (!ParseInt(lines[n], r.file.item) || r.file.item < 0 || r.file.item >= kEffectListItems) {
-    r.error = LineError(n, "\"" + lines[n] + "\" is not an effect-list item (0 to 35)");
+    r.error = LineError(n, "the chosen effect is not an item of the effect list (0 to 35)");
     return r;
   }
   ++n;
   if (n >= lines.size()) return missing("the line \"" + std::string(kBrushSection) + "\"");
   if (lines[n] != kBrushSection) {
-    r.error = LineError(n, "\"" + std::string(kBrushSection) + "\" expected, found \"" + lines[n] + "\"");
+    r.error = LineError(n, "the line \"" + std::string(kBrushSection) + "\" is missing");
     return r;
   }
   ++n;

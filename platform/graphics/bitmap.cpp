@@ -24,7 +24,9 @@ void TBitmap::SetSize(int width, int height) {
   std::vector<std::uint8_t> data(bytes, 255);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
   std::size_t keepBytes = std::size_t(keepW) * BytesPerPixel();
-  for (int y = 0; y < keepH; ++y) std::memcpy(data.data() + y * stride, ScanLine(y), keepBytes);
+  // A picture of no width has no buffer to copy into (or out of).
+  if (keepBytes > 0)
+    for (int y = 0; y < keepH; ++y) std::memcpy(data.data() + y * stride, ScanLine(y), keepBytes);
   data_ = std::move(data);
   width_ = width;
   height_ = height;
@@ -87,6 +89,7 @@ void TBitmap::SetPixel(int x, int y, TColor colour) {
 bool TBitmap::operator==(const TBitmap& other) const {
   if (width_ != other.width_ || height_ != other.height_ || format_ != other.format_) return false;
   std::size_t bytes = std::size_t(width_) * BytesPerPixel();
+  if (bytes == 0) return true;
   for (int y = 0; y < height_; ++y)
     if (std::memcmp(ScanLine(y), other.ScanLine(y), bytes) != 0) return false;
   return true;

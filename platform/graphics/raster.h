@@ -72,6 +72,10 @@ class TCanvas {
 void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
                  const std::function<void(int y, int x0, int x1)>& run);
 
+// The columns that Ellipse(r) covers on row y with a one-pixel pen (fill and outline together):
+// left..right, unclipped. False when the row has none.
+bool EllipseRowSpan(const TRect& r, int y, int& left, int& right);
+
 // Parallelogram transfer: maps the `source` rectangle of `picture` onto the parallelogram whose
 // corners are points[0] (top-left), points[1] (top-right) and points[2] (bottom-left) of
 // `target`; each target pixel whose centre lies inside takes the source pixel under it.

@@ -274,7 +274,7 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
       cross.clear();
       for (std::size_t i = 0; i < n; ++i) {
         const TPoint& p = points[i];
-        const TPoint& q = points[(i + 1) % n];
+        const TPoint& q = points[i + 1 < n ? i + 1 : 0];
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
@@ -388,6 +388,16 @@ void TCanvas::Ellipse(const TRect& r) {
     prev = cur;
     cur = next;
   }
+}
+
+bool EllipseRowSpan(const TRect& r, int y, int& left, int& right) {
+  i64 a = i64(r.Right) - r.Left, bh = i64(r.Bottom) - r.Top;
+  if (a <= 0 || bh <= 0 || a > (i64(1) << 30) || bh > (i64(1) << 30)) return false;
+  RowSpan s = EllipseRow(r, y);
+  if (s.empty) return false;
+  left = int(s.left);
+  right = int(s.right);
+  return true;
 }
 
 // The outline is the ring of pixels along the rectangle's edges (columns Left and Right − 1,

@@ -31,6 +31,8 @@ class EventLoop : public QObject {
   // The idle handler may run now (used by the dispatcher hook and by tests).
   bool IdleAllowed() const;
   int PumpDepth() const { return pumpDepth_; }
+  // No modal loop of RunModal is open: the program stands at its main loop's level.
+  bool AtMainLevel() const { return allowedLevels_.size() == 1; }
 
   // Runs the idle handler now if the current level allows it (what the dispatcher does before
   // it blocks).

@@ -2,7 +2,8 @@
 // build embeds it from. Run by hand after a painter changes; the normal build only embeds the
 // committed files.
 //
-//   atelvion-generate OUTDIR                 writes OUTDIR/<Owner>/<Name>.<ext> for every picture
+//   atelvion-generate OUTDIR [FILE...]       writes OUTDIR/<Owner>/<Name>.<ext> for every picture,
+//                                            or only for the files named (Owner/Name.ext)
 //   atelvion-generate --contact-sheet FILE   all pictures, reduced, on one PNG sheet
 //   atelvion-generate --hashes               the pixel hashes the generator test compares
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/imageio.h"
 #include "resources/generate/catalogue.h"
@@ -29,8 +32,13 @@ std::vector<std::uint8_t> Encode(const PictureEntry& e, const TBitmap& picture) 
   return {};
 }
 
-int WriteAll(const std::string& outdir) {
+int WriteAll(const std::string& outdir, const std::vector<std::string>& only) {
+  for (const std::string& file : only)
+    if (std::none_of(BuiltinPictures().begin(), BuiltinPictures().end(),
+                     [&](const PictureEntry& e) { return PictureFileName(e) == file; }))
+      throw std::invalid_argument("no built-in picture " + file);
   for (const PictureEntry& e : BuiltinPictures()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), PictureFileName(e)) == only.end()) continue;
     TBitmap picture = PaintPicture(e);
     std::filesystem::path path = std::filesystem::path(outdir) / PictureFileName(e);
     std::filesystem::create_directories(path.parent_path());
@@ -137,9 +145,9 @@ int main(int argc, char** argv) {
     std::string a = argc > 1 ? argv[1] : "";
     if (a == "--contact-sheet" && argc == 3) return ContactSheet(argv[2]);
     if (a == "--hashes" && argc == 2) return Hashes();
-    if (argc == 2 && !a.empty() && a[0] != '-') return WriteAll(a);
+    if (argc >= 2 && !a.empty() && a[0] != '-') return WriteAll(a, std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr,
-                 "usage: atelvion-generate OUTDIR\n"
+                 "usage: atelvion-generate OUTDIR [Owner/Name.ext...]\n"
                  "       atelvion-generate --contact-sheet FILE.png\n"
                  "       atelvion-generate --hashes\n");
     return 2;

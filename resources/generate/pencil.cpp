@@ -51,52 +51,56 @@ constexpr double kGraphite = 32.0;
 
 TBitmap PaintPencilShadingTiles() {
   const int W = 256, H = 205;
-  Torus tooth = Tooth(W, H, 50, 2101);
   // Graphite builds up stroke over stroke: every stroke takes away a share of the light left, so
   // the tone is paper - (paper - graphite) x (1 - exp(-kGain x deposit)).
   const double kGain = 0.55;
   // Target mean of tile k: tone 44 + 20 k, so that tone rises in about the reader's 24-level
   // steps from heavy graphite to a light veil before the white of "tile 10".
   auto target = [](int k) { return 44.0 + 20.0 * k; };
-  // One growing pile of hatching strokes: each darker tile holds every stroke of the lighter ones
-  // plus more, laid in new directions as the tone deepens, the way an artist builds a tone.
+  // Each tile is a pile of hatching strokes of its own, laid until it reaches its tone, in new
+  // directions as the tone deepens, the way an artist builds a tone. Piles of their own (not
+  // one pile shown at ten depths) keep neighbouring tones from sharing strokes at the same
+  // places, which would show the tile's repeat across a drawing as a grid.
   const double angles[4] = {-0.62, 0.52, -1.30, 0.06};
-  Torus density(W, H);
-  const double n = double(W) * H;
-  double lightSum = n;  // sum of exp(-kGain x density)
-  auto meanTone = [&]() { return kPaper - (kPaper - kGraphite) * (1.0 - lightSum / n); };
   std::vector<Torus> snapshots(10);
-  Rng rng(2102);
-  double ox = rng.Real(), oy = rng.Real();
-  int next = 9;  // the next tile to take, from the lightest down
-  for (int i = 0; i < 20000 && next >= 0; ++i) {
-    double tone = meanTone();
-    while (next >= 0 && tone <= target(next) + 1.0) snapshots[std::size_t(next--)] = density;
-    if (next < 0) break;
-    // Directions join as the tone deepens: parallel hatching first, then cross-hatching.
-    int directions = tone > 190 ? 1 : (tone > 150 ? 2 : (tone > 105 ? 3 : 4));
-    double depth = Clamp01((255.0 - tone) / 211.0);
-    // Even spread over the tile (a two-dimensional low-discrepancy sequence).
-    double fx = ox + i * 0.7548776662466927, fy = oy + i * 0.5698402909980532;
-    double cx = (fx - std::floor(fx)) * W, cy = (fy - std::floor(fy)) * H;
-    double angle = angles[rng.Below(directions)] + rng.Normal() * 0.06;
-    double len = rng.Range(60, 150);
-    double hw = rng.Range(1.0, 2.0);
-    double pressure = Clamp01((0.4 + 0.5 * depth) * rng.Range(0.6, 1.3));
-    auto pts = CurvedStroke(rng, cx - 0.5 * len * std::cos(angle), cy - 0.5 * len * std::sin(angle), angle, len, hw,
-                            pressure, rng.Range(-3.0, 3.0), 0.3, 0.25, 0.35, int(len / 6) + 2);
-    StrokePatch s = RasterStroke(pts);
-    // The worn point lays a few finer streaks side by side.
-    double streakPhase = rng.Range(0, 6.28), streaks = rng.Range(1.0, 2.5);
-    ForEachStrokePixel(s, W, H, true, [&](int x, int y, double ink, double, double across) {
-      double& d = density.at(x, y);
-      double before = std::exp(-kGain * d);
-      double streak = 0.8 + 0.2 * std::sin(3.14159265 * streaks * across + streakPhase);
-      d += Deposit(ink * streak, tooth.at(x, y));
-      lightSum += std::exp(-kGain * d) - before;
-    });
+  for (int k = 0; k < 10; ++k) {
+    // The paper's grain too is drawn anew for every tile: a grain shared by all tones would
+    // repeat with the tile under every tone of a drawing.
+    const Torus tooth = Tooth(W, H, 50, 2101 + 7 * std::uint64_t(k));
+    Torus density(W, H);
+    const double n = double(W) * H;
+    double lightSum = n;  // sum of exp(-kGain x density)
+    auto meanTone = [&]() { return kPaper - (kPaper - kGraphite) * (1.0 - lightSum / n); };
+    Rng rng(2102 + 7 * std::uint64_t(k));
+    double ox = rng.Real(), oy = rng.Real();
+    for (int i = 0; i < 20000; ++i) {
+      double tone = meanTone();
+      if (tone <= target(k) + 1.0) break;
+      // Directions join as the tone deepens: parallel hatching first, then cross-hatching.
+      int directions = tone > 190 ? 1 : (tone > 150 ? 2 : (tone > 105 ? 3 : 4));
+      double depth = Clamp01((255.0 - tone) / 211.0);
+      // Even spread over the tile (a two-dimensional low-discrepancy sequence).
+      double fx = ox + i * 0.7548776662466927, fy = oy + i * 0.5698402909980532;
+      double cx = (fx - std::floor(fx)) * W, cy = (fy - std::floor(fy)) * H;
+      double angle = angles[rng.Below(directions)] + rng.Normal() * 0.06;
+      double len = rng.Range(60, 150);
+      double hw = rng.Range(1.0, 2.0);
+      double pressure = Clamp01((0.4 + 0.5 * depth) * rng.Range(0.6, 1.3));
+      auto pts = CurvedStroke(rng, cx - 0.5 * len * std::cos(angle), cy - 0.5 * len * std::sin(angle), angle, len,
+                              hw, pressure, rng.Range(-3.0, 3.0), 0.3, 0.25, 0.35, int(len / 6) + 2);
+      StrokePatch s = RasterStroke(pts);
+      // The worn point lays a few finer streaks side by side.
+      double streakPhase = rng.Range(0, 6.28), streaks = rng.Range(1.0, 2.5);
+      ForEachStrokePixel(s, W, H, true, [&](int x, int y, double ink, double, double across) {
+        double& d = density.at(x, y);
+        double before = std::exp(-kGain * d);
+        double streak = 0.8 + 0.2 * std::sin(3.14159265 * streaks * across + streakPhase);
+        d += Deposit(ink * streak, tooth.at(x, y));
+        lightSum += std::exp(-kGain * d) - before;
+      });
+    }
+    snapshots[std::size_t(k)] = density;
   }
-  while (next >= 0) snapshots[std::size_t(next--)] = density;
 
   TBitmap sheet(5 * W, 2 * H, PixelFormat::pf24bit);
   for (int k = 0; k < 10; ++k) {
@@ -168,18 +172,32 @@ TBitmap PaintPencilStroke(int which) {
 
 namespace {
 
-// A family of parallel ink lines on the 100 x 200 tile, given by whole numbers a and b: the lines
-// are where a x / 100 + b y / 200 + phase is a whole number, so the family repeats exactly with
-// the tile. Lines wobble like a hand-drawn line and break into strokes with tapered ends.
+constexpr int kHatchW = 100, kHatchH = 200;
+
+// A family of parallel pen lines on the 100 x 200 tile, given by whole numbers a and b: the
+// lines lie where a x / 100 + b y / 200 + phase is a whole number, so the family repeats
+// exactly with the tile. On the torus such a family is only gcd(a, b) closed lines, each many
+// tiles long; every line is broken into strokes of its own lengths, tilted a little each, so
+// that neither the stroke ends nor the gaps line up with those of the next line or the next
+// tile.
 struct LineFamily {
   int a, b;
-  double phase;
-  bool evenOnly;      // only every second line (the sparser version of the same family)
-  double oddScale;    // width of the in-between lines relative to the others
-  double gapLevel;    // higher: more and longer breaks between strokes
+  double strokeMin, strokeMax;  // stroke lengths in pixels
+  double gapMin, gapMax;        // gaps between strokes
+  double width = 1.0;           // relative width of the family's lines
 };
 
-constexpr int kHatchW = 100, kHatchH = 200;
+struct Stroke {
+  double start, end;  // along the line, from its start offset
+  double tilt;        // sideways pixels per pixel along: a stroke drawn at its own angle
+  double shift;       // sideways offset of the stroke's middle
+  double width, ink;
+};
+
+struct Line {
+  double offset;  // where along the line its strokes begin
+  std::vector<Stroke> strokes;
+};
 
 int Gcd(int a, int b) {
   a = a < 0 ? -a : a;
@@ -192,103 +210,152 @@ int Gcd(int a, int b) {
   return a == 0 ? 1 : a;
 }
 
-struct FamilyNoise {
-  Torus wobble, gaps, width;
-};
-
-// Coverage of one family at every pixel for a width multiplier; the per-family noises are fixed.
-Torus FamilyCoverage(const LineFamily& f, const FamilyNoise& nz, double widthMul, std::uint64_t seed) {
-  const double nx = double(f.a) / kHatchW, ny = double(f.b) / kHatchH;
-  const double nlen = std::sqrt(nx * nx + ny * ny);
-  const double spacing = 1.0 / nlen;
-  const double dx = -ny / nlen, dy = nx / nlen;  // along the lines
-  const int g = Gcd(f.a, f.b);
-  Torus cov(kHatchW, kHatchH);
-  for (int y = 0; y < kHatchH; ++y) {
-    for (int x = 0; x < kHatchW; ++x) {
-      double p = nx * x + ny * y + f.phase + 0.3 * nz.wobble.at(x, y) / spacing;
-      double id = std::floor(p + 0.5);
-      long long line = (long long)id;
-      int key = Wrap(int(line % g), g);
-      // Lines drawn by hand are not evenly spaced: each sits a little off its place.
-      double offset = (HashUnit(key, 11, seed) - 0.5) * 0.3;
-      double dist = std::fabs(p - id - offset) * spacing;
-      bool odd = (line & 1) != 0;
-      if (f.evenOnly && odd) continue;
-      double lineRand = HashUnit(key, 7, seed);
-      double shift = HashUnit(key, 3, seed) * 400.0;
-      double gv = nz.gaps.Sample(x + shift * dx, y + shift * dy);
-      double keep = SmoothStep(f.gapLevel, f.gapLevel + 0.45, gv);
-      if (keep <= 0) continue;
-      double hw = 0.5 * widthMul * (0.85 + 0.3 * lineRand) * (1.0 + 0.18 * nz.width.at(x, y)) *
-                  (0.35 + 0.65 * keep) * (odd ? f.oddScale : 1.0);
-      double c = Clamp01(hw + 0.5 - dist) * Clamp01(keep * 2.5);
-      cov.at(x, y) = c * (0.9 + 0.1 * lineRand);
-    }
+// s and t with a s + b t = gcd(a, b), for a, b not both 0 (either sign).
+void Bezout(int a, int b, long long& s, long long& t) {
+  long long r0 = a < 0 ? -a : a, r1 = b < 0 ? -b : b, s0 = 1, s1 = 0, t0 = 0, t1 = 1;
+  while (r1 != 0) {
+    long long q = r0 / r1;
+    long long r2 = r0 - q * r1, s2 = s0 - q * s1, t2 = t0 - q * t1;
+    r0 = r1, r1 = r2, s0 = s1, s1 = s2, t0 = t1, t1 = t2;
   }
-  return cov;
+  s = a < 0 ? -s0 : s0;
+  t = b < 0 ? -t0 : t0;
 }
+
+// One family laid out on the tile: its lines, their strokes, and the geometry to find, for a
+// pixel, the stroke that may cover it.
+class HatchFamily {
+ public:
+  HatchFamily(const LineFamily& f, std::uint64_t seed) : f_(f), g_(Gcd(f.a, f.b)) {
+    nx_ = double(f.a) / kHatchW;
+    ny_ = double(f.b) / kHatchH;
+    const double nlen = std::sqrt(nx_ * nx_ + ny_ * ny_);
+    spacing_ = 1.0 / nlen;
+    dx_ = -ny_ / nlen;
+    dy_ = nx_ / nlen;
+    // A line closes after the lattice step (100 b / g, -200 a / g), which lies along it.
+    const double vx = 100.0 * f.b / g_, vy = -200.0 * f.a / g_;
+    closed_ = std::sqrt(vx * vx + vy * vy);
+    Bezout(f.a, f.b, bs_, bt_);
+    Rng rng(seed);
+    phase_ = rng.Real();
+    lines_.resize(std::size_t(g_));
+    for (Line& line : lines_) {
+      line.offset = rng.Range(0, closed_);
+      // Strokes and gaps drawn in turn, then stretched a little so that they fill the closed
+      // line exactly.
+      std::vector<double> parts;
+      double total = 0;
+      while (total < closed_ || parts.size() < 2) {
+        double len = rng.Range(f.strokeMin, f.strokeMax), gap = rng.Range(f.gapMin, f.gapMax);
+        parts.push_back(len);
+        parts.push_back(gap);
+        total += len + gap;
+      }
+      const double k = closed_ / total;
+      double at = 0;
+      for (std::size_t i = 0; i < parts.size(); i += 2) {
+        Stroke st;
+        st.start = at;
+        st.end = at + parts[i] * k;
+        st.tilt = rng.Normal() * 0.02;
+        st.shift = rng.Normal() * 0.1 * spacing_;
+        st.width = 0.85 + 0.3 * rng.Real();
+        st.ink = 0.88 + 0.12 * rng.Real();
+        line.strokes.push_back(st);
+        at += (parts[i] + parts[i + 1]) * k;
+      }
+    }
+    wobble_ = Fbm(kHatchW, kHatchH, 2, 4, 2, 0.5, seed + 1);
+    width_ = Fbm(kHatchW, kHatchH, 5, 10, 2, 0.5, seed + 2);
+  }
+
+  // Ink coverage (0..1) of the family at pixel (x, y) for a width multiplier.
+  double Coverage(int x, int y, double widthMul) const {
+    const double p = nx_ * x + ny_ * y + phase_ + 0.35 * wobble_.at(x, y) / spacing_;
+    const double base = std::floor(p);
+    double best = 0;
+    for (double id : {base, base + 1.0}) best = std::max(best, LineCoverage(x, y, p, id, widthMul));
+    return best;
+  }
+
+ private:
+  double LineCoverage(int x, int y, double p, double id, double widthMul) const {
+    // The closed line this is: id modulo gcd(a, b), reached by a whole lattice step.
+    const long long n = (long long)id;
+    const long long key = ((n % g_) + g_) % g_;
+    const long long m = (n - key) / g_;
+    const double px = x - 100.0 * double(bs_ * m), py = y - 200.0 * double(bt_ * m);
+    double u = dx_ * px + dy_ * py;
+    const Line& line = lines_[std::size_t(key)];
+    u = u - line.offset;
+    u -= closed_ * std::floor(u / closed_);
+    // The stroke whose span holds u (strokes are sorted and cover [0, closed) with gaps).
+    auto it = std::upper_bound(line.strokes.begin(), line.strokes.end(), u,
+                               [](double v, const Stroke& s) { return v < s.start; });
+    if (it == line.strokes.begin()) return 0;
+    const Stroke& s = *(it - 1);
+    if (u >= s.end) return 0;
+    const double mid = 0.5 * (s.start + s.end);
+    const double across = (p - id) * spacing_ - s.shift - s.tilt * (u - mid);
+    // Pen lines swell a little and taper at both ends.
+    const double taper = Clamp01(std::fmin(u - s.start, s.end - u) / 2.5);
+    const double hw = 0.5 * widthMul * f_.width * s.width * (1.0 + 0.15 * width_.at(x, y)) * (0.45 + 0.55 * taper);
+    return Clamp01(hw + 0.5 - std::fabs(across)) * s.ink;
+  }
+
+  LineFamily f_;
+  int g_;
+  double nx_, ny_, dx_, dy_, spacing_, closed_, phase_ = 0;
+  long long bs_ = 0, bt_ = 0;
+  std::vector<Line> lines_;
+  Torus wobble_, width_;
+};
 
 }  // namespace
 
 TBitmap PaintHatchTiles() {
-  const LineFamily diagUp{14, 28, 0.20, false, 0.8, -1.5};     // "/" lines, 5 px apart
-  const LineFamily diagDown{14, -28, 0.65, false, 0.8, -1.5};  // "\" lines
-  const LineFamily across{4, 40, 0.35, false, 0.8, -1.4};      // nearly horizontal
-  const LineFamily down{20, -10, 0.15, false, 0.8, -1.4};      // steep
-  auto sparse = [](LineFamily f, double gap) {
-    f.evenOnly = true;
-    f.gapLevel = gap;
-    return f;
-  };
-  auto gapped = [](LineFamily f, double gap, double oddScale) {
-    f.gapLevel = gap;
-    f.oddScale = oddScale;
-    return f;
-  };
-  // Tile 0 is the densest cross-hatching (darkest tone), tile 8 sparse single lines.
+  // Tile k serves the tones of level k (tone div 26) and blends toward the next: its mean is
+  // the middle of the level, 13 + 26 k, for tiles 0 to 7. Tile 8 serves the lightest tones,
+  // blended toward white paper: a few sparse strokes at about 245, so highlights stay white.
+  const double targets[9] = {13, 39, 65, 91, 117, 143, 169, 195, 245};
+  // As an ink artist builds a tone: one direction of hatching in the light tones, a second
+  // from the middle tones down, then a third and a fourth for the darkest. Every tile draws
+  // its own lines at its own slightly different angles and spacing, so that a tone never
+  // shows the lines of its neighbours at the same places.
+  using F = LineFamily;
   const std::vector<std::vector<LineFamily>> tiles = {
-      {diagUp, diagDown, across, down},
-      {diagUp, diagDown, across, sparse(down, -1.1)},
-      {diagUp, diagDown, gapped(across, -1.1, 0.8)},
-      {diagUp, diagDown, sparse(across, -1.0)},
-      {diagUp, gapped(diagDown, -1.1, 0.85)},
-      {diagUp, sparse(diagDown, -0.9)},
-      {gapped(diagUp, -1.7, 0.9)},
-      {gapped(diagUp, -1.3, 0.7)},
-      {sparse(diagUp, -0.8)},
+      {F{17, 33, 30, 70, 1, 3}, F{16, -31, 30, 70, 1, 3}, F{3, 45, 30, 70, 1, 3}, F{21, -9, 30, 70, 1, 3}},
+      {F{16, 31, 25, 60, 2, 5}, F{15, -30, 25, 60, 2, 5}, F{4, 44, 25, 60, 2, 6, 0.8}},
+      {F{15, 30, 25, 55, 2, 6}, F{14, -28, 25, 55, 2, 6}, F{3, 41, 20, 45, 4, 12, 0.7}},
+      {F{14, 29, 25, 50, 2, 7}, F{13, -27, 20, 45, 3, 9, 0.9}},
+      {F{13, 26, 25, 50, 2, 7}, F{11, -23, 15, 35, 6, 18, 0.8}},
+      {F{15, 29, 30, 60, 2, 6}},
+      {F{13, 27, 25, 50, 3, 8}},
+      {F{12, 25, 18, 40, 4, 11}},
+      {F{9, 19, 6, 16, 20, 55}},
   };
-  const double targets[9] = {30, 52, 76, 100, 124, 148, 170, 196, 228};
-  // The same noises for a family in every tile, so that a line keeps its course and breaks as
-  // the tone changes.
-  auto noiseFor = [](std::uint64_t seed) {
-    FamilyNoise n;
-    n.wobble = Fbm(kHatchW, kHatchH, 2, 4, 2, 0.4, seed);
-    n.gaps = Fbm(kHatchW, kHatchH, 3, 6, 2, 0.4, seed + 1);
-    n.width = Fbm(kHatchW, kHatchH, 4, 8, 2, 0.5, seed + 2);
-    return n;
-  };
-  const FamilyNoise noises[4] = {noiseFor(2301), noiseFor(2311), noiseFor(2321), noiseFor(2331)};
-  auto familyIndex = [&](const LineFamily& f) { return f.a == 14 ? (f.b > 0 ? 0 : 1) : (f.a == 4 ? 2 : 3); };
   Torus paper = Fbm(kHatchW, kHatchH, 10, 20, 2, 0.5, 2341);
+  constexpr double kInk = 10.0;
 
   TBitmap sheet(3 * kHatchW, 3 * kHatchH, PixelFormat::pf24bit);
   for (int k = 0; k < 9; ++k) {
+    std::vector<HatchFamily> families;
+    for (std::size_t i = 0; i < tiles[std::size_t(k)].size(); ++i)
+      families.emplace_back(tiles[std::size_t(k)][i], 2400 + 10 * std::uint64_t(k) + i);
     auto render = [&](double widthMul) {
-      Torus clear(kHatchW, kHatchH, 1.0);
-      for (const LineFamily& f : tiles[std::size_t(k)]) {
-        int fi = familyIndex(f);
-        Torus c = FamilyCoverage(f, noises[fi], widthMul, 2400 + std::uint64_t(fi));
-        for (std::size_t i = 0; i < clear.v.size(); ++i) clear.v[i] *= 1.0 - 0.97 * c.v[i];
-      }
       Torus t(kHatchW, kHatchH);
-      for (std::size_t i = 0; i < t.v.size(); ++i) {
-        double white = 252.0 + 1.5 * paper.v[i];
-        t.v[i] = 14.0 + (white - 14.0) * clear.v[i];
-      }
+      for (int y = 0; y < kHatchH; ++y)
+        for (int x = 0; x < kHatchW; ++x) {
+          // Ink over ink darkens further: each line lets 3 % of what is under it through.
+          double clear = 1.0;
+          for (const HatchFamily& f : families) clear *= 1.0 - 0.97 * f.Coverage(x, y, widthMul);
+          const double white = 252.0 + 1.5 * paper.at(x, y);
+          t.at(x, y) = kInk + (white - kInk) * clear;
+        }
       return t;
     };
-    double mul = SolveForMean(0.3, 6.0, targets[k], [&](double m) { return render(m).Mean(); }, 24);
+    const double mul = SolveForMean(0.2, 9.0, targets[k], [&](double m) { return render(m).Mean(); }, 30);
     PutTile(sheet, GreyBitmap(render(mul), kHatchW, kHatchH), (k % 3) * kHatchW, (k / 3) * kHatchH);
   }
   return sheet;

@@ -35,8 +35,10 @@ double RingArc(double px, double py, double cx, double cy, double r, double hw, 
 
 double Union(std::initializer_list<double> ds) { return *std::min_element(ds.begin(), ds.end()); }
 
-TBitmap Draw(const std::vector<Layer>& layers, int size = 32) {
+// `under` paints what lies beneath the icon (a glow) before its shadow.
+TBitmap Draw(const std::vector<Layer>& layers, int size = 32, const std::function<void(Canvas&)>& under = {}) {
   Canvas c(size, size);
+  if (under) under(c);
   // One shadow for the whole icon, down and right.
   ForBox(size, size, 0, 0, size, size, [&](int x, int y, double px, double py) {
     double d = 1e9;
@@ -68,7 +70,8 @@ TBitmap Greyed(const std::vector<Layer>& layers) {
 
 const Rgb kBlue = Bytes(70, 140, 220), kYellow = Bytes(240, 190, 70), kPaper = Bytes(240, 240, 235),
           kGreen = Bytes(90, 180, 100), kRed = Bytes(220, 80, 70), kGrey = Bytes(120, 125, 135),
-          kDark = Bytes(105, 112, 125), kOrange = Bytes(235, 140, 60), kBrown = Bytes(150, 100, 60);
+          kDark = Bytes(105, 112, 125), kOrange = Bytes(235, 140, 60), kBrown = Bytes(150, 100, 60),
+          kOutline = Bytes(62, 70, 86);
 
 // A curved arrow for undo (dir -1, pointing left) and redo (dir 1).
 std::vector<Layer> ArrowLayers(int dir, Rgb colour) {
@@ -113,14 +116,16 @@ std::vector<Layer> IconLayers(int n) {
       return {{[](double x, double y) { return RoundBox(x, y, 16, 16, 12.5, 12.5, 2); }, kBlue},
               {[](double x, double y) { return RoundBox(x, y, 16, 9, 7, 5, 0.5); }, kPaper},
               {[](double x, double y) { return RoundBox(x, y, 16, 22, 8, 5.5, 1); }, kDark}};
-    case 3:  // copy: two sheets
-      return {{[](double x, double y) { return RoundBox(x, y, 12, 12, 8, 9.5, 1.2); }, Bytes(200, 205, 215)},
-              {[](double x, double y) { return RoundBox(x, y, 19, 19, 8, 9.5, 1.2); }, kPaper},
+    case 3:  // copy: two sheets, each with a dark edge so that they stand out on light toolbars too
+      return {{[](double x, double y) { return RoundBox(x, y, 12, 12, 9, 10.5, 1.6); }, kOutline},
+              {[](double x, double y) { return RoundBox(x, y, 12, 12, 7.6, 9.1, 1.0); }, Bytes(190, 205, 228)},
+              {[](double x, double y) { return RoundBox(x, y, 19, 19, 9, 10.5, 1.6); }, kOutline},
+              {[](double x, double y) { return RoundBox(x, y, 19, 19, 7.6, 9.1, 1.0); }, kPaper},
               {[](double x, double y) {
-                 return Union({Capsule(x, y, 15, 15, 23, 15, 0.7), Capsule(x, y, 15, 19, 23, 19, 0.7),
-                               Capsule(x, y, 15, 23, 21, 23, 0.7)});
+                 return Union({Capsule(x, y, 15, 15, 23, 15, 0.8), Capsule(x, y, 15, 19, 23, 19, 0.8),
+                               Capsule(x, y, 15, 23, 21, 23, 0.8)});
                },
-               kGrey}};
+               kBlue}};
     case 4:  // paste: a clipboard
       return {{[](double x, double y) { return RoundBox(x, y, 16, 17.5, 11, 12.5, 2); }, kBrown},
               {[](double x, double y) { return RoundBox(x, y, 16, 19, 8, 9.5, 0.8); }, kPaper},
@@ -172,14 +177,15 @@ std::vector<Layer> IconLayers(int n) {
                                Circle(x, y, 16, 24, 2.1)});
                },
                kPaper}};
-    case 14:  // a coffee
-      return {{[](double x, double y) { return std::fabs(Circle(x, y, 24, 18, 4)) - 1.5; }, kPaper},
-              {[](double x, double y) { return RoundBox(x, y, 14, 18, 9, 9, 3); }, kPaper},
-              {[](double x, double y) { return RoundBox(x, y, 14, 11.5, 7, 1.6, 1); }, kBrown},
+    case 14:  // a coffee: a white cup with a dark edge, dark coffee and warm steam
+      return {{[](double x, double y) { return std::fabs(Circle(x, y, 24, 18, 4)) - 2.0; }, kOutline},
+              {[](double x, double y) { return RoundBox(x, y, 14, 18, 10.2, 10.2, 3.6); }, kOutline},
+              {[](double x, double y) { return RoundBox(x, y, 14, 18, 8.8, 8.8, 2.8); }, kPaper},
+              {[](double x, double y) { return RoundBox(x, y, 14, 11.5, 7, 1.8, 1); }, Bytes(110, 65, 35)},
               {[](double x, double y) {
-                 return Union({Capsule(x, y, 11, 2, 11, 6, 0.9), Capsule(x, y, 16, 1, 16, 6, 0.9)});
+                 return Union({Capsule(x, y, 11, 2, 11, 6, 1.0), Capsule(x, y, 16, 1, 16, 6, 1.0)});
                },
-               Bytes(180, 180, 180)}};
+               kOrange}};
     case 15:
       return MagnifierLayers(0);
     case 16:
@@ -193,6 +199,31 @@ std::vector<Layer> IconLayers(int n) {
 }  // namespace
 
 TBitmap PaintToolbarIcon(int n) { return Draw(IconLayers(n)); }
+
+TBitmap PaintScriptIcon(bool highlighted) {
+  // A rolled script: a sheet with written lines between two rolls; the highlighted picture is
+  // the same in brighter colours on a soft glow.
+  const Rgb paper = highlighted ? Bytes(255, 250, 225) : Bytes(236, 228, 200);
+  const Rgb roll = highlighted ? Bytes(250, 200, 90) : Bytes(205, 150, 70);
+  const Rgb ink = highlighted ? Bytes(40, 110, 200) : Bytes(70, 90, 120);
+  std::vector<Layer> layers = {
+      {[](double x, double y) { return RoundBox(x, y, 14, 14, 8.6, 10.6, 1.2); }, kOutline},
+      {[](double x, double y) { return RoundBox(x, y, 14, 14, 7.4, 9.4, 0.8); }, paper},
+      {[](double x, double y) { return Union({Capsule(x, y, 5, 4.5, 23, 4.5, 2.4), Capsule(x, y, 5, 23.5, 23, 23.5, 2.4)}); },
+       roll},
+      {[](double x, double y) {
+         return Union({Capsule(x, y, 9, 10, 19, 10, 0.75), Capsule(x, y, 9, 14, 19, 14, 0.75),
+                       Capsule(x, y, 9, 18, 16, 18, 0.75)});
+       },
+       ink}};
+  if (!highlighted) return Draw(layers, 28);
+  return Draw(layers, 28, [](Canvas& c) {
+    ForBox(28, 28, 0, 0, 28, 28, [&](int x, int y, double px, double py) {
+      const double d = RoundBox(px, py, 14, 14, 12.5, 12.5, 5);
+      c.Over(x, y, Bytes(150, 200, 255), 0.35 * Clamp01(1.0 - std::fabs(d + 3.0) / 7.0));
+    });
+  });
+}
 
 TBitmap PaintToolbarIconOff(int n) { return Greyed(IconLayers(n)); }
 

@@ -76,4 +76,9 @@ TEST_F(NoFilterTest, PreviewFinishesTheCrop) {
   RunPreviewCase();
   EXPECT_FALSE(host.Busy);
   EXPECT_EQ(host.PreviewResult, Finished(MakePreviewCrop(host.Source, {130, 90}, 275)));
+
+  // At 100 % the preview shows the crop pixel for pixel, its last row and column included.
+  host.CropSize = 220;
+  RunPreviewCase();
+  EXPECT_EQ(host.Preview, Finished(MakePreviewCrop(host.Source, {130, 90}, 220)));
 }

@@ -97,16 +97,19 @@ TEST(ParamFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
     const char* expected;  // part of the error
   } cases[] = {
       {"empty", "", "ends early"},
-      {"missing value line", Damaged(3, nullptr), "\"[1]\" is not a whole number"},
-      {"text for a number", Damaged(2, "ten"), "line 3: \"ten\" is not a whole number"},
-      {"value above the range", Damaged(2, "256"), "outside 0..255"},
+      {"missing value line", Damaged(3, nullptr),
+       "line 6: the value of the slider \"Level of contrast\" of \"Pencil sketch 1\" is not a whole number"},
+      {"a slider without caption", Damaged(6 + 5, "x"), "the fifth slider of \"Pencil sketch 2 (b&w)\""},
+      {"text for a number", Damaged(2, "zehn"),
+       "line 3: the value of the slider \"Edge intensity\" of \"Pencil sketch 1\" is not a whole number"},
+      {"value above the range", Damaged(2, "256"), "value 256 of the slider \"Edge intensity\" of \"Pencil sketch 1\" is outside 0..255"},
       {"P2 above 100", Damaged(3, "101"), "outside 0..100"},
-      {"P1 of painting 3 below 1", Damaged(6 * 6 + 2, "0"), "outside 1..10"},
+      {"P1 of painting 3 below 1", Damaged(6 * 6 + 2, "0"), "\"Size of paintbrush\" of \"Painting 3 (median + bilateral filter)\" is outside 1..10"},
       {"negative value", Damaged(1, "-1"), "outside"},
-      {"bad item number", Damaged(174, "36"), "not an effect-list item"},
-      {"item not a number", Damaged(174, "x"), "not an effect-list item"},
-      {"block header changed", Damaged(6, "[7]"), "\"[1]\" expected"},
-      {"brush section changed", Damaged(175, "[Custom brushes]"), "[Custom brushes - Painting 4]"},
+      {"bad item number", Damaged(174, "36"), "not an item of the effect list"},
+      {"item not a number", Damaged(174, "x"), "not an item of the effect list"},
+      {"block header changed", Damaged(6, "[7]"), "line 7: the values of \"Pencil sketch 2 (b&w)\" should begin with the line \"[1]\""},
+      {"brush section changed", Damaged(175, "[Custom brushes]"), "the line \"[Custom brushes - Painting 4]\" is missing"},
       {"names section missing", Damaged(177, nullptr), "ends early"},
       {"cut after the names section", FormatParamFile(Sample(0)).substr(0, FormatParamFile(Sample(0)).rfind("[Source")),
        "ends early"},
@@ -116,6 +119,9 @@ TEST(ParamFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
     ParamFileParse r = ParseParamFile(c.text);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.name << ": " << r.error;
+    // The message says what is wrong in the window's words; the file's bytes are never shown.
+    for (const char* bytes : {"zehn", "[7]", "[Custom brushes]\"", "\"x\"", "\"36\""})
+      EXPECT_EQ(r.error.find(bytes), std::string::npos) << c.name << ": " << r.error;
   }
 }
 

@@ -83,8 +83,10 @@ TEST_F(PencilMethodTest, SketchesTwoAndThree) {
 }
 
 // On a uniform grey 120 with a strip of level 100 (soften on, so no grain flag), every flat
-// pixel is 120 + 120 - 100 + 66 + 21 = 227: the middle of the turned-back drawing, with either
-// rotation. The result has the source's size, the source is untouched and the run is seeded.
+// pixel is 120 + 120 - 100 + 66 + 21 = 227, with either rotation, up to the edges: the picture
+// is turned with a margin of its own edge pixels, so its border is no edge that would come
+// back as a dark line. The result has the source's size, the source is untouched and the run
+// is seeded.
 TEST_F(PencilMethodTest, SketchOneTurnsDrawsAndCuts) {
   host.Soften = true;
   for (bool plg : {false, true}) {
@@ -98,8 +100,8 @@ TEST_F(PencilMethodTest, SketchOneTurnsDrawsAndCuts) {
     EXPECT_FALSE(host.Reporting);
     ASSERT_EQ(host.Result.Width(), 90);
     ASSERT_EQ(host.Result.Height(), 60);
-    for (int y = 20; y < 40; ++y)
-      for (int x = 30; x < 60; ++x) ASSERT_EQ(Green(host.Result, x, y), 227) << x << "," << y;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 90; ++x) ASSERT_EQ(Green(host.Result, x, y), 227) << x << "," << y;
     EXPECT_EQ(host.Source, Grey(90, 60, 120));
 
     host.Source = RandomPicture(4, 70, 50);

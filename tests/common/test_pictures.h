@@ -41,6 +41,19 @@ inline std::array<int, 3> Get(const TBitmap& b, int x, int y) {
 
 inline int Clamp(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
 
+// A smooth colour picture whose channels run differently across and down.
+inline TBitmap Gradient(int w, int h) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.ScanLine(y) + x * 3;
+      p[0] = std::uint8_t(x * 7 + y);
+      p[1] = std::uint8_t(x * 3 + y * 5);
+      p[2] = std::uint8_t(200 - x - y);
+    }
+  return b;
+}
+
 inline TBitmap Grey(int w, int h, int level) {
   TBitmap b(w, h);
   b.Fill(RGB(level, level, level));

@@ -151,12 +151,16 @@ TBitmap LiteralInk2(const TBitmap& in, int p0, int p1, const long long means[3])
   TBitmap blurred = in;
   SoftenBlur(blurred);
   TBitmap padded(w + 18, h + 18);
-  // Drawn at (0, 0), (9, 0), (0, 9), (9, 9): the later draws cover the earlier ones.
-  for (int oy : {0, 9})
-    for (int ox : {0, 9})
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          for (int c = 0; c < 3; ++c) Put(padded, x + ox, y + oy, c, At(in, x, y, c));
+  // Margins of edge copies in their own order: padded pixel (px, py) is picture pixel (px, py)
+  // in the left and top margins, (px - 18, py - 18) in the right and bottom ones and
+  // (px - 9, py - 9) inside; a margin wider than the picture keeps white where no copy reaches.
+  auto from = [](int p, int n) { return p < 9 ? p : (p < n + 9 ? p - 9 : p - 18); };
+  for (int py = 0; py < h + 18; ++py)
+    for (int px = 0; px < w + 18; ++px) {
+      const int x = from(px, w), y = from(py, h);
+      if (x >= 0 && x < w && y >= 0 && y < h)
+        for (int c = 0; c < 3; ++c) Put(padded, px, py, c, At(in, x, y, c));
+    }
   SoftenBlur(padded);
   TBitmap out = in;
   for (int y = 0; y < h; ++y)
@@ -361,6 +365,23 @@ TEST_F(PenAndInk1Test, StopLeavesTheRemainingRowsWhiteAndSkipsTheFinishing) {
   EXPECT_EQ(Ink1(Grey(4, 3, 0)), Grey(4, 3, 255));
 }
 
+// The live preview draws a short crop into its own picture: neither the block contrast nor the
+// hatching, colour pass and finishing process events there, however tall the crop.
+TEST_F(PenAndInk1Test, ProcessesNoEventsInPreviewMode) {
+  host.Params = {50, 50, 20, 128, 100};
+  host.Texture = true;
+  const TBitmap src = RandomPicture(gen, 10, 300);
+  for (bool preview : {true, false}) {
+    host.ParametersVisible = preview;
+    host.Pumps = 0;
+    Ink1(src);
+    if (preview)
+      EXPECT_EQ(host.Pumps, 0);
+    else
+      EXPECT_GE(host.Pumps, 300 + 29 + 28);  // a row each, and each tile row of the contrast
+  }
+}
+
 // --- The retouch variant ---
 
 TEST_F(PenAndInk1RetouchTest, LevelsOf25CopyTheTilesAndLeaveTheLightestWhite) {
@@ -449,12 +470,12 @@ TEST_F(PenAndInk2Test, ThresholdComparesWithTheHostsMeanColour) {
   }
 }
 
-TEST_F(PenAndInk2Test, WhiteMarginDarkensTheRightAndBottomEdges) {
+// The margins repeat the edge regions on all four sides, so a flat picture is one level up to
+// its edges: no black stripe along the right and bottom.
+TEST_F(PenAndInk2Test, FlatPictureStaysFlatUpToEveryEdge) {
   host.Params = {0, 160, 0, 0, 0};
-  const TBitmap out = Ink2(Grey(14, 12, 100));
-  for (int y = 0; y < 12; ++y) EXPECT_EQ(out.Pixel(13, y), clBlack) << y;
-  for (int x = 0; x < 14; ++x) EXPECT_EQ(out.Pixel(x, 11), clBlack) << x;
-  EXPECT_EQ(out.Pixel(5, 5), clWhite);
+  EXPECT_EQ(Ink2(Grey(14, 12, 100)), Grey(14, 12, 255));
+  EXPECT_EQ(Ink2(Grey(23, 31, 20)), Grey(23, 31, 0));
 }
 
 TEST_F(PenAndInk2Test, ContourLimitIsFiveTimesP0Minus75) {

@@ -1,16 +1,22 @@
 // Pencil sketches 4 and 5: hand-worked pixels on tiny pictures with injected stroke pictures and
 // tiles, the order of random draws, determinism, the rotated stroke cache, stops and tiny
-// pictures.
+// pictures, and both routines against literal versions on random pictures.
 #include <gtest/gtest.h>
 
 #include "common/test_pictures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
+#include "engine/operations/histogram.h"
 #include "engine/headless_host.h"
 #include "engine/effects/pencil_sketch_5.h"
 #include "engine/effects/pencil_sketch_4.h"
@@ -53,14 +59,227 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
   return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-// Counts pumps and raises the stop flag at the chosen ones.
+// Counts pumps and raises the stop flag at the chosen ones; a test may also act at a pump.
 struct StoppingHost : HeadlessHost {
   int StopFromPump = 1 << 30, StopUntilPump = 1 << 30;
+  std::function<void(int)> OnPump;
   void ProcessMessages() override {
     HeadlessHost::ProcessMessages();
     if (Pumps >= StopFromPump && Pumps <= StopUntilPump) AbortRender = true;
+    if (OnPump) OnPump(Pumps);
   }
 };
+
+// Flat blocks of random colours: flat insides and strong edges between them.
+TBitmap Blocks(std::mt19937& gen, int w, int h, int side) {
+  const TBitmap colours = RandomPicture(gen, (w + side - 1) / side, (h + side - 1) / side);
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) Put(b, x, y, c, At(colours, x / side, y / side, c));
+  return b;
+}
+
+// Random noise softened: gradients on both sides of every threshold.
+TBitmap Softened(std::mt19937& gen, int w, int h) {
+  TBitmap b = RandomPicture(gen, w, h);
+  BoxBlur3x3(b);
+  return b;
+}
+
+// --- Literal versions, written straight from the description of each routine. ---
+
+// Pencil sketch 4 after its cache build, with the cache entries the engine built.
+TBitmap LiteralSketch4(const TBitmap& src, int edgeThreshold, int iterations, int strokeLength, int abstraction,
+                       int colourIntensity) {
+  const int W = src.Width(), H = src.Height();
+  TBitmap dst(W, H);
+  RandSeed = 1969;
+  const int I = iterations + strokeLength / 2;
+  const int N = (W * H / 200) * I;
+  const int K = std::max(N / 20, 1);
+  auto L = [&](int c, int r) { return (At(src, c, r, 0) + At(src, c, r, 1) + At(src, c, r, 2)) / 3; };
+  auto M = [&](int c, int r) { return (2 * (At(src, c, r, 0) + At(src, c, r, 1) + At(src, c, r, 2))) / 3; };
+  for (int k = 0; k <= N; ++k) {
+    if (k % K == 0 && strokeLength > 10) strokeLength = strokeLength * 95 / 100;
+    const int x = Random(W - 2) + 1;
+    const int y = Random(H - 2) + 1;
+    const int gx = L(x - 1, y - 1) + M(x - 1, y) + L(x - 1, y + 1) - L(x + 1, y - 1) - M(x + 1, y) - L(x + 1, y + 1);
+    const int gy = L(x - 1, y - 1) + M(x, y - 1) + L(x + 1, y - 1) - L(x - 1, y + 1) - M(x, y + 1) - L(x + 1, y + 1);
+    const int m = (std::abs(gx) + std::abs(gy)) / 8;
+    const double a = gx == 0 ? 0 : std::atan(double(gy) / double(gx)) + 1.5708;
+    const int j = Random(2);
+    const int A = int(std::floor(a * 57 + j));
+    const auto C0 = Get(src, x, y);  // red, green, blue
+    const int grey = (C0[0] + C0[1] + C0[2]) / 3;
+    int entry = -1, size = 0, g = 0, offset = 0, divisor = 1, keep = 0;
+    if (m >= edgeThreshold) {
+      const int r = Random(strokeLength);
+      size = strokeLength * m / 170 + r / 2 + 7;
+      entry = A, g = grey, offset = 130, divisor = 3, keep = 4;
+    } else if (abstraction < 255) {
+      const int u = Random(256 - grey);
+      const int v = Random(8 * abstraction);
+      if (u >= v) {
+        g = grey * 108 / 100;
+        size = Random(strokeLength) + 7;
+        const int t = Random(100);
+        if (t >= 15)
+          entry = y % 5 == 0 ? 38 + Random(2) : 325 + Random(2);
+        else
+          entry = Random(5) + C0[0] * 138 / 100;
+        offset = 115, divisor = 4, keep = 5;
+      }
+    }
+    if (entry >= 0) {
+      TBitmap picture = PencilStrokeCacheEntry(entry);
+      TBitmap stamp(size, size);
+      SmoothResize(picture, stamp);
+      for (int rr = 0; rr < size; ++rr)
+        for (int cc = 0; cc < size; ++cc) {
+          const auto s = Get(stamp, cc, rr);
+          if (s[0] > 240 || s[1] > 240 || s[2] > 240) continue;
+          const int tx = x - size / 2 + cc, ty = y - size / 2 + rr;
+          if (tx < 0 || tx >= W - 1 || ty < 0 || ty >= H - 1) continue;
+          auto D = Get(dst, tx, ty);
+          for (int c = 0; c < 3; ++c) {
+            const int tint = (((255 - colourIntensity) * g + colourIntensity * C0[c]) / 255 - offset) / divisor;
+            const int value = (keep * D[c] + (g * D[c] + (256 - g) * s[c]) / 256) / (keep + 1);
+            D[c] = Clamp(value + tint);
+          }
+          Put(dst, tx, ty, D[0], D[1], D[2]);
+        }
+    }
+    Random(1000);  // the progress draw
+  }
+  return dst;
+}
+
+struct Sketch5Sliders {
+  int p0, p1, p2, p3, p4;
+};
+
+// Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off.
+TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
+                       bool soften, int textureItem) {
+  const int W = src.Width(), H = src.Height();
+  const TBitmap work = src;
+  TBitmap dst(W, H);
+  auto darken = [&](int x, int y, int w) {
+    x = std::clamp(x, 0, W - 1);
+    y = std::clamp(y, 0, H - 1);
+    for (int c = 0; c < 3; ++c) Put(dst, x, y, c, std::max(At(dst, x, y, c) - w, 0));
+  };
+  auto grey = [&](int x, int y) { return (At(work, x, y, 0) + At(work, x, y, 1) + At(work, x, y, 2)) / 3; };
+
+  // Stage 1: hatching.
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int d = 255 - grey(x, y);
+      double a = -(Random(100) + 700) / 1000.0;
+      if (Random(d / 20 + 100) >= 95) a = a + 1.8;
+      auto hatch = [&] {
+        int w = d / 6 - Random(10) - p.p3 / 8;
+        if (w <= 0 || Random(256 - d / 2) > 150) return;
+        const int n = Random(d / 35);
+        for (int t = 0; t <= n; ++t) {
+          w = std::max(w - 1, 1);
+          const int ox = int(std::floor(t * std::sin(a))), oy = int(std::floor(t * std::cos(a)));
+          darken(x + ox, y + oy, w);
+          darken(x - ox, y - oy, w);
+        }
+      };
+      hatch();
+      if (Random(d / 20 + 100) >= 99) a = -0.65;
+      hatch();
+    }
+
+  // Stages 2 and 3: edge lines.
+  auto edges = [&](int strengthDiv, int lengthDiv) {
+    for (int y = 1; y <= H - 2; ++y)
+      for (int x = 1; x <= W - 2; ++x) {
+        int V = -(1 << 30), Hz = -(1 << 30);
+        for (int c = 0; c < 3; ++c) {
+          auto P = [&](int cx, int cy) { return At(work, cx, cy, c); };
+          V = std::max(V, 3 * P(x - 1, y - 1) + 10 * P(x, y - 1) + 3 * P(x + 1, y - 1) - 3 * P(x - 1, y + 1) -
+                              10 * P(x, y + 1) - 3 * P(x + 1, y + 1));
+          Hz = std::max(Hz, 3 * P(x - 1, y - 1) - 3 * P(x + 1, y - 1) + 10 * P(x - 1, y) - 10 * P(x + 1, y) +
+                                3 * P(x - 1, y + 1) - 3 * P(x + 1, y + 1));
+        }
+        V /= 4;
+        Hz /= 4;
+        const int m = (std::abs(Hz) + std::abs(V)) / strengthDiv;
+        const float a = std::atan2(float(V), float(Hz)) + 1.5707f;
+        const int d = 255 - grey(x, y);
+        if (m < p.p0) continue;
+        const int n = m / lengthDiv;
+        for (int t = 0; t <= n; ++t) {
+          int w = std::min(255, (n - t) / 8 + d / 20) - (135 - p.p1) / 8;
+          w = std::max(w, 1);
+          const int ox = int(std::floor(t * std::cos(double(a)))), oy = int(std::floor(t * std::sin(double(a))));
+          darken(x + ox, y + oy, w);
+          darken(x - ox, y - oy, w);
+        }
+      }
+  };
+  edges(5, 12);
+
+  // Pencil textures.
+  TBitmap tiles[10];
+  for (int k = 0; k < 10; ++k) {
+    tiles[k] = TBitmap(256, 205);
+    TCanvas(tiles[k]).CopyRect(Rect(0, 0, 256, 205), strip,
+                               Rect(256 * (k % 5), 205 * (k / 5), 256 * (k % 5) + 256, 205 * (k / 5) + 205));
+    if (k >= 2 && k <= 7) Sharpen3x3(tiles[k]);
+  }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const auto S = Get(work, x, y);
+      auto D = Get(dst, x, y);
+      const int g = std::min(255, (D[0] + D[1] + 2 * D[2]) / 3);
+      int T = (S[0] + S[1] + S[2]) / 3 + p.p3 / 2 - 120;
+      if (S[2] >= S[0] && S[2] >= S[1]) T -= ((S[2] - S[0]) + (S[2] - S[1])) / 3;
+      T = std::clamp(T, 0, 255);
+      const int Q = T / 24, f = T - 24 * Q;
+      auto sample = [&](int tile) {
+        return tile >= 10 ? std::array<int, 3>{255, 255, 255} : Get(tiles[tile], x % 256, y % 205);
+      };
+      const auto A = sample(Q), B = sample(Q + 1);
+      for (int c = 0; c < 3; ++c) {
+        const int tex = B[c] * f / 24 + (24 - f) * A[c] / 24;
+        const int mix = ((255 - g) * D[c] + g * tex) / 255;
+        D[c] = ((255 - 2 * p.p2) * D[c] + 2 * p.p2 * mix) / 255;
+      }
+      Put(dst, x, y, D[0], D[1], D[2]);
+    }
+
+  // Colour wash.
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int C = At(work, x, y, c), D = At(dst, x, y, c);
+        const int s = ((255 - C) * (255 - D)) / 256;
+        Put(dst, x, y, c, ((255 - s) * p.p4 + (255 - p.p4) * D) / 255);
+      }
+
+  edges(8, 14);
+
+  // Finishing.
+  if (p.p4 > 50) AdjustSaturation(dst, p.p4 / 2);
+  BoostLocalContrast(dst, dst, 15);
+  if (p.p4 > 50) EqualizeHistogram(dst, 0.2f);
+  if (soften) SoftenBlur(dst);
+  if (textureItem >= 0) {
+    const int S = textureItem == 0 ? 128 : (textureItem == 1 ? 200 : 400);
+    for (int y = 1; y < H; ++y)
+      for (int x = 1; x < W; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const int Tx = At(paper, x % paper.Width(), y % paper.Height(), c);
+          Put(dst, x, y, c, Clamp(At(dst, x, y, c) + S - ((S * 10) / 128) * Tx / 10));
+        }
+  }
+  return dst;
+}
 
 // One host for the whole program: the store is loaded once.
 StoppingHost& SharedHost() {
@@ -87,6 +306,7 @@ struct SketchTest : ::testing::Test {
     host.Texture = false;
     host.Pumps = 0;
     host.StopFromPump = host.StopUntilPump = 1 << 30;
+    host.OnPump = nullptr;
     host.PumpInterval = 0;
     host.StopPercentValue = 100;
     g_draws.clear();
@@ -298,6 +518,27 @@ TEST_F(PencilSketch4Test, TinyPicturesNeverFail) {
   }
 }
 
+// Kernel weights, angles, the size formulas, the shortening and the stamp blend, against the
+// literal version on random pictures, from the factory values to both ends of every slider.
+TEST_F(PencilSketch4Test, MatchesTheLiteralVersionOnRandomPictures) {
+  std::mt19937 gen(41);
+  const TBitmap pictures[] = {Blocks(gen, 31, 23, 5), Softened(gen, 24, 29)};
+  const std::array<int, 5> sliders[] = {
+      {20, 101, 25, 10, 140},   // factory values (P1 + 1 passed)
+      {0, 1, 0, 0, 0},          // every turn an edge stroke of 7 pixels
+      {255, 256, 100, 255, 255},
+      {60, 12, 100, 0, 255},    // long shading strokes in every turn
+      {8, 30, 11, 128, 70},     // shortened once, then never again
+  };
+  for (const TBitmap& src : pictures)
+    for (const auto& p : sliders) {
+      SCOPED_TRACE(testing::Message() << src.Width() << "x" << src.Height() << " " << p[0] << "," << p[1] << ","
+                                      << p[2] << "," << p[3] << "," << p[4]);
+      const TBitmap drawn = Render(src, p[0], p[1], p[2], p[3], p[4]);
+      EXPECT_TRUE(drawn == LiteralSketch4(src, p[0], p[1], p[2], p[3], p[4]));
+    }
+}
+
 // The preview: the sheet and the progress go to the preview picture, never to the result pane's
 // progress display.
 TEST_F(PencilSketch4Test, PreviewRunShowsItsProgressInThePreview) {
@@ -466,6 +707,62 @@ TEST_F(PencilSketch5Test, DeterminismAndStopAtFirstPoll) {
   for (int y = 8; y < 40; ++y)
     for (int x = 0; x < 50; ++x) ASSERT_EQ(At(stopped, x, y), (Rgb{255, 255, 255})) << x << "," << y;
   EXPECT_NE(PictureHash(stopped), PictureHash(Uniform(50, 40, clWhite)));
+}
+
+// Every layer and its order, the angles of both hatch kinds, the tile choice and the finishing,
+// against the literal version on random pictures, tiles and paper.
+TEST_F(PencilSketch5Test, MatchesTheLiteralVersionOnRandomPictures) {
+  std::mt19937 gen(42);
+  store.RepositoryPencilImageList = RandomPicture(gen, 1280, 410);
+  store.Image4 = RandomPicture(gen, 256, 256);
+  const TBitmap pictures[] = {Blocks(gen, 33, 27, 6), Softened(gen, 26, 31)};
+  const struct {
+    Sketch5Sliders p;
+    bool soften;
+    int texture;
+  } cases[] = {
+      {{50, 150, 25, 128, 200}, false, -1},  // factory values
+      {{0, 0, 0, 0, 0}, false, -1},
+      {{255, 255, 100, 255, 255}, true, 2},
+      {{10, 200, 60, 40, 51}, false, 0},     // saturation and equalisation from P4 51 on
+      {{30, 60, 100, 0, 50}, true, 1},
+  };
+  for (const TBitmap& src : pictures)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << src.Width() << "x" << src.Height() << " " << c.p.p0 << "," << c.p.p1
+                                      << "," << c.p.p2 << "," << c.p.p3 << "," << c.p.p4);
+      Sliders(c.p.p0, c.p.p1, c.p.p2, c.p.p3, c.p.p4);
+      host.Soften = c.soften;
+      host.Texture = c.texture >= 0;
+      host.TextureStrengthItem = std::max(c.texture, 0);
+      TBitmap drawn(src.Width(), src.Height());
+      RandSeed = 2024;
+      RenderPencilSketch5(src, drawn);
+      RandSeed = 2024;
+      const TBitmap literal = LiteralSketch5(src, store.RepositoryPencilImageList, store.Image4, c.p, c.soften,
+                                             c.texture);
+      EXPECT_TRUE(drawn == literal);
+    }
+}
+
+// Sliders moved while the texture layer pumps (at its row 128) weigh the rows from there on.
+TEST_F(PencilSketch5Test, PencilTexturesReadTheSlidersAgainAfterAPump) {
+  std::mt19937 gen(43);
+  store.RepositoryPencilImageList = RandomPicture(gen, 1280, 410);
+  const TBitmap source = RandomPicture(gen, 5, 260), drawing = RandomPicture(gen, 5, 260);
+  auto shade = [&](int p2, int p3, bool moveAtFirstPump) {
+    Sliders(50, 150, p2, p3, 200);
+    host.Pumps = 0;
+    host.OnPump = [&](int n) {
+      if (moveAtFirstPump && n == 1) host.Params[2] = 90, host.Params[3] = 200;
+    };
+    TBitmap dst = drawing;
+    ShadeWithPencilTextures(source, dst);
+    return dst;
+  };
+  const TBitmap before = shade(10, 20, false), after = shade(90, 200, false), moved = shade(10, 20, true);
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(At(moved, x, y), At(y < 128 ? before : after, x, y)) << x << "," << y;
 }
 
 TEST_F(PencilSketch5Test, TinyPicturesNeverFail) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,8 +36,17 @@ void ExpectGreyExcept(const TBitmap& b, int level, const std::vector<std::array<
     }
 }
 
+// Counts pumps; a test may act at a chosen one (raise the stop flag, move a slider).
+struct PumpHost : HeadlessHost {
+  std::function<void(int)> OnPump;
+  void ProcessMessages() override {
+    HeadlessHost::ProcessMessages();
+    if (OnPump) OnPump(Pumps);
+  }
+};
+
 struct SketchTest : ::testing::Test {
-  HeadlessHost host;
+  PumpHost host;
   void SetUp() override {
     SetHost(&host);
     BuildStrokeAngleTable();
@@ -180,6 +190,73 @@ TEST_F(PencilSketch3Test, EdgeStrokeAndColourPass) {
   TBitmap dst;
   RenderPencilSketch3(FromRows(kVerticalEdge), dst);
   ExpectGreyExcept(dst, 255, {{1, 1, 141}, {1, 0, 220}});
+}
+
+// Only a stop seen at a checkpoint of the strokes leaves the drawing unfinished. On 140 rows the
+// strokes pump at rows 20 to 120 (pumps 1 to 6), the colour pass at its row 128 (pump 7) and
+// the saturation after each row (pumps 8 on); a stop there still gets the paper texture (the
+// last row, never drawn on, turns 255 + 64 - 127 = 192) and the closing progress call.
+TEST_F(PencilSketch3Test, OnlyAStopAtAStrokeCheckpointSkipsTheFinishing) {
+  Sliders(10, 200, 20, 50, 50);
+  UniformPaper(16, 16, 255);
+  host.Busy = true;
+  const struct {
+    int stopAtPump;
+    bool finished;
+  } cases[] = {{1, false}, {6, false}, {7, true}, {8, true}, {60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stopAtPump);
+    host.AbortRender = false;
+    host.Pumps = 0;
+    host.OnPump = [&](int n) {
+      if (n == c.stopAtPump) host.AbortRender = true;
+    };
+    TBitmap dst;
+    RenderPencilSketch3(Grey(6, 140, 100), dst);
+    EXPECT_EQ(At(dst, 3, 139, 1), c.finished ? 192 : 255);
+    EXPECT_EQ(host.Reporting, !c.finished);
+  }
+}
+
+// A slider moved while the colour pass pumps (at its row 128, the 8th pump after the strokes'
+// seven) weighs the rows from there on.
+TEST_F(PencilSketch3Test, ColourPassReadsP4AgainAfterItsPump) {
+  const TBitmap src = RandomPicture(12, 8, 160);
+  host.Busy = true;
+  auto render = [&](int p4, int p4FromPump8) {
+    Sliders(10, 200, 20, 50, p4);
+    host.Pumps = 0;
+    host.OnPump = [&](int n) {
+      if (n == 8) host.Params[4] = p4FromPump8;
+    };
+    RandSeed = 3;
+    TBitmap dst;
+    RenderPencilSketch3(src, dst);
+    return dst;
+  };
+  const TBitmap screen = render(0, 0), multiply = render(255, 255), moved = render(0, 255);
+  ASSERT_NE(screen, multiply);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(moved.Pixel(x, y), (y < 128 ? screen : multiply).Pixel(x, y)) << x << "," << y;
+}
+
+// The live preview draws a short crop into its own picture: sketches 2 and 3 process no events
+// there, however tall the crop (a main render pumps every 20 rows).
+TEST_F(SketchTest, SketchesTwoAndThreeProcessNoEventsInPreviewMode) {
+  Sliders(10, 200, 20, 50, 50);
+  const TBitmap src = RandomPicture(6, 10, 300);
+  for (bool preview : {true, false}) {
+    host.ParametersVisible = preview;
+    host.Pumps = 0;
+    TBitmap dst;
+    RenderPencilSketch2(src, dst);
+    RenderPencilSketch3(src, dst);
+    if (preview)
+      EXPECT_EQ(host.Pumps, 0);
+    else
+      EXPECT_GT(host.Pumps, 2 * 14);
+  }
 }
 
 // Pixels that earlier strokes have made pure black are skipped: no stroke and no draw.

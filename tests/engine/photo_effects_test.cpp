@@ -88,7 +88,7 @@ TEST_F(PhotoEffectsTest, VivifyRowsGiveTheColumnsPicture) {
     const TBitmap src = RandomPicture(gen, w, h, PixelFormat::pf24bit, 6);  // few levels: flat areas too
     host.Params = {60, 120, 70, 150, 0};
     TBitmap expected = LiteralVivify(src, 60, 120, 150);
-    AdjustSaturation(expected, 40, false);
+    AdjustSaturationToEnd(expected, 40);
     BoostSaturationAndLightness(expected, expected);
     EXPECT_EQ(Vivify(src), expected) << w << "x" << h;
   }

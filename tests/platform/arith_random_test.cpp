@@ -66,6 +66,10 @@ TEST(Bitmap, NewAndEnlargedAreasAreWhiteAndKeptPixelsStay) {
   EXPECT_EQ(b.Width(), 1);
   b.SetSize(-3, 2);
   EXPECT_TRUE(b.Empty());
+  // A picture of no width has no buffer: resizing from and to it and comparing it copy nothing.
+  EXPECT_TRUE(b == TBitmap(0, 2));
+  b.SetSize(2, 2);
+  EXPECT_EQ(b.Pixel(1, 1), clWhite);
 
   TBitmap c(2, 1, PixelFormat::pf32bit);
   EXPECT_EQ(c.ScanLine(0)[3], 255);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "qt/window_fixture.h"
+#include "platform/graphics/imageio.h"
 
 namespace {
 struct FirstIdle : WindowTest {
@@ -26,6 +27,7 @@ TEST_F(FirstIdle, RestoresTheStoredWindowAndWritesItBackAtClose) {
   stored.WindowHeight = 500;
   stored.OpenFolder = "/photos/été";
   stored.TextureNumber = 7;  // belongs to a window that keeps it untouched
+  stored.FrameOption = true;  // read back, not applied: the box starts unticked
   ASSERT_TRUE(WriteSettings(ini, stored));
 
   AppHost::Instance().Busy = true;
@@ -48,6 +50,7 @@ TEST_F(FirstIdle, RestoresTheStoredWindowAndWritesItBackAtClose) {
   EXPECT_EQ(back.settings.TextureNumber, 7);
   EXPECT_EQ(back.settings.SkinNumber, 2);
   EXPECT_TRUE(back.settings.CheckForUpdates);
+  EXPECT_FALSE(back.settings.FrameOption);  // the box as it stood at exit
 }
 
 TEST_F(FirstIdle, AMaximisedWindowShowsOnlyAtTheTimersTick) {
@@ -73,4 +76,25 @@ TEST_F(FirstIdle, SilentStartIsMinimisedWithoutATaskbarButton) {
   Form1->AppIdle();
   EXPECT_TRUE(Form1->isMinimized());
   EXPECT_TRUE(Form1->windowFlags() & Qt::Tool);
+}
+
+// A picture named on the command line is in the panes when the window first shows.
+TEST_F(FirstIdle, TheCommandLinePictureIsLoadedBeforeTheWindowShows) {
+  const std::string picture = (std::filesystem::path(dir.path().toStdString()) / "start.png").string();
+  TBitmap start(23, 17);
+  start.Fill(RGB(10, 200, 30));
+  WriteImageFile(picture, start);
+  Form1->CommandLineArgument = QString::fromStdString(picture);
+  struct ShowWatch : QObject {
+    int widthAtShow = -1;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Show && widthAtShow < 0) widthAtShow = Form1->Image1->Picture().Width();
+      return false;
+    }
+  } watch;
+  Form1->installEventFilter(&watch);
+  Form1->AppIdle();
+  Form1->removeEventFilter(&watch);
+  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_EQ(watch.widthAtShow, 23);
 }

@@ -5,17 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
+#include "common/test_server.h"
 #include "qt/window_fixture.h"
 #include "app/download.h"
 #include "app/wallpaper.h"
@@ -53,46 +50,6 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
-
-bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
-
-// A small HTTP server on 127.0.0.1: each path answers with a status and a body; "/slow" sends
-// its header and then nothing.
-class TestServer : public QObject {
- public:
-  std::map<QByteArray, std::pair<int, QByteArray>> Pages;
-  TestServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) {
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-          const QByteArray request = s->readAll();
-          const QByteArray path = request.split(' ').value(1);
-          if (path == "/slow") {
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nBM");
-            return;
-          }
-          auto it = Pages.find(path);
-          const int status = it == Pages.end() ? 404 : it->second.first;
-          const QByteArray body = it == Pages.end() ? QByteArray("not here") : it->second.second;
-          s->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
-                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-          s->disconnectFromHost();
-        });
-      }
-    });
-  }
-  ~TestServer() override { server_.close(); }
-  QString Url(const char* path) const { return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
-
- private:
-  QTcpServer server_;
-};
 
 QByteArray Bytes(const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
 

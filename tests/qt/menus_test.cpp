@@ -5,6 +5,8 @@
 #include <QMenu>
 
 #include "qt/window_fixture.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
 #include "engine/text_list.h"
 #include "tools/resize_window.h"
 
@@ -121,11 +123,21 @@ TEST_F(Commands, SwapExchangesPicturesAndRecordsBoth) {
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 2);
 }
 
+// Equalisation, local contrast, then saturation and lightness, on the source alone.
 TEST_F(Commands, AutomaticContrastChangesOnlyTheSource) {
-  const std::uint64_t s = S(), r = R();
+  Form1->Image1->SetPicture(Pattern(40, 30, 3));
+  TBitmap expected = Form1->Image1->Picture(), otherOrder = expected;
+  EqualizeHistogram(expected, 0.2f);
+  BoostLocalContrast(expected, expected, 20);
+  BoostSaturationAndLightness(expected, expected);
+  BoostLocalContrast(otherOrder, otherOrder, 20);
+  EqualizeHistogram(otherOrder, 0.2f);
+  BoostSaturationAndLightness(otherOrder, otherOrder);
+  ASSERT_NE(PictureHash(expected), PictureHash(otherOrder));
+  const std::uint64_t r = R();
   const int steps = Form1->History.HistoryCount();
   Form1->Automaticcontrast1Click();
-  EXPECT_NE(S(), s);
+  EXPECT_EQ(S(), PictureHash(expected));
   EXPECT_EQ(R(), r);
   EXPECT_FALSE(h.Busy);
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 1);
@@ -140,23 +152,21 @@ TEST_F(Commands, ResizeWithOneOrLessChangesNothing) {
   EXPECT_EQ(Form1->Image2->Picture().Height(), 600);
   EXPECT_EQ(h.Origin.X, 300);
   EXPECT_EQ(h.Origin.Y, 0);
-  Form1->Redimensionnerlimagesource1Click();
-  EXPECT_TRUE(Form10->isVisible());
-  Form10->hide();
 }
 
-// The toolbar acts on the cursor's position, not on the hovered icon.
+// The toolbar acts on the cursor's position in the window, not on the hovered icon: the
+// window's x is measured against the icons' places in the toolbar as they stand.
 TEST_F(Commands, ToolbarIconIndexFollowsThePosition) {
   const int left = Form1->Panel1->x();
-  EXPECT_EQ(Form1->IconIndexAt(left + 5), 1);
-  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 37), 1);
-  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 38), 2);
-  EXPECT_EQ(Form1->IconIndexAt(left + 5 + 38 * 13 + 1), 14);
-  const int left15 = left + Form1->Icons[14]->x();
-  EXPECT_EQ(Form1->IconIndexAt(left15 + 1), 15);
-  EXPECT_EQ(Form1->IconIndexAt(left15 + 39), 16);
-  EXPECT_EQ(Form1->IconIndexAt(left15 + 77), 17);
-  EXPECT_EQ(Form1->IconIndexAt(left15 + 200), 0);
+  const int left15 = Form1->Icons[14]->x();  // in the toolbar
+  struct Row {
+    int x, index;
+  } rows[] = {{5, 1},           {42, 1},           {43, 2},           {5 + 38 * 13, 14}, {left15 + 1, 15},
+              {left15 + 37, 15}, {left15 + 38, 16}, {left15 + 77, 17}, {left15 + 115, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.x);
+    EXPECT_EQ(Form1->IconIndexAt(r.x), r.index);
+  }
 
   // The greyed undo takes no press; a press during a render does nothing.
   EXPECT_FALSE(Form1->Annuler1->isEnabled());

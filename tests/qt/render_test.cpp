@@ -4,11 +4,15 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "qt/window_fixture.h"
+#include "common/test_pictures.h"
 #include "engine/progress.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -21,26 +25,11 @@ std::string Name(int effect) {
   return EffectName(effect, [](int id) { return EnglishText().Text(id); });
 }
 
-TBitmap Gradient(int w, int h) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = b.ScanLine(y) + x * 3;
-      p[0] = std::uint8_t(x * 7 + y);
-      p[1] = std::uint8_t(x * 3 + y * 5);
-      p[2] = std::uint8_t(200 - x - y);
-    }
-  return b;
-}
-
 struct Render : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     Form1->FirstIdle = false;
-    Form1->Image1->SetPicture(Gradient(40, 30));
-    Form1->Image2->SetPicture(Gradient(40, 30));
-    Form1->SourceWidth = 40;
-    Form1->SourceHeight = 30;
+    LoadPanes(Gradient(40, 30), Gradient(40, 30));
     ShowMainWindow();
     Form1->TrackBar3->setValue(150);
     h.AbortRender = h.Busy = false;
@@ -248,6 +237,7 @@ TEST_F(Render, CancelDecisions) {
   Form1->ShuttingDown = false;
   if (!dialogs.Questions.empty()) {
     EXPECT_EQ(dialogs.Questions.front(), EnglishText().Text(168));
+    EXPECT_EQ(dialogs.Captions.front(), "Interrupt process (ESC)");
   }
 }
 
@@ -314,24 +304,25 @@ TEST_F(Render, RealRenderEndToEnd) {
   EventLoop::Instance().OnIdle = [] {
     if (Form1) Form1->AppIdle();
   };
-  Form1->Image1->SetPicture(Gradient(120, 90));
-  Form1->Image2->SetPicture(Gradient(120, 90));
-  Form1->SourceWidth = 120;
-  Form1->SourceHeight = 90;
+  // At least 100 rows: the sketch's first report, of row 1, is then 0 and opens the display.
+  LoadPanes(Gradient(120, 150), Gradient(120, 150));
   Form1->SaveToHistory(kHistorySource);
   Form1->SaveToHistory(kHistoryResult);
   h.SetEffectIndex(1);
   const int before = Steps();
-  bool progressSeen = false;
+  // Every position the bar takes, and whether it was shown then.
+  std::vector<int> positions;
+  bool barShown = true;
+  QObject scope;  // ends the connection with the test
+  QObject::connect(Form1->ProgressBar1, &QProgressBar::valueChanged, &scope, [&](int v) {
+    positions.push_back(v);
+    if (v > 0) barShown &= !Form1->ProgressBar1->isHidden();
+  });
   // What "Draw !" does: raise the stop flag and arm the render timer.
   h.AbortRender = true;
   Form1->Timer1.SetInterval(400);
   QElapsedTimer t;
   t.start();
-  QTimer watch;
-  watch.setInterval(1);
-  QObject::connect(&watch, &QTimer::timeout, [&] { progressSeen |= Form1->ProgressBar1->isVisible(); });
-  watch.start();
   while (t.elapsed() < 10000 && Steps() == before) {
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
@@ -343,6 +334,12 @@ TEST_F(Render, RealRenderEndToEnd) {
   EXPECT_EQ(Form1->Image2->Picture().Width(), 120);
   EXPECT_EQ(Form1->Label4->text().toStdString(), Name(1) + "   ");
   EXPECT_TRUE(Form1->ProgressBar1->isHidden());
-  (void)progressSeen;
+  // The sketch reports each of its 148 rows: y * 100 div 150 of 99 runs up to 98, shown as
+  // 98 * 101 div 99 = 99; the bar only moves forward and is shown while it moves.
+  ASSERT_GE(positions.size(), 50u);
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_LE(positions.front(), 1);
+  EXPECT_EQ(positions.back(), 99);
+  EXPECT_TRUE(barShown);
 }
 }  // namespace

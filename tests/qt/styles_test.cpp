@@ -8,6 +8,7 @@
 
 #include "qt/window_fixture.h"
 #include "app/styles.h"
+#include "platform/qt/image_control.h"
 #include "parameters/parameters_window.h"
 #include "tools/batch_window.h"
 #include "tools/script_window.h"
@@ -36,6 +37,18 @@ struct Styles : WindowTest {
     EXPECT_EQ(Form1->DownArrow.Width(), 17);
     EXPECT_EQ(Form1->DownArrow.Height(), 19);
     EXPECT_EQ(Form1->NegativeMenuIcons, number == 1);
+    // Exactly the style's own arrow, inner shadow and pair of reflections show, with pictures.
+    for (int other = 1; other <= 3; ++other) {
+      const WindowStyleInfo* o = FindWindowStyle(other);
+      SCOPED_TRACE(o->caption);
+      std::vector<TImage*> pictures = {Form4->findChild<TImage*>(o->arrow), Form4->findChild<TImage*>(o->innerShadow)};
+      for (const char* r : o->reflections) pictures.push_back(Form1->findChild<TImage*>(r));
+      for (TImage* p : pictures) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(!p->isHidden(), other == number);
+        EXPECT_FALSE(p->Picture().Empty());
+      }
+    }
   }
 };
 }  // namespace

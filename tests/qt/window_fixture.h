@@ -25,6 +25,16 @@ class WindowTest : public ::testing::Test {
   }
   // Earlier tests may leave a render or preview flag set.
   void ClearFlags() { h.Busy = h.AbortRender = h.RetouchMode = h.FinalizeRunning = h.PreviewBusy = false; }
+  // Both panes as just after opening `source`: the source and a result picture, with the main
+  // window's record of their sizes.
+  void LoadPanes(const TBitmap& source, const TBitmap& result) {
+    Form1->Image1->SetPicture(source);
+    Form1->Image2->SetPicture(result);
+    Form1->SourceWidth = source.Width();
+    Form1->SourceHeight = source.Height();
+    h.ResultWidth = result.Width();
+    h.ResultHeight = result.Height();
+  }
   // Shows the main window at a fixed size with its panes laid out.
   static void ShowMainWindow(int width = 1000, int height = 700) {
     Form1->resize(width, height);

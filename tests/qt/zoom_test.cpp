@@ -9,12 +9,7 @@ namespace {
 struct Zoom : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
-    Form1->Image1->SetPicture(TBitmap(200, 100));
-    Form1->Image2->SetPicture(TBitmap(300, 150));
-    Form1->SourceWidth = 200;
-    Form1->SourceHeight = 100;
-    h.ResultWidth = 300;
-    h.ResultHeight = 150;
+    LoadPanes(TBitmap(200, 100), TBitmap(300, 150));
     ShowMainWindow();
   }
   void TearDown() override {
@@ -222,6 +217,9 @@ TEST_F(Zoom, OnlyAFlingInBothDirectionsGlides) {
 TEST_F(Zoom, InertiaDecaysAndANewPressStopsIt) {
   Form1->CenterImages();
   const QPoint start = Form1->Image1->pos();
+  // The test drives the ticks itself: the timer keeps its interval but never fires on its own
+  // inside the ticks' message pumps (a slow machine would otherwise add ticks).
+  Form1->AccelTimer.SetEnabled(false);
   Form1->PanVelocityX = 12;
   Form1->PanVelocityY = -12;
   Form1->AccelTimer.SetInterval(100);
