@@ -87,12 +87,7 @@ MethodEnd ProcessHalfToneLines() {
     return MethodEnd::Finalize;
   } catch (const std::exception&) {
     padded = TBitmap();
-    ShowProgress(101, 100, 3, 3);
-    PumpNow();
-    h.Busy = false;
-    h.ShowMessage(kNotEnoughMemoryMessage);
-    h.SetResultVisible(true);
-    return MethodEnd::SkipFinalize;
+    return EndWithoutMemory(3);
   }
 }
 

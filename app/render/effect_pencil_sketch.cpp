@@ -71,12 +71,7 @@ MethodEnd ProcessPencilSketch() {
     return MethodEnd::Finalize;
   } catch (const std::exception&) {
     work = TBitmap();
-    ShowProgress(101, 100, 3, 3);
-    PumpNow();
-    h.Busy = false;
-    h.ShowMessage(kNotEnoughMemoryMessage);
-    h.SetResultVisible(true);
-    return MethodEnd::SkipFinalize;
+    return EndWithoutMemory(3);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
+#include "engine/progress.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/memory.h"
 
@@ -97,6 +98,16 @@ MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) {
   engine(source, drawing);
   FinishEffect(drawing, Host().ResultPicture());
   return MethodEnd::Finalize;
+}
+
+MethodEnd EndWithoutMemory(int stages) {
+  EngineHost& h = Host();
+  ShowProgress(101, 100, stages, stages);
+  PumpNow();
+  h.Busy = false;
+  h.ShowMessage(kNotEnoughMemoryMessage);
+  h.SetResultVisible(true);
+  return MethodEnd::SkipFinalize;
 }
 
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {

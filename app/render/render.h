@@ -48,6 +48,11 @@ MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& d
 // The same for an engine that changes its copy of the source as it works.
 MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst));
 
+// The end of a main-window method that protects its own steps and ran out of memory: the
+// progress display closed after `stages` stages, Busy cleared, the message shown and the result
+// pane shown again. The method's working pictures are to be freed before.
+MethodEnd EndWithoutMemory(int stages);
+
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);

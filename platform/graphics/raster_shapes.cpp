@@ -31,6 +31,16 @@ i64 FloorDiv64(i64 n, i64 d) {
 
 i64 Clamp64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
 
+// Clips the block of columns x0..x1 and rows y0..y1 (inclusive) to a w x h picture; false when
+// nothing is left.
+inline bool ClipBlock(i64& x0, i64& y0, i64& x1, i64& y1, i64 w, i64 h) {
+  x0 = std::max<i64>(x0, 0);
+  y0 = std::max<i64>(y0, 0);
+  x1 = std::min<i64>(x1, w - 1);
+  y1 = std::min<i64>(y1, h - 1);
+  return x0 <= x1 && y0 <= y1;
+}
+
 // Writes one colour into a picture, clipped; 32-bit pictures get alpha 255.
 class Painter {
  public:
@@ -47,11 +57,7 @@ class Painter {
 
   // Columns x0..x1 of rows y0..y1, all inclusive.
   void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
-    x0 = std::max<i64>(x0, 0);
-    y0 = std::max<i64>(y0, 0);
-    x1 = std::min<i64>(x1, w_ - 1);
-    y1 = std::min<i64>(y1, h_ - 1);
-    if (x0 > x1 || y0 > y1) return;
+    if (!ClipBlock(x0, y0, x1, y1, w_, h_)) return;
     for (i64 y = y0; y <= y1; ++y) {
       std::uint8_t* p = b_.ScanLine(int(y)) + std::size_t(x0) * bpp_;
       i64 x = x0;
@@ -86,11 +92,7 @@ class RunSink {
  public:
   RunSink(int width, int height, Run& run) : w_(width), h_(height), run_(run) {}
   void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
-    x0 = std::max<i64>(x0, 0);
-    y0 = std::max<i64>(y0, 0);
-    x1 = std::min<i64>(x1, w_ - 1);
-    y1 = std::min<i64>(y1, h_ - 1);
-    if (x0 > x1 || y0 > y1) return;
+    if (!ClipBlock(x0, y0, x1, y1, w_, h_)) return;
     if (y0 == y1 && pending_ && y0 == py_ && (x0 == px1_ + 1 || x1 + 1 == px0_)) {
       px0_ = std::min(px0_, x0);
       px1_ = std::max(px1_, x1);

@@ -2,41 +2,20 @@
 // literal painted patch, the order of the random draws, determinism and the ends of a run.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <random>
 #include <vector>
 
 #include "engine/effects/emergence.h"
-#include "engine/headless_host.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-// Pumps are counted; a test may raise the stop flag at a chosen pump.
-struct EmergenceHost : HeadlessHost {
-  int StopAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-  }
-};
-
-struct EmergenceTest : ::testing::Test {
-  EmergenceHost host;
+struct EmergenceTest : EngineTest {
   std::mt19937 gen{25};
-  void SetUp() override {
-    SetHost(&host);
-    g_draws.clear();
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
-  }
   TBitmap Run(bool shaded, TBitmap src) {
     TBitmap dst = src;
     if (shaded) RenderShadedTriangles(src, dst);
@@ -185,21 +164,21 @@ TEST_F(EmergenceTest, DrawsOfAnAttempt) {
   host.ParametersVisible = true;
   host.StopAtPump = 2;  // the first attempt's poll
   host.Params = {255, 0, 0, 25, 130};
-  RandomLogger = LogDraw;
+  LogDraws();
   Run(false, Grey(12, 9, 0));  // black on black: no spot is far enough
   std::vector<int> expected;
   for (int i = 0; i < 76; ++i) expected.insert(expected.end(), {12, 9});
-  EXPECT_EQ(g_draws, expected);
+  EXPECT_EQ(Draws(), expected);
 
   for (bool shaded : {false, true}) {
-    g_draws.clear();
+    Draws().clear();
     host.Pumps = 0;
     host.AbortRender = false;
     host.Params = {0, 0, 0, 25, 130};
     Run(shaded, RandomPicture(gen, 12, 9));
     expected = shaded ? std::vector<int>{12, 9, 1000 - 62, 1000 - 62, 1000 - 62, 1000 - 62}
                       : std::vector<int>{12, 9, 1000, 1000, 1000, 993, 1000, 1000};
-    EXPECT_EQ(g_draws, expected) << shaded;
+    EXPECT_EQ(Draws(), expected) << shaded;
   }
 }
 
@@ -211,17 +190,17 @@ TEST_F(EmergenceTest, AttemptsPerStep) {
     int attempts;
   } rows[] = {{false, false, 5}, {false, true, 13}, {true, false, 1}};
   for (const Row& r : rows) {
-    g_draws.clear();
+    Draws().clear();
     host.Pumps = 0;
     host.AbortRender = false;
     host.ParametersVisible = r.preview;
     host.MaxLabels[1] = r.max;
     host.Params = {255, 0, 0, 25, 130};
     host.StopAtPump = 3;  // the second step's first attempt
-    RandomLogger = LogDraw;
+    LogDraws();
     Run(false, Grey(12, 9, 0));
-    RandomLogger = nullptr;
-    EXPECT_EQ(int(g_draws.size()), (r.attempts + 1) * 152) << r.preview << r.max;
+    StopLogging();
+    EXPECT_EQ(int(Draws().size()), (r.attempts + 1) * 152) << r.preview << r.max;
   }
 }
 
@@ -289,7 +268,7 @@ TEST_F(EmergenceTest, StopKeepsTheShapesSoFarAndTinyPictures) {
   EXPECT_EQ(Run(false, RandomPicture(gen, 10, 10)), Grey(10, 10, 0));
   EXPECT_FALSE(host.Reporting);
 
-  host.StopAtPump = -1;
+  host.StopAtPump = 0;
   for (bool shaded : {false, true})
     for (auto [w, h] : {std::pair{1, 1}, {1, 7}, {7, 1}}) {
       host.AbortRender = false;

@@ -2,17 +2,14 @@
 // lines that reach past the picture.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include "engine/effects/linear_halftoning.h"
-#include "engine/headless_host.h"
 
 namespace {
 
-struct HalftoneTest : ::testing::Test {
-  HeadlessHost host;
-  void SetUp() override { SetHost(&host); }
-  void TearDown() override { SetHost(nullptr); }
+struct HalftoneTest : EngineTest {
   TBitmap Lines(const TBitmap& src) {
     TBitmap dst(src.Width(), src.Height());
     RenderHalfToneLines(src, dst);

@@ -3,6 +3,7 @@
 // the stop flag and the result pane.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <cstdlib>
@@ -10,18 +11,14 @@
 #include <vector>
 
 #include "engine/effects/photo_effects.h"
-#include "engine/headless_host.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "engine/store/repository.h"
 
 namespace {
 
-struct PhotoEffectsTest : ::testing::Test {
-  HeadlessHost host;
+struct PhotoEffectsTest : EngineTest {
   std::mt19937 gen{12};
-  void SetUp() override { SetHost(&host); }
-  void TearDown() override { SetHost(nullptr); }
   TBitmap Vivify(TBitmap src) {
     TBitmap dst;
     RenderVivify(src, dst);

@@ -2,38 +2,18 @@
 // worked out from the rule, the corrected sizes, and what a stop leaves in the result.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <vector>
 
 #include "engine/effects/pixelation_and_coloured_dots.h"
-#include "engine/headless_host.h"
 #include "platform/graphics/random.h"
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct DabHost : HeadlessHost {
-  int StopAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-  }
-};
-
-struct DabsTest : ::testing::Test {
-  DabHost host;
+struct DabsTest : EngineTest {
   std::mt19937 gen{10};
-  void SetUp() override {
-    SetHost(&host);
-    g_draws.clear();
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
-  }
   TBitmap Run(bool round, const TBitmap& src) {
     TBitmap drawing;
     if (round) RenderColouredCircles(src, drawing);
@@ -69,16 +49,16 @@ TEST_F(DabsTest, DrawsPerDab) {
     int p3, p4, dabsPerSize;
   } rows[] = {{true, false, 15, 15, 2}, {false, true, 15, 15, 4}, {true, false, 200, 15, 2}};
   for (const Row& r : rows) {
-    g_draws.clear();
+    Draws().clear();
     host.Busy = r.busy;
     host.ParametersVisible = r.preview;
     host.Params = {65, 0, 50, r.p3, r.p4};
-    RandomLogger = LogDraw;
+    LogDraws();
     Run(false, RandomPicture(gen, 30, 20));
-    RandomLogger = nullptr;
+    StopLogging();
     std::vector<int> expected;
     for (int i = 0; i < 2 * r.dabsPerSize; ++i) expected.insert(expected.end(), {29, 19});
-    EXPECT_EQ(g_draws, expected);
+    EXPECT_EQ(Draws(), expected);
     EXPECT_EQ(host.Params[3], 15);
     EXPECT_FALSE(host.AbortRender);
   }
