@@ -24,21 +24,40 @@ TBitmap PadForTurning(const TBitmap& source) {
   TBitmap m(source.Width() + 2 * kMargin, source.Height() + 2 * kMargin);
   TCanvas canvas(m);
   canvas.Draw(kMargin, kMargin, source);
+  Pump();
   const int w = m.Width(), h = m.Height(), e = 2 * kMargin;
-  canvas.CopyRect(Rect(0, 0, kMargin, h - 1), m, Rect(kMargin, 0, e, h - 1));
-  canvas.CopyRect(Rect(0, 0, w - 1, kMargin), m, Rect(0, kMargin, w - 1, e));
-  canvas.CopyRect(Rect(w - kMargin, 0, w - 1, h - 1), m, Rect(w - e, 0, w - kMargin, h - 1));
-  canvas.CopyRect(Rect(0, h - kMargin, w - 1, h - 1), m, Rect(0, h - e, w - 1, h - kMargin));
+  // Each strip is taken out before it is copied (stretched where the rectangles differ by a
+  // pixel), which spares copying the whole picture as a copy within one picture would.
+  auto copy = [&](const TRect& dest, const TRect& from) {
+    TBitmap strip(from.Width(), from.Height());
+    TCanvas(strip).CopyRect(Rect(0, 0, strip.Width(), strip.Height()), m, from);
+    canvas.CopyRect(dest, strip, Rect(0, 0, strip.Width(), strip.Height()));
+    Pump();
+  };
+  copy(Rect(0, 0, kMargin, h - 1), Rect(kMargin, 0, e, h - 1));
+  copy(Rect(0, 0, w - 1, kMargin), Rect(0, kMargin, w - 1, e));
+  copy(Rect(w - kMargin, 0, w - 1, h - 1), Rect(w - e, 0, w - kMargin, h - 1));
+  copy(Rect(0, h - kMargin, w - 1, h - 1), Rect(0, h - e, w - 1, h - kMargin));
   return m;
 }
 
 // Turns `padded` by `angle` into `out`, draws the lines of that onto `padded` (made white at the
 // turned size) and turns the lines back into `out`. The turn back uses the angle of the turn.
 void DrawTurned(TBitmap& padded, TBitmap& out, int angle) {
-  RotateInto24(padded, out, angle);
+  // Each turn gets a new picture at its size, made before it starts: resizing the picture there
+  // would first copy all of it, and making a large picture takes a while of its own.
+  auto turn = [&](const TBitmap& from, int degrees) {
+    const GrownSize g = RotatedBounds(from.Width(), from.Height(), degrees);
+    out = TBitmap();
+    out = TBitmap(g.Width, g.Height);
+    Pump();
+    RotateInto24(from, out, degrees);
+  };
+  turn(padded, angle);
   padded = TBitmap(out.Width(), out.Height());
+  Pump();
   RenderHalfToneLines(out, padded);
-  RotateInto24(padded, out, -angle);
+  turn(padded, -angle);
 }
 
 // The softening and the sharpening that follow the lines; the main window's render reports
@@ -52,9 +71,9 @@ void Crisp(TBitmap& picture, bool mainWindow) {
   checkpoint(95);
   SoftenBlur(picture);
   checkpoint(97);
-  Sharpen3x3(picture);
+  mainWindow ? Sharpen3x3Pumping(picture) : Sharpen3x3(picture);
   checkpoint(99);
-  Sharpen3x3(picture);
+  mainWindow ? Sharpen3x3Pumping(picture) : Sharpen3x3(picture);
   checkpoint(100);
 }
 
