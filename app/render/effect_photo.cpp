@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/render/effects.h"
+#include "engine/contract.h"
 #include "engine/effects/photo_effects.h"
 #include "engine/host.h"
 #include "engine/operations/filters.h"
@@ -28,6 +29,7 @@ MethodEnd ProcessAlphaBlend() {
   const int ox = (rw - sw) / 2, oy = (rh - sh) / 2;
   TBitmap mixed(sw, sh);
   TCanvas(mixed).CopyRect(Rect(0, 0, sw, sh), result, Rect(ox, oy, rw - ox, rh - oy));
+  Pump();  // after copies of whole pictures; the stop flag is not read
   BlendWithSource(work, mixed);
   FinishEffect(mixed, h.ResultPicture());
   return MethodEnd::Finalize;

@@ -1,6 +1,7 @@
 // Effects 10 and 11, pixelation and coloured dots. The engines put the source into the result
 // themselves and show the drawing there as it grows, so the methods neither copy nor centre.
 #include "app/render/effects.h"
+#include "engine/contract.h"
 #include "engine/effects/pixelation_and_coloured_dots.h"
 #include "engine/host.h"
 #include "engine/operations/filters.h"
@@ -12,8 +13,9 @@ MethodEnd ProcessDabs(void (*render)(const TBitmap&, TBitmap&)) {
   h.Busy = true;
   h.ZoomTo100();
   const TBitmap work = WorkingCopy(h.SourcePicture());
-  TBitmap drawing(work.Width(), work.Height());
-  drawing.Fill(clBlack);
+  Pump();  // between copies of whole pictures
+  // The engine gives the drawing the source's size and whitens it before its first read.
+  TBitmap drawing;
   render(work, drawing);
   FinishEffect(drawing, h.ResultPicture());
   return MethodEnd::Finalize;

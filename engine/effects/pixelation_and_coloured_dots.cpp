@@ -59,11 +59,14 @@ bool DabWanted(const TBitmap& src, const TBitmap& drawing, int cx, int cy, int r
 void RenderDabs(const TBitmap& src, TBitmap& drawing, bool round) {
   EngineHost& h = Host();
   if (MainWindowRun()) ShowInResult(h.SourcePicture());
+  Pump();
   const int W = src.Width(), H = src.Height();
   drawing.SetPixelFormat(PixelFormat::pf24bit);
   drawing.SetSize(W, H);
   drawing.Fill(clWhite);
   ShowProgress(0, 50, 1, 1);
+  // Events flow after the whole-picture copies; the stop flag is read at the dabs as ever.
+  Pump();
   if (h.Param(4) < h.Param(3)) h.SetParam(3, h.Param(4), ParamChange::Correction);
   const int largest = h.Param(4) / 5 + 3, smallest = h.Param(3) / 5 + 2;
   const int sizes = largest - smallest + 1;

@@ -27,6 +27,7 @@ void RenderVivify(TBitmap& src, TBitmap& dst) {
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(W, H);
   ShowProgress(0, H, 1, 1);
+  Pump();  // after whole-picture steps; the stop flag is not read
 
   const int p4 = h.Param(4);
   if (p4 > 1) LocalContrast(src, p4 / 2);
