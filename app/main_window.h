@@ -21,9 +21,11 @@
 #include "app/render/render.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
+#include "platform/qt/text_font.h"
 #include "platform/qt/timer.h"
 
 class AppHost;
+class TAnimatedStrip;
 
 // A pane's background: the patterned fill with the picture's drop shadow.
 class TPaintBox : public QWidget {
@@ -99,8 +101,8 @@ class TForm1 : public QWidget {
   QWidget* Shape2 = nullptr;
   QWidget* Shape3 = nullptr;
   QWidget* Shape4 = nullptr;
-  QWidget* Image6 = nullptr;  // waiting bar over the result while the finishing step works
-  TImage* Image7 = nullptr;   // overlay picture over the result while the finishing step works
+  TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
+  TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();
@@ -302,9 +304,21 @@ class TForm1 : public QWidget {
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
   // False when the effect did not complete (failed, or not available in this build).
   bool ProcessEffect(int effect);
-  // The finishing step's first part: the stop path and the result brought back to the source's
-  // size.
+  // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
+  // ticked, and the shrunk parameters window kept so.
   void Finalize();
+  // The veil over the result and the moving strip, while the frame step paints its bands.
+  void ShowFinishingAnimation(bool on);
+  // Draws `text` on `canvas` at (x, y) in `font`, antialiased: the glyphs are drawn at twice the
+  // size onto the background doubled, and every 2 x 2 block averaged back, so that every pixel
+  // no glyph touches keeps its exact value. The rectangle changed is the text's width + 10 by
+  // its height, clipped to the picture.
+  static void WriteAntiAlias(TBitmap& canvas, const TTextFont& font, int x, int y, const QString& text);
+  // The finishing step is writing the text: the text window may draw inside the render's span.
+  bool FinishingText = false;
+  // --- Frames ---
+  int FrameStyleIndex = 1;  // the frames window's style; negative means style 0
+  TBitmap TransparentFrame;  // the custom frame (32-bit with alpha)
   // Replaces the effect methods for tests: called instead of the render library's method.
   std::function<MethodEnd(int effect)> EffectMethodHook;
   QAction* CancelProcess1 = nullptr;  // "Interrupt process (ESC)", on the render-time bar

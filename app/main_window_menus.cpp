@@ -54,7 +54,7 @@ constexpr struct {
 } kCommandTable[] = {
     {"Batch1", false},           // batch conversion window
     {"Scripting1", false},       // script window, also the parameters window's script icon
-    {"AjouterTexte1", false},    // text overlay window (menu and toolbar)
+    {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
     {"ResizeSource1", false},    // resize window
     {"ModifySource1", false},    // source modification window (menu and toolbar)
     {"Impression1", false},      // print preview window (menu and toolbar)
@@ -274,7 +274,14 @@ void TForm1::resizesource(int w, int h) {
     CenterImages();
     ArmPreview(500, true);
   }
-  if (textOpen) Form9->show();
+  if (textOpen) {
+    Form9->show();
+    // The text starts again from the new picture's top-left corner.
+    Form9->ScrollBar1->setValue(0);
+    Form9->ScrollBar2->setValue(0);
+    Form9->ScrollBar1->setMaximum(Host().ResultWidth);
+    Form9->ScrollBar2->setMaximum(Host().ResultHeight);
+  }
 }
 
 // --- Commands that open windows ---

@@ -11,10 +11,12 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "engine/store/builtin_picture.h"
 #include "parameters/parameters_window.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "platform/graphics/raster.h"
+#include "platform/qt/animated_strip.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -143,6 +145,11 @@ void OnRegion(TBitmap& picture, int left, int top, int right, int bottom, Change
 }
 }  // namespace
 
+namespace {
+// The moving strip's stripes repeat every 22 pixels (ten across its 220).
+constexpr int kStripPeriod = 22;
+}  // namespace
+
 void TForm1::WirePanes() {
   Shape1 = new FrameShape(this);
   Shape2 = new FrameShape(this);
@@ -153,14 +160,19 @@ void TForm1::WirePanes() {
   ResizeImage->setAutoFillBackground(true);
   ResizeImage->lower();
 
-  Image6 = new QWidget(ScrollBox2);
-  Image6->setObjectName("Image6");
-  Image6->resize(220, 15);
-  Image6->hide();
   Image7 = new TImage(ScrollBox2);
   Image7->setObjectName("Image7");
   Image7->AutoSize = false;
+  Image7->SetPicture(BuiltinPicture("Form1/Image7.png", PixelFormat::pf32bit));
+  // The veil lets the drawing show through and takes no clicks.
+  Image7->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  Image7->setAttribute(Qt::WA_TransparentForMouseEvents);
   Image7->hide();
+  Image6 = new TAnimatedStrip(ScrollBox2);
+  Image6->setObjectName("Image6");
+  Image6->SetPicture(BuiltinPicture("Form1/Image6.png", PixelFormat::pf32bit, TBitmap(220, 15)), kStripPeriod);
+  Image6->hide();
+  TransparentFrame = BuiltinPicture("Form1/TransparentFrame.png", PixelFormat::pf32bit);
 
   new PaneEvents(this);
   FormConstrainedResize();

@@ -20,6 +20,16 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
+MethodEnd ProcessPainting3();
+void PreviewPainting3(TBitmap& crop, TBitmap& p);
+// 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
+// with the watercolour paper for 8 and the impasto paper otherwise.
+MethodEnd ProcessRegionGrowing();
+void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
+// 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
+MethodEnd ProcessCartoonify();
+void PreviewCartoonify(TBitmap& crop, TBitmap& p);
 // 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
 MethodEnd ProcessColourInk();
 void PreviewColourInk(TBitmap& crop, TBitmap& p);
@@ -32,6 +42,9 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
+MethodEnd ProcessPainting9();
+void PreviewPainting9(TBitmap& crop, TBitmap& p);
 // 29 "Abstract": averaged layers of random squares and circles in the source's colours.
 MethodEnd ProcessAbstract();
 void PreviewAbstract(TBitmap& crop, TBitmap& p);

@@ -10,3 +10,10 @@ void Randomize() {
       std::chrono::system_clock::now().time_since_epoch());
   RandSeed = static_cast<std::uint32_t>(ms.count());
 }
+
+RandomJump RandomJump::Over(std::uint64_t draws) {
+  RandomJump result, step{134775813u, 1u};
+  for (; draws; draws >>= 1, step = step.Then(step))
+    if (draws & 1) result = result.Then(step);
+  return result;
+}

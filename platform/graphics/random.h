@@ -22,5 +22,23 @@ inline double RandomReal() {
   return double(RandSeed) * (1.0 / 4294967296.0);
 }
 
+// A run of draws as one affine step of the seed: after them the seed is seed * mul + add. Lets a
+// loop find the seed that any later draw will start from without making the draws in between,
+// so it can visit pixels in another order than the one they draw in and still get each pixel's
+// own number.
+struct RandomJump {
+  std::uint32_t mul = 1, add = 0;
+  // The jump over `draws` draws.
+  static RandomJump Over(std::uint64_t draws);
+  std::uint32_t From(std::uint32_t seed) const { return seed * mul + add; }
+  // This jump followed by `next`.
+  RandomJump Then(const RandomJump& next) const { return {mul * next.mul, add * next.mul + next.add}; }
+};
+
+// The value Random(n) gives when the draw leaves the seed at `seed`.
+inline int RandomFrom(std::uint32_t seed, int n) {
+  return static_cast<int>((std::uint64_t(std::uint32_t(n)) * seed) >> 32);
+}
+
 // Seeds the generator from the clock's milliseconds (start-up).
 void Randomize();
