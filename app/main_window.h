@@ -187,6 +187,13 @@ class TForm1 : public QWidget {
   void CropPress(TImage* image, QMouseEvent* e);
   void CropMove(TImage* image, QMouseEvent* e);
   void CropRelease(TImage* image, QMouseEvent* e);
+  // Dragging the overlay text of the text window across the result picture: the text
+  // rectangle is (TextX, TextY) and the measured size of the text, both ends included.
+  bool OverTheText(TPoint pixel) const;  // false while the text window is hidden
+  // A left press that started a pan on the text turns it into a text drag.
+  void TextDragPress(QMouseEvent* e);
+  // The text centred on the pointer through the text window's position bars.
+  void TextDragMove(QMouseEvent* e);
   // A double-click shows the source or the result on the full-screen window.
   void Image1DblClick();
   void Image2DblClick();

@@ -1,5 +1,6 @@
 // The panes' mouse tools besides panning: the crop tool (a rectangle dragged on either picture,
-// confirmed, then cut), and the double-click that shows a picture full screen. They share the
+// confirmed, then cut), dragging the overlay text across the result, and the double-click that
+// shows a picture full screen. They share the
 // picture controls' events with panning; the pan handlers call in here in their fixed order.
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "tools/full_screen_window.h"
+#include "tools/text_window.h"
 
 namespace {
 // The crop question, from the language table.
@@ -139,6 +141,9 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
   // A render that began meanwhile owns the pictures now.
   if (!confirmed || RenderGuarded()) return;
 
+  // The text window's unconfirmed text is not part of the drawing: it comes off before the cut,
+  // and the window puts it on the cropped result again.
+  if (!source && Form9 && Form9->TextShown()) Form9->EraseText();
   try {
     CropBitmap(picture, kept.Left, kept.Top, kept.Right, kept.Bottom);
   } catch (const std::bad_alloc&) {
@@ -165,6 +170,36 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
   } else {
     SaveToHistory(kHistoryResult);
   }
+}
+
+// --- Text dragging ---
+
+bool TForm1::OverTheText(TPoint pixel) const {
+  if (!Form9 || !Form9->isVisible()) return false;
+  const TTextExtent size = Form9->MeasureText(Form9->Edit1->text());
+  return pixel.X >= Form9->TextX && pixel.X <= Form9->TextX + size.Width && pixel.Y >= Form9->TextY &&
+         pixel.Y <= Form9->TextY + size.Height;
+}
+
+void TForm1::TextDragPress(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !OverTheText(PicturePixel(Position(e)))) return;
+  Panning = false;
+  TextDragging = true;
+  // The text now stands where the user puts it.
+  Form9->UserDefinedPosition();
+}
+
+void TForm1::TextDragMove(QMouseEvent* e) {
+  if (!Form9) return;
+  const TPoint at = PicturePixel(Position(e));
+  const TTextExtent size = Form9->MeasureText(Form9->Edit1->text());
+  // The bars redraw the text at their new place.
+  Form9->ScrollBar1->setValue(at.X - size.Width / 2);
+  Form9->ScrollBar2->setValue(at.Y - size.Height / 2);
+  Form9->Edit2->setText(QString::number(Form9->ScrollBar1->value()));
+  Form9->Edit3->setText(QString::number(Form9->ScrollBar2->value()));
+  EdgeScroll(ScrollBox2, Image2, Image2->mapTo(ScrollBox2, Position(e)));
+  ScrollBox1->update();
 }
 
 // --- Full-screen entry ---

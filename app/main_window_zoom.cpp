@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/styles.h"
 #include "engine/text.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -316,7 +317,8 @@ void TForm1::Image2MouseDown(QMouseEvent* e) {
     DragLastY = pos.y();
     Panning = true;
   }
-  // Here a press that started a pan on the overlay text turns into a text drag (text feature).
+  // A pan that starts on the overlay text drags the text instead.
+  if (Panning) TextDragPress(e);
   if (CropMode) {
     CropPress(Image2, e);
   } else if (e->button() == Qt::RightButton) {
@@ -359,7 +361,15 @@ void TForm1::Image2MouseMove(QMouseEvent* e) {
   if (Host().FinalizeRunning) return;
   Image2->setToolTip(!Host().Busy && ResultHintEnabled ? ResultHint : QString());
   // A text drag goes before every other branch, then the cursor over the text, a crop drag and
-  // a retouch stroke (text and retouch features).
+  // a retouch stroke (retouch brush feature).
+  if (TextDragging) {
+    TextDragMove(e);
+    return;
+  }
+  if (!Host().RetouchMode && !CropMode) {
+    const bool overText = OverTheText(PicturePixel(e->position().toPoint()));
+    Image2->setCursor(overText ? QCursor(Qt::SizeAllCursor) : HandCursor());
+  }
   if (CropDragging && !Host().RetouchMode) {
     CropMove(Image2, e);
     return;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "platform/qt/guard.h"
 
 TForm7* Form7 = nullptr;
@@ -20,14 +21,15 @@ TForm7::TForm7(QWidget* parent)
   Image1->setCursor(Qt::ArrowCursor);
   Image1->hide();
   connect(Image1, &TImage::mousePressed, this, [this](QMouseEvent*) { Guarded("full screen", [this] { Image1Click(); }); });
-  Image2 = new QWidget(this);
+  Image2 = new TAnimatedStrip(this);
   Image2->setObjectName("Image2");
-  Image2->resize(220, 15);
+  LoadWorkingStrip(*Image2);
   Image2->hide();
 }
 
 void TForm7::ShowPicture(TBitmap picture, const QRect& screen, const QRect& place) {
   Backdrop = QPixmap();
+  Image2->Stop();
   Image2->hide();
   Image1->SetPicture(std::move(picture));
   Image1->setGeometry(place);
@@ -50,6 +52,7 @@ void TForm7::ShowOverlay(QWidget* window) {
 }
 
 void TForm7::HideOverlay() {
+  Image2->Stop();
   Image2->hide();
   hide();
   Backdrop = QPixmap();
@@ -82,6 +85,7 @@ void TForm7::FormClose() {
 void TForm7::FormActivate() {
   if (Image2->isHidden()) return;
   Image2->move(width() / 2 - Image2->width() / 2, height() / 2 - Image2->height() / 2);
+  Image2->Start();
   repaint();
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/qt/animated_strip.h"
 #include "platform/qt/image_control.h"
 
 // TForm7: the full-screen view window.
@@ -17,8 +18,8 @@ class TForm7 : public QWidget {
  public:
   explicit TForm7(QWidget* parent = nullptr);
 
-  TImage* Image1 = nullptr;   // the full-screen picture, hidden until a picture is shown
-  QWidget* Image2 = nullptr;  // the loading strip, 220 x 15, hidden until the overlay shows
+  TImage* Image1 = nullptr;          // the full-screen picture, hidden until a picture is shown
+  TAnimatedStrip* Image2 = nullptr;  // the loading strip, 220 x 15, hidden until the overlay shows
 
   // Shows `picture` at `place` (window coordinates) on a window covering `screen`.
   void ShowPicture(TBitmap picture, const QRect& screen, const QRect& place);

@@ -1,6 +1,7 @@
-// The panes' crop tool and the full-screen view: the kept rectangle, the crop in the window
-// with its question, undo step and refusal during a render, the fit of a picture to the
-// screen, and the full-screen window's clicks and keys.
+// The panes' crop tool, text dragging and the full-screen view: the kept rectangle, the crop in
+// the window with its question, undo step and refusal during a render, the overlay text dragged
+// across the result, the fit of a picture to the screen, and the full-screen window's clicks
+// and keys.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include "parameters/parameters_window.h"
 #include "qt/window_fixture.h"
 #include "tools/full_screen_window.h"
+#include "tools/text_window.h"
 
 namespace {
 // Picture rectangle as {left, top, right, bottom}.
@@ -308,6 +310,9 @@ TEST_F(PaneTools, LoadingOverlayIgnoresClicksAndKeys) {
   EXPECT_EQ(Form7->geometry(), Form1->geometry());
   EXPECT_FALSE(Form7->Image1->isVisible());
   EXPECT_TRUE(Form7->Image2->isVisible());
+  // The strip moves in the middle.
+  EXPECT_EQ(Form7->Image2->pos(), QPoint(Form7->width() / 2 - 110, Form7->height() / 2 - 7));
+  EXPECT_TRUE(Form7->Image2->Running());
   Form7->FormClick();
   Form7->FormKeyDown();
   EXPECT_TRUE(Form7->isVisible());
@@ -318,5 +323,72 @@ TEST_F(PaneTools, LoadingOverlayIgnoresClicksAndKeys) {
   EXPECT_NEAR(v.red(), (u.red() + 255) / 2, 1);
   Form7->HideOverlay();
   EXPECT_FALSE(Form7->isVisible());
+  EXPECT_FALSE(Form7->Image2->Running());
+}
+struct TextDrag : PaneTools {
+  TBitmap original;
+  void SetUp() override {
+    PaneTools::SetUp();
+    original = Form1->Image2->Picture();
+    Form4->CheckBox1->setChecked(false);
+    Form9->LoadSettings(TSettings());
+    Form9->Edit1->setText("Atelvion");
+    Form9->show();
+    ASSERT_TRUE(Form9->TextShown());
+  }
+  void TearDown() override {
+    Form9->close();
+    Form9->LoadSettings(TSettings());
+    PaneTools::TearDown();
+  }
+  static TTextExtent Size() { return Form9->MeasureText(Form9->Edit1->text()); }
+  // The middle of the text rectangle on the result control at zoom z.
+  static QPoint TextMiddle(int z) {
+    return {(Form9->TextX + Size().Width / 2) * z / 100, (Form9->TextY + Size().Height / 2) * z / 100};
+  }
+};
+
+TEST_F(TextDrag, PressOnTheTextDragsItAndMovesCentreItOnThePointer) {
+  Form1->TrackBar3->setValue(200);
+  Form1->TrackBar3Change();
+  // Hovering the text shows the size-all cursor.
+  Mouse(Form1->Image2, QEvent::MouseMove, TextMiddle(200));
+  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::SizeAllCursor);
+  Mouse(Form1->Image2, QEvent::MouseMove, {2, 2});
+  EXPECT_NE(Form1->Image2->cursor().shape(), Qt::SizeAllCursor);
+
+  Mouse(Form1->Image2, QEvent::MouseButtonPress, TextMiddle(200));
+  EXPECT_TRUE(Form1->TextDragging);
+  EXPECT_FALSE(Form1->Panning);
+  EXPECT_EQ(Form9->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(Form9->PositionIndex, 0);
+
+  Mouse(Form1->Image2, QEvent::MouseMove, {200, 160});  // picture pixel (100, 80)
+  EXPECT_EQ(Form9->ScrollBar1->value(), 100 - Size().Width / 2);
+  EXPECT_EQ(Form9->ScrollBar2->value(), 80 - Size().Height / 2);
+  EXPECT_EQ(Form9->Edit2->text().toInt(), Form9->ScrollBar1->value());
+  EXPECT_EQ(Form9->Edit3->text().toInt(), Form9->ScrollBar2->value());
+  // Drawn at the new place.
+  EXPECT_TRUE(Form9->TextShown());
+  EXPECT_EQ(Form9->TextX, Form9->ScrollBar1->value() - 1);
+  Mouse(Form1->Image2, QEvent::MouseButtonRelease, {200, 160});
+  EXPECT_FALSE(Form1->TextDragging);
+}
+
+TEST_F(TextDrag, PressBesideTheTextPans) {
+  Mouse(Form1->Image2, QEvent::MouseButtonPress, {2, 2});
+  EXPECT_TRUE(Form1->Panning);
+  EXPECT_FALSE(Form1->TextDragging);
+  EXPECT_EQ(Form9->ComboBox1->currentIndex(), 9);
+  Mouse(Form1->Image2, QEvent::MouseButtonRelease, {2, 2});
+}
+
+// A crop of the result cuts the drawing, not the text still waiting for OK.
+TEST_F(TextDrag, ResultCropLeavesTheUnconfirmedTextBehind) {
+  ASSERT_FALSE(Form1->Image2->Picture() == original);
+  Crop(Form1->Image2, {150, 100}, {299, 239}, true);
+  // The window may have put its text on the new result already; closing takes it off.
+  Form9->close();
+  EXPECT_TRUE(Form1->Image2->Picture() == Part(original, 150, 100, 150, 140));
 }
 }  // namespace
