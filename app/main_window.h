@@ -3,6 +3,7 @@
 // status bar below. It owns the two pictures and the undo history; the program's flags live in
 // the engine host, which this window and the others forward to.
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -231,6 +232,7 @@ class TForm1 : public QWidget {
   std::string StyleArrow, StyleInnerShadow;
   std::string StyleReflections[2];
   TBitmap DownArrow;
+  QCursor PaneCursor;  // the hand over both pictures
   // Makes the style actions and gives both picture controls the hand cursor.
   void WireStyles();
 

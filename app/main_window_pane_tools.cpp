@@ -12,7 +12,6 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
-#include "app/styles.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
@@ -112,8 +111,8 @@ void TForm1::EndCrop() {
   if (CropImage) CropImage->ClearMarquee();
   CropImage = nullptr;
   CropHighlightCopy = TBitmap();
-  Image1->setCursor(HandCursor());
-  Image2->setCursor(Host().RetouchMode ? QCursor(Qt::CrossCursor) : HandCursor());
+  Image1->setCursor(PaneCursor);
+  Image2->setCursor(Host().RetouchMode ? QCursor(Qt::CrossCursor) : PaneCursor);
   PaintBox1->unsetCursor();
   PaintBox2->unsetCursor();
 }

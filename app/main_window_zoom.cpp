@@ -13,7 +13,6 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
-#include "app/styles.h"
 #include "engine/text.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -368,7 +367,7 @@ void TForm1::Image2MouseMove(QMouseEvent* e) {
   }
   if (!Host().RetouchMode && !CropMode) {
     const bool overText = OverTheText(PicturePixel(e->position().toPoint()));
-    Image2->setCursor(overText ? QCursor(Qt::SizeAllCursor) : HandCursor());
+    Image2->setCursor(overText ? QCursor(Qt::SizeAllCursor) : PaneCursor);
   }
   if (CropDragging && !Host().RetouchMode) {
     CropMove(Image2, e);
