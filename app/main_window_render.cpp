@@ -171,6 +171,9 @@ void TForm1::Timer1Timer() {
   h.Busy = false;
   // A render that failed or could not run leaves no undo step and keeps the result's name.
   if (!completed) return;
+  // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
+  // busy while the method prepared the panes.
+  if (effect == 20) AppHost::Instance().PreviewBusy = false;
   NewImage = false;
   SaveToHistory(kHistoryResult);
   ResultCaption = EffectName(effect, Text);

@@ -218,7 +218,7 @@ int Render(const Options& o) {
       last = now;
     }
   } host;
-  if (o.gaps) host.PumpInterval = 25;
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.

@@ -20,6 +20,13 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 4 "Painting 1 (watercolor)": smudged colours with brush strokes from a hatched copy
+// multiplied in, on watercolour paper.
+MethodEnd ProcessPainting();
+void PreviewPainting(TBitmap& crop, TBitmap& p);
+// 5 "Painting 2": simulated brushes along the edge directions, kept where they fit the photo.
+MethodEnd ProcessPainting2();
+void PreviewPainting2(TBitmap& crop, TBitmap& p);
 // 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
 MethodEnd ProcessPainting3();
 void PreviewPainting3(TBitmap& crop, TBitmap& p);
@@ -33,6 +40,9 @@ void PreviewCartoonify(TBitmap& crop, TBitmap& p);
 // 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
 MethodEnd ProcessColourInk();
 void PreviewColourInk(TBitmap& crop, TBitmap& p);
+// 20 "Painting 8 (expressive brushstrokes)": turned brushes stamped where they fit the photo.
+MethodEnd ProcessExpressivePainting();
+void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
