@@ -104,6 +104,9 @@ class TForm1 : public QWidget {
   QWidget* Shape4 = nullptr;
   TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
   TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
+  TAnimatedStrip* Image16 = nullptr;  // the same over the source while the source modification
+  TImage* Image17 = nullptr;          // window applies its changes to the whole photo
+  void ShowSourceWait(bool on);
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();
@@ -362,6 +365,8 @@ class TForm1 : public QWidget {
   // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
   // the menus and on the toolbar and does nothing.
   static bool CommandBuilt(const char* command);
+  // No printer at all can be set up: the print command and its toolbar icon are greyed.
+  void DisablePrinting();
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -387,8 +392,9 @@ class TForm1 : public QWidget {
   void About2Click();
   void Unpetitcaf1Click();
   void PayPal();
-  // The resize itself, called by the resize window's OK.
-  void resizesource(int w, int h);
+  // The resize itself, called by the resize window's OK; false when there was not enough
+  // memory (the user has been told and nothing changed).
+  bool resizesource(int w, int h);
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)

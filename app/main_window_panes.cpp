@@ -156,18 +156,30 @@ void TForm1::WirePanes() {
   ResizeImage->setAutoFillBackground(true);
   ResizeImage->lower();
 
-  Image7 = new TImage(ScrollBox2);
-  Image7->setObjectName("Image7");
-  Image7->AutoSize = false;
-  Image7->SetPicture(BuiltinPicture("Form1/Image7.png", PixelFormat::pf32bit));
-  // The veil lets the drawing show through and takes no clicks.
-  Image7->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  Image7->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Image7->hide();
-  Image6 = new TAnimatedStrip(ScrollBox2);
-  Image6->setObjectName("Image6");
-  LoadWorkingStrip(*Image6);
-  Image6->hide();
+  // A veil and a moving strip over each pane: the result's while the finishing step works, the
+  // source's while the source modification window applies its changes.
+  auto veil = [](QWidget* pane, const char* name) {
+    auto* v = new TImage(pane);
+    v->setObjectName(name);
+    v->AutoSize = false;
+    v->SetPicture(BuiltinPicture("Form1/Image7.png", PixelFormat::pf32bit));
+    // The veil lets the picture show through and takes no clicks.
+    v->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    v->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v->hide();
+    return v;
+  };
+  auto strip = [](QWidget* pane, const char* name) {
+    auto* s = new TAnimatedStrip(pane);
+    s->setObjectName(name);
+    LoadWorkingStrip(*s);
+    s->hide();
+    return s;
+  };
+  Image7 = veil(ScrollBox2, "Image7");
+  Image6 = strip(ScrollBox2, "Image6");
+  Image17 = veil(ScrollBox1, "Image17");
+  Image16 = strip(ScrollBox1, "Image16");
   TransparentFrame = BuiltinPicture("Form1/TransparentFrame.png", PixelFormat::pf32bit);
 
   new PaneEvents(this);

@@ -98,6 +98,8 @@ const PictureEntry kPictures[] = {
     {"TForm9", "TransparencyImage", F::ColourPng, 100, 15, PaintTransparencyScale},
     {"Form1", "Image6", F::AlphaPng, 220, 15, PaintWorkingStrip},
     {"Form1", "Image7", F::AlphaPng, 16, 16, PaintVeil},
+    // Tool windows.
+    {"TForm11", "Vibrance", F::AlphaPng, 32, 32, PaintVibranceIcon},
 };
 }  // namespace
 

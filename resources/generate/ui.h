@@ -31,3 +31,5 @@ TBitmap PaintWorkingStrip();
 TBitmap PaintVeil();
 // The parameters window's script icon, 28 x 28, 32-bit: normal, and highlighted under the mouse.
 TBitmap PaintScriptIcon(bool highlighted);
+// The source modification window's vibrancy button: 32 x 32, 32-bit.
+TBitmap PaintVibranceIcon();

@@ -57,6 +57,7 @@ const std::map<std::string, std::uint64_t> kHashes = {
     {"Form1/icon5off.png", 0xc0b397f6b1f7b08full},
     {"Form1/icon6off.png", 0x6f95abee71555f75ull},
     {"Form1/highlight.png", 0xa3a65aff834a7431ull},
+    {"TForm11/Vibrance.png", 0x823eeb1611ff8906ull},
     {"Form1/Image3.jpg", 0xe64c432adc04bbd7ull},
     {"Form1/PencilImage.jpg", 0x13c66bd2e9235c72ull},
     {"Form1/BrushImage.jpg", 0x2c1d0433345c666full},
