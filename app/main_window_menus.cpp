@@ -62,7 +62,7 @@ constexpr struct {
     {"Apropos1", false},         // about window (menu and toolbar)
     {"Thx1", false},             // credits window
     {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
-    {"CropStart", false},        // crop tool (toolbar)
+    {"CropStart", true},         // crop tool (toolbar)
     {"LanguageActions", false},  // the 25 language choices
 };
 

@@ -151,7 +151,6 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
     }
     EXPECT_FALSE(row.window->isVisible());
   }
-  EXPECT_FALSE(Form1->CommandBuilt("CropStart"));
   for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isEnabled());
   EXPECT_TRUE(Form1->Openpicture1->isEnabled());
   EXPECT_TRUE(Form1->Dessin1->isEnabled());
