@@ -63,7 +63,7 @@ constexpr struct {
     {"Apropos1", true},          // about window (menu and toolbar)
     {"Thx1", true},              // credits window
     {"Coffee1", true},           // donation window (menu and the toolbar's coffee icon)
-    {"CropStart", false},        // crop tool (toolbar)
+    {"CropStart", true},         // crop tool (toolbar)
     {"LanguageActions", true},   // the 25 language choices
 };
 }  // namespace

@@ -210,7 +210,7 @@ void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
     case 6:
       if (Icons[5]->isVisible()) Rtablir1Click();
       break;
-    case 7: break;  // the crop tool comes with its own feature
+    case 7: CropStart(); break;
     case 8: ModifySourceImage1Click(); break;
     case 9: Sketchit1Click(); break;
     case 10: Ajoutdetexte1Click(); break;

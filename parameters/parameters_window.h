@@ -150,6 +150,9 @@ class TForm4 : public QWidget {
   // A new or changed source: the crop starts again at 100 % near the picture's centre
   // (at the left or top edge when that side is at most `threshold` pixels).
   void ResetPreviewCrop(const TBitmap& source, int threshold);
+  // The crop's origin near the middle of a width x height source: each coordinate at the edge
+  // when that side is at most `threshold` pixels, else 100 pixels before the middle.
+  static TPoint OriginNearCentre(int width, int height, int threshold = 200);
   void Image2MouseDown(int x, int y, Qt::MouseButton button);
   void Image2MouseMove(int x, int y);
   void Image2MouseUp(Qt::MouseButton button);

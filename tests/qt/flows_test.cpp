@@ -148,7 +148,6 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
     }
     EXPECT_FALSE(row.window->isVisible());
   }
-  EXPECT_FALSE(Form1->CommandBuilt("CropStart"));
   for (QAction* a : {Form1->Apropos1, Form1->Thx1, Form1->Coffee1}) EXPECT_TRUE(a->isEnabled());
   EXPECT_TRUE(Form1->Openpicture1->isEnabled());
   EXPECT_TRUE(Form1->Dessin1->isEnabled());
