@@ -140,7 +140,7 @@ class TForm1 : public QWidget {
   int DragLastX = 0, DragLastY = 0;        // last cursor position of a pan, screen coordinates
   int PanVelocityX = 0, PanVelocityY = 0;  // pixels per inertia tick
   bool ResultHintEnabled = true;
-  QString ResultHint = "Double-click for full screen preview";
+  QString ResultHint;  // "Double-click for full screen preview"
   void FormMouseWheel(int delta);
   void Timer3Timer();
   void AccelTimerTimer();

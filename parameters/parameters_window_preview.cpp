@@ -184,7 +184,8 @@ void TForm4::TrackBar6Change() {
 // Finishing options
 
 void TForm4::SetTextureCaption() {
-  Label12->setText(QString::fromStdString(EnglishText().Text(77)) + " " + QString::number(UpDownPosition + 1) + "  ");
+  Label12->setText(QString::fromStdString(CurrentLanguage().TextureText) + " " + QString::number(UpDownPosition + 1) +
+                   "  ");
 }
 
 void TForm4::FormActivate() {
