@@ -12,6 +12,7 @@
 
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
+#include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"

@@ -71,9 +71,8 @@ class TForm4 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm4(QWidget* parent = nullptr);
-  // Client width, and with the brush buttons of paintings 4, 7, 8 and 10 beside the sliders
-  // (wide enough for "Load custom brush").
-  static constexpr int kPlainWidth = 525, kBrushButtonWidth = 132, kBrushesWidth = kPlainWidth + kBrushButtonWidth + 10;
+  // Client width, and with the brush buttons of paintings 4, 7, 8 and 10 beside the sliders.
+  static constexpr int kPlainWidth = 525, kBrushesWidth = 640;
 
   // --- Effect list and parameter table ---
   // The current effect, 0..29. Its storage is the host's, which other windows read.
@@ -106,6 +105,13 @@ class TForm4 : public QWidget {
   std::array<TImage*, 3> InnerShadows{};
   // Shows the pictures of window style 1..3 and hides the others'.
   void ShowStylePictures(int style);
+  QLabel* Label10 = nullptr;  // "Drawing style", before the effect box
+  // The slider captions of every effect and the effect list's items, from the current language
+  // (slider captions no language writes keep their text).
+  void SetEffectTexts();
+  // A language was applied: captions, list, the chosen effect's name and sliders follow; a
+  // shown window is shown again.
+  void ApplyLanguage();
 
   // The effect change: stores nothing of the old effect (the sliders never overwrite it),
   // maps the chosen item to the new effect, sets captions, ranges and values, arms the preview.
@@ -144,6 +150,9 @@ class TForm4 : public QWidget {
   // A new or changed source: the crop starts again at 100 % near the picture's centre
   // (at the left or top edge when that side is at most `threshold` pixels).
   void ResetPreviewCrop(const TBitmap& source, int threshold);
+  // The crop's origin near the middle of a width x height source: each coordinate at the edge
+  // when that side is at most `threshold` pixels, else 100 pixels before the middle.
+  static TPoint OriginNearCentre(int width, int height, int threshold = 200);
   void Image2MouseDown(int x, int y, Qt::MouseButton button);
   void Image2MouseMove(int x, int y);
   void Image2MouseUp(Qt::MouseButton button);

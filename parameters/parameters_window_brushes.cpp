@@ -7,6 +7,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/store/repository.h"
+#include "localisation/language_texts.h"
 #include "parameters/custom_brushes_window.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/dialogs.h"
@@ -26,7 +27,7 @@ void TForm4::Button6Click() {
     return;
   }
   const std::optional<QString> chosen =
-      Dialogs().OpenFile("Load custom brush", StartFolder(), "Transparent .png files (*.png *.PNG)");
+      Dialogs().OpenFile(CurrentCaption(176), StartFolder(), "Transparent .png files (*.png *.PNG)");
   if (chosen) {
     try {
       AppHost::Instance().Repository().LoadPaintBrush3D(chosen->toStdString());
@@ -51,7 +52,7 @@ void TForm4::spSkinButton1Click() {
   h.AbortRender = true;
   EventLoop::Instance().ProcessMessages();
   const std::optional<QString> chosen =
-      Dialogs().OpenFile("Load custom brush", folder, "Image files (*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)");
+      Dialogs().OpenFile(CurrentCaption(176), folder, "Image files (*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)");
   if (chosen) {
     const std::string path = chosen->toStdString();
     try {
