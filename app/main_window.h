@@ -19,6 +19,7 @@
 
 #include "app/history/history.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/timer.h"
@@ -164,12 +165,34 @@ class TForm1 : public QWidget {
   void Image2MouseUp(QMouseEvent* e);
   void WireZoom();
 
+  // --- Retouch brush strokes ---
+  // In retouch mode a press on the result picture starts a stroke, moves with the left button
+  // stamp the brush, and the release draws the effect under the stroke and blends it in: one
+  // undo step per stroke. The whole stroke holds the render guard.
+  bool RetouchStrokeActive = false;
+  // Retries a release that came while something else was drawing or a stop was pending.
+  TTimer RetouchTimer{"retouch stroke end"};
+  void RetouchTimerTimer();
+  // Ends a stroke under way without drawing (retouch mode ended, the result changed): the
+  // result as before the stroke, no step.
+  void CancelRetouchStroke();
+  // The result pane's cursor: the retouch cursor built by the parameters window, or the hand.
+  // A cursor larger than the display takes is drawn over the pane instead.
+  void ShowRetouchCursor(bool on);
+  // The mouse position on the result control as a picture position, at the current zoom.
+  QPoint ResultPicturePosition(QPointF control) const;
+  // Moves the pictures when the pointer nears the result pane's edges; (x, y) in the pane.
+  void RetouchEdgeScroll(int x, int y);
+
   // --- Undo history ---
   THistory History;
   QAction* Annuler1 = nullptr;  // Undo, Ctrl+Z
   QAction* Rtablir1 = nullptr;  // Redo, Ctrl+Alt+Z
   // Records the source (kind 1) or the result (kind 2) as a new step.
   void SaveToHistory(int kind);
+  // The same, pumping events between bands of the snapshot's encoding, so that a large result
+  // does not hold the window up.
+  void SaveToHistoryPumping(int kind);
   void undo();
   void redo();
   void Annuler1Click();
@@ -372,6 +395,18 @@ class TForm1 : public QWidget {
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
   void RunAfterRender();
+  void RetouchPress(QMouseEvent* e);
+  void RetouchMove(QMouseEvent* e);
+  void RetouchRelease(QMouseEvent* e);
+  bool RetouchEndMayRun() const;
+  void EndRetouchStroke();
+  void FollowRetouchRing(QPointF control);
+  std::unique_ptr<RenderSpan> retouchSpan_;
+  TRetouchStroke retouchStroke_;
+  int retouchStrokeId_ = 0;
+  bool retouchStarting_ = false, retouchEnding_ = false, retouchReleasePending_ = false;
+  QPoint retouchRelease_;
+  QWidget* retouchRing_ = nullptr;  // the cursor drawn over the pane when the display refuses it
   int renderSpans_ = 0;
   std::vector<std::function<void()>> afterRender_;
 };

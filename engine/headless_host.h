@@ -27,6 +27,7 @@ class HeadlessHost : public EngineHost {
   TColor FrameFill = clBlack;
   bool ParametersVisible = false;
   int ParametersShownAgain = 0;
+  int BrushStrength = 100;
 
   TBitmap Source, Result, Preview, PreviewResult, Loader;
   TPoint Origin;
@@ -59,6 +60,7 @@ class HeadlessHost : public EngineHost {
   TColor FrameFillColour() override { return FrameFill; }
   bool PreviewVisible() override { return ParametersVisible; }
   void ShowParametersWindow() override { ++ParametersShownAgain; }
+  int RetouchStrength() override { return BrushStrength; }
 
   TBitmap& SourcePicture() override { return Source; }
   TBitmap& ResultPicture() override { return Result; }

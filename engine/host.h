@@ -57,6 +57,8 @@ class EngineHost {
   virtual bool PreviewVisible() = 0;
   // The parameters window is shown again (emergence after its rejection limit).
   virtual void ShowParametersWindow() = 0;
+  // The retouch brush's strength, 5..100, read at every stamp.
+  virtual int RetouchStrength() = 0;
 
   // --- Panes ---
   virtual TBitmap& SourcePicture() = 0;  // the source pane's picture (the user's photo)

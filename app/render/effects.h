@@ -11,6 +11,8 @@ void PreviewNoFilter(TBitmap& crop, TBitmap& p);
 // 0 "Pencil sketch 1": the drawing is made on the picture turned by 30 degrees and turned back.
 MethodEnd ProcessPencilSketch();
 void PreviewPencilSketch(TBitmap& crop, TBitmap& p);
+// Its retouch case: the preview's steps, always with the engine's own rotation.
+void PatchPencilSketch(TBitmap& src, TBitmap& dst);
 // 1 "Pencil sketch 2 (b&w)": the engine draws straight into the result and finishes it.
 MethodEnd ProcessSobelFilter();
 void PreviewSobelFilter(TBitmap& crop, TBitmap& p);
@@ -26,9 +28,13 @@ void PreviewColourInk(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
+// Its retouch case: the ink on the source patch in place, specks cleaned away three times.
+void PatchPenandInkSketch2(TBitmap& src, TBitmap& dst);
 // 23 "Pencil sketch 4": rotated pencil strokes along the edges and as tone-dependent hatching.
 MethodEnd ProcessNewPencilSketch();
 void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
+// Its retouch case: the strokes on a white patch, without the finishing step.
+void PatchNewPencilSketch(TBitmap& src, TBitmap& dst);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
