@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/history/history.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/headless_host.h"
+#include "engine/store/builtin_picture.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -26,7 +29,8 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K] INPUT OUTPUT\n";
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
+    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n";
 
 struct Options {
   int effect = -1;
@@ -37,6 +41,10 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
+  // A retouch stroke: pressed at the first point, dragged to the second, released there.
+  std::optional<std::pair<TPoint, TPoint>> retouch;
+  int brushSize = 99, brushStrength = 100;
+  bool brushDoubled = false;
   std::string input, output;
 };
 
@@ -96,6 +104,20 @@ Options ParseArgs(int argc, char** argv) {
       o.seed = std::uint32_t(ParseInt(value("--seed"), "the seed", 0, 4294967295L));
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
+    } else if (a == "--retouch") {
+      auto parts = Split(value("--retouch"));
+      if (parts.size() != 2 && parts.size() != 4) throw UsageError("--retouch takes X,Y or X,Y,X2,Y2");
+      std::vector<int> v;
+      for (const std::string& p : parts) v.push_back(int(ParseInt(p, "a stroke coordinate", -100000, 100000)));
+      TPoint from{v[0], v[1]};
+      o.retouch = std::make_pair(from, parts.size() == 4 ? TPoint{v[2], v[3]} : from);
+    } else if (a == "--brush") {
+      auto parts = Split(value("--brush"));
+      if (parts.size() != 2 && parts.size() != 3) throw UsageError("--brush takes SIZE,STRENGTH or SIZE,STRENGTH,2");
+      o.brushSize = int(ParseInt(parts[0], "the brush size", 5, 199));
+      o.brushStrength = int(ParseInt(parts[1], "the brush strength", 5, 100));
+      if (parts.size() == 3 && parts[2] != "2") throw UsageError("the third --brush value can only be 2 (X 2)");
+      o.brushDoubled = parts.size() == 3;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -103,6 +125,7 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.effect < 0) throw UsageError("--effect N is required");
+  if (o.retouch && o.preview) throw UsageError("--retouch and --preview cannot go together");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
   o.input = positional[0];
   o.output = positional[1];
@@ -145,6 +168,37 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
   RandSeed = o.seed;
 }
 
+// One retouch stroke on the result as the main window paints it: the result is the history's
+// current result step, the stroke keeps its starting brush, and the release draws and blends
+// the effect and records the new step. [t0, t1] spans the release to the recorded step.
+TRect Retouch(HeadlessHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
+              std::chrono::steady_clock::time_point& t1) {
+  THistory history;
+  history.SaveToHistory(kHistoryResult, host.Result, "");
+  host.RetouchMode = true;
+  host.BrushStrength = o.brushStrength;
+  const TBitmap tip = BuiltinPicture("TForm13/Image4.png", PixelFormat::pf24bit);
+  if (tip.Empty()) throw std::runtime_error("the built-in brush tip is missing");
+  TRetouchStroke stroke;
+  const auto [from, to] = *o.retouch;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, o.brushSize, o.brushDoubled));
+  StampAlong(stroke, host.Result, from, to);
+  t0 = std::chrono::steady_clock::now();
+  host.Busy = true;
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect);
+  if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
+    stroke.Cancel(host.Result);
+    host.Busy = false;
+    throw std::runtime_error(EffectNotAvailableMessage(o.effect));
+  }
+  stroke.Finish();
+  host.Busy = false;
+  if (!history.SaveToHistory(kHistoryResult, host.Result, "", [] { Pump(); }))
+    throw std::runtime_error("the stroke's undo step could not be recorded");
+  t1 = std::chrono::steady_clock::now();
+  return end.Box;
+}
+
 int Render(const Options& o) {
   const EffectRunner* runner = FindEffectRunner(o.effect);
   if (!runner) {
@@ -163,16 +217,22 @@ int Render(const Options& o) {
   std::vector<double> times;
   std::vector<std::uint64_t> hashes;
   TBitmap out;
+  TRect box;
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
-    auto t0 = std::chrono::steady_clock::now();
-    if (o.preview) {
-      RunPreviewCase();
+    std::chrono::steady_clock::time_point t0, t1;
+    if (o.retouch) {
+      box = Retouch(host, o, t0, t1);
     } else {
-      runner->method();
-      host.Busy = false;
+      t0 = std::chrono::steady_clock::now();
+      if (o.preview) {
+        RunPreviewCase();
+      } else {
+        runner->method();
+        host.Busy = false;
+      }
+      t1 = std::chrono::steady_clock::now();
     }
-    auto t1 = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -183,8 +243,10 @@ int Render(const Options& o) {
   std::sort(times.begin(), times.end());
   double median = times.size() % 2 ? times[times.size() / 2]
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64 "\n", o.effect, out.Width(), out.Height(), median,
+  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(), median,
               hashes.front());
+  if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
+  std::printf("\n");
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

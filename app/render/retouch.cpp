@@ -1,6 +1,7 @@
 #include "app/render/retouch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -145,6 +146,14 @@ TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result) {
   if (source.Width() < result.Width() && source.Height() < result.Height())
     return {(result.Width() - source.Width()) / 2, (result.Height() - source.Height()) / 2};
   return {0, 0};
+}
+
+void StampAlong(TRetouchStroke& stroke, TBitmap& result, TPoint from, TPoint to, int step) {
+  const int dx = to.X - from.X, dy = to.Y - from.Y;
+  const int length = int(std::sqrt(double(dx) * dx + double(dy) * dy));
+  const int stamps = (length + step - 1) / std::max(step, 1);
+  for (int i = 1; i <= stamps; ++i)
+    stroke.Stamp(result, from.X + int(std::int64_t(dx) * i / stamps), from.Y + int(std::int64_t(dy) * i / stamps));
 }
 
 void TRetouchStroke::Begin(const TBitmap& result, TBitmap brush) {

@@ -44,6 +44,11 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
 // frame has grown it), otherwise at the same place.
 TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result);
 
+class TRetouchStroke;
+// The moves of a drag from `from` to `to` as the result pane sees them: a stamp every `step`
+// pixels along the way, the last one at `to` (none when the two are the same point).
+void StampAlong(TRetouchStroke& stroke, TBitmap& result, TPoint from, TPoint to, int step = 4);
+
 class TRetouchStroke {
  public:
   enum class TOutcome {
