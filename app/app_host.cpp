@@ -14,6 +14,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"
+#include "tools/frames_window.h"
 
 AppHost& AppHost::Instance() {
   static AppHost host;
@@ -54,6 +55,16 @@ bool AppHost::DoubleStrokes28() { return Form4 && Form4->CheckBox8->isChecked();
 TColor AppHost::BackgroundColour() { return Form4 ? Form4->ColorDialog1 : clWhite; }
 TColor AppHost::FrameFillColour() { return Form4 ? Form4->FrameFillColor : clBlack; }
 
+TFrameSettings AppHost::FrameSettings() {
+  if (Form5) return Form5->Settings();
+  TFrameSettings s;
+  s.On = Form4 && Form4->CheckBox1->isChecked();
+  s.LineColour = Form4 ? Form4->FrameLineColor : clWhite;
+  return s;
+}
+
+const TBitmap& AppHost::CustomFrame() { return Form1 ? Form1->TransparentFrame : noFrame_; }
+
 void AppHost::RefreshPreview() {
   if (Form4) Form4->Image2->repaint();
 }
@@ -80,6 +91,8 @@ void AppHost::RefreshResult() {
   }
 }
 void AppHost::SetResultVisible(bool visible) { Form1->Image2->setVisible(visible); }
+void AppHost::SetResultPicture(TBitmap picture) { Form1->Image2->SetPicture(std::move(picture)); }
+void AppHost::ShowFinishingAnimation(bool on) { Form1->ShowFinishingAnimation(on); }
 
 void AppHost::ZoomTo100() {
   for (TImage* image : {Form1->Image1, Form1->Image2}) {

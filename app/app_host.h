@@ -46,13 +46,17 @@ class AppHost : public EngineHost {
   bool PreviewVisible() override;
   void ShowParametersWindow() override;
   int RetouchStrength() override;
+  TFrameSettings FrameSettings() override;
+  const TBitmap& CustomFrame() override;
 
   TBitmap& SourcePicture() override;
   TBitmap& ResultPicture() override;
   void RefreshResult() override;
+  void SetResultPicture(TBitmap picture) override;
   void SetResultVisible(bool visible) override;
   void ZoomTo100() override;
   void CenterImages() override;
+  void ShowFinishingAnimation(bool on) override;
   int SourcePaneWidth() override;
 
   TBitmap& PreviewImage() override { return PreviewPicture; }
@@ -77,6 +81,7 @@ class AppHost : public EngineHost {
  private:
   AppHost() = default;
   std::unique_ptr<TRepository> repository_;
+  TBitmap noFrame_;
   TBitmap loaderFrame_{111, 111, PixelFormat::pf32bit};
   bool hourGlass_ = false;
 };

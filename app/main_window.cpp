@@ -22,6 +22,8 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
+#include "tools/frames_window.h"
+#include "tools/text_window.h"
 
 TForm1* Form1 = nullptr;
 
@@ -255,6 +257,9 @@ void TForm1::FirstIdleStartUp() {
   ParamsFolder = Settings.ParamsFolder;
   LongFileNames = Settings.LongFileNames;
   SkinNumber = Settings.SkinNumber;
+  // The frames and text windows take their stored settings (the frame option starts unticked).
+  if (Form5) Form5->LoadSettings(Settings);
+  if (Form9) Form9->LoadSettings(Settings);
   // The stored window style, with its pictures; other numbers apply none.
   if (SkinNumber == 1) Carbon1Click();
   else if (SkinNumber == 2) Slate1Click();
@@ -309,6 +314,8 @@ void TForm1::FormClose() {
     Settings.OpenFolder = OpenFolder;
     Settings.ParamsFolder = ParamsFolder;
     Settings.LongFileNames = LongFileNames;
+    if (Form9) Form9->StoreSettings(Settings);
+    if (Form5) Form5->StoreSettings(Settings);
     // The frame option as it stands now (it is read back but not applied at the next start).
     if (Form4) Settings.FrameOption = Form4->CheckBox1->isChecked();
     if (isMaximized()) {
@@ -322,6 +329,8 @@ void TForm1::FormClose() {
     if (!FirstIdle && !SettingsFile.empty()) WriteSettings(SettingsFile, Settings);
   } catch (...) {
   }
+  for (QWidget* w : std::initializer_list<QWidget*>{Form9, Form5})
+    if (w && w->isVisible()) w->close();
   QApplication::quit();
 }
 

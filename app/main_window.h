@@ -22,9 +22,11 @@
 #include "app/render/retouch.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
+#include "platform/qt/text_font.h"
 #include "platform/qt/timer.h"
 
 class AppHost;
+class TAnimatedStrip;
 
 // A pane's background: the patterned fill with the picture's drop shadow.
 class TPaintBox : public QWidget {
@@ -100,8 +102,11 @@ class TForm1 : public QWidget {
   QWidget* Shape2 = nullptr;
   QWidget* Shape3 = nullptr;
   QWidget* Shape4 = nullptr;
-  QWidget* Image6 = nullptr;  // waiting bar over the result while the finishing step works
-  TImage* Image7 = nullptr;   // overlay picture over the result while the finishing step works
+  TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
+  TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
+  TAnimatedStrip* Image16 = nullptr;  // the same over the source while the source modification
+  TImage* Image17 = nullptr;          // window applies its changes to the whole photo
+  void ShowSourceWait(bool on);
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();
@@ -295,9 +300,21 @@ class TForm1 : public QWidget {
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
   // False when the effect did not complete (failed, or not available in this build).
   bool ProcessEffect(int effect);
-  // The finishing step's first part: the stop path and the result brought back to the source's
-  // size.
+  // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
+  // ticked, and the shrunk parameters window kept so.
   void Finalize();
+  // The veil over the result and the moving strip, while the frame step paints its bands.
+  void ShowFinishingAnimation(bool on);
+  // Draws `text` on `canvas` at (x, y) in `font`, antialiased: the glyphs are drawn at twice the
+  // size onto the background doubled, and every 2 x 2 block averaged back, so that every pixel
+  // no glyph touches keeps its exact value. The rectangle changed is the text's width + 10 by
+  // its height, clipped to the picture.
+  static void WriteAntiAlias(TBitmap& canvas, const TTextFont& font, int x, int y, const QString& text);
+  // The finishing step is writing the text: the text window may draw inside the render's span.
+  bool FinishingText = false;
+  // --- Frames ---
+  int FrameStyleIndex = 1;  // the frames window's style; negative means style 0
+  TBitmap TransparentFrame;  // the custom frame (32-bit with alpha)
   // Replaces the effect methods for tests: called instead of the render library's method.
   std::function<MethodEnd(int effect)> EffectMethodHook;
   QAction* CancelProcess1 = nullptr;  // "Interrupt process (ESC)", on the render-time bar
@@ -332,6 +349,8 @@ class TForm1 : public QWidget {
   // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
   // the menus and on the toolbar and does nothing.
   static bool CommandBuilt(const char* command);
+  // No printer at all can be set up: the print command and its toolbar icon are greyed.
+  void DisablePrinting();
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -357,8 +376,9 @@ class TForm1 : public QWidget {
   void About2Click();
   void Unpetitcaf1Click();
   void PayPal();
-  // The resize itself, called by the resize window's OK.
-  void resizesource(int w, int h);
+  // The resize itself, called by the resize window's OK; false when there was not enough
+  // memory (the user has been told and nothing changed).
+  bool resizesource(int w, int h);
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)

@@ -20,6 +20,7 @@
 #include "localisation/credits_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -54,10 +55,10 @@ constexpr struct {
 } kCommandTable[] = {
     {"Batch1", false},           // batch conversion window
     {"Scripting1", false},       // script window, also the parameters window's script icon
-    {"AjouterTexte1", false},    // text overlay window (menu and toolbar)
-    {"ResizeSource1", false},    // resize window
-    {"ModifySource1", false},    // source modification window (menu and toolbar)
-    {"Impression1", false},      // print preview window (menu and toolbar)
+    {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
+    {"ResizeSource1", true},     // resize window
+    {"ModifySource1", true},     // source modification window (menu and toolbar)
+    {"Impression1", true},       // print preview window (menu and toolbar)
     {"Apropos1", false},         // about window (menu and toolbar)
     {"Thx1", false},             // credits window
     {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
@@ -253,16 +254,29 @@ void TForm1::Invert1Execute() {
   ArmPreview(500, false);
 }
 
-void TForm1::resizesource(int w, int h) {
+bool TForm1::resizesource(int w, int h) {
   const bool textOpen = Form9 && Form9->isVisible();
   CloseIfShown(Form9);
+  bool resized = true;
+  TBitmap source, result;
   if (w > 1 && h > 1) {
     EventLoop::Instance().ProcessMessages();
-    TBitmap sized(w, h);
-    SmoothResize(Image1->Picture(), sized);
-    Image1->SetPicture(sized);
-    SmoothResize(Image2->Picture(), sized);
-    Image2->SetPicture(std::move(sized));
+    // Both pictures are made before either is replaced: without the memory for them, nothing
+    // changes.
+    try {
+      CheckAllocation(2 * std::size_t(w) * std::size_t(h) * 3 + std::size_t(h) * 8);
+      source = TBitmap(w, h);
+      result = TBitmap(w, h);
+      SmoothResize(Image1->Picture(), source);
+      SmoothResize(Image2->Picture(), result);
+    } catch (const std::bad_alloc&) {
+      Dialogs().Message(kNotEnoughMemoryMessage);
+      resized = false;
+    }
+  }
+  if (resized && w > 1 && h > 1) {
+    Image1->SetPicture(std::move(source));
+    Image2->SetPicture(std::move(result));
     SourceWidth = w;
     SourceHeight = h;
     Host().ResultWidth = w;
@@ -274,13 +288,21 @@ void TForm1::resizesource(int w, int h) {
     CenterImages();
     ArmPreview(500, true);
   }
-  if (textOpen) Form9->show();
+  if (textOpen) {
+    Form9->show();
+    // The text starts again from the new picture's top-left corner.
+    Form9->ScrollBar1->setValue(0);
+    Form9->ScrollBar2->setValue(0);
+    Form9->ScrollBar1->setMaximum(Host().ResultWidth);
+    Form9->ScrollBar2->setMaximum(Host().ResultHeight);
+  }
+  return resized;
 }
 
 // --- Commands that open windows ---
 
 void TForm1::Imprimer1Click() {
-  if (RenderGuarded() || !CommandBuilt("Impression1")) return;
+  if (RenderGuarded() || !CommandBuilt("Impression1") || !Impression1->isEnabled()) return;
   ShowInFront(Form6);
 }
 

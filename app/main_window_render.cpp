@@ -172,6 +172,9 @@ void TForm1::Timer1Timer() {
   h.Busy = false;
   // A render that failed or could not run leaves no undo step and keeps the result's name.
   if (!completed) return;
+  // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
+  // busy while the method prepared the panes.
+  if (effect == 20) AppHost::Instance().PreviewBusy = false;
   NewImage = false;
   SaveToHistory(kHistoryResult);
   ResultCaption = EffectName(effect, Text);
@@ -195,6 +198,7 @@ bool TForm1::ProcessEffect(int effect) {
     ActionMainMenuBar1->show();
     h.Busy = false;
     h.FinalizeRunning = false;
+    ShowFinishingAnimation(false);
     h.SetCursor(TCursor::Default);
     if (!before.Empty()) Image2->SetPicture(std::move(before));
     Image2->show();
@@ -211,7 +215,8 @@ bool TForm1::ProcessEffect(int effect) {
       fail("");
       return false;
     }
-    before = TBitmap();
+    // The earlier result stays at hand until the frame and text are on: a builder that fails
+    // (out of memory included) ends the render as a failed one.
     Finalize();
     h.Busy = false;
     return true;
@@ -223,41 +228,6 @@ bool TForm1::ProcessEffect(int effect) {
     fail("The drawing could not be made.");
   }
   return false;
-}
-
-// The finishing step as far as this build goes: the stop path, and the result brought back to
-// the source's size (frames and text come later).
-void TForm1::Finalize() {
-  EngineHost& h = Host();
-  PercentTimer.SetEnabled(false);
-  if (h.AbortRender) {
-    h.SetCursor(TCursor::Default);
-    h.ResultWidth = SourceWidth;
-    h.ResultHeight = SourceHeight;
-    ActionMainMenuBar2->hide();
-    ActionMainMenuBar1->show();
-    ShowProgress(100, 100, 1, 1);
-    CenterImages();
-    h.Busy = false;
-    return;
-  }
-  TBitmap& r = Image2->Picture();
-  if (r.Width() != SourceWidth || r.Height() != SourceHeight) {
-    // The centred source-sized part of the result; a smaller result sits on the fill colour.
-    TBitmap cut(SourceWidth, SourceHeight);
-    cut.Fill(h.FrameFillColour());
-    const int x0 = r.Width() / 2 - SourceWidth / 2, y0 = r.Height() / 2 - SourceHeight / 2;
-    TCanvas(cut).CopyRect(Rect(0, 0, SourceWidth, SourceHeight), r, Rect(x0, y0, x0 + SourceWidth, y0 + SourceHeight));
-    Image2->SetPicture(std::move(cut));
-  }
-  Image2->Refresh();
-  h.ResultWidth = Image2->Picture().Width();
-  h.ResultHeight = Image2->Picture().Height();
-  h.Busy = false;
-  if (!BatchMode()) ShowParamsOnIdle = true;
-  CenterImages();
-  // A parameters window shrunk to its thumbnail stays so after every render.
-  if (Form4 && Form4->Shrunk) Form4->Image7Click();
 }
 
 // --- Cancel and stop at a percentage ---

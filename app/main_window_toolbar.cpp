@@ -91,6 +91,11 @@ class ToolbarEvents : public QObject {
 };
 }  // namespace
 
+void TForm1::DisablePrinting() {
+  Impression1->setEnabled(false);
+  Icons[10]->SetPicture(GreyedPicture(IconPicture("icon11")));
+}
+
 void TForm1::BuildToolbar() {
   // The reflections lie under the icons; the window style shows its pair.
   for (int i = 0; i < 6; ++i) {

@@ -1,6 +1,8 @@
 #include "engine/store/builtin_picture.h"
 #include "app/styles.h"
 
+#include <QComboBox>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -283,4 +285,13 @@ QCursor HandCursor() {
   TBitmap hand = BuiltinPicture("Form1/HAND.png", PixelFormat::pf32bit);
   if (hand.Empty()) return QCursor(Qt::PointingHandCursor);
   return QCursor(QPixmap::fromImage(PictureImage(hand).copy()), kHotX, kHotY);
+}
+
+void StyleDropDownList(QComboBox* box, int number) {
+  const QString sheet =
+      number == 1 ? "QComboBox QAbstractItemView { background: #232323; color: #c0c0c0; "
+                    "selection-background-color: #5f5f5f; selection-color: white; }"
+                  : "QComboBox QAbstractItemView { background: #fffaff; color: black; "
+                    "selection-background-color: #ffe996; selection-color: black; }";
+  if (box->styleSheet() != sheet) box->setStyleSheet(sheet);
 }

@@ -48,3 +48,8 @@ TImage* StylePicture(QWidget* parent, const std::string& file, bool clickable = 
 // The pointing hand of the picture panes and the draggable previews; its hot spot is the tip of
 // the index finger. The system's pointing hand when the picture is missing.
 QCursor HandCursor();
+
+class QComboBox;
+// The drop-down list of a choice box in the colours of window style `number`: light yellow on
+// near white in the light styles, grey on charcoal in the dark one.
+void StyleDropDownList(QComboBox* box, int number);

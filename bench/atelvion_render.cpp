@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/history/history.h"
+#include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
+#include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
@@ -29,8 +31,18 @@ namespace {
 const char* kUsage =
     "usage: atelvion-render --list\n"
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
-    "                       [--result FILE] [--preview] [--seed S] [--repeat K]\n"
-    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n";
+    "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
+    "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
+    "                       [--tint R,G,B] [--frame-file PNG]\n"
+    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n"
+    "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
+    "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
+    "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
+    "  realistic (1..12) or coloured (1..5) frame (1), GAP the triptych's panel distance\n"
+    "  0..500 (75).\n"
+    "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
+    "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
+    "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n";
 
 struct Options {
   int effect = -1;
@@ -41,11 +53,15 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
+  bool gaps = false;
   // A retouch stroke: pressed at the first point, dragged to the second, released there.
   std::optional<std::pair<TPoint, TPoint>> retouch;
   int brushSize = 99, brushStrength = 100;
   bool brushDoubled = false;
   std::string input, output;
+  std::optional<TFrameSettings> frame;
+  TColor frameFill = clBlack;
+  std::string frameFile;
 };
 
 class UsageError : public std::runtime_error {
@@ -61,6 +77,14 @@ long ParseInt(const std::string& text, const char* what, long lo, long hi) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
                      std::to_string(hi) + ", not \"" + text + "\"");
   return v;
+}
+
+TColor ParseColour(const std::string& text, const char* what) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 16);
+  if (text.size() != 6 || *end != '\0')
+    throw UsageError(std::string(what) + " must be six hexadecimal digits RRGGBB, not \"" + text + "\"");
+  return RGB(int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255);
 }
 
 std::vector<std::string> Split(const std::string& s) {
@@ -102,6 +126,36 @@ Options ParseArgs(int argc, char** argv) {
       o.preview = true;
     } else if (a == "--seed") {
       o.seed = std::uint32_t(ParseInt(value("--seed"), "the seed", 0, 4294967295L));
+    } else if (a == "--frame") {
+      auto parts = Split(value("--frame"));
+      if (parts.size() > 4) throw UsageError("--frame takes STYLE[,MARGIN,NUMBER,GAP]");
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      f.On = true;
+      f.Style = int(ParseInt(parts[0], "the frame style", 0, 6));
+      if (parts.size() > 1) f.Margin = int(ParseInt(parts[1], "the frame margin", 0, 5000));
+      if (parts.size() > 2) {
+        const int n = int(ParseInt(parts[2], "the frame number", 1, f.Style == 3 ? 5 : 12));
+        f.RealisticNumber = n;
+        f.ColouredNumber = n;
+      }
+      if (parts.size() > 3) f.Gap = int(ParseInt(parts[3], "the panel distance", 0, 500));
+      o.frame = f;
+    } else if (a == "--frame-fill") {
+      o.frameFill = ParseColour(value("--frame-fill"), "--frame-fill");
+    } else if (a == "--frame-line") {
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      f.LineColour = ParseColour(value("--frame-line"), "--frame-line");
+      o.frame = f;
+    } else if (a == "--tint") {
+      auto parts = Split(value("--tint"));
+      if (parts.size() != 3) throw UsageError("--tint takes R,G,B, each -255..255");
+      TFrameSettings f = o.frame.value_or(TFrameSettings{});
+      for (int k = 0; k < 3; ++k) f.Tint[k] = int(ParseInt(parts[std::size_t(k)], "a tint", -255, 255));
+      o.frame = f;
+    } else if (a == "--frame-file") {
+      o.frameFile = value("--frame-file");
+    } else if (a == "--gaps") {
+      o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
     } else if (a == "--retouch") {
@@ -125,8 +179,10 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.effect < 0) throw UsageError("--effect N is required");
-  if (o.retouch && o.preview) throw UsageError("--retouch and --preview cannot go together");
+  if (o.retouch && (o.preview || o.frame)) throw UsageError("--retouch goes with neither --preview nor --frame");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
+  if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
+  if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
   o.input = positional[0];
   o.output = positional[1];
   return o;
@@ -156,6 +212,8 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
   host.BatchCancelled = false;
   host.NewPainting = true;
   host.Busy = false;
+  host.Frame = o.frame.value_or(TFrameSettings{});
+  host.FrameFill = o.frameFill;
   if (o.preview) {
     // The parameters window just shown after opening: zoom 100 %, the first crop near the centre.
     host.ParametersVisible = true;
@@ -171,7 +229,7 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
 // One retouch stroke on the result as the main window paints it: the result is the history's
 // current result step, the stroke keeps its starting brush, and the release draws and blends
 // the effect and records the new step. [t0, t1] spans the release to the recorded step.
-TRect Retouch(HeadlessHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
+TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
               std::chrono::steady_clock::time_point& t1) {
   THistory history;
   history.SaveToHistory(kHistoryResult, host.Result, "");
@@ -184,6 +242,7 @@ TRect Retouch(HeadlessHost& host, const Options& o, std::chrono::steady_clock::t
   stroke.Begin(host.Result, MakeRetouchBrush(tip, o.brushSize, o.brushDoubled));
   StampAlong(stroke, host.Result, from, to);
   t0 = std::chrono::steady_clock::now();
+  host.last = t0;
   host.Busy = true;
   const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect);
   if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
@@ -206,12 +265,23 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  HeadlessHost host;
+  // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
+  GapHost host;
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
   if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
   TBitmap input = ReadImageFile(o.input);
+  if (!o.frameFile.empty()) {
+    // The custom frame: a PNG picture, its alpha kept.
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(o.frameFile);
+    if (DetectImageType(bytes) != ImageFileType::Png)
+      throw std::runtime_error("the frame \"" + o.frameFile + "\" is not a PNG picture");
+    host.TransparentFrame = DecodePng(bytes, PixelFormat::pf32bit);
+  } else {
+    host.TransparentFrame = BuiltinPicture("Form1/TransparentFrame.png", PixelFormat::pf32bit);
+  }
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
   std::vector<double> times;
@@ -225,14 +295,19 @@ int Render(const Options& o) {
       box = Retouch(host, o, t0, t1);
     } else {
       t0 = std::chrono::steady_clock::now();
+      host.last = t0;
       if (o.preview) {
         RunPreviewCase();
       } else {
         runner->method();
         host.Busy = false;
+        // The frame step as "Draw !" ends with it; without --frame it only brings the result to
+        // the source's size.
+        if (o.frame) FrameStep(input.Width(), input.Height());
       }
       t1 = std::chrono::steady_clock::now();
     }
+    host.longest = std::max(host.longest, std::chrono::duration<double, std::milli>(t1 - host.last).count());
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -247,6 +322,7 @@ int Render(const Options& o) {
               hashes.front());
   if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
   std::printf("\n");
+  if (o.gaps) std::printf("longest gap between pumps: %.0f ms\n", host.longest);
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

@@ -5,40 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "app/history/history.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
 #include "bench/bench_common.h"
+#include "bench/gap_host.h"
 #include "engine/contract.h"
 #include "engine/store/builtin_picture.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/random.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-// Records the longest time between two pumps.
-class GapHost : public HeadlessHost {
- public:
-  Clock::time_point last;
-  double longest = 0;
-  void Start() {
-    last = Clock::now();
-    longest = 0;
-  }
-  void Mark() {
-    const Clock::time_point now = Clock::now();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-  }
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    Mark();
-  }
-};
-
 void BM_RetouchStroke(benchmark::State& state) {
   const int effect = int(state.range(0));
   const int drag = int(state.range(1));
@@ -67,14 +45,14 @@ void BM_RetouchStroke(benchmark::State& state) {
     StampAlong(stroke, host.Result, from, to);
     RandSeed = 0;
     host.AbortRender = false;
-    host.Start();
+    host.Restart();
     state.ResumeTiming();
     host.Busy = true;
     stroke.End(host.Source, host.Result, to.X, to.Y, effect);
     stroke.Finish();
     host.Busy = false;
     history.SaveToHistory(kHistoryResult, host.Result, "", [] { Pump(); });
-    host.Mark();
+    host.ProcessMessages();  // the end of the stroke's last stretch
     gap = std::max(gap, host.longest);
   }
   state.counters["gap_ms"] = gap;

@@ -48,3 +48,7 @@ class HourGlass {
   HourGlass(const HourGlass&) = delete;
   HourGlass& operator=(const HourGlass&) = delete;
 };
+
+// `picture` as an engine reads it while it writes `dst`: the picture itself when it is 24-bit
+// and not `dst`, otherwise `copy` made a 24-bit copy of it.
+const TBitmap& SourcePixels(const TBitmap& picture, const TBitmap& dst, TBitmap& copy);

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/host.h"
@@ -25,6 +26,8 @@ class HeadlessHost : public EngineHost {
   bool Double28 = false;
   TColor Background = clWhite;
   TColor FrameFill = clBlack;
+  TFrameSettings Frame;
+  TBitmap TransparentFrame;
   bool ParametersVisible = false;
   int ParametersShownAgain = 0;
   int BrushStrength = 100;
@@ -43,6 +46,7 @@ class HeadlessHost : public EngineHost {
   std::vector<std::string> Messages;
   std::vector<std::string> PreviewTexts;
   int Pumps = 0;
+  std::vector<bool> FinishingAnimation;  // every show (true) and hide (false) of the veil
   int PumpInterval = 0;
 
   int Param(int k) override { return Params.at(k); }
@@ -61,13 +65,17 @@ class HeadlessHost : public EngineHost {
   bool PreviewVisible() override { return ParametersVisible; }
   void ShowParametersWindow() override { ++ParametersShownAgain; }
   int RetouchStrength() override { return BrushStrength; }
+  TFrameSettings FrameSettings() override { return Frame; }
+  const TBitmap& CustomFrame() override { return TransparentFrame; }
 
   TBitmap& SourcePicture() override { return Source; }
   TBitmap& ResultPicture() override { return Result; }
   void RefreshResult() override {}
+  void SetResultPicture(TBitmap picture) override { Result = std::move(picture); }
   void SetResultVisible(bool visible) override { ResultVisible = visible; }
   void ZoomTo100() override {}
   void CenterImages() override {}
+  void ShowFinishingAnimation(bool on) override { FinishingAnimation.push_back(on); }
   // No panes: the control shows the picture at its natural size.
   int SourcePaneWidth() override { return Source.Width(); }
 

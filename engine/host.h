@@ -18,6 +18,20 @@ enum class ParamChange { User, Correction };
 
 enum class TCursor { Default, HourGlass };
 
+// The frames window's choices as the frame step reads them. The fill colour is the parameters
+// window's (`FrameFillColour`), shared with the brush-stroke engine.
+struct TFrameSettings {
+  bool On = false;          // "Add a frame" is ticked
+  int Style = 0;            // 0 solid, 1 lined, 2 realistic, 3 coloured, 4 triptych, 5 brush strokes, 6 custom
+  int Margin = 150;         // 0..5000 pixels
+  int RealisticNumber = 1;  // 1..12
+  int ColouredNumber = 1;   // 1..5
+  int Tint[3] = {0, 0, 0};  // added to red, green and blue of a coloured frame, -255..255
+  int Gap = 75;             // distance between the triptych's panels, 0..500
+  bool AutoFit = true;      // the custom frame's transparent hole is searched for
+  TColor LineColour = clWhite;
+};
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;
@@ -59,16 +73,24 @@ class EngineHost {
   virtual void ShowParametersWindow() = 0;
   // The retouch brush's strength, 5..100, read at every stamp.
   virtual int RetouchStrength() = 0;
+  // The frames window's settings and the user's transparent frame (32-bit, may be empty).
+  virtual TFrameSettings FrameSettings() = 0;
+  virtual const TBitmap& CustomFrame() = 0;
 
   // --- Panes ---
   virtual TBitmap& SourcePicture() = 0;  // the source pane's picture (the user's photo)
   virtual TBitmap& ResultPicture() = 0;  // the result pane's picture
   // Shows the result picture's current pixels on screen.
   virtual void RefreshResult() = 0;
+  // Replaces the result pane's picture; the pane takes its size.
+  virtual void SetResultPicture(TBitmap picture) = 0;
   virtual void SetResultVisible(bool visible) = 0;
   // Both panes at natural size with zoom 100 %, and centring of both pictures in their panes.
   virtual void ZoomTo100() = 0;
   virtual void CenterImages() = 0;
+  // The veil over the result pane and the moving strip above it, shown while the frame step
+  // paints its brush-stroke bands.
+  virtual void ShowFinishingAnimation(bool on) {}
   // Width of the source pane's picture control: the source's width at the panes' zoom (the
   // source's own width while a render runs at 100 %).
   virtual int SourcePaneWidth() = 0;

@@ -25,8 +25,11 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/guard.h"
 #include "tools/batch_window.h"
+#include "tools/frames_window.h"
 #include "tools/script_window.h"
+#include "tools/text_window.h"
 
 TForm4* Form4 = nullptr;
 
@@ -294,11 +297,11 @@ void TForm4::BuildControls() {
   Button2 = new QPushButton("...", this);
   Button2->setGeometry(165, 24 + 343, 28, 22);
   Button2->setFocusPolicy(Qt::NoFocus);
-  connect(Button2, &QPushButton::clicked, this, [this] { CheckBox1->setChecked(true); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded("frames window", [this] { Button2Click(); }); });
   Button3 = new QPushButton("...", this);
   Button3->setGeometry(165, 24 + 370, 28, 22);
   Button3->setFocusPolicy(Qt::NoFocus);
-  connect(Button3, &QPushButton::clicked, this, [this] { CheckBox4->setChecked(true); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded("text window", [this] { Button3Click(); }); });
 
   SpeedButton1 = new QPushButton(QString(7, ' ') + T(80), this);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -835,4 +838,30 @@ void TForm4::Image8MouseEnter() {
   setGeometry(SavedBounds.left(), SavedBounds.top(), w, hgt);
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames and text windows
+
+void TForm4::Button2Click() {
+  CheckBox1->setChecked(true);
+  if (!Form5) return;
+  hide();
+  EventLoop::Instance().RunModal(Form5);
+  show();
+}
+
+void TForm4::Button3Click() {
+  CheckBox4->setChecked(true);
+  if (!Form9) return;
+  if (Form2 && Form2->isVisible()) {
+    // A batch run waits for the text: the window is shown modally in place of this one.
+    hide();
+    EventLoop::Instance().RunModal(Form9);
+    show();
+    return;
+  }
+  Form9->show();
+  Form9->raise();
+  Form9->activateWindow();
 }

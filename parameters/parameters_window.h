@@ -135,7 +135,8 @@ class TForm4 : public QWidget {
   bool PreviewPanning = false;
   TPoint PanStart;
   TColor ColorDialog1 = clWhite;
-  TColor FrameFillColor = clBlack;
+  TColor FrameFillColor = clBlack;   // fill of margins and stroke bands
+  TColor FrameLineColor = clWhite;   // the lined frame's line
   // Raises the preview timer's interval by `step`, at most `limit` (restarts the delay).
   void ArmPreview(int step, int limit);
   void Timer1Timer();
@@ -196,6 +197,8 @@ class TForm4 : public QWidget {
   int TextureNumber = -1;
   int TextureStrength = -1;
   void FormActivate();
+  void Button2Click();  // the frames window, modally
+  void Button3Click();  // the text window
   void UpDown1Click(int position);
   void SetTextureCaption();
 

@@ -2,9 +2,9 @@
 #include <QSignalBlocker>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QColorDialog>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/loader_window.h"
@@ -14,6 +14,7 @@
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "platform/qt/dialogs.h"
 
 namespace {
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
@@ -157,9 +158,7 @@ void TForm4::Image2MouseMove(int x, int y) {
 
 void TForm4::Image2MouseUp(Qt::MouseButton button) {
   if (button == Qt::RightButton && (EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 16)) {
-    QColor chosen = QColorDialog::getColor(
-        QColor(GetRValue(ColorDialog1), GetGValue(ColorDialog1), GetBValue(ColorDialog1)), this);
-    if (chosen.isValid()) ColorDialog1 = RGB(chosen.red(), chosen.green(), chosen.blue());
+    if (std::optional<TColor> chosen = Dialogs().ChooseColour(ColorDialog1, this)) ColorDialog1 = *chosen;
   }
   Timer1.SetEnabled(true);
   PreviewPanning = false;

@@ -1,7 +1,484 @@
 #include "tools/text_window.h"
 
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+
+#include "app/app_host.h"
+#include "app/main_window.h"
+#include "app/styles.h"
+#include "app/settings/settings.h"
+#include "engine/store/builtin_picture.h"
+#include "engine/text.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "platform/graphics/raster.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
+
 TForm9* Form9 = nullptr;
 
-TForm9::TForm9(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+
+TBitmap& Result() { return Form1->Image2->Picture(); }
+
+// The anchors' scroll bar positions reach this far; activation narrows them to the picture.
+constexpr int kWideRange = 1 << 24;
+
+// A whole number from a field's digits; nothing when the digits leave the integer range.
+std::optional<int> FieldValue(const QString& text) {
+  if (text.isEmpty()) return 0;
+  long long v = 0;
+  for (QChar c : text) {
+    v = v * 10 + (c.unicode() - '0');
+    if (v > INT_MAX) return std::nullopt;
+  }
+  return int(v);
+}
+}  // namespace
+
+TForm9::TForm9(QWidget* parent)
+    : QWidget(parent ? parent : Form1, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("Form9");
+  setWindowTitle(T(138));
+  setFixedSize(kClientWidth, kClientHeight);
+  BuildControls();
+  TextBackground = TBitmap(1, 1);
+  Ready = false;
+  drawn_ = false;
+  resultWatch_.SetOnTimer([this] { CheckResult(); });
+}
+
+void TForm9::BuildControls() {
+  Label1 = new QLabel(T(139), this);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(10, 8, 300, 16);
+  Edit1 = new QLineEdit("Atelvion", this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setGeometry(10, 26, 481, 22);
+  Edit1->setStyleSheet("QLineEdit { background: white; color: black; }");
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Guarded("text", [this] { Edit1Change(); }); });
+
+  BitBtn1 = new QPushButton(T(140), this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setGeometry(10, 60, 84, 26);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("font", [this] { BitBtn1Click(); }); });
+  BitBtn2 = new QPushButton(T(141), this);
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn2->setGeometry(100, 60, 84, 26);
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded("colour", [this] { BitBtn2Click(); }); });
+
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setGeometry(192, 62, 150, 22);
+  ComboBox1->setCursor(Qt::PointingHandCursor);
+  ComboBox1->setFocusPolicy(Qt::NoFocus);
+  for (int id = 142; id <= 151; ++id) ComboBox1->addItem(T(id));
+  ComboBox1->setCurrentIndex(9);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    Guarded("text position", [&] {
+      PositionIndex = index;
+      SetPos();
+    });
+  });
+
+  CheckBox1 = new QCheckBox(T(152), this);
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setGeometry(350, 62, 148, 22);
+  CheckBox1->setChecked(true);
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { Guarded("shadow", [this] { Edit1Change(); }); });
+
+  TransparencyImage = new TImage(this);
+  TransparencyImage->setObjectName("TransparencyImage");
+  TransparencyImage->SetPicture(
+      BuiltinPicture("TForm9/TransparencyImage.png", PixelFormat::pf24bit, TBitmap(100, 15)));
+  TransparencyImage->move(10, 102);
+  TrackBar1 = new QSlider(Qt::Horizontal, this);
+  TrackBar1->setObjectName("TrackBar1");
+  TrackBar1->setGeometry(6, 119, 108, 22);
+  TrackBar1->setRange(0, 255);
+  TrackBar1->setValue(255);
+  TrackBar1->setTickPosition(QSlider::NoTicks);
+  TrackBar1->setFocusPolicy(Qt::NoFocus);
+  connect(TrackBar1, &QSlider::valueChanged, this, [this] {
+    Guarded("opacity", [this] {
+      Edit1->setFocus();
+      Edit1->setCursorPosition(int(Edit1->text().size()));
+      EventLoop::Instance().ProcessMessages();
+      Edit1Change();
+    });
+  });
+
+  auto axis = [this](QLabel*& label, QLineEdit*& edit, QScrollBar*& bar, const char* names[3], const char* caption,
+                     int y, int which) {
+    label = new QLabel(caption, this);
+    label->setObjectName(names[0]);
+    label->setGeometry(134, y + 3, 26, 16);
+    edit = new QLineEdit("0", this);
+    edit->setObjectName(names[1]);
+    edit->setGeometry(160, y, 60, 22);
+    edit->installEventFilter(this);
+    bar = new QScrollBar(Qt::Horizontal, this);
+    bar->setObjectName(names[2]);
+    bar->setGeometry(226, y + 2, 265, 18);
+    bar->setRange(-kWideRange, kWideRange);
+    bar->setValue(0);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->installEventFilter(this);
+    connect(bar, &QScrollBar::valueChanged, this, [this, which] { Guarded("text position", [&] { ScrollBarChange(which); }); });
+    connect(edit, &QLineEdit::textEdited, this, [this, which] { Guarded("text position", [&] { CoordinateChange(which); }); });
+  };
+  const char* xNames[3] = {"Label2", "Edit2", "ScrollBar1"};
+  const char* yNames[3] = {"Label3", "Edit3", "ScrollBar2"};
+  axis(Label2, Edit2, ScrollBar1, xNames, "x =", 102, 1);
+  axis(Label3, Edit3, ScrollBar2, yNames, "y =", 132, 2);
+
+  Button1 = new QPushButton("OK", this);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(312, 190, 86, 28);
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded("text", [this] { Button1Click(false); }); });
+  Button3 = new QPushButton(T(137), this);
+  Button3->setObjectName("Button3");
+  Button3->setGeometry(405, 190, 86, 28);
+  connect(Button3, &QPushButton::clicked, this, [this] { close(); });
+  Button2 = new QPushButton(T(137), this);
+  Button2->setObjectName("Button2");
+  Button2->setGeometry(405, 300, 86, 28);
+  Button2->hide();
+  connect(Button2, &QPushButton::clicked, this, [this] { close(); });
+}
+
+
+TTextExtent TForm9::MeasureText(const QString& text) const { return ::MeasureText(CanvasFont, text); }
+
+bool TForm9::CanDraw() const {
+  if (!Form1 || Result().Empty()) return false;
+  const EngineHost& h = Host();
+  // From the request of a render to its end the result belongs to the render, except for the
+  // finishing step's own text.
+  return !h.Busy && !h.FinalizeRunning && (Form1->FinishingText || !Form1->RenderGuarded());
+}
+
+bool TForm9::TextShown() const {
+  if (!drawn_ || !Form1) return false;
+  const TBitmap& r = Result();
+  if (r.Width() != drawnWidth_ || r.Height() != drawnHeight_ || r.Format() != PixelFormat::pf24bit) return false;
+  // The part of the text rectangle that lies on the picture must be as the preview left it.
+  const int x0 = std::max(TextX, 0), y0 = std::max(TextY, 0);
+  const int x1 = std::min(TextX + drawnPixels_.Width(), r.Width());
+  const int y1 = std::min(TextY + drawnPixels_.Height(), r.Height());
+  for (int y = y0; y < y1; ++y)
+    if (x1 > x0 && std::memcmp(r.ScanLine(y) + std::size_t(x0) * 3,
+                               drawnPixels_.ScanLine(y - TextY) + std::size_t(x0 - TextX) * 3,
+                               std::size_t(x1 - x0) * 3) != 0)
+      return false;
+  return true;
+}
+
+void TForm9::SetScrollMinima() {
+  const TTextExtent e = MeasureText(Edit1->text());
+  ScrollBar1->setMinimum(-(e.Width * 150) / 100);
+  ScrollBar2->setMinimum(-(e.Height * 150) / 100);
+}
+
+void TForm9::Edit1Change() {
+  if (!Ready || inTextChange_ || !CanDraw()) return;
+  inTextChange_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inTextChange_};
+  CanvasFont.Color = FontDialog1.Color;
+  CanvasFont.Size = FontDialog1.Size;
+  CanvasFont.Bold = FontDialog1.Bold;
+  CanvasFont.Italic = FontDialog1.Italic;
+  CanvasFont.Underline = FontDialog1.Underline;
+  CanvasFont.Strikeout = FontDialog1.Strikeout;
+  SetScrollMinima();
+  SetPos();
+  EraseText();
+  WriteText();
+}
+
+void TForm9::SetPos() {
+  if (!Form1) return;
+  const EngineHost& h = Host();
+  const int w = h.ResultWidth, hh = h.ResultHeight;
+  int ex = 0, ey = 0;
+  // Corner anchors keep clear of a frame: half of what it added on each axis.
+  if (Form4 && Form4->CheckBox1->isChecked()) {
+    ex = (w - Form1->SourceWidth) / 2;
+    ey = (hh - Form1->SourceHeight) / 2;
+  }
+  const TTextExtent e = MeasureText(Edit1->text());
+  const int tw = e.Width, th = e.Height;
+  const int right = CanvasFont.ItalicOnly() ? MeasureText(Edit1->text() + " ").Width : tw;
+  int x = ScrollBar1->value(), y = ScrollBar2->value();
+  const int index = ComboBox1->currentIndex();
+  if (index <= 0 || index > 9) return;
+  const int column = (index - 1) % 3, row = (index - 1) / 3;
+  x = column == 0 ? ex + 3 : column == 1 ? (w - tw) / 2 : w - ex - right - 3;
+  y = row == 0 ? ey + 3 : row == 1 ? (hh - th) / 2 : hh - ey - th + 3;
+  ScrollBar1->setValue(x);
+  ScrollBar2->setValue(y);
+}
+
+void TForm9::CaptureBackground() {
+  const TTextExtent e = MeasureText(DrawnText());
+  TextBackground.SetPixelFormat(PixelFormat::pf24bit);
+  TextBackground.SetSize(e.Width + 50, e.Height + 20);
+  TextX = ScrollBar1->value() - 1;
+  TextY = ScrollBar2->value() - 5;
+  TBitmap& r = Result();
+  r.SetPixelFormat(PixelFormat::pf24bit);
+  TCanvas(TextBackground)
+      .CopyRect(Rect(0, 0, TextBackground.Width(), TextBackground.Height()), r,
+                Rect(TextX, TextY, TextX + TextBackground.Width(), TextY + TextBackground.Height()));
+}
+
+void TForm9::WriteText() {
+  if (!CanDraw()) return;
+  CaptureBackground();
+  TBitmap& r = Result();
+  DrawText();
+  drawnPixels_ = TBitmap(TextBackground.Width(), TextBackground.Height());
+  TCanvas(drawnPixels_)
+      .CopyRect(Rect(0, 0, drawnPixels_.Width(), drawnPixels_.Height()), r,
+                Rect(TextX, TextY, TextX + drawnPixels_.Width(), TextY + drawnPixels_.Height()));
+  drawnWidth_ = r.Width();
+  drawnHeight_ = r.Height();
+  drawn_ = true;
+  Form1->Image2->Refresh();
+}
+
+void TForm9::DrawText() {
+  TBitmap& r = Result();
+  const QString text = DrawnText();
+  if (CheckBox1->isChecked()) {
+    TTextFont shadow = CanvasFont;
+    shadow.Color = clBlack;
+    TForm1::WriteAntiAlias(r, shadow, TextX + 1, TextY + 1, text);
+    CanvasFont.Color = FontDialog1.Color;
+  }
+  TForm1::WriteAntiAlias(r, CanvasFont, TextX, TextY, text);
+  const int o = TrackBar1->value();
+  if (o >= 255) return;
+  const int x0 = std::max(TextX, 0), y0 = std::max(TextY, 0);
+  const int x1 = std::min(TextX + TextBackground.Width(), r.Width());
+  const int y1 = std::min(TextY + TextBackground.Height(), r.Height());
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* d = r.ScanLine(y) + std::size_t(x0) * 3;
+    const std::uint8_t* b = TextBackground.ScanLine(y - TextY) + std::size_t(x0 - TextX) * 3;
+    for (int i = 0; i < (x1 - x0) * 3; ++i) d[i] = std::uint8_t((o * d[i] + (255 - o) * b[i]) / 255);
+  }
+}
+
+void TForm9::EraseText() {
+  if (!TextShown()) {
+    drawn_ = false;
+    return;
+  }
+  TCanvas(Result()).Draw(TextX, TextY, TextBackground);
+  drawn_ = false;
+  Form1->Image2->update();
+}
+
+void TForm9::FormActivate() {
+  if (!Form1) return;
+  const TColor colour = FontColor == -1 ? clWhite : TColor(FontColor);
+  FontDialog1.Color = colour;
+  ColorDialog1 = colour;
+  CanvasFont.Color = colour;
+  {
+    QSignalBlocker quiet(ComboBox1);
+    ComboBox1->setCurrentIndex(PositionIndex == -1 ? 9 : std::clamp(PositionIndex, 0, 9));
+  }
+  FontDialog1.Size = FontSize == -1 ? 12 : FontSize;
+  if (TextShown()) {
+    Edit1Change();
+    return;
+  }
+  // During a render the preview waits: the watch draws it on the finished drawing.
+  if (!CanDraw()) return;
+  {
+    inTextChange_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{inTextChange_};
+    SetScrollMinima();
+    ScrollBar1->setMaximum(Host().ResultWidth);
+    ScrollBar2->setMaximum(Host().ResultHeight);
+    if (ComboBox1->currentIndex() == 0) {
+      if (UserX >= 0) ScrollBar1->setValue(UserX);
+      if (UserY >= 0) ScrollBar2->setValue(UserY);
+    }
+    CaptureBackground();
+    const TBitmap& r = Result();
+    // Nothing drawn yet: the rectangle holds exactly its background.
+    drawnPixels_ = TextBackground;
+    drawnWidth_ = r.Width();
+    drawnHeight_ = r.Height();
+    drawn_ = true;
+    Edit2->setText(QString::number(ScrollBar1->value()));
+    Edit3->setText(QString::number(ScrollBar2->value()));
+    Ready = true;
+  }
+  Edit1Change();
+  PositionIndex = ComboBox1->currentIndex();
+  SetPos();
+}
+
+void TForm9::Button1Click(bool fromFinishingStep) {
+  if (!CanDraw()) return;
+  CanvasFont = FontDialog1;
+  // A preview taken off a replaced picture would put the old picture's pixels back: draw one on
+  // this picture first.
+  if (!TextShown()) WriteText();
+  EraseText();
+  DrawText();
+  Form1->Image2->Refresh();
+  drawn_ = false;
+  // A render records its drawing itself right after its finishing step.
+  if (!fromFinishingStep) Form1->SaveToHistory(kHistoryResult);
+  close();
+}
+
+void TForm9::BitBtn1Click() {
+  if (std::optional<TTextFont> chosen = Dialogs().ChooseFont(FontDialog1, this)) {
+    FontDialog1 = *chosen;
+    CanvasFont = FontDialog1;
+  }
+  ColorDialog1 = FontDialog1.Color;
+  FontColor = int(FontDialog1.Color);
+  FontSize = FontDialog1.Size;
+  Edit1Change();
+}
+
+void TForm9::BitBtn2Click() {
+  if (std::optional<TColor> chosen = Dialogs().ChooseColour(ColorDialog1, this)) {
+    ColorDialog1 = *chosen;
+    FontDialog1.Color = *chosen;
+    CanvasFont.Color = *chosen;
+    FontColor = int(*chosen);
+    Edit1Change();
+  }
+}
+
+void TForm9::ScrollBarChange(int which) {
+  QScrollBar* bar = which == 1 ? ScrollBar1 : ScrollBar2;
+  (which == 1 ? Edit2 : Edit3)->setText(QString::number(bar->value()));
+  (which == 1 ? UserX : UserY) = bar->value();
+  if (isVisible()) Edit1Change();
+}
+
+void TForm9::CoordinateChange(int which) {
+  QLineEdit* edit = which == 1 ? Edit2 : Edit3;
+  QScrollBar* bar = which == 1 ? ScrollBar1 : ScrollBar2;
+  const QString text = edit->text();
+  std::optional<int> v = IsNumber(text.toStdString()) ? FieldValue(text) : std::nullopt;
+  if (v && *v >= 0 && *v <= bar->maximum()) {
+    bar->setValue(*v);
+  } else {
+    edit->setText(QString::number(bar->value()));
+  }
+}
+
+void TForm9::UserDefinedPosition() {
+  QSignalBlocker quiet(ComboBox1);
+  ComboBox1->setCurrentIndex(0);
+  PositionIndex = 0;
+}
+
+bool TForm9::eventFilter(QObject* watched, QEvent* event) {
+  if (((watched == ScrollBar1 || watched == ScrollBar2) && event->type() == QEvent::Enter) ||
+      ((watched == Edit2 || watched == Edit3) && event->type() == QEvent::FocusIn))
+    UserDefinedPosition();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TForm9::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && isVisible()) Guarded("text window", [this] { FormActivate(); });
+  return QWidget::event(e);
+}
+
+void TForm9::MainShortcuts(bool on) {
+  if (!Form1) return;
+  // While the window is open the letters and the copy and paste keys belong to the text field.
+  Form1->Collerpressepapier1->setShortcut(on ? QKeySequence(Qt::CTRL | Qt::Key_V) : QKeySequence());
+  Form1->Copierpressepapier1->setShortcut(on ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
+  Form1->RotLeft1->setShortcut(on ? QKeySequence(Qt::Key_L) : QKeySequence());
+  Form1->RotRight1->setShortcut(on ? QKeySequence(Qt::Key_R) : QKeySequence());
+}
+
+void TForm9::showEvent(QShowEvent*) {
+  if (parentWidget()) {
+    const QRect main = parentWidget()->frameGeometry();
+    move(main.center() - QPoint(width() / 2, height() / 2));
+  }
+  StyleDropDownList(ComboBox1, Form1 ? Form1->SkinNumber : 3);
+  MainShortcuts(false);
+  resultWatch_.SetInterval(250);
+  Guarded("text window", [this] { FormActivate(); });
+}
+
+void TForm9::closeEvent(QCloseEvent* e) {
+  if (TextShown()) EraseText();
+  drawn_ = false;
+  resultWatch_.SetInterval(0);
+  MainShortcuts(true);
+  if (Form1) Form1->Image2->update();
+  e->accept();
+}
+
+void TForm9::CheckResult() {
+  // A render, undo, crop or resize replaced the result: the open window draws its preview on
+  // the new picture as on a fresh activation.
+  if (!isVisible() || !Ready || !CanDraw() || TextShown()) return;
+  drawn_ = false;
+  FormActivate();
+}
+
+void TForm9::LoadSettings(const TSettings& s) {
+  {
+    QSignalBlocker quiet(Edit1);
+    Edit1->setText(QString::fromStdString(s.OverlayText));
+  }
+  PositionIndex = s.PositionIndex;
+  UserX = s.UserX;
+  UserY = s.UserY;
+  FontDialog1.Name = QString::fromStdString(s.FontName);
+  if (s.FontSize != -1) FontDialog1.Size = s.FontSize;
+  FontSize = s.FontSize;
+  FontDialog1.Bold = s.FontStyle.Bold;
+  FontDialog1.Italic = s.FontStyle.Italic;
+  FontDialog1.Underline = s.FontStyle.Underline;
+  FontDialog1.Strikeout = s.FontStyle.Strikeout;
+  FontColor = s.FontColor;
+  if (FontColor != -1) FontDialog1.Color = TColor(FontColor) & 0xFFFFFF;
+  CanvasFont = FontDialog1;
+  QSignalBlocker quietX(ScrollBar1), quietY(ScrollBar2);
+  if (UserX >= 0) ScrollBar1->setValue(UserX);
+  if (UserY >= 0) ScrollBar2->setValue(UserY);
+  Edit2->setText(QString::number(ScrollBar1->value()));
+  Edit3->setText(QString::number(ScrollBar2->value()));
+}
+
+void TForm9::StoreSettings(TSettings& s) {
+  // What activation would show, without drawing on the result.
+  s.OverlayText = Edit1->text().toStdString();
+  s.PositionIndex = PositionIndex == -1 ? 9 : std::clamp(PositionIndex, 0, 9);
+  s.UserX = ScrollBar1->value();
+  s.UserY = ScrollBar2->value();
+  s.FontName = FontDialog1.Name.toStdString();
+  s.FontSize = FontSize == -1 ? 12 : FontSize;
+  s.FontStyle = {FontDialog1.Bold, FontDialog1.Italic, FontDialog1.Underline, FontDialog1.Strikeout};
+  s.FontColor = FontColor == -1 ? int(clWhite) : FontColor;
 }

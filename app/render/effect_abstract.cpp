@@ -6,15 +6,10 @@
 #include "engine/operations/filters.h"
 
 MethodEnd ProcessAbstract() {
-  EngineHost& h = Host();
-  BeginOnSourceCopy();
-  // The engine reads its source between pumps: it gets a copy of its own.
-  const TBitmap source = WorkingCopy(h.SourcePicture());
-  Pump();
-  TBitmap drawing(source.Width(), source.Height());
-  RenderAbstract(source, drawing, h.Param(0), h.Param(1) + 1);
-  FinishEffect(drawing, h.ResultPicture());
-  return MethodEnd::Finalize;
+  return DrawOverSource([](const TBitmap& source, TBitmap& drawing) {
+    EngineHost& h = Host();
+    RenderAbstract(source, drawing, h.Param(0), h.Param(1) + 1);
+  });
 }
 
 void PreviewAbstract(TBitmap& crop, TBitmap& p) {

@@ -22,9 +22,29 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 4 "Painting 1 (watercolor)": smudged colours with brush strokes from a hatched copy
+// multiplied in, on watercolour paper.
+MethodEnd ProcessPainting();
+void PreviewPainting(TBitmap& crop, TBitmap& p);
+// 5 "Painting 2": simulated brushes along the edge directions, kept where they fit the photo.
+MethodEnd ProcessPainting2();
+void PreviewPainting2(TBitmap& crop, TBitmap& p);
+// 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
+MethodEnd ProcessPainting3();
+void PreviewPainting3(TBitmap& crop, TBitmap& p);
+// 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
+// with the watercolour paper for 8 and the impasto paper otherwise.
+MethodEnd ProcessRegionGrowing();
+void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
+// 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
+MethodEnd ProcessCartoonify();
+void PreviewCartoonify(TBitmap& crop, TBitmap& p);
 // 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
 MethodEnd ProcessColourInk();
 void PreviewColourInk(TBitmap& crop, TBitmap& p);
+// 20 "Painting 8 (expressive brushstrokes)": turned brushes stamped where they fit the photo.
+MethodEnd ProcessExpressivePainting();
+void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
@@ -38,6 +58,9 @@ void PatchNewPencilSketch(TBitmap& src, TBitmap& dst);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
+MethodEnd ProcessPainting9();
+void PreviewPainting9(TBitmap& crop, TBitmap& p);
 // 29 "Abstract": averaged layers of random squares and circles in the source's colours.
 MethodEnd ProcessAbstract();
 void PreviewAbstract(TBitmap& crop, TBitmap& p);

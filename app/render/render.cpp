@@ -29,11 +29,19 @@ const RunnerRow kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {4, ProcessPainting, PreviewPainting},
+    {5, ProcessPainting2, PreviewPainting2},
+    {6, ProcessPainting3, PreviewPainting3},
+    {8, ProcessRegionGrowing, PreviewRegionGrowing},
+    {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {17, ProcessCartoonify, PreviewCartoonify},
     {18, ProcessColourInk, PreviewColourInk},
+    {20, ProcessExpressivePainting, PreviewExpressivePainting},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {27, ProcessPainting9, PreviewPainting9},
     {29, ProcessAbstract, PreviewAbstract},
 };
 
@@ -120,6 +128,17 @@ MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
   TBitmap drawing(work.Width(), work.Height());
   engine(work, drawing);
   h.ResultPicture() = std::move(drawing);
+  return MethodEnd::Finalize;
+}
+
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  BeginOnSourceCopy();
+  // The engine reads its source between pumps: it gets a copy of its own.
+  const TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
   return MethodEnd::Finalize;
 }
 

@@ -2,6 +2,7 @@
 // The three ways an effect is run, shared by the main window, the parameters window's live
 // preview and the command-line render tool, so that none of them can drift from the others.
 // Everything reads and writes the program's state through the engine host.
+#include <functional>
 #include <span>
 #include <string>
 
@@ -60,6 +61,11 @@ void BeginOnSourceCopy();
 // finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,
 // the engine from a copy of the source into a new picture, which becomes the result as it is.
 MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst));
+
+// The main window's method for an effect drawn over the source: the shared start above, the
+// engine from a copy of the source into a new picture of its size, then FinishEffect from that
+// picture into the result.
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine);
 
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.

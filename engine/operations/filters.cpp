@@ -306,20 +306,27 @@ void SoftenBlur(TBitmap& picture) {
   ByFormat(picture, [&]<int B>() { SoftenEdgesOf<B>(picture); });
 }
 
-void BoxBlur3x3(TBitmap& picture) {
+namespace {
+void BoxBlurRows(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
-    Interior3x3<B>(picture, [](int sum, int) { return std::uint8_t(sum / 9); });
+    Interior3x3<B>(picture, [](int sum, int) { return std::uint8_t(sum / 9); }, pumps);
   });
 }
 
-void Sharpen3x3(TBitmap& picture) {
+void SharpenRows(TBitmap& picture, bool pumps) {
   ByFormat(picture, [&]<int B>() {
     Interior3x3<B>(picture, [](int sum, int v) {
       const int x = 5 * v - ((sum - v) >> 3);
       return std::uint8_t(x < 0 ? 0 : (x >= 1024 ? 255 : x >> 2));
-    });
+    }, pumps);
   });
 }
+}  // namespace
+
+void BoxBlur3x3(TBitmap& picture) { BoxBlurRows(picture, false); }
+void Sharpen3x3(TBitmap& picture) { SharpenRows(picture, false); }
+void BoxBlur3x3Pumping(TBitmap& picture) { BoxBlurRows(picture, true); }
+void Sharpen3x3Pumping(TBitmap& picture) { SharpenRows(picture, true); }
 
 void LocalContrast(TBitmap& picture, int percent) {
   // Only pixels with a right and a lower neighbour change.

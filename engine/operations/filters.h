@@ -32,6 +32,11 @@ void BoxBlur3x3(TBitmap& picture);
 // min(x shr 2, 255). The border keeps its values.
 void Sharpen3x3(TBitmap& picture);
 
+// The same two, pumping events between blocks of rows (the stop flag is not read), for renders
+// that run them on whole photos.
+void BoxBlur3x3Pumping(TBitmap& picture);
+void Sharpen3x3Pumping(TBitmap& picture);
+
 // Contrast against a blend of the source's mean colour and the 9 x 9 local mean, by `percent`.
 // The last row and the last column are left as they are. Shows the hourglass while it runs and
 // pumps events during a main-window render; it never stops early.

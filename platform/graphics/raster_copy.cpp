@@ -42,12 +42,24 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   int dbpp = b.BytesPerPixel(), sbpp = pic.BytesPerPixel();
   bool blend = pic.Format() == PixelFormat::pf32bit;
+  if (dbpp == 3 && sbpp == 3) {
+    for (int yy = r.Top; yy < r.Bottom; ++yy)
+      std::memcpy(b.ScanLine(yy) + std::size_t(r.Left) * 3, pic.ScanLine(yy - y) + std::size_t(r.Left - x) * 3,
+                  std::size_t(r.Right - r.Left) * 3);
+    return;
+  }
   for (int yy = r.Top; yy < r.Bottom; ++yy) {
     const std::uint8_t* s = pic.ScanLine(yy - y) + std::size_t(r.Left - x) * sbpp;
     std::uint8_t* d = b.ScanLine(yy) + std::size_t(r.Left) * dbpp;
+    if (!blend && dbpp == 3) {
+      std::memcpy(d, s, std::size_t(r.Right - r.Left) * 3);
+      continue;
+    }
     for (int xx = r.Left; xx < r.Right; ++xx, s += sbpp, d += dbpp) {
       if (blend) {
         int a = s[3];
+        // The blend gives the destination back exactly for alpha 0 and the source for 255.
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((s[c] * a + d[c] * (255 - a) + 127) / 255);
         if (dbpp == 4) d[3] = std::uint8_t(a + (d[3] * (255 - a) + 127) / 255);
       } else {
@@ -78,6 +90,16 @@ void TCanvas::CopyRect(const TRect& dest, const TBitmap& pic, const TRect& sourc
   TRect r = Clip(dest, b.Width(), b.Height());
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   int dbpp = b.BytesPerPixel(), sbpp = src->BytesPerPixel();
+  if (dw == sw && dh == sh && dbpp == 3 && sbpp == 3) {
+    // Same size: whole rows of the part that lies inside both pictures.
+    const int dx = source.Left - dest.Left, dy = source.Top - dest.Top;
+    const int left = std::max(r.Left, -dx), right = std::min(r.Right, src->Width() - dx);
+    const int top = std::max(r.Top, -dy), bottom = std::min(r.Bottom, src->Height() - dy);
+    for (int y = top; y < bottom && left < right; ++y)
+      std::memcpy(b.ScanLine(y) + std::size_t(left) * 3, src->ScanLine(y + dy) + std::size_t(left + dx) * 3,
+                  std::size_t(right - left) * 3);
+    return;
+  }
   // Source column of each destination column: the pixel under its centre; columns that fall
   // outside the source picture leave the destination as it is.
   std::vector<int> col(std::size_t(r.Right - r.Left));

@@ -191,7 +191,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
       cross.clear();
       for (std::size_t i = 0; i < n; ++i) {
         const TPoint& p = points[i];
-        const TPoint& q = points[(i + 1) % n];
+        const TPoint& q = points[i + 1 < n ? i + 1 : 0];
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel

@@ -1,8 +1,13 @@
 #include "platform/qt/dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <algorithm>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 class QtDialogs : public DialogService {
@@ -22,8 +27,9 @@ class QtDialogs : public DialogService {
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == yes;
   }
-  std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) override {
-    QString f = QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+  std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
+                                  QWidget* parent) override {
+    QString f = QFileDialog::getOpenFileName(parent, title, folder, filter);
     if (f.isEmpty()) return std::nullopt;
     return f;
   }
@@ -36,6 +42,38 @@ class QtDialogs : public DialogService {
     if (f.isEmpty()) return std::nullopt;
     if (filterIndex) *filterIndex = int(filter.split(";;").indexOf(selected)) + 1;
     return f;
+  }
+  std::optional<TColor> ChooseColour(TColor initial, QWidget* parent) override {
+    QColor chosen = QColorDialog::getColor(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), parent);
+    if (!chosen.isValid()) return std::nullopt;
+    return RGB(chosen.red(), chosen.green(), chosen.blue());
+  }
+  std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent) override {
+    // The dialog works in points; the colour is not its business here and stays as it was.
+    QFont start(initial.Name);
+    start.setPointSize(std::max(initial.Size, 1));
+    start.setBold(initial.Bold);
+    start.setItalic(initial.Italic);
+    start.setUnderline(initial.Underline);
+    start.setStrikeOut(initial.Strikeout);
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, start, parent);
+    if (!ok) return std::nullopt;
+    TTextFont chosen = initial;
+    chosen.Name = f.family();
+    chosen.Size = f.pointSize() > 0 ? f.pointSize() : initial.Size;
+    chosen.Bold = f.bold();
+    chosen.Italic = f.italic();
+    chosen.Underline = f.underline();
+    chosen.Strikeout = f.strikeOut();
+    return chosen;
+  }
+  bool ChoosePrinter(QPrinter& printer) override {
+    QPrintDialog dialog(&printer);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Only the choice of printer, paper and orientation: no page ranges or copies.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    return dialog.exec() == QDialog::Accepted;
   }
 };
 
@@ -58,7 +96,7 @@ bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<
   return a;
 }
 
-std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&) {
+std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&, QWidget*) {
   if (Files.empty()) return std::nullopt;
   const bool chosen = Files.front().has_value();
   const QString file = chosen ? *Files.front() : QString();
@@ -76,4 +114,31 @@ std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString
   }
   if (filterIndex) *filterIndex = index;
   return OpenFile(a, b, c);
+}
+
+std::optional<TColor> ScriptedDialogs::ChooseColour(TColor, QWidget*) {
+  ++ColourDialogs;
+  if (Colours.empty()) return std::nullopt;
+  std::optional<TColor> c = Colours.front();
+  Colours.pop_front();
+  return c;
+}
+
+std::optional<TTextFont> ScriptedDialogs::ChooseFont(const TTextFont&, QWidget*) {
+  ++FontDialogs;
+  if (Fonts.empty()) return std::nullopt;
+  const bool chosen = Fonts.front().has_value();
+  const TTextFont font = chosen ? *Fonts.front() : TTextFont();
+  Fonts.pop_front();
+  if (!chosen) return std::nullopt;
+  return font;
+}
+
+bool ScriptedDialogs::ChoosePrinter(QPrinter& printer) {
+  ++PrinterDialogs;
+  if (PrinterChoices.empty()) return false;
+  auto choice = std::move(PrinterChoices.front());
+  PrinterChoices.pop_front();
+  if (choice) choice(printer);
+  return true;
 }

@@ -4,8 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/graphics/colour.h"
+#include "platform/qt/text_font.h"
+
+class QWidget;
+class QPrinter;
 
 class DialogService {
  public:
@@ -16,11 +23,20 @@ class DialogService {
   // A question; true for OK or Yes. Captioned with the program's name unless `caption` says
   // otherwise.
   virtual bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption = {}) = 0;
-  // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)".
-  virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+  // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)". The
+  // dialog stays above `parent` when one is given.
+  virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
+                                          QWidget* parent = nullptr) = 0;
   // `filterIndex`, when given, receives the chosen filter's position from 1 (0 when unknown).
   virtual std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                           int* filterIndex = nullptr) = 0;
+  // Colour and font choice, starting from `initial`; nothing when the user cancels. The dialog
+  // stays above `parent` (the window that asked).
+  virtual std::optional<TColor> ChooseColour(TColor initial, QWidget* parent = nullptr) = 0;
+  virtual std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent = nullptr) = 0;
+  // The printer set-up: printer, paper and orientation chosen for `printer`; false when the
+  // user cancels (the printer is then as it was).
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
 };
 
 // The service in use (the real one unless a test installed another).
@@ -36,8 +52,18 @@ class ScriptedDialogs : public DialogService {
   std::deque<bool> Answers;
   std::deque<std::optional<QString>> Files;
   std::deque<int> FilterIndexes;  // answers of SaveFile's filter choice (0 when empty)
+  std::deque<std::optional<TColor>> Colours;
+  std::deque<std::optional<TTextFont>> Fonts;
+  int ColourDialogs = 0, FontDialogs = 0;  // how often each was shown
   void Message(const std::string& text) override { Messages.push_back(text); }
   bool Ask(const std::string& text, Buttons, const std::optional<std::string>& caption = {}) override;
-  std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override;
+  std::optional<QString> OpenFile(const QString&, const QString&, const QString&, QWidget* = nullptr) override;
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
+  std::optional<TColor> ChooseColour(TColor initial, QWidget* parent) override;
+  std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent) override;
+  // Each printer set-up runs the front hook (if any) on the printer and answers true; with no
+  // hook left it answers cancel.
+  std::deque<std::function<void(QPrinter&)>> PrinterChoices;
+  int PrinterDialogs = 0;
+  bool ChoosePrinter(QPrinter& printer) override;
 };

@@ -80,6 +80,30 @@ const PictureEntry kPictures[] = {
     {"TForm13", "Image4", F::ColourPng, 200, 200, PaintRetouchTip},
     {"TForm13", "Image2", F::AlphaPng, 24, 24, PaintRetouchSizeIcon},
     {"TForm13", "Image3", F::AlphaPng, 24, 24, PaintRetouchStrengthIcon},
+    // Frames: the realistic and coloured frames, the custom frame, and the frames window's and
+    // text window's pictures.
+    {"TForm5", "Frame1", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame1"); }},
+    {"TForm5", "Frame2", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame2"); }},
+    {"TForm5", "Frame3", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame3"); }},
+    {"TForm5", "Frame4", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame4"); }},
+    {"TForm5", "Frame5", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame5"); }},
+    {"TForm5", "Frame6", F::ColourJpeg, 2551, 1945, [] { return PaintFrame("Frame6"); }},
+    {"TForm5", "Frame7", F::ColourJpeg, 892, 600, [] { return PaintFrame("Frame7"); }},
+    {"TForm5", "Frame8", F::ColourJpeg, 799, 598, [] { return PaintFrame("Frame8"); }},
+    {"TForm5", "Frame10", F::ColourJpeg, 1800, 1453, [] { return PaintFrame("Frame10"); }},
+    {"TForm5", "Frame11", F::ColourJpeg, 1796, 1496, [] { return PaintFrame("Frame11"); }},
+    {"TForm5", "frame12", F::ColourJpeg, 1800, 1475, [] { return PaintFrame("frame12"); }},
+    {"TForm5", "frame13", F::ColourJpeg, 1800, 1514, [] { return PaintFrame("frame13"); }},
+    {"TForm5", "frame14", F::ColourJpeg, 1800, 1466, [] { return PaintFrame("frame14"); }},
+    {"Form1", "TransparentFrame", F::AlphaPng, 1500, 1516, PaintTransparentFrame},
+    {"TForm5", "Image3", F::ColourJpeg, 200, 200, PaintFrameBackdrop},
+    {"TForm5", "Image2", F::AlphaPng, 35, 79, PaintSwapPictogram},
+    {"TForm5", "CustomFramePicto", F::AlphaPng, 42, 37, PaintCustomFramePictogram},
+    {"TForm9", "TransparencyImage", F::ColourPng, 100, 15, PaintTransparencyScale},
+    {"Form1", "Image6", F::AlphaPng, 220, 15, PaintWorkingStrip},
+    {"Form1", "Image7", F::AlphaPng, 16, 16, PaintVeil},
+    // Tool windows.
+    {"TForm11", "Vibrance", F::AlphaPng, 32, 32, PaintVibranceIcon},
 };
 }  // namespace
 

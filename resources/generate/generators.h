@@ -23,3 +23,10 @@ TBitmap PaintBrushStrip();           // Repository/Form1ImageList2: 40 cells of 
 TBitmap PaintAlphaBrush(const char* name);
 TBitmap PaintCustomBrushStart();     // Repository/CustomBrush: 64 x 64, 24-bit
 TBitmap PaintBrushImage();           // Form1/BrushImage: 250 x 250, 24-bit
+
+// --- Frames (frames.cpp) ---
+// The built-in frame pictures, 24-bit, by name (TForm5/<name>): "Frame1" .. "Frame8", "Frame10",
+// "Frame11", "frame12" .. "frame14"; a frame band around a white inner area.
+TBitmap PaintFrame(const char* name);
+TBitmap PaintTransparentFrame();  // Form1/TransparentFrame: 1500 x 1516, 32-bit, a transparent window
+TBitmap PaintFrameBackdrop();     // TForm5/Image3: 200 x 200, 24-bit, behind the custom frame's preview

@@ -19,6 +19,16 @@ TBitmap PaintReflection(int style, int width);
 TBitmap PaintToolbarIcon(int n);
 TBitmap PaintToolbarIconOff(int n);
 TBitmap PaintToolbarHighlight();
+// The frame and text finishing: the frames window's swap pictogram (TForm5/Image2, 35 x 79) and
+// custom-frame pictogram (TForm5/CustomFramePicto, 42 x 37), the text window's opacity scale
+// (TForm9/TransparencyImage, 100 x 15, 24-bit), the moving strip over the result pane
+// (Form1/Image6, 220 x 15; its stripes repeat every 22 pixels) and the veil (Form1/Image7,
+// 16 x 16). All 32-bit except the scale.
+TBitmap PaintSwapPictogram();
+TBitmap PaintCustomFramePictogram();
+TBitmap PaintTransparencyScale();
+TBitmap PaintWorkingStrip();
+TBitmap PaintVeil();
 // The parameters window's script icon, 28 x 28, 32-bit: normal, and highlighted under the mouse.
 TBitmap PaintScriptIcon(bool highlighted);
 // The retouch brush window: the soft round tip (200 x 200, 24-bit, black in the middle, white
@@ -26,3 +36,5 @@ TBitmap PaintScriptIcon(bool highlighted);
 TBitmap PaintRetouchTip();
 TBitmap PaintRetouchSizeIcon();
 TBitmap PaintRetouchStrengthIcon();
+// The source modification window's vibrancy button: 32 x 32, 32-bit.
+TBitmap PaintVibranceIcon();

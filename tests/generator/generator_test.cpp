@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,7 @@ const std::map<std::string, std::uint64_t> kHashes = {
     {"Form1/icon5off.png", 0xc0b397f6b1f7b08full},
     {"Form1/icon6off.png", 0x6f95abee71555f75ull},
     {"Form1/highlight.png", 0xa3a65aff834a7431ull},
+    {"TForm11/Vibrance.png", 0x823eeb1611ff8906ull},
     {"Form1/Image3.jpg", 0xe64c432adc04bbd7ull},
     {"Form1/PencilImage.jpg", 0x13c66bd2e9235c72ull},
     {"Form1/BrushImage.jpg", 0x2c1d0433345c666full},
@@ -84,22 +86,56 @@ const std::map<std::string, std::uint64_t> kHashes = {
     {"Form1/Reflection4.png", 0xaf6c5b63e5955361ull},
     {"Form1/Reflection5.png", 0xd88c609b8c1ee3d9ull},
     {"Form1/Reflection6.png", 0x01ffb949e108cce5ull},
+    {"TForm5/Frame1.jpg", 0xc636afba06d50360ull},
+    {"TForm5/Frame2.jpg", 0x7cde191341efe455ull},
+    {"TForm5/Frame3.jpg", 0x4b09c511cb580213ull},
+    {"TForm5/Frame4.jpg", 0x3e7261cef1a90059ull},
+    {"TForm5/Frame5.jpg", 0xc74c5bfb4c1a5122ull},
+    {"TForm5/Frame6.jpg", 0x6bb580cb861ddcd7ull},
+    {"TForm5/Frame7.jpg", 0x485eea84b4b67f8cull},
+    {"TForm5/Frame8.jpg", 0x665412b9fad5c4eaull},
+    {"TForm5/Frame10.jpg", 0xc871329af61ce7b2ull},
+    {"TForm5/Frame11.jpg", 0x9248676f27f0e43dull},
+    {"TForm5/frame12.jpg", 0x81620c5e3914e1eeull},
+    {"TForm5/frame13.jpg", 0xcb6ec914f97dc880ull},
+    {"TForm5/frame14.jpg", 0xfe1a9a63a096df84ull},
+    {"Form1/TransparentFrame.png", 0x60d0bfe9ffc58dcbull},
+    {"TForm5/Image3.jpg", 0x1766810142b48159ull},
+    {"TForm5/Image2.png", 0xdb9102903e2f7d1bull},
+    {"TForm5/CustomFramePicto.png", 0xaaf3d48404d04efdull},
+    {"TForm9/TransparencyImage.png", 0x2c36daa2f7ed5eb6ull},
+    {"Form1/Image6.png", 0x88d49fed3c4bdaf5ull},
+    {"Form1/Image7.png", 0x14008a34a51f2b25ull},
 };
 
-TEST(Generator, PaintsTheCommittedPixels) {
+TEST(Generator, EveryPictureHasItsHash) {
   ASSERT_EQ(BuiltinPictures().size(), kHashes.size());
-  for (const PictureEntry& e : BuiltinPictures()) {
-    std::string name = PictureFileName(e);
-    SCOPED_TRACE(name);
-    TBitmap picture = PaintPicture(e);
-    EXPECT_EQ(picture.Width(), e.width);
-    EXPECT_EQ(picture.Height(), e.height);
-    EXPECT_EQ(picture.Format(), e.format == StoredFormat::AlphaPng ? PixelFormat::pf32bit : PixelFormat::pf24bit);
-    auto it = kHashes.find(name);
-    ASSERT_NE(it, kHashes.end()) << "no hash for this picture";
-    EXPECT_EQ(PaintedHash(picture), it->second) << "painted pixels changed";
-  }
+  for (const PictureEntry& e : BuiltinPictures()) EXPECT_TRUE(kHashes.count(PictureFileName(e))) << PictureFileName(e);
 }
+
+// One case per picture, so that the large ones paint side by side.
+class Painter : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Painter, PaintsTheCommittedPixels) {
+  const PictureEntry& e = BuiltinPictures()[GetParam()];
+  std::string name = PictureFileName(e);
+  SCOPED_TRACE(name);
+  TBitmap picture = PaintPicture(e);
+  EXPECT_EQ(picture.Width(), e.width);
+  EXPECT_EQ(picture.Height(), e.height);
+  EXPECT_EQ(picture.Format(), e.format == StoredFormat::AlphaPng ? PixelFormat::pf32bit : PixelFormat::pf24bit);
+  auto it = kHashes.find(name);
+  ASSERT_NE(it, kHashes.end()) << "no hash for this picture";
+  EXPECT_EQ(PaintedHash(picture), it->second) << "painted pixels changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, Painter, ::testing::Range<std::size_t>(0, BuiltinPictures().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string n = PictureFileName(BuiltinPictures()[info.param]);
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
 
 TEST(Generator, AlphaBrushesHaveTransparencyAndBody) {
   for (const char* name : {"PaintBrush3D", "PaintBrushSim", "PaintBrushSim2", "PaintBrushSim3", "Painting4Brush",

@@ -130,10 +130,6 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
   } rows[] = {
       {Form1->Batch1, &TForm1::Batchprocessing1Click, Form2, 0},
       {Form1->Scripting1, &TForm1::Script1Click, Form14, 0},
-      {Form1->AjouterTexte1, &TForm1::Ajoutdetexte1Click, Form9, 10},
-      {Form1->ResizeSource1, &TForm1::Redimensionnerlimagesource1Click, Form10, 0},
-      {Form1->ModifySource1, &TForm1::ModifySourceImage1Click, Form11, 8},
-      {Form1->Impression1, &TForm1::Imprimer1Click, Form6, 11},
       {Form1->Apropos1, &TForm1::About2Click, Form3, 12},
       {Form1->Thx1, &TForm1::Remerciements1Click, Form12, 0},
       {Form1->Coffee1, &TForm1::Unpetitcaf1Click, Form8, 14},
@@ -159,6 +155,12 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
   for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isEnabled());
   EXPECT_TRUE(Form1->Openpicture1->isEnabled());
   EXPECT_TRUE(Form1->Dessin1->isEnabled());
+  // The text window is built: its command and icon open it (and it gives the keys back when
+  // it closes).
+  EXPECT_TRUE(Form1->AjouterTexte1->isEnabled());
+  Form1->Ajoutdetexte1Click();
+  EXPECT_TRUE(Form9->isVisible());
+  Form9->close();
 
   // Not in batch mode: "Draw !" requests a render, Esc during a render asks.
   Form4->show();

@@ -1,5 +1,6 @@
-// Cartoon 2 and the abstract effect in the windows: the live preview and "Draw !" with the real
-// engines, and the source pane's width that the abstract effect sizes its shapes by.
+// Paintings 3, 5, 6 and 9, the cartoons and the abstract effect in the windows: the live preview
+// and "Draw !" with the real engines, and the source pane's width that the abstract effect sizes
+// its shapes by.
 #include <gtest/gtest.h>
 
 #include "qt/window_fixture.h"
@@ -28,13 +29,13 @@ struct StylisedEffects : WindowTest {
 
 }  // namespace
 
-// Each effect previews into the parameters window with Busy clear at the end, then draws and
-// leaves one undo step named after it.
+// Each effect previews into the parameters window with Busy clear at the end (also the
+// cartoons, whose previews run with it set), then draws and leaves one undo step named after it.
 TEST_F(StylisedEffects, PreviewAndDrawRecordedByName) {
-  for (auto [item, effect] : {std::pair{25, 18}, {29, 29}}) {
+  for (int effect : {6, 8, 9, 17, 18, 27, 29}) {
     SCOPED_TRACE(effect);
     Form4->show();
-    Form4->ListBox1->ItemIndex = item;
+    Form4->ListBox1->ItemIndex = EffectItem(effect);
     Form4->ListBox1Click();
     ASSERT_EQ(h.EffectIndex(), effect);
     ClearFlags();

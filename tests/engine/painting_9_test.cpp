@@ -1,0 +1,205 @@
+// Painting 9: the draws of a blob, dropped blobs, the paper on large blobs only, the edge layer,
+// determinism, stops and the smallest pictures.
+#include <gtest/gtest.h>
+
+#include "common/engine_fixture.h"
+#include "common/test_pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/effects/painting_9.h"
+#include "engine/headless_host.h"
+#include "engine/store/paper_textures.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+struct Painting9Test : EngineTest {
+  std::vector<std::uint8_t> savedPaper = std::vector<std::uint8_t>(sizeof WatercolourTexture);
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::memcpy(savedPaper.data(), WatercolourTexture, savedPaper.size());
+  }
+  void TearDown() override {
+    std::memcpy(WatercolourTexture, savedPaper.data(), savedPaper.size());
+    EngineTest::TearDown();
+  }
+  // A paper of one grey with the given mean: every grained pixel moves by (mean - grey) x 64 div 255.
+  static void Paper(int grey, int mean) {
+    std::memset(WatercolourTexture, grey, sizeof WatercolourTexture);
+    WatercolourTexture[kPaperGridColumns - 1][kPaperGridRows - 1] = std::uint8_t(mean);
+  }
+  TBitmap Paint(const TBitmap& src, int p0, int p1, int p2, int p3, int p4) {
+    TBitmap dst;
+    RenderPainting9(src, dst, p0, p1, p2, p3, p4);
+    return dst;
+  }
+};
+
+// Reads the draws of one accepted blob from `at`: lim, x and y, 150 rays, b and one per box
+// pixel. Returns where the next blob's draws start.
+std::size_t ExpectBlob(const std::vector<int>& d, std::size_t at, int p2, int w, int h, int boxPixels) {
+  EXPECT_EQ(d[at], 6 * (105 - p2));
+  EXPECT_EQ(d[at + 1], w - 1);
+  EXPECT_EQ(d[at + 2], h - 1);
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(d[at + 3 + i], 6) << i;
+  const int b = d[at + 153];
+  EXPECT_TRUE(b >= 1 && b <= 30) << b;
+  for (int i = 0; i < boxPixels; ++i) EXPECT_EQ(d[at + 154 + i], 5) << i;
+  return at + 154 + boxPixels;
+}
+
+}  // namespace
+
+// P0 = 0: one pass of two blobs on a small picture, no early-pass redraws. The first finds white
+// paper under a dark seed and is accepted at its first try; a flat picture lets its rays reach
+// every edge, so its box is the whole 12 x 9 picture.
+TEST_F(Painting9Test, DrawsOfOneBlob) {
+  LogDraws();
+  Paint(Grey(12, 9, 90), 0, 255, 90, 0, 0);
+  StopLogging();
+  ExpectBlob(Draws(), 0, 90, 12, 9, 12 * 9);
+}
+
+// A pale seed (R + G + B of 700 or more) is taken only when it differs from the paper under it
+// by more than lim, which grey 240 on white never does: every blob tries ten times and is
+// dropped, with no ray, b or box draws.
+TEST_F(Painting9Test, DroppedBlobsDrawOnlyTheirTries) {
+  LogDraws();
+  const TBitmap dst = Paint(Grey(12, 9, 240), 0, 170, 80, 0, 0);
+  StopLogging();
+  ASSERT_EQ(Draws().size(), 2u * 21);
+  for (std::size_t i = 0; i < Draws().size(); ++i) {
+    const int want[] = {6 * 25, 11, 8};
+    EXPECT_EQ(Draws()[i], want[i % 21 == 0 ? 0 : 2 - i % 21 % 2]) << i;
+  }
+  // The conversion there and back alone leaves white white.
+  EXPECT_EQ(dst, Grey(12, 9, 255));
+}
+
+// In the early passes (j < 12 P0) a seed that lands on paint is drawn again, up to four times.
+// The second blob's positions, replayed from the generator as the first blob left it, against
+// the painting as the first blob left it.
+TEST_F(Painting9Test, EarlyPassesRedrawSeedsOnPaint) {
+  const TBitmap src = Grey(12, 9, 90);
+  host.StopAtPump = 2;  // right after the first blob
+  const TBitmap first = Paint(src, 1, 255, 90, 0, 0);
+  const std::uint32_t afterFirst = RandSeed;
+  host.AbortRender = false;
+  host.StopAtPump = 0;
+  LogDraws();
+  Paint(src, 1, 255, 90, 0, 0);
+  StopLogging();
+  std::size_t at = ExpectBlob(Draws(), 0, 90, 12, 9, 12 * 9);
+
+  RandSeed = afterFirst;
+  ASSERT_EQ(Draws()[at++], 90);
+  Random(90);
+  int redrawn = 0;
+  for (int draw = 0; draw < 5; ++draw) {
+    ASSERT_EQ(Draws()[at++], 11);
+    ASSERT_EQ(Draws()[at++], 8);
+    const int x = Random(11), y = Random(8);
+    if (Get(first, x, y)[0] == 255) break;  // white paper: no more redraws
+    redrawn += draw < 4;
+  }
+  EXPECT_GT(redrawn, 0);
+  // What follows is the blob's rays or the next try: never a sixth position of this try.
+  EXPECT_TRUE(Draws()[at] == 6 || Draws()[at] == 11);
+}
+
+// Blobs whose box spans under 20 (width plus height) get no paper; larger ones do.
+TEST_F(Painting9Test, PaperOnlyOnLargeBlobs) {
+  std::mt19937 rng(27);
+  const TBitmap small = RandomLevels(10, 8, rng, 4);  // every box spans at most 9 + 7
+  const TBitmap large = Grey(40, 30, 90);
+  auto both = [&](const TBitmap& src) {
+    Paper(100, 100);
+    const TBitmap plain = Paint(src, 2, 170, 90, 0, 10);
+    Paper(0, 255);
+    return std::pair{plain, Paint(src, 2, 170, 90, 0, 10)};
+  };
+  auto [a, b] = both(small);
+  EXPECT_EQ(a, b);
+  auto [c, d] = both(large);
+  EXPECT_NE(c, d);
+}
+
+// The same picture whatever the generator held before; the effect index becomes 27.
+TEST_F(Painting9Test, SameHashTwice) {
+  std::mt19937 rng(9);
+  const TBitmap src = RandomLevels(60, 45, rng, 5);
+  host.Effect = 3;
+  RandSeed = 0;
+  const TBitmap first = Paint(src, 7, 170, 90, 127, 10);
+  EXPECT_EQ(host.Effect, 27);
+  RandSeed = 123456789;
+  EXPECT_EQ(PictureHash(Paint(src, 7, 170, 90, 127, 10)), PictureHash(first));
+  // The blend's draws jumped to per pixel give what drawing them one by one gives.
+  LogDraws();
+  EXPECT_EQ(Paint(src, 7, 170, 90, 127, 10), first);
+}
+
+// The hatched edges only darken, and never the last row or column; P3 = 0 leaves them out.
+TEST_F(Painting9Test, EdgeLayer) {
+  TBitmap src(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) Put(src, x, y, x < 20 ? 40 : 220, x < 20 ? 60 : 200, 80);
+  const TBitmap none = Paint(src, 2, 170, 90, 0, 10), strong = Paint(src, 2, 170, 90, 255, 10);
+  int darker = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      for (int c = 0; c < 3; ++c) {
+        if (x == 39 || y == 29) {
+          EXPECT_EQ(At(strong, x, y, c), At(none, x, y, c));
+        } else {
+          EXPECT_LE(At(strong, x, y, c), At(none, x, y, c));
+          darker += At(strong, x, y, c) < At(none, x, y, c);
+        }
+      }
+  EXPECT_GT(darker, 30);
+}
+
+// A stop seen after a blob keeps the blobs so far, without lightness or edges. The first pump
+// follows the edge layer, the next ones every blob of pass 0.
+TEST_F(Painting9Test, StopsAfterABlob) {
+  const TBitmap src = Grey(30, 20, 90);
+  host.StopAtPump = 2;
+  LogDraws();
+  const TBitmap stopped = Paint(src, 1, 255, 90, 127, 200);
+  StopLogging();
+  EXPECT_TRUE(host.AbortRender);
+  // One blob's draws and nothing after them.
+  EXPECT_EQ(ExpectBlob(Draws(), 0, 90, 30, 20, 30 * 20), Draws().size());
+  // Its paint is the flat source grey blended into white (at least 5 % white); the lift of P4
+  // 200 (40 more on every channel) did not follow.
+  int darkest = 255;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const auto p = Get(stopped, x, y);
+      EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[0] >= 98) << x << "," << y;
+      darkest = std::min(darkest, p[0]);
+    }
+  EXPECT_LT(darkest, 98 + 40);
+}
+
+TEST_F(Painting9Test, TinyPicturesFinish) {
+  std::mt19937 rng(1);
+  for (auto [w, h] : {std::pair{1, 1}, {1, 200}, {200, 1}, {3, 5}, {9, 9}, {11, 11}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const TBitmap dst = Paint(RandomLevels(w, h, rng, 3), 1, 170, 90, 127, 10);
+    EXPECT_EQ(dst.Width(), w);
+    EXPECT_EQ(dst.Height(), h);
+  }
+}
+
+TEST_F(Painting9Test, OnePictureAsSourceAndResult) {
+  std::mt19937 rng(19);
+  const TBitmap src = RandomLevels(30, 20, rng, 4);
+  TBitmap same = src;
+  RenderPainting9(same, same, 1, 170, 90, 127, 10);
+  EXPECT_EQ(same, Paint(src, 1, 170, 90, 127, 10));
+}
