@@ -32,6 +32,9 @@ void PreviewPainting2(TBitmap& crop, TBitmap& p);
 // 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
 MethodEnd ProcessPainting3();
 void PreviewPainting3(TBitmap& crop, TBitmap& p);
+// Its retouch case: the median and the sharpening on a work copy, then the patches drawn into
+// the result patch, as the preview does them.
+void PatchPainting3(TBitmap& src, TBitmap& dst);
 // 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
 // with the watercolour paper for 8 and the impasto paper otherwise.
 MethodEnd ProcessRegionGrowing();

@@ -6,10 +6,16 @@
 #include "app/render/effects.h"
 #include "engine/contract.h"
 #include "engine/effects/abstract.h"
+#include "engine/effects/cartoon_1.h"
 #include "engine/effects/cartoon_2.h"
+#include "engine/effects/painting_1.h"
+#include "engine/effects/painting_2.h"
+#include "engine/effects/painting_8.h"
+#include "engine/effects/painting_9.h"
 #include "engine/effects/pen_and_ink.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/effects/pencil_sketch_5.h"
+#include "engine/effects/region_growing.h"
 #include "engine/text_list.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
@@ -47,6 +53,7 @@ const RunnerRow kRunners[] = {
 
 constexpr bool kFinish = true, kAsDrawn = false;
 using P = TBitmap&;
+int Pk(int k) { return Host().Param(k); }
 
 // The retouch brush's case of each effect, in effect-index order (see PatchCase). The patch
 // renders read the sliders as the full renders do, unless a row passes them.
@@ -55,12 +62,20 @@ const PatchCase kPatchCases[] = {
     {1, [](P s, P d) { RenderPencilSketch2(s, d); }, kAsDrawn},
     {2, [](P s, P d) { RenderPencilSketch3(s, d); }, kAsDrawn},
     {3, RenderPenAndInk1Retouch, kAsDrawn},
+    {4, [](P s, P d) { RenderPainting(s, d); }, kFinish},
+    {5, [](P s, P d) { RenderPainting2(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {6, PatchPainting3, kAsDrawn},
+    {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
+    {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
     {14, [](P, P) {}, kFinish},
+    {17, [](P s, P d) { RenderCartoonify(s, d); }, kFinish},
     {18, RenderColourInk, kFinish},
+    {20, RenderExpressivePainting, kFinish},
     {21, PatchPenandInkSketch2, kFinish},
     {23, PatchNewPencilSketch, kAsDrawn},
     {24, [](P s, P d) { RenderPencilSketch5(s, d); }, kAsDrawn},
-    {29, [](P s, P d) { RenderAbstract(s, d, Host().Param(0), Host().Param(1)); }, kFinish},
+    {27, [](P s, P d) { RenderPainting9(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {29, [](P s, P d) { RenderAbstract(s, d, Pk(0), Pk(1)); }, kFinish},
 };
 
 const PatchCase* PatchCaseOf(int effect) {

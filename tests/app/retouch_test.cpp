@@ -11,10 +11,12 @@
 #include "app/render/retouch.h"
 #include "common/test_pictures.h"
 #include "engine/effects/abstract.h"
+#include "engine/effects/painting_3.h"
 #include "engine/effects/pen_and_ink.h"
 #include "engine/effects/pencil_sketch_4.h"
 #include "engine/headless_host.h"
 #include "engine/operations/filters.h"
+#include "engine/operations/histogram.h"
 #include "engine/operations/retouch.h"
 #include "engine/store/repository.h"
 #include "parameters/table/effect_table.h"
@@ -104,6 +106,16 @@ TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
        [](TBitmap s) {
          TBitmap out(s.Width(), s.Height());
          RenderPenAndInk1Retouch(s, out);
+         return out;
+       }},
+      // Painting 3 softens and textures its drawing itself: no second finishing step.
+      {6,
+       [this](TBitmap s) {
+         TBitmap work = s, out = s;
+         BoxBlur3x3(work);
+         MedianFilterHistogram(s, work, host.Params[1] + 1, 1, 1);
+         Sharpen3x3(work);
+         RenderPainting3(work, out, 1, 1);
          return out;
        }},
       {14,
