@@ -25,13 +25,19 @@ namespace {
 // How often a release that had to wait is tried again.
 constexpr int kRetryMs = 50;
 
-// The cursor as a picture over the pane, for displays that refuse a cursor that large.
+// The cursor as a picture over the pane, for displays that refuse a cursor that large. It goes
+// when the pointer leaves the result picture.
 class TCursorRing : public QWidget {
  public:
-  explicit TCursorRing(QWidget* parent) : QWidget(parent) {
+  TCursorRing(QWidget* parent, QWidget* picture) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
+    picture->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Leave) hide();
+    return false;
   }
   void SetPicture(const TBitmap& picture) {
     image_ = PictureImage(picture).copy();
@@ -66,7 +72,7 @@ void TForm1::ShowRetouchCursor(bool on) {
     return;
   }
   // The display would shrink or refuse it: a cross marks the pointer, the ring follows it.
-  if (!retouchRing_) retouchRing_ = new TCursorRing(ScrollBox2);
+  if (!retouchRing_) retouchRing_ = new TCursorRing(ScrollBox2, Image2);
   static_cast<TCursorRing*>(retouchRing_)->SetPicture(picture);
   Image2->setCursor(Qt::CrossCursor);
   const QPoint at = Image2->mapFromGlobal(QCursor::pos());
@@ -87,13 +93,14 @@ void TForm1::RetouchPress(QMouseEvent*) {
   EngineHost& h = Host();
   // Nothing starts while something is drawn or about to be.
   if (RenderGuarded() || !Form13) return;
+  // The mask and the brush first: a stroke that cannot get its memory does not begin.
+  retouchStroke_.Begin(Image2->Picture(),
+                       MakeRetouchBrush(Form13->Image4->Picture(), Form13->TrackBar1->value(),
+                                        Form13->CheckBox1->isChecked()));
   RetouchStrokeActive = true;
   retouchSpan_ = std::make_unique<RenderSpan>(*this);
   const int stroke = ++retouchStrokeId_;
   retouchReleasePending_ = false;
-  retouchStroke_.Begin(Image2->Picture(),
-                       MakeRetouchBrush(Form13->Image4->Picture(), Form13->TrackBar1->value(),
-                                        Form13->CheckBox1->isChecked()));
   if (Form4 && Form4->isVisible()) {
     // The live preview stops and the parameters window makes room. A release that comes
     // meanwhile waits: the stroke's end never runs inside its start.
