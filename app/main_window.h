@@ -3,6 +3,7 @@
 // status bar below. It owns the two pictures and the undo history; the program's flags live in
 // the engine host, which this window and the others forward to.
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -135,12 +136,12 @@ class TForm1 : public QWidget {
   TTimer AccelTimer{"pan inertia"};     // 100 ms while the pictures glide after a fling
   TTimer Timer2{"full screen closed"};  // one-shot armed when the full-screen view closes
   bool Panning = false;       // a left-button drag is moving both pictures
-  bool TextDragging = false;  // the overlay text is being dragged (text dragging)
-  bool CropMode = false;      // the crop tool is armed (crop tool)
+  bool TextDragging = false;  // the overlay text is being dragged
+  bool CropMode = false;      // the crop tool is armed: the next press starts a crop
   int DragLastX = 0, DragLastY = 0;        // last cursor position of a pan, screen coordinates
   int PanVelocityX = 0, PanVelocityY = 0;  // pixels per inertia tick
   bool ResultHintEnabled = true;
-  QString ResultHint = "Double-click for full screen preview";
+  QString ResultHint;  // "Double-click for full screen preview"
   void FormMouseWheel(int delta);
   void Timer3Timer();
   void AccelTimerTimer();
@@ -170,6 +171,42 @@ class TForm1 : public QWidget {
   void Image2MouseUp(QMouseEvent* e);
   void WireZoom();
 
+  // --- Crop, text dragging and full-screen entry ---
+  // The crop tool: armed by the toolbar, one rectangle dragged on either picture, a question,
+  // then that picture cut down to the rectangle (one undo step). The rectangle is shown over
+  // the picture control; the picture itself is not touched until the cut.
+  bool CropDragging = false;
+  int CropStartX = 0, CropStartY = 0;  // the press, in picture pixels
+  TImage* CropImage = nullptr;          // the picture being cropped
+  TBitmap CropHighlightCopy;            // the picture lightened: the rectangle's inside
+  void CropStart();
+  // The part of a width x height picture kept by a drag from `start` to `end` (picture pixels,
+  // either may lie outside the picture): both corner pixels included, clipped to the picture,
+  // never less than one pixel. Right and bottom are exclusive.
+  static TRect CropRectangle(TPoint start, TPoint end, int width, int height);
+  // The picture pixel under a position on a picture control at the current zoom.
+  TPoint PicturePixel(QPoint controlPos) const;
+  // Moves both pictures 4 pixels when the cursor (in `box`'s coordinates) is within 10 pixels
+  // of the box's edge and `image` extends beyond that edge.
+  void EdgeScroll(QWidget* box, TImage* image, QPoint cursor);
+  void CropPress(TImage* image, QMouseEvent* e);
+  void CropMove(TImage* image, QMouseEvent* e);
+  void CropRelease(TImage* image, QMouseEvent* e);
+  // Dragging the overlay text of the text window across the result picture: the text
+  // rectangle is (TextX, TextY) and the measured size of the text, both ends included.
+  bool OverTheText(TPoint pixel) const;  // false while the text window is hidden
+  // A left press that started a pan on the text turns it into a text drag.
+  void TextDragPress(QMouseEvent* e);
+  // The text centred on the pointer through the text window's position bars.
+  void TextDragMove(QMouseEvent* e);
+  // A double-click shows the source or the result on the full-screen window.
+  void Image1DblClick();
+  void Image2DblClick();
+  // Where a picture control of `control`'s size is shown on a screen of `screen`'s size:
+  // the whole screen when the shapes are close, else fitted to the screen's width or height
+  // and centred the other way. A control side of 0 takes the shape from `picture`; the result
+  // is at least 1 x 1.
+  static QRect FullScreenFit(QSize screen, QSize control, QSize picture);
   // --- Retouch brush strokes ---
   // In retouch mode a press on the result picture starts a stroke, moves with the left button
   // stamp the brush, and the release draws the effect under the stroke and blends it in: one
@@ -184,8 +221,6 @@ class TForm1 : public QWidget {
   // The result pane's cursor: the retouch cursor built by the parameters window, or the hand.
   // A cursor larger than the display takes is drawn over the pane instead.
   void ShowRetouchCursor(bool on);
-  // The mouse position on the result control as a picture position, at the current zoom.
-  QPoint ResultPicturePosition(QPointF control) const;
   // Moves the pictures when the pointer nears the result pane's edges; (x, y) in the pane.
   void RetouchEdgeScroll(int x, int y);
 
@@ -220,6 +255,7 @@ class TForm1 : public QWidget {
   std::string StyleArrow, StyleInnerShadow;
   std::string StyleReflections[2];
   TBitmap DownArrow;
+  QCursor PaneCursor;  // the hand over both pictures
   // Makes the style actions and gives both picture controls the hand cursor.
   void WireStyles();
 
@@ -425,8 +461,12 @@ class TForm1 : public QWidget {
   TRetouchStroke retouchStroke_;
   int retouchStrokeId_ = 0;
   bool retouchStarting_ = false, retouchEnding_ = false, retouchReleasePending_ = false;
-  QPoint retouchRelease_;
+  TPoint retouchRelease_;
   QWidget* retouchRing_ = nullptr;  // the cursor drawn over the pane when the display refuses it
+  // The full-screen entry's common part: `pane`'s picture fitted to the primary screen.
+  void ShowFullScreen(TImage* pane);
+  // The crop tool disarmed: flags, rectangle and cursors as before it was armed.
+  void EndCrop();
   int renderSpans_ = 0;
   std::vector<std::function<void()>> afterRender_;
 };

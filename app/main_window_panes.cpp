@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/styles.h"
 #include "engine/store/builtin_picture.h"
 #include "parameters/parameters_window.h"
 #include "engine/operations/colour.h"
@@ -145,11 +146,6 @@ void OnRegion(TBitmap& picture, int left, int top, int right, int bottom, Change
 }
 }  // namespace
 
-namespace {
-// The moving strip's stripes repeat every 22 pixels (ten across its 220).
-constexpr int kStripPeriod = 22;
-}  // namespace
-
 void TForm1::WirePanes() {
   Shape1 = new FrameShape(this);
   Shape2 = new FrameShape(this);
@@ -176,7 +172,7 @@ void TForm1::WirePanes() {
   auto strip = [](QWidget* pane, const char* name) {
     auto* s = new TAnimatedStrip(pane);
     s->setObjectName(name);
-    s->SetPicture(BuiltinPicture("Form1/Image6.png", PixelFormat::pf32bit, TBitmap(220, 15)), kStripPeriod);
+    LoadWorkingStrip(*s);
     s->hide();
     return s;
   };

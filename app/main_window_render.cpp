@@ -26,7 +26,7 @@
 #include "tools/batch_window.h"
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 bool BatchMode() { return Form2 && Form2->isVisible(); }
 
@@ -249,7 +249,7 @@ void TForm1::PercentTimerTimer() {
 
 bool TForm1::AskStopQuestion() {
   // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
-  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+  return Dialogs().Ask(CurrentLanguage().StopProcessQuestion, DialogService::Buttons::OkCancel, Text(18));
 }
 
 void TForm1::Canceloperation1Click() {

@@ -11,7 +11,6 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
-#include "app/styles.h"
 #include "engine/text.h"
 #include "platform/graphics/memory.h"
 #include "parameters/parameters_window.h"
@@ -53,14 +52,9 @@ class TCursorRing : public QWidget {
 };
 }  // namespace
 
-QPoint TForm1::ResultPicturePosition(QPointF control) const {
-  const int z = std::max(TrackBar3->value(), 1);
-  return {int(std::int64_t(control.x()) * 100 / z), int(std::int64_t(control.y()) * 100 / z)};
-}
-
 void TForm1::ShowRetouchCursor(bool on) {
   if (!on || !Form4 || Form4->RetouchCursor.Empty()) {
-    Image2->setCursor(HandCursor());
+    Image2->setCursor(PaneCursor);
     if (retouchRing_) retouchRing_->hide();
     return;
   }
@@ -121,9 +115,9 @@ void TForm1::RetouchMove(QMouseEvent* e) {
   FollowRetouchRing(e->position());
   if (RetouchStrokeActive && !retouchEnding_ && !retouchReleasePending_ && (e->buttons() & Qt::LeftButton) &&
       !h.Busy) {
-    const QPoint at = ResultPicturePosition(e->position());
+    const TPoint at = PicturePixel(e->position().toPoint());
     h.Busy = true;
-    retouchStroke_.Stamp(Image2->Picture(), at.x(), at.y());
+    retouchStroke_.Stamp(Image2->Picture(), at.X, at.Y);
     h.Busy = false;
     Image2->update();
   }
@@ -151,7 +145,7 @@ void TForm1::RetouchEdgeScroll(int x, int y) {
 void TForm1::RetouchRelease(QMouseEvent* e) {
   // A second button's release, or one after the end was already asked for, ends nothing more.
   if (retouchReleasePending_ || retouchEnding_) return;
-  retouchRelease_ = ResultPicturePosition(e->position());
+  retouchRelease_ = PicturePixel(e->position().toPoint());
   if (RetouchEndMayRun()) {
     EndRetouchStroke();
     return;
@@ -198,7 +192,7 @@ void TForm1::EndRetouchStroke() {
   std::string message;
   try {
     const TRetouchStroke::TEnd end =
-        retouchStroke_.End(Image1->Picture(), result, retouchRelease_.x(), retouchRelease_.y(), effect);
+        retouchStroke_.End(Image1->Picture(), result, retouchRelease_.X, retouchRelease_.Y, effect);
     if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
       retouchStroke_.Cancel(result);
       message = EffectNotAvailableMessage(effect);

@@ -14,7 +14,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
@@ -22,7 +22,7 @@
 TForm6* Form6 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 const TBitmap& Result() { return Form1->Image2->Picture(); }
 
@@ -64,7 +64,8 @@ void TPagePicture::paintEvent(QPaintEvent*) {
 TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("Form6");
   setWindowTitle(T(126));
-  setFixedSize(456, 329);
+  // The left column is wide enough for its captions in every language.
+  setFixedSize(540, 329);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(223, 223, 223));
@@ -115,38 +116,38 @@ void TForm6::BuildControls() {
   Memo1 = new QLineEdit(this);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
-  Memo1->setGeometry(10, 26, 130, 22);
+  Memo1->setGeometry(10, 26, 206, 22);
   Memo1->installEventFilter(this);
   BitBtn1 = new QPushButton("...", this);
   BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(144, 26, 26, 22);
+  BitBtn1->setGeometry(220, 26, 26, 22);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("printer", [this] { BitBtn1Click(); }); });
 
   RadioGroup1 = new QGroupBox(T(190), this);
   RadioGroup1->setObjectName("RadioGroup1");
-  RadioGroup1->setGeometry(10, 54, 160, 62);
+  RadioGroup1->setGeometry(10, 54, 236, 62);
   RadioButton4 = new QRadioButton(T(129), RadioGroup1);
   RadioButton4->setObjectName("RadioButton4");
-  RadioButton4->setGeometry(8, 18, 148, 18);
+  RadioButton4->setGeometry(8, 18, 224, 18);
   RadioButton5 = new QRadioButton(T(130), RadioGroup1);
   RadioButton5->setObjectName("RadioButton5");
-  RadioButton5->setGeometry(8, 38, 148, 18);
+  RadioButton5->setGeometry(8, 38, 224, 18);
   connect(RadioButton4, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton4Click(); }); });
   connect(RadioButton5, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton5Click(); }); });
 
   GroupBox1 = new QGroupBox(T(131), this);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(10, 122, 160, 160);
+  GroupBox1->setGeometry(10, 122, 236, 160);
   RadioButton1 = new QRadioButton(T(132), GroupBox1);
   RadioButton1->setObjectName("RadioButton1");
-  RadioButton1->setGeometry(8, 18, 148, 18);
+  RadioButton1->setGeometry(8, 18, 224, 18);
   RadioButton2 = new QRadioButton(T(133), GroupBox1);
   RadioButton2->setObjectName("RadioButton2");
-  RadioButton2->setGeometry(8, 38, 148, 18);
+  RadioButton2->setGeometry(8, 38, 224, 18);
   RadioButton2->setChecked(true);
   RadioButton3 = new QRadioButton(T(134), GroupBox1);
   RadioButton3->setObjectName("RadioButton3");
-  RadioButton3->setGeometry(8, 58, 148, 18);
+  RadioButton3->setGeometry(8, 58, 224, 18);
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { Guarded("full page", [this] { RadioButton1Click(); }); });
   connect(RadioButton2, &QRadioButton::clicked, this, [this] { Guarded("centre", [this] { RadioButton2Click(); }); });
 
@@ -160,7 +161,7 @@ void TForm6::BuildControls() {
   Label4->setObjectName("Label4");
   UpDown3 = new TUpDown(-200, 200, 0, GroupBox1);
   UpDown3->setGeometry(140, 82, 17, 22);
-  Label1 = label(T(128), 10, 112, 140, 18, GroupBox1);
+  Label1 = label(T(128), 10, 112, 216, 18, GroupBox1);
   Label1->setObjectName("Label1");
   Edit1 = new QLineEdit("100%", GroupBox1);
   Edit1->setObjectName("Edit1");
@@ -183,10 +184,10 @@ void TForm6::BuildControls() {
 
   Button2 = new QPushButton("OK", this);
   Button2->setObjectName("Button2");
-  Button2->setGeometry(290, 296, 75, 25);
+  Button2->setGeometry(374, 296, 75, 25);
   Button3 = new QPushButton(T(137), this);
   Button3->setObjectName("Button3");
-  Button3->setGeometry(371, 296, 75, 25);
+  Button3->setGeometry(455, 296, 75, 25);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("print", [this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
@@ -343,7 +344,7 @@ void TForm6::Button2Click() {
   QString target = *file;
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
   if (QFileInfo::exists(target) &&
-      !Dialogs().Ask(EnglishText().Text(166), DialogService::Buttons::YesNo))
+      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo))
     return;
   // Written beside the target and renamed into place, so that a failed print leaves no half file.
   QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.atelvion-print-XXXXXX.pdf");

@@ -10,7 +10,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/store/builtin_picture.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -20,14 +20,14 @@
 TForm10* Form10 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 }  // namespace
 
 TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("Form10");
   setWindowTitle(T(153));
-  setFixedSize(345, 137);
+  setFixedSize(345, 159);
   BuildControls();
   // Enter anywhere in the window is OK.
   for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -40,16 +40,16 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
 void TForm10::BuildControls() {
   // The logo fills the window behind the panel; it is what shows while the window goes away.
   logo = new QLabel(this);
-  logo->setGeometry(0, 0, 345, 137);
+  logo->setGeometry(0, 0, 345, 159);
   logo->setAlignment(Qt::AlignCenter);
   logo->setStyleSheet("background: white;");
   const TBitmap picture = BuiltinPicture("TSplashForm/Image2.png", PixelFormat::pf24bit);
   if (!picture.Empty())
-    logo->setPixmap(QPixmap::fromImage(PictureImage(picture).scaled(335, 127, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    logo->setPixmap(QPixmap::fromImage(PictureImage(picture).scaled(335, 149, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   logo->hide();
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(0, 0, 345, 137);
+  Panel1->setGeometry(0, 0, 345, 159);
   Panel1->setAutoFillBackground(true);
 
   auto label = [this](const QString& text, int x, int y, int w) {
@@ -82,17 +82,18 @@ void TForm10::BuildControls() {
   for (QScrollBar* s : {ScrollBar1, ScrollBar2}) s->setMinimum(1);
   CheckBox1 = new QCheckBox(T(156), Panel1);
   CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(12, 78, 165, 20);
+  // One above the other, wide enough for their captions in every language.
+  CheckBox1->setGeometry(12, 78, 320, 20);
   CheckBox1->setChecked(true);
   CheckBox2 = new QCheckBox(T(157), Panel1);
   CheckBox2->setObjectName("CheckBox2");
-  CheckBox2->setGeometry(182, 78, 160, 20);
+  CheckBox2->setGeometry(12, 100, 320, 20);
   Button1 = new QPushButton("OK", Panel1);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(176, 106, 78, 25);
+  Button1->setGeometry(176, 128, 78, 25);
   Button2 = new QPushButton(T(137), Panel1);
   Button2->setObjectName("Button2");
-  Button2->setGeometry(259, 106, 78, 25);
+  Button2->setGeometry(259, 128, 78, 25);
 
   // Every user edit follows the field rules (typing and pasting alike); the program's own
   // writes do not.

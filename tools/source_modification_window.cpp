@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "engine/operations/colour.h"
 #include "engine/store/builtin_picture.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/raster.h"
@@ -20,7 +20,7 @@
 TForm11* Form11 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 TBitmap& Source() { return Form1->Image1->Picture(); }
 
@@ -55,7 +55,7 @@ void TForm11::BuildControls() {
   for (Row& r : rows) {
     *r.caption = new QLabel(T(r.text), this);
     (*r.caption)->setObjectName(r.captionName);
-    (*r.caption)->setGeometry(180, y, 200, 18);
+    (*r.caption)->setGeometry(180, y, 250, 18);
     *r.value = new QLabel("0", this);
     (*r.value)->setObjectName(r.valueName);
     (*r.value)->setGeometry(390, y + 18, 40, 20);

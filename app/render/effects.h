@@ -39,12 +39,28 @@ void PatchPainting3(TBitmap& src, TBitmap& dst);
 // with the watercolour paper for 8 and the impasto paper otherwise.
 MethodEnd ProcessRegionGrowing();
 void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
+// 10 "Pixelation": square dabs of the local mean colour.
+MethodEnd ProcessColouredSquares();
+void PreviewColouredSquares(TBitmap& crop, TBitmap& p);
+// 11 "Colored dots": round dabs of the local mean colour.
+MethodEnd ProcessColouredCircles();
+void PreviewColouredCircles(TBitmap& crop, TBitmap& p);
+// 12 "Vivify photo": ink-dark edges, lifted flat areas, saturation.
+MethodEnd ProcessVivify();
+void PreviewVivify(TBitmap& crop, TBitmap& p);
+// 13 "Merge source and result images": the source mixed with the centred source-sized part of
+// the result.
+MethodEnd ProcessAlphaBlend();
+void PreviewAlphaBlend(TBitmap& crop, TBitmap& p);
 // 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
 MethodEnd ProcessCartoonify();
 void PreviewCartoonify(TBitmap& crop, TBitmap& p);
 // 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
 MethodEnd ProcessColourInk();
 void PreviewColourInk(TBitmap& crop, TBitmap& p);
+// 19 "Vintage photo": vignette, softening, old paper and sepia.
+MethodEnd ProcessSepia();
+void PreviewSepia(TBitmap& crop, TBitmap& p);
 // 20 "Painting 8 (expressive brushstrokes)": turned brushes stamped where they fit the photo.
 MethodEnd ProcessExpressivePainting();
 void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
@@ -53,6 +69,9 @@ MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
 // Its retouch case: the ink on the source patch in place, specks cleaned away three times.
 void PatchPenandInkSketch2(TBitmap& src, TBitmap& dst);
+// 22 "Emergence": the picture emerges from flat-coloured quadrilaterals on black.
+MethodEnd ProcessRandomPolygons();
+void PreviewRandomPolygons(TBitmap& crop, TBitmap& p);
 // 23 "Pencil sketch 4": rotated pencil strokes along the edges and as tone-dependent hatching.
 MethodEnd ProcessNewPencilSketch();
 void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
@@ -61,6 +80,13 @@ void PatchNewPencilSketch(TBitmap& src, TBitmap& dst);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 25 "Emergence 2": the picture emerges from shaded triangles on black.
+MethodEnd ProcessShadedTriangles();
+void PreviewShadedTriangles(TBitmap& crop, TBitmap& p);
+// 26 "Linear halftoning": lines whose width follows the darkness, drawn on the picture turned
+// by P1 degrees and turned back.
+MethodEnd ProcessHalfToneLines();
+void PreviewHalfToneLines(TBitmap& crop, TBitmap& p);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);

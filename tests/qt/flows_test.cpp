@@ -130,9 +130,6 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
   } rows[] = {
       {Form1->Batch1, &TForm1::Batchprocessing1Click, Form2, 0},
       {Form1->Scripting1, &TForm1::Script1Click, Form14, 0},
-      {Form1->Apropos1, &TForm1::About2Click, Form3, 12},
-      {Form1->Thx1, &TForm1::Remerciements1Click, Form12, 0},
-      {Form1->Coffee1, &TForm1::Unpetitcaf1Click, Form8, 14},
   };
   const int panelLeft = Form1->Panel1->x();
   for (const Row& row : rows) {
@@ -151,8 +148,7 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
     }
     EXPECT_FALSE(row.window->isVisible());
   }
-  EXPECT_FALSE(Form1->CommandBuilt("CropStart"));
-  for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isEnabled());
+  for (QAction* a : {Form1->Apropos1, Form1->Thx1, Form1->Coffee1}) EXPECT_TRUE(a->isEnabled());
   EXPECT_TRUE(Form1->Openpicture1->isEnabled());
   EXPECT_TRUE(Form1->Dessin1->isEnabled());
   // The text window is built: its command and icon open it (and it gives the keys back when
