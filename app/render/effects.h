@@ -87,6 +87,8 @@ void PreviewShadedTriangles(TBitmap& crop, TBitmap& p);
 // by P1 degrees and turned back.
 MethodEnd ProcessHalfToneLines();
 void PreviewHalfToneLines(TBitmap& crop, TBitmap& p);
+// Its retouch case: the lines on the turned patch, softened and sharpened once, not finished.
+void PatchHalfToneLines(TBitmap& src, TBitmap& dst);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);

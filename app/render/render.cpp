@@ -9,6 +9,7 @@
 #include "engine/effects/abstract.h"
 #include "engine/effects/cartoon_1.h"
 #include "engine/effects/cartoon_2.h"
+#include "engine/effects/emergence.h"
 #include "engine/effects/painting_1.h"
 #include "engine/effects/painting_2.h"
 #include "engine/effects/painting_8.h"
@@ -16,6 +17,8 @@
 #include "engine/effects/pen_and_ink.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/effects/pencil_sketch_5.h"
+#include "engine/effects/photo_effects.h"
+#include "engine/effects/pixelation_and_coloured_dots.h"
 #include "engine/effects/region_growing.h"
 #include "engine/text_list.h"
 #include "engine/operations/filters.h"
@@ -77,13 +80,21 @@ const PatchCase kPatchCases[] = {
     {6, PatchPainting3, kAsDrawn},
     {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
     {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
+    {10, [](P s, P d) { RenderColouredSquares(s, d); }, kFinish},
+    {11, [](P s, P d) { RenderColouredCircles(s, d); }, kFinish},
+    {12, RenderVivify, kFinish},
+    {13, [](P s, P d) { BlendWithSource(s, d); }, kFinish},
     {14, [](P, P) {}, kFinish},
     {17, [](P s, P d) { RenderCartoonify(s, d); }, kFinish},
     {18, RenderColourInk, kFinish},
+    {19, RenderSepia, kFinish},
     {20, RenderExpressivePainting, kFinish},
     {21, PatchPenandInkSketch2, kFinish},
+    {22, RenderRandomPolygons, kFinish},
     {23, PatchNewPencilSketch, kAsDrawn},
     {24, [](P s, P d) { RenderPencilSketch5(s, d); }, kAsDrawn},
+    {25, RenderShadedTriangles, kFinish},
+    {26, PatchHalfToneLines, kAsDrawn},
     {27, [](P s, P d) { RenderPainting9(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
     {29, [](P s, P d) { RenderAbstract(s, d, Pk(0), Pk(1)); }, kFinish},
 };

@@ -14,6 +14,7 @@
 #include "engine/effects/painting_3.h"
 #include "engine/effects/pen_and_ink.h"
 #include "engine/effects/pencil_sketch_4.h"
+#include "engine/effects/photo_effects.h"
 #include "engine/headless_host.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/histogram.h"
@@ -157,6 +158,40 @@ TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
     EXPECT_EQ(d, c.byHand(src));
   }
   host.UsePlgBltRotation = false;
+}
+
+// Linear halftoning softens and sharpens its patch itself: the finishing options change nothing.
+TEST_F(RetouchStrokeTest, HalftonePatchIgnoresTheFinishingOptions) {
+  host.Params = {0, 30, 0, 0, 0};
+  const TBitmap src = Gradient(40, 30);
+  TBitmap outs[2];
+  for (bool soften : {false, true}) {
+    host.Soften = soften;
+    TBitmap s = src, d = src;
+    RunPatchCase(*FindPatchCase(26), s, d);
+    outs[soften] = d;
+  }
+  EXPECT_EQ(outs[0].Width(), 40);
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_NE(outs[0], src);
+}
+
+// The merge blends the source with what the result shows under the stroke.
+TEST_F(RetouchStrokeTest, MergeStrokeBlendsWithTheResultsPixels) {
+  host.Source = Gradient(60, 40);
+  std::mt19937 gen(4);
+  const TBitmap before = RandomPicture(gen, 60, 40);
+  host.Result = before;
+  TBitmap tip(200, 200);
+  tip.Fill(clBlack);
+  TRetouchStroke stroke;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, 10, false));
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, 30, 20, 13);
+  ASSERT_EQ(end.Outcome, TRetouchStroke::TOutcome::Blended);
+  TBitmap merged = CutPatch(before, end.Box);
+  BlendWithSource(CutPatch(host.Source, end.Box), merged);
+  EXPECT_EQ(Get(host.Result, 30, 20), Get(merged, 30 - end.Box.Left, 20 - end.Box.Top));
+  stroke.Finish();
 }
 
 TEST_F(RetouchStrokeTest, StrokeEndsAndIsTakenBack) {

@@ -306,7 +306,7 @@ TEST_F(Retouch, FramedResultTakesTheSourceCentredAtZoom5) {
 TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {
   int missing = 0;
   while (missing < kEffectCount && FindPatchCase(missing)) ++missing;
-  ASSERT_LT(missing, kEffectCount);
+  if (missing == kEffectCount) GTEST_SKIP() << "every effect has its patch case";
   h.SetEffectIndex(missing);
   RetouchOn();
   const int steps = Steps();
