@@ -36,6 +36,19 @@ struct RetouchStrokeTest : ::testing::Test {
     RetouchBrushBitmap = TBitmap();
     SetHost(nullptr);
   }
+  // A gradient source and a random result (returned, as it was before any stroke).
+  TBitmap LoadPanes(std::uint32_t seed) {
+    host.Source = Gradient(60, 40);
+    std::mt19937 gen(seed);
+    host.Result = RandomPicture(gen, 60, 40);
+    return host.Result;
+  }
+  // A tip covering its whole square: every cell under a stamp falls to 0.
+  static TBitmap SolidTip() {
+    TBitmap tip(200, 200);
+    tip.Fill(clBlack);
+    return tip;
+  }
 };
 
 TEST_F(RetouchStrokeTest, BoxOfThePaintedCellsWithItsMargin) {
@@ -178,12 +191,7 @@ TEST_F(RetouchStrokeTest, HalftonePatchIgnoresTheFinishingOptions) {
 
 // The merge blends the source with what the result shows under the stroke.
 TEST_F(RetouchStrokeTest, MergeStrokeBlendsWithTheResultsPixels) {
-  host.Source = Gradient(60, 40);
-  std::mt19937 gen(4);
-  const TBitmap before = RandomPicture(gen, 60, 40);
-  host.Result = before;
-  TBitmap tip(200, 200);
-  tip.Fill(clBlack);
+  const TBitmap before = LoadPanes(4), tip = SolidTip();
   TRetouchStroke stroke;
   stroke.Begin(host.Result, MakeRetouchBrush(tip, 10, false));
   const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, 30, 20, 13);
@@ -195,12 +203,7 @@ TEST_F(RetouchStrokeTest, MergeStrokeBlendsWithTheResultsPixels) {
 }
 
 TEST_F(RetouchStrokeTest, StrokeEndsAndIsTakenBack) {
-  host.Source = Gradient(60, 40);
-  std::mt19937 gen(3);
-  const TBitmap before = RandomPicture(gen, 60, 40);
-  host.Result = before;
-  TBitmap tip(200, 200);
-  tip.Fill(clBlack);
+  const TBitmap before = LoadPanes(3), tip = SolidTip();
 
   // A release far outside the picture after a press that stamped nothing: an empty box.
   TRetouchStroke stroke;
