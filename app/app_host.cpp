@@ -10,6 +10,7 @@
 #include "engine/store/repository.h"
 #include "engine/text.h"
 #include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"
@@ -73,6 +74,8 @@ bool AppHost::PreviewVisible() { return Form4 && Form4->isVisible(); }
 void AppHost::ShowParametersWindow() {
   if (Form4) Form4->show();
 }
+
+int AppHost::RetouchStrength() { return Form13 ? Form13->TrackBar2->value() : 100; }
 
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }
 TBitmap& AppHost::ResultPicture() { return Form1->Image2->Picture(); }

@@ -45,6 +45,7 @@ class AppHost : public EngineHost {
   TColor FrameFillColour() override;
   bool PreviewVisible() override;
   void ShowParametersWindow() override;
+  int RetouchStrength() override;
   TFrameSettings FrameSettings() override;
   const TBitmap& CustomFrame() override;
 

@@ -20,6 +20,7 @@
 
 #include "app/history/history.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/text_font.h"
@@ -206,6 +207,22 @@ class TForm1 : public QWidget {
   // and centred the other way. A control side of 0 takes the shape from `picture`; the result
   // is at least 1 x 1.
   static QRect FullScreenFit(QSize screen, QSize control, QSize picture);
+  // --- Retouch brush strokes ---
+  // In retouch mode a press on the result picture starts a stroke, moves with the left button
+  // stamp the brush, and the release draws the effect under the stroke and blends it in: one
+  // undo step per stroke. The whole stroke holds the render guard.
+  bool RetouchStrokeActive = false;
+  // Retries a release that came while something else was drawing or a stop was pending.
+  TTimer RetouchTimer{"retouch stroke end"};
+  void RetouchTimerTimer();
+  // Ends a stroke under way without drawing (retouch mode ended, the result changed): the
+  // result as before the stroke, no step.
+  void CancelRetouchStroke();
+  // The result pane's cursor: the retouch cursor built by the parameters window, or the hand.
+  // A cursor larger than the display takes is drawn over the pane instead.
+  void ShowRetouchCursor(bool on);
+  // Moves the pictures when the pointer nears the result pane's edges; (x, y) in the pane.
+  void RetouchEdgeScroll(int x, int y);
 
   // --- Undo history ---
   THistory History;
@@ -213,6 +230,9 @@ class TForm1 : public QWidget {
   QAction* Rtablir1 = nullptr;  // Redo, Ctrl+Alt+Z
   // Records the source (kind 1) or the result (kind 2) as a new step.
   void SaveToHistory(int kind);
+  // The same, pumping events between bands of the snapshot's encoding, so that a large result
+  // does not hold the window up.
+  void SaveToHistoryPumping(int kind);
   void undo();
   void redo();
   void Annuler1Click();
@@ -431,6 +451,18 @@ class TForm1 : public QWidget {
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
   void RunAfterRender();
+  void RetouchPress(QMouseEvent* e);
+  void RetouchMove(QMouseEvent* e);
+  void RetouchRelease(QMouseEvent* e);
+  bool RetouchEndMayRun() const;
+  void EndRetouchStroke();
+  void FollowRetouchRing(QPointF control);
+  std::unique_ptr<RenderSpan> retouchSpan_;
+  TRetouchStroke retouchStroke_;
+  int retouchStrokeId_ = 0;
+  bool retouchStarting_ = false, retouchEnding_ = false, retouchReleasePending_ = false;
+  TPoint retouchRelease_;
+  QWidget* retouchRing_ = nullptr;  // the cursor drawn over the pane when the display refuses it
   // The full-screen entry's common part: `pane`'s picture fitted to the primary screen.
   void ShowFullScreen(TImage* pane);
   // The crop tool disarmed: flags, rectangle and cursors as before it was armed.

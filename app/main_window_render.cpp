@@ -150,8 +150,9 @@ void TForm1::RunAfterRender() {
 
 void TForm1::Timer1Timer() {
   EngineHost& h = Host();
-  // A stop request or a live preview still pending: try again one interval later.
-  if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  // A stop request, a live preview or a retouch stroke still pending: try again one interval
+  // later.
+  if (h.AbortRender || AppHost::Instance().PreviewBusy || RetouchStrokeActive) return;
   // Picture commands stay refused until the tail below has run, also once the engine has
   // cleared Busy at its own end.
   RenderSpan guard(*this);
@@ -184,8 +185,7 @@ bool TForm1::ProcessEffect(int effect) {
   EngineHost& h = Host();
   const EffectRunner* runner = FindEffectRunner(effect);
   if (!runner && !EffectMethodHook) {
-    Dialogs().Message("\"" + EffectName(effect, Text) +
-                      "\" is not available in this version yet. Please choose another effect.");
+    Dialogs().Message(EffectNotAvailableMessage(effect));
     // "Draw !" hid the parameters window; it comes back for the other choice.
     if (!BatchMode()) ShowParamsOnIdle = true;
     return false;

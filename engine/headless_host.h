@@ -30,6 +30,7 @@ class HeadlessHost : public EngineHost {
   TBitmap TransparentFrame;
   bool ParametersVisible = false;
   int ParametersShownAgain = 0;
+  int BrushStrength = 100;
 
   TBitmap Source, Result, Preview, PreviewResult, Loader;
   TPoint Origin;
@@ -63,6 +64,7 @@ class HeadlessHost : public EngineHost {
   TColor FrameFillColour() override { return FrameFill; }
   bool PreviewVisible() override { return ParametersVisible; }
   void ShowParametersWindow() override { ++ParametersShownAgain; }
+  int RetouchStrength() override { return BrushStrength; }
   TFrameSettings FrameSettings() override { return Frame; }
   const TBitmap& CustomFrame() override { return TransparentFrame; }
 

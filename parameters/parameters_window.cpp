@@ -23,6 +23,7 @@
 #include "localisation/language_texts.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
 #include "platform/qt/guard.h"
 #include "tools/batch_window.h"
@@ -311,6 +312,13 @@ void TForm4::BuildControls() {
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   SpeedButton1->installEventFilter(this);
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
+
+  Button4 = new QPushButton(T(203), this);
+  Button4->setObjectName("Button4");
+  Button4->setGeometry(40, 24 + 482, 122, 26);
+  Button4->setFocusPolicy(Qt::NoFocus);
+  Button4->setCursor(Qt::PointingHandCursor);
+  connect(Button4, &QPushButton::clicked, this, [this] { Guarded("retouch brush", [this] { Button4Click(); }); });
 
   Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
   Label3->setObjectName("Label3");

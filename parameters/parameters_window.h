@@ -212,6 +212,14 @@ class TForm4 : public QWidget {
   void UpDown1Click(int position);
   void SetTextureCaption();
 
+  // --- Retouch brush ---
+  QPushButton* Button4 = nullptr;  // "Manual brush": retouch mode on and off
+  void Button4Click();
+  // Builds the retouch cursor for the brush window's size and "X 2" at the main window's zoom;
+  // the main window shows it over the result pane in retouch mode.
+  void CreateCursor();
+  TBitmap RetouchCursor;  // 32-bit, transparent around the rings
+
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;
   bool CustomBrushesLoaded = false;

@@ -3,6 +3,7 @@
 // BMP by our own code. Damaged or unsupported data raises EImageError with a message that
 // says what is wrong; nothing half-read is ever returned.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,9 @@ TBitmap DecodePng(std::span<const std::uint8_t> data, PixelFormat format);
 // Encoders. JPEG is 24-bit colour (a 32-bit picture loses its alpha); PNG keeps alpha of a
 // 32-bit picture; BMP is written as 24-bit or 32-bit as the picture is.
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality = 95);
+// The same, calling `betweenBands` after each band of 16 rows. It may run event handlers: rows
+// are fetched anew after it, and a picture whose size changed meanwhile fails the encoding.
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands);
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel = 3);
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture);
 
