@@ -52,8 +52,8 @@ constexpr struct {
   const char* command;
   bool built;
 } kCommandTable[] = {
-    {"Batch1", false},           // batch conversion window
-    {"Scripting1", false},       // script window, also the parameters window's script icon
+    {"Batch1", true},            // batch conversion window
+    {"Scripting1", true},        // script window, also the parameters window's script icon
     {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
     {"ResizeSource1", false},    // resize window
     {"ModifySource1", false},    // source modification window (menu and toolbar)
@@ -188,6 +188,10 @@ void ArmPreview(int ms, bool onlyWhenShown) {
 
 void TForm1::RotateBoth(int angle) {
   if (RenderGuarded() || (Form9 && Form9->isVisible())) return;
+  TurnPanes(angle);
+}
+
+void TForm1::TurnPanes(int angle) {
   CloseIfShown(Form13);
   Image1->hide();
   Image2->hide();
@@ -333,7 +337,7 @@ void TForm1::Batchprocessing1Click() {
 void TForm1::Script1Click() {
   if (RenderGuarded() || !CommandBuilt("Scripting1")) return;
   Sketchit1Click();
-  ShowInFront(Form14);
+  if (Form14) Form14->ShowOnTop();
 }
 
 void TForm1::Aideenligne1Click() {

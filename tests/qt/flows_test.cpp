@@ -120,7 +120,7 @@ TEST_F(Flows, PictureCommandsAreRefusedFromDrawUntilTheDispatchersTail) {
 }
 
 // Commands whose windows are not built are greyed with their toolbar icons and open nothing;
-// the batch window never shows, so "Draw !" keeps drawing and Esc keeps asking.
+// outside batch mode "Draw !" keeps drawing and Esc keeps asking.
 TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
   struct Row {
     QAction* action;
@@ -128,8 +128,6 @@ TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
     QWidget* window;
     int icon;  // toolbar icon, 0 for none
   } rows[] = {
-      {Form1->Batch1, &TForm1::Batchprocessing1Click, Form2, 0},
-      {Form1->Scripting1, &TForm1::Script1Click, Form14, 0},
       {Form1->ResizeSource1, &TForm1::Redimensionnerlimagesource1Click, Form10, 0},
       {Form1->ModifySource1, &TForm1::ModifySourceImage1Click, Form11, 8},
       {Form1->Impression1, &TForm1::Imprimer1Click, Form6, 11},
