@@ -25,6 +25,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "tools/batch_window.h"
+#include "tools/script_window.h"
 
 namespace {
 std::string Text(int id) { return EnglishText().Text(id); }
@@ -359,7 +360,9 @@ void TForm1::Panel2MouseLeave() { StopMarkerDragging = false; }
 
 void TForm1::RenderIdleSteps() {
   if (!isVisible()) return;
-  if (ShowParamsOnIdle && isActiveWindow() && !BatchMode()) {
+  // A script run shows the parameters window itself when it ends.
+  const bool scriptRuns = Form14 && Form14->Running();
+  if (ShowParamsOnIdle && isActiveWindow() && !BatchMode() && !scriptRuns) {
     ShowParamsOnIdle = false;
     Host().ShowParametersWindow();
   }
