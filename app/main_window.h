@@ -376,6 +376,8 @@ class TForm1 : public QWidget {
   // The quarter turn of both pictures itself, without the command's guard (a script step).
   void TurnPanes(int angle);
   void Automaticcontrast1Click();
+  // Changes the source in place as one busy step with the hourglass, then records it.
+  void AdjustSource(const std::function<void(TBitmap& source)>& adjust);
   void Invert1Execute();
   void NegativeImages();
   void Sketchit1Click();

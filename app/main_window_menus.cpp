@@ -219,8 +219,7 @@ void TForm1::TurnPanes(int angle) {
 void TForm1::Rotateright1Click() { RotateBoth(90); }
 void TForm1::Rotateleft1Click() { RotateBoth(-90); }
 
-void TForm1::Automaticcontrast1Click() {
-  if (RenderGuarded()) return;
+void TForm1::AdjustSource(const std::function<void(TBitmap& source)>& adjust) {
   EngineHost& h = Host();
   h.Busy = true;
   // Busy and the cursor come back whatever happens to the operation.
@@ -232,13 +231,20 @@ void TForm1::Automaticcontrast1Click() {
     }
   } restore{h};
   h.SetCursor(TCursor::HourGlass);
-  TBitmap& source = Image1->Picture();
-  EqualizeHistogram(source, 0.2f);
-  BoostLocalContrast(source, source, 20);
-  BoostSaturationAndLightness(source, source);
+  adjust(Image1->Picture());
   Image1->Refresh();
   h.Busy = false;
+  h.SetCursor(TCursor::Default);
   SaveToHistory(kHistorySource);
+}
+
+void TForm1::Automaticcontrast1Click() {
+  if (RenderGuarded()) return;
+  AdjustSource([](TBitmap& source) {
+    EqualizeHistogram(source, 0.2f);
+    BoostLocalContrast(source, source, 20);
+    BoostSaturationAndLightness(source, source);
+  });
   ArmPreview(100, true);
 }
 

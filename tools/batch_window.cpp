@@ -329,7 +329,10 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
   try {
     OpenImage(input);
   } catch (const std::exception& e) {
-    report_.Failures.push_back({input, std::string("not read: ") + e.what()});
+    // The report names the file already.
+    std::string why = e.what();
+    if (why.rfind(input + ": ", 0) == 0) why.erase(0, input.size() + 2);
+    report_.Failures.push_back({input, "not read: " + why});
     return;
   }
   Form1->SourceFileName = input;

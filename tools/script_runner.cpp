@@ -181,25 +181,13 @@ void TForm14::RunCommand(int code, int row) {
     case kScriptResizeLeft:
       resizeleftimage(value(1), value(2));
       break;
-    case kScriptAutoContrast: {
-      h.Busy = true;
-      h.SetCursor(TCursor::HourGlass);
-      struct Restore {
-        EngineHost& h;
-        ~Restore() {
-          h.Busy = false;
-          h.SetCursor(TCursor::Default);
-        }
-      } restore{h};
-      TBitmap& source = f.Image1->Picture();
-      EqualizeHistogram(source, 0.23f);
-      BoostLocalContrast(source, source, 25);
-      f.Image1->Refresh();
-      h.Busy = false;
-      h.SetCursor(TCursor::Default);
-      f.SaveToHistory(kHistorySource);
+    case kScriptAutoContrast:
+      // Gentler than the main window's command: no saturation boost.
+      f.AdjustSource([](TBitmap& source) {
+        EqualizeHistogram(source, 0.23f);
+        BoostLocalContrast(source, source, 25);
+      });
       break;
-    }
     case kScriptRotateLeft:
       f.TurnPanes(-90);
       break;

@@ -66,6 +66,15 @@ void PutPicture(TImage* image, TBitmap picture) {
   image->SetPicture(std::move(picture));
   image->ApplyAutoSize();
 }
+
+// The pane's picture resampled to w x h.
+void ResizePane(TImage* image, int w, int h) {
+  EventLoop::Instance().ProcessMessages();
+  CheckAllocation(std::size_t(w) * std::size_t(h) * 3);
+  TBitmap sized(w, h);
+  SmoothResize(image->Picture(), sized);
+  PutPicture(image, std::move(sized));
+}
 }  // namespace
 
 // A tool window of the main window; the commands that show it put it on top of the others
@@ -378,7 +387,11 @@ void TForm14::showEvent(QShowEvent*) {
   // The first showing puts the window against the parameters window's left edge.
   if (!placed_ && Form4) {
     placed_ = true;
-    move(std::max(0, Form4->x() - frameGeometry().width()), Form4->y());
+    const int left = Form4->x() - frameGeometry().width();
+    move(std::max(0, left), Form4->y());
+    // Without room on its left the parameters window moves right, so that neither hides the
+    // other.
+    if (left < 0 && Form4->isVisible()) Form4->move(frameGeometry().width(), Form4->y());
   }
   raise();
 }
@@ -390,6 +403,14 @@ void TForm14::moveEvent(QMoveEvent*) {
     const QPoint at(x() + frameGeometry().width(), y());
     if (Form4->pos() != at) Form4->move(at);
   }
+}
+
+void TForm14::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    Guarded("running the script", [this] { SpeedButton1Click(); });
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 bool TForm14::event(QEvent* e) {
@@ -412,7 +433,7 @@ bool TForm14::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (event->type() == QEvent::KeyPress && (watched == StringGrid1 || watched == this)) {
+  if (event->type() == QEvent::KeyPress && watched == StringGrid1) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Guarded("running the script", [this] { SpeedButton1Click(); });
@@ -499,11 +520,7 @@ void TForm14::resizeleftimage(int w, int h) {
   TForm1& f = *Form1;
   BeginFraming();
   if (w <= 1 || h <= 1) return;
-  EventLoop::Instance().ProcessMessages();
-  CheckAllocation(std::size_t(w) * std::size_t(h) * 3);
-  TBitmap sized(w, h);
-  SmoothResize(f.Image1->Picture(), sized);
-  PutPicture(f.Image1, std::move(sized));
+  ResizePane(f.Image1, w, h);
   f.SourceWidth = f.Image1->Picture().Width();
   f.SourceHeight = f.Image1->Picture().Height();
   AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
@@ -519,11 +536,7 @@ void TForm14::resizerightimage(int w, int h) {
   TForm1& f = *Form1;
   BeginFraming();
   if (w < 2 || h < 2) return;
-  EventLoop::Instance().ProcessMessages();
-  CheckAllocation(std::size_t(w) * std::size_t(h) * 3);
-  TBitmap sized(w, h);
-  SmoothResize(f.Image2->Picture(), sized);
-  PutPicture(f.Image2, std::move(sized));
+  ResizePane(f.Image2, w, h);
   Host().ResultWidth = f.Image2->Picture().Width();
   Host().ResultHeight = f.Image2->Picture().Height();
   f.SaveToHistory(kHistoryResult);

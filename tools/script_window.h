@@ -93,6 +93,7 @@ class TForm14 : public QWidget {
  protected:
   void showEvent(QShowEvent*) override;
   void moveEvent(QMoveEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

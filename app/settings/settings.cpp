@@ -20,23 +20,9 @@ namespace {
 // ---------------------------------------------------------------- values
 
 bool ParseInt(std::string_view s, int& value) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s.size() > 10) return false;
-  std::int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  value = int(v);
-  return true;
+  const std::optional<int> n = ParseWholeNumber(s);
+  if (n) value = *n;
+  return n.has_value();
 }
 
 int IntOr(std::string_view s, int fallback) {

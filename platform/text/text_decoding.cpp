@@ -1,5 +1,7 @@
 #include "platform/text/text_decoding.h"
 
+#include <cstdint>
+
 namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -99,4 +101,23 @@ std::string AsOneLine(std::string_view s) {
     }
   }
   return out;
+}
+
+std::optional<int> ParseWholeNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return int(v);
 }

@@ -3,6 +3,7 @@
 // written in UTF-8 with CR LF line ends and no byte-order mark; older files and files edited
 // elsewhere may hold Windows-1252, LF line ends or a byte-order mark, and read the same.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,3 +25,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // reader take the whole file for Windows-1252; it becomes U+FFFD), and never a line break,
 // which would shift every line after it (it becomes a blank).
 std::string AsOneLine(std::string_view s);
+
+// A whole number as the text files hold one: an optional sign and decimal digits, blanks and
+// tabs around them allowed; nothing for any other text (the empty one included) or a number
+// beyond int.
+std::optional<int> ParseWholeNumber(std::string_view text);

@@ -46,24 +46,7 @@ void TScript::InsertLine(int row) {
   rows_.insert(rows_.begin() + row, EmptyRow());
 }
 
-std::optional<int> ScriptNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return int(v);
-}
+std::optional<int> ScriptNumber(std::string_view text) { return ParseWholeNumber(text); }
 
 ScriptStepKind StepKind(int code) {
   if (code < 100) return ScriptStepKind::Effect;
