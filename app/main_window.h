@@ -3,6 +3,7 @@
 // status bar below. It owns the two pictures and the undo history; the program's flags live in
 // the engine host, which this window and the others forward to.
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -103,6 +104,9 @@ class TForm1 : public QWidget {
   QWidget* Shape4 = nullptr;
   TAnimatedStrip* Image6 = nullptr;  // moving strip over the result while the finishing step works
   TImage* Image7 = nullptr;          // translucent veil over the result meanwhile
+  TAnimatedStrip* Image16 = nullptr;  // the same over the source while the source modification
+  TImage* Image17 = nullptr;          // window applies its changes to the whole photo
+  void ShowSourceWait(bool on);
   // Vertical guide lines drawn over each pane's background (splitter drag and sweeps).
   std::vector<int> GuideLines1, GuideLines2;
   void FormConstrainedResize();
@@ -131,12 +135,12 @@ class TForm1 : public QWidget {
   TTimer AccelTimer{"pan inertia"};     // 100 ms while the pictures glide after a fling
   TTimer Timer2{"full screen closed"};  // one-shot armed when the full-screen view closes
   bool Panning = false;       // a left-button drag is moving both pictures
-  bool TextDragging = false;  // the overlay text is being dragged (text dragging)
-  bool CropMode = false;      // the crop tool is armed (crop tool)
+  bool TextDragging = false;  // the overlay text is being dragged
+  bool CropMode = false;      // the crop tool is armed: the next press starts a crop
   int DragLastX = 0, DragLastY = 0;        // last cursor position of a pan, screen coordinates
   int PanVelocityX = 0, PanVelocityY = 0;  // pixels per inertia tick
   bool ResultHintEnabled = true;
-  QString ResultHint = "Double-click for full screen preview";
+  QString ResultHint;  // "Double-click for full screen preview"
   void FormMouseWheel(int delta);
   void Timer3Timer();
   void AccelTimerTimer();
@@ -166,6 +170,43 @@ class TForm1 : public QWidget {
   void Image2MouseUp(QMouseEvent* e);
   void WireZoom();
 
+  // --- Crop, text dragging and full-screen entry ---
+  // The crop tool: armed by the toolbar, one rectangle dragged on either picture, a question,
+  // then that picture cut down to the rectangle (one undo step). The rectangle is shown over
+  // the picture control; the picture itself is not touched until the cut.
+  bool CropDragging = false;
+  int CropStartX = 0, CropStartY = 0;  // the press, in picture pixels
+  TImage* CropImage = nullptr;          // the picture being cropped
+  TBitmap CropHighlightCopy;            // the picture lightened: the rectangle's inside
+  void CropStart();
+  // The part of a width x height picture kept by a drag from `start` to `end` (picture pixels,
+  // either may lie outside the picture): both corner pixels included, clipped to the picture,
+  // never less than one pixel. Right and bottom are exclusive.
+  static TRect CropRectangle(TPoint start, TPoint end, int width, int height);
+  // The picture pixel under a position on a picture control at the current zoom.
+  TPoint PicturePixel(QPoint controlPos) const;
+  // Moves both pictures 4 pixels when the cursor (in `box`'s coordinates) is within 10 pixels
+  // of the box's edge and `image` extends beyond that edge.
+  void EdgeScroll(QWidget* box, TImage* image, QPoint cursor);
+  void CropPress(TImage* image, QMouseEvent* e);
+  void CropMove(TImage* image, QMouseEvent* e);
+  void CropRelease(TImage* image, QMouseEvent* e);
+  // Dragging the overlay text of the text window across the result picture: the text
+  // rectangle is (TextX, TextY) and the measured size of the text, both ends included.
+  bool OverTheText(TPoint pixel) const;  // false while the text window is hidden
+  // A left press that started a pan on the text turns it into a text drag.
+  void TextDragPress(QMouseEvent* e);
+  // The text centred on the pointer through the text window's position bars.
+  void TextDragMove(QMouseEvent* e);
+  // A double-click shows the source or the result on the full-screen window.
+  void Image1DblClick();
+  void Image2DblClick();
+  // Where a picture control of `control`'s size is shown on a screen of `screen`'s size:
+  // the whole screen when the shapes are close, else fitted to the screen's width or height
+  // and centred the other way. A control side of 0 takes the shape from `picture`; the result
+  // is at least 1 x 1.
+  static QRect FullScreenFit(QSize screen, QSize control, QSize picture);
+
   // --- Undo history ---
   THistory History;
   QAction* Annuler1 = nullptr;  // Undo, Ctrl+Z
@@ -194,6 +235,7 @@ class TForm1 : public QWidget {
   std::string StyleArrow, StyleInnerShadow;
   std::string StyleReflections[2];
   TBitmap DownArrow;
+  QCursor PaneCursor;  // the hand over both pictures
   // Makes the style actions and gives both picture controls the hand cursor.
   void WireStyles();
 
@@ -365,6 +407,8 @@ class TForm1 : public QWidget {
   // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
   // the menus and on the toolbar and does nothing.
   static bool CommandBuilt(const char* command);
+  // No printer at all can be set up: the print command and its toolbar icon are greyed.
+  void DisablePrinting();
   void BuildMenus();
   void Imprimer1Click();
   void Swap1Click();
@@ -394,8 +438,9 @@ class TForm1 : public QWidget {
   void About2Click();
   void Unpetitcaf1Click();
   void PayPal();
-  // The resize itself, called by the resize window's OK.
-  void resizesource(int w, int h);
+  // The resize itself, called by the resize window's OK; false when there was not enough
+  // memory (the user has been told and nothing changed).
+  bool resizesource(int w, int h);
 
   // --- Toolbar ---
   std::array<TImage*, 17> Icons{};  // icon1..icon17 (index 0 is icon1)
@@ -434,6 +479,10 @@ class TForm1 : public QWidget {
   void RunAfterRender();
   // A failure's message: to the end-of-render notice when one listens, else in a box.
   void ReportRenderFailure(const std::string& message);
+  // The full-screen entry's common part: `pane`'s picture fitted to the primary screen.
+  void ShowFullScreen(TImage* pane);
+  // The crop tool disarmed: flags, rectangle and cursors as before it was armed.
+  void EndCrop();
   int renderSpans_ = 0;
   bool dispatching_ = false;
   std::string renderFailure_;

@@ -39,23 +39,30 @@ void TForm1::Finalize() {
   if (Form4 && Form4->Shrunk) Form4->Image7Click();
 }
 
-void TForm1::ShowFinishingAnimation(bool on) {
-  if (!Image6 || !Image7) return;
+namespace {
+// The veil over a picture and the moving strip centred on it, or neither.
+void ShowWaiting(TAnimatedStrip* strip, TImage* veil, const TImage* picture, bool on) {
+  if (!strip || !veil) return;
   if (on) {
-    Image7->setGeometry(Image2->geometry());
-    Image7->show();
-    Image7->raise();
-    Image6->move(Image2->x() + Image2->width() / 2 - Image6->width() / 2,
-                 Image2->y() + Image2->height() / 2 - Image6->height() / 2);
-    Image6->show();
-    Image6->raise();
-    Image6->Start();
+    veil->setGeometry(picture->geometry());
+    veil->show();
+    veil->raise();
+    strip->move(picture->x() + picture->width() / 2 - strip->width() / 2,
+                picture->y() + picture->height() / 2 - strip->height() / 2);
+    strip->show();
+    strip->raise();
+    strip->Start();
   } else {
-    Image6->Stop();
-    Image6->hide();
-    Image7->hide();
+    strip->Stop();
+    strip->hide();
+    veil->hide();
   }
 }
+}  // namespace
+
+void TForm1::ShowFinishingAnimation(bool on) { ShowWaiting(Image6, Image7, Image2, on); }
+
+void TForm1::ShowSourceWait(bool on) { ShowWaiting(Image16, Image17, Image1, on); }
 
 void TForm1::WriteAntiAlias(TBitmap& canvas, const TTextFont& font, int x, int y, const QString& text) {
   if (canvas.Empty()) return;

@@ -11,15 +11,17 @@
 namespace {
 // The name of the effect that made the result, as the parameters window shows it.
 std::string CurrentEffectName() {
-  return EffectName(AppHost::Instance().EffectIndex(), [](int id) { return EnglishText().Text(id); });
+  return EffectName(AppHost::Instance().EffectIndex(), CurrentText);
 }
 }  // namespace
 
 void TForm1::BuildHistoryActions() {
   Annuler1 = new QAction(this);
+  Annuler1->setObjectName("Annuler1");
   Annuler1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(Annuler1, &QAction::triggered, this, [this] { Guarded("undo", [this] { Annuler1Click(); }); });
   Rtablir1 = new QAction(this);
+  Rtablir1->setObjectName("Rtablir1");
   Rtablir1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   connect(Rtablir1, &QAction::triggered, this, [this] { Guarded("redo", [this] { Rtablir1Click(); }); });
   addAction(Annuler1);

@@ -246,14 +246,11 @@ void TForm1::Openpicture1Click() {
     const std::string path = chosen->toStdString();
     // The short loading pause over the window, gone before decoding starts.
     if (Form7) {
-      Form7->setGeometry(geometry());
-      Form7->setWindowOpacity(128 / 255.0);
-      Form7->show();
+      Form7->ShowOverlay(this);
       EventLoop::Instance().ProcessMessages();
       Form7->repaint();
       Delay(850);
-      Form7->hide();
-      Form7->setWindowOpacity(1.0);
+      Form7->HideOverlay();
       EventLoop::Instance().ProcessMessages();
     }
     TBitmap picture;

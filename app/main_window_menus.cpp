@@ -14,12 +14,14 @@
 #include "engine/contract.h"
 #include "engine/operations/geometry.h"
 #include "engine/operations/histogram.h"
-#include "engine/text_list.h"
 #include "localisation/about_window.h"
+#include "localisation/language_texts.h"
+#include "localisation/languages.h"
 #include "localisation/donation_window.h"
 #include "localisation/credits_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -31,7 +33,7 @@
 #include "tools/text_window.h"
 
 namespace {
-QString Caption(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString Caption(int id) { return CurrentCaption(id); }
 
 void ShowInFront(QWidget* w) {
   if (!w) return;
@@ -55,22 +57,15 @@ constexpr struct {
     {"Batch1", true},            // batch conversion window
     {"Scripting1", true},        // script window, also the parameters window's script icon
     {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
-    {"ResizeSource1", false},    // resize window
-    {"ModifySource1", false},    // source modification window (menu and toolbar)
-    {"Impression1", false},      // print preview window (menu and toolbar)
-    {"Apropos1", false},         // about window (menu and toolbar)
-    {"Thx1", false},             // credits window
-    {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
-    {"CropStart", false},        // crop tool (toolbar)
-    {"LanguageActions", false},  // the 25 language choices
+    {"ResizeSource1", true},     // resize window
+    {"ModifySource1", true},     // source modification window (menu and toolbar)
+    {"Impression1", true},       // print preview window (menu and toolbar)
+    {"Apropos1", true},          // about window (menu and toolbar)
+    {"Thx1", true},              // credits window
+    {"Coffee1", true},           // donation window (menu and the toolbar's coffee icon)
+    {"CropStart", true},         // crop tool (toolbar)
+    {"LanguageActions", true},   // the 25 language choices
 };
-
-// The languages' own names, in the order of the menu.
-const char* const kLanguages[] = {
-    "中文",     "Afrikaans", "العربية",   "Český",  "Dansk",           "Deutsch",    "Ελληνικά",
-    "English",  "Español",   "Français",  "Italiano", "日本語",        "한국어/조선말", "Latviešu valoda",
-    "Magyar",   "Nederlands", "Polski",   "Português", "Română",       "Русский",    "Serbian",
-    "Slovenian", "Suomen",   "Svenska",   "Türkçe"};
 }  // namespace
 
 void TForm1::BuildMenus() {
@@ -114,8 +109,10 @@ void TForm1::BuildMenus() {
   papierpeint1->setText(Caption(3));
 
   QMenu* file = ActionMainMenuBar1->addMenu(Caption(0));
+  file->setObjectName("File1");
   file->addActions({Openpicture1, Savedrawing1, Impression1, Quitter1});
   QMenu* edit = ActionMainMenuBar1->addMenu(Caption(7));
+  edit->setObjectName("Edit1");
   edit->addActions({Annuler1, Rtablir1, Copierpressepapier1, Collerpressepapier1, Intervertir1, papierpeint1});
   edit->addSeparator();
   edit->addActions({ModifySource1, ResizeSource1, RotRight1, RotLeft1, AutoContrast1, Invert1});
@@ -124,18 +121,25 @@ void TForm1::BuildMenus() {
   edit->addSeparator();
   edit->addActions({Batch1, Scripting1});
   QMenu* help = ActionMainMenuBar1->addMenu(Caption(22));
+  help->setObjectName("About1");
   help->addActions({Onlinehelp1, Check4update1});
-  // The language choice comes with the translations; until then English is the one offered.
+  // The languages by their own names; each entry only sets its language, at any time (a choice
+  // made during a render applies when the render has ended).
   QMenu* languages = help->addMenu(Caption(6));
+  languages->setObjectName("Changelangage1");
   auto* languageGroup = new QActionGroup(this);
-  for (const char* name : kLanguages) {
-    QAction* a = languages->addAction(QString::fromUtf8(name));
+  languageGroup->setExclusive(true);
+  for (const char* word : LanguageMenuOrder()) {
+    const LanguageRow* row = FindLanguage(word);
+    QAction* a = languages->addAction(QString::fromUtf8(row->caption));
+    a->setObjectName(row->action);
     a->setCheckable(true);
-    a->setChecked(QString::fromUtf8(name) == "English");
     languageGroup->addAction(a);
+    connect(a, &QAction::triggered, this, [row] { Guarded("changing the language", [row] { SetLanguage(row->word); }); });
     LanguageActions.push_back(a);
   }
   QMenu* styles = help->addMenu(Caption(8));
+  styles->setObjectName("Changewindowstyle1");
   styles->addActions({Carbon1, Slate1, Obsidian1});
   help->addActions({Thx1, Apropos1, Coffee1});
 
@@ -263,16 +267,29 @@ void TForm1::Invert1Execute() {
   ArmPreview(500, false);
 }
 
-void TForm1::resizesource(int w, int h) {
+bool TForm1::resizesource(int w, int h) {
   const bool textOpen = Form9 && Form9->isVisible();
   CloseIfShown(Form9);
+  bool resized = true;
+  TBitmap source, result;
   if (w > 1 && h > 1) {
     EventLoop::Instance().ProcessMessages();
-    TBitmap sized(w, h);
-    SmoothResize(Image1->Picture(), sized);
-    Image1->SetPicture(sized);
-    SmoothResize(Image2->Picture(), sized);
-    Image2->SetPicture(std::move(sized));
+    // Both pictures are made before either is replaced: without the memory for them, nothing
+    // changes.
+    try {
+      CheckAllocation(2 * std::size_t(w) * std::size_t(h) * 3 + std::size_t(h) * 8);
+      source = TBitmap(w, h);
+      result = TBitmap(w, h);
+      SmoothResize(Image1->Picture(), source);
+      SmoothResize(Image2->Picture(), result);
+    } catch (const std::bad_alloc&) {
+      Dialogs().Message(kNotEnoughMemoryMessage);
+      resized = false;
+    }
+  }
+  if (resized && w > 1 && h > 1) {
+    Image1->SetPicture(std::move(source));
+    Image2->SetPicture(std::move(result));
     SourceWidth = w;
     SourceHeight = h;
     Host().ResultWidth = w;
@@ -292,12 +309,13 @@ void TForm1::resizesource(int w, int h) {
     Form9->ScrollBar1->setMaximum(Host().ResultWidth);
     Form9->ScrollBar2->setMaximum(Host().ResultHeight);
   }
+  return resized;
 }
 
 // --- Commands that open windows ---
 
 void TForm1::Imprimer1Click() {
-  if (RenderGuarded() || !CommandBuilt("Impression1")) return;
+  if (RenderGuarded() || !CommandBuilt("Impression1") || !Impression1->isEnabled()) return;
   ShowInFront(Form6);
 }
 
@@ -350,7 +368,7 @@ void TForm1::Aideenligne1Click() {
   if (RenderGuarded()) return;
   const std::string page = WebPage("/help");
   if (page.empty()) return;
-  if (Dialogs().Ask(EnglishText().Text(25), DialogService::Buttons::OkCancel))
+  if (Dialogs().Ask(CurrentLanguage().OnlineHelpQuestion, DialogService::Buttons::OkCancel))
     QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/styles.h"
 #include "engine/store/builtin_picture.h"
 #include "parameters/parameters_window.h"
 #include "engine/operations/colour.h"
@@ -145,11 +146,6 @@ void OnRegion(TBitmap& picture, int left, int top, int right, int bottom, Change
 }
 }  // namespace
 
-namespace {
-// The moving strip's stripes repeat every 22 pixels (ten across its 220).
-constexpr int kStripPeriod = 22;
-}  // namespace
-
 void TForm1::WirePanes() {
   Shape1 = new FrameShape(this);
   Shape2 = new FrameShape(this);
@@ -160,18 +156,30 @@ void TForm1::WirePanes() {
   ResizeImage->setAutoFillBackground(true);
   ResizeImage->lower();
 
-  Image7 = new TImage(ScrollBox2);
-  Image7->setObjectName("Image7");
-  Image7->AutoSize = false;
-  Image7->SetPicture(BuiltinPicture("Form1/Image7.png", PixelFormat::pf32bit));
-  // The veil lets the drawing show through and takes no clicks.
-  Image7->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  Image7->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Image7->hide();
-  Image6 = new TAnimatedStrip(ScrollBox2);
-  Image6->setObjectName("Image6");
-  Image6->SetPicture(BuiltinPicture("Form1/Image6.png", PixelFormat::pf32bit, TBitmap(220, 15)), kStripPeriod);
-  Image6->hide();
+  // A veil and a moving strip over each pane: the result's while the finishing step works, the
+  // source's while the source modification window applies its changes.
+  auto veil = [](QWidget* pane, const char* name) {
+    auto* v = new TImage(pane);
+    v->setObjectName(name);
+    v->AutoSize = false;
+    v->SetPicture(BuiltinPicture("Form1/Image7.png", PixelFormat::pf32bit));
+    // The veil lets the picture show through and takes no clicks.
+    v->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    v->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v->hide();
+    return v;
+  };
+  auto strip = [](QWidget* pane, const char* name) {
+    auto* s = new TAnimatedStrip(pane);
+    s->setObjectName(name);
+    LoadWorkingStrip(*s);
+    s->hide();
+    return s;
+  };
+  Image7 = veil(ScrollBox2, "Image7");
+  Image6 = strip(ScrollBox2, "Image6");
+  Image17 = veil(ScrollBox1, "Image17");
+  Image16 = strip(ScrollBox1, "Image16");
   TransparentFrame = BuiltinPicture("Form1/TransparentFrame.png", PixelFormat::pf32bit);
 
   new PaneEvents(this);

@@ -28,7 +28,7 @@
 #include "tools/script_window.h"
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 bool BatchMode() { return Form2 && Form2->isVisible(); }
 
@@ -180,6 +180,9 @@ void TForm1::Timer1Timer() {
   h.Busy = false;
   TRenderEnd end;
   if (completed) {
+    // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
+    // busy while the method prepared the panes.
+    if (effect == 20) AppHost::Instance().PreviewBusy = false;
     NewImage = false;
     SaveToHistory(kHistoryResult);
     ResultCaption = EffectName(effect, Text);
@@ -309,7 +312,7 @@ void TForm1::PercentTimerTimer() {
 
 bool TForm1::AskStopQuestion() {
   // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
-  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+  return Dialogs().Ask(CurrentLanguage().StopProcessQuestion, DialogService::Buttons::OkCancel, Text(18));
 }
 
 void TForm1::Canceloperation1Click() {

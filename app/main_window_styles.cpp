@@ -47,9 +47,9 @@ void TForm1::WireStyles() {
   make(Slate1, 2, "Slate1", &TForm1::Slate1Click);
   make(Obsidian1, 3, "Obsidian1", &TForm1::Obsidian1Click);
 
-  const QCursor hand = HandCursor();
-  Image1->setCursor(hand);
-  Image2->setCursor(hand);
+  PaneCursor = HandCursor();
+  Image1->setCursor(PaneCursor);
+  Image2->setCursor(PaneCursor);
 }
 
 void TForm1::Carbon1Click() { ApplyWindowStyle(1); }

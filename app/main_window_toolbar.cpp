@@ -91,6 +91,11 @@ class ToolbarEvents : public QObject {
 };
 }  // namespace
 
+void TForm1::DisablePrinting() {
+  Impression1->setEnabled(false);
+  Icons[10]->SetPicture(GreyedPicture(IconPicture("icon11")));
+}
+
 void TForm1::BuildToolbar() {
   // The reflections lie under the icons; the window style shows its pair.
   for (int i = 0; i < 6; ++i) {
@@ -105,7 +110,7 @@ void TForm1::BuildToolbar() {
     icon->setObjectName(QString("icon%1").arg(i + 1));
     TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
     icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : GreyedPicture(std::move(picture)));
-    icon->setToolTip(QString::fromStdString(EnglishText().Text(kIconHints[i])));
+    icon->setToolTip(QString::fromStdString(CurrentText(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }
   auto off = [this](TImage*& icon, int n) {
@@ -205,7 +210,7 @@ void TForm1::highlightMouseDown(int x, Qt::MouseButton button) {
     case 6:
       if (Icons[5]->isVisible()) Rtablir1Click();
       break;
-    case 7: break;  // the crop tool comes with its own feature
+    case 7: CropStart(); break;
     case 8: ModifySourceImage1Click(); break;
     case 9: Sketchit1Click(); break;
     case 10: Ajoutdetexte1Click(); break;

@@ -88,6 +88,8 @@ void TForm1::WireZoom() {
   connect(Image2, &TImage::mousePressed, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseDown(e); }); });
   connect(Image2, &TImage::mouseMoved, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseMove(e); }); });
   connect(Image2, &TImage::mouseReleased, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseUp(e); }); });
+  connect(Image1, &TImage::doubleClicked, this, [this](QMouseEvent*) { Guarded("full screen", [&] { Image1DblClick(); }); });
+  connect(Image2, &TImage::doubleClicked, this, [this](QMouseEvent*) { Guarded("full screen", [&] { Image2DblClick(); }); });
 
   Timer3.SetInterval(0);
   AccelTimer.SetInterval(0);
@@ -283,7 +285,7 @@ QPoint ScreenPos(const QMouseEvent* e) { return e->globalPosition().toPoint(); }
 void TForm1::Image1MouseDown(QMouseEvent* e) {
   if (FullScreenShown) return;
   if (CropMode) {
-    // Crop: the press starts the crop rectangle (crop feature).
+    CropPress(Image1, e);
     return;
   }
   // Any button stops a gliding picture.
@@ -314,9 +316,10 @@ void TForm1::Image2MouseDown(QMouseEvent* e) {
     DragLastY = pos.y();
     Panning = true;
   }
-  // Here a press that started a pan on the overlay text turns into a text drag (text feature).
+  // A pan that starts on the overlay text drags the text instead.
+  if (Panning) TextDragPress(e);
   if (CropMode) {
-    // Crop: the press starts the crop rectangle (crop feature).
+    CropPress(Image2, e);
   } else if (e->button() == Qt::RightButton) {
     // The result picture's pop-up menu opens here at the cursor (window commands).
   }
@@ -346,7 +349,10 @@ void PanTo(TForm1* form, QPoint pos) {
 
 void TForm1::Image1MouseMove(QMouseEvent* e) {
   if (Host().FinalizeRunning) return;
-  // A crop drag on the source picture is handled here (crop feature).
+  if (CropDragging) {
+    CropMove(Image1, e);
+    return;
+  }
   if (Panning) PanTo(this, ScreenPos(e));
 }
 
@@ -354,13 +360,25 @@ void TForm1::Image2MouseMove(QMouseEvent* e) {
   if (Host().FinalizeRunning) return;
   Image2->setToolTip(!Host().Busy && ResultHintEnabled ? ResultHint : QString());
   // A text drag goes before every other branch, then the cursor over the text, a crop drag and
-  // a retouch stroke (text, crop and retouch features).
+  // a retouch stroke (retouch brush feature).
+  if (TextDragging) {
+    TextDragMove(e);
+    return;
+  }
+  if (!Host().RetouchMode && !CropMode) {
+    const bool overText = OverTheText(PicturePixel(e->position().toPoint()));
+    Image2->setCursor(overText ? QCursor(Qt::SizeAllCursor) : PaneCursor);
+  }
+  if (CropDragging && !Host().RetouchMode) {
+    CropMove(Image2, e);
+    return;
+  }
   if (Panning) PanTo(this, ScreenPos(e));
 }
 
 void TForm1::Image1MouseUp(QMouseEvent* e) {
   if (CropMode) {
-    // Crop: the release asks whether to crop (crop feature).
+    CropRelease(Image1, e);
     return;
   }
   Panning = false;
@@ -373,8 +391,8 @@ void TForm1::Image2MouseUp(QMouseEvent* e) {
   if (!Host().Busy && !AppHost::Instance().PreviewBusy && !Host().RetouchMode && !CropMode &&
       std::abs(PanVelocityX) > 7 && std::abs(PanVelocityY) > 7)
     AccelTimer.SetInterval(100);
-  // A crop release (crop feature) and the end of a retouch stroke (retouch brush feature) are
-  // handled here.
+  if (CropMode) CropRelease(Image2, e);
+  // The end of a retouch stroke (retouch brush feature) is handled here.
 }
 
 void TForm1::AccelTimerTimer() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/graphics/imageio.h"
+#include "platform/qt/animated_strip.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/picture_view.h"
 
@@ -285,6 +286,12 @@ QCursor HandCursor() {
   TBitmap hand = BuiltinPicture("Form1/HAND.png", PixelFormat::pf32bit);
   if (hand.Empty()) return QCursor(Qt::PointingHandCursor);
   return QCursor(QPixmap::fromImage(PictureImage(hand).copy()), kHotX, kHotY);
+}
+
+void LoadWorkingStrip(TAnimatedStrip& strip) {
+  // Ten stripes across the 220 pixels.
+  constexpr int kStripPeriod = 22;
+  strip.SetPicture(BuiltinPicture("Form1/Image6.png", PixelFormat::pf32bit, TBitmap(220, 15)), kStripPeriod);
 }
 
 void StyleDropDownList(QComboBox* box, int number) {

@@ -49,6 +49,11 @@ TImage* StylePicture(QWidget* parent, const std::string& file, bool clickable = 
 // the index finger. The system's pointing hand when the picture is missing.
 QCursor HandCursor();
 
+class TAnimatedStrip;
+// Gives `strip` the moving strip of the program's waits (the finishing step over the result,
+// the loading overlay): 220 x 15, its stripes repeating every 22 pixels.
+void LoadWorkingStrip(TAnimatedStrip& strip);
+
 class QComboBox;
 // The drop-down list of a choice box in the colours of window style `number`: light yellow on
 // near white in the light styles, grey on charcoal in the dark one.

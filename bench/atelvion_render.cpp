@@ -12,6 +12,7 @@
 
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
+#include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
@@ -208,17 +209,8 @@ int Render(const Options& o) {
     return 2;
   }
   // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
-  struct GapHost : HeadlessHost {
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-    double longest = 0;
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      const auto now = std::chrono::steady_clock::now();
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
-    }
-  } host;
-  if (o.gaps) host.PumpInterval = 25;
+  GapHost host;
+  host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.

@@ -32,6 +32,8 @@ const TBitmap& Photo() {
 HeadlessHost& BenchHost() {
   static HeadlessHost* host = [] {
     auto* h = new HeadlessHost;
+    // Pumps and progress pictures as often as in the program.
+    h->PumpInterval = 25;
     SetHost(h);
     InitEngineState();
     return h;

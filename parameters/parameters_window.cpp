@@ -20,7 +20,7 @@
 #include "app/app_host.h"
 #include "app/styles.h"
 #include "app/web_site.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"
@@ -33,8 +33,7 @@
 TForm4* Form4 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
-std::string TextById(int id) { return EnglishText().Text(id); }
+QString T(int id) { return CurrentCaption(id); }
 
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
 
@@ -145,12 +144,7 @@ TForm4::TForm4(QWidget* parent)
   h.CropSize = CropSizeFor(PreviewZoom);
   EffectIndex = 0;
   ArrowKeyTarget = Sliders[0];
-  for (int e = 0; e < kEffectCount; ++e)
-    for (int k = 0; k < 5; ++k) {
-      int id = ParamCaptionIds[std::size_t(e)][std::size_t(k)];
-      ParamCaptions[std::size_t(e)][std::size_t(k)] =
-          id >= 0 ? T(id) : id == kCaptionBlanks ? QString(8, ' ') : QString();
-    }
+  SetEffectTexts();
   ListBox1->ItemIndex = 1;
   ListBox1->HotItem = 1;
   Edit1->setText(ListBox1->Items[1]);
@@ -176,9 +170,12 @@ void TForm4::BuildControls() {
     return l;
   };
 
+  Label10 = label(T(75), 20, 24 + 9, 160, 18);
+  Label10->setObjectName("Label10");
   Edit1 = new QLineEdit(this);
   Edit1->setReadOnly(true);
-  Edit1->setGeometry(185, 24 + 6, 280, 22);
+  // Wide enough for the longest effect name of every language.
+  Edit1->setGeometry(185, 24 + 6, 315, 22);
   Edit1->setCursor(Qt::PointingHandCursor);
   Edit1->setFocusPolicy(Qt::NoFocus);
   Edit1->installEventFilter(this);
@@ -216,24 +213,27 @@ void TForm4::BuildControls() {
   Image4->hide();
 
   CheckBox6 = new QCheckBox("X 2", this);
-  CheckBox6->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
+  CheckBox6->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox6->hide();
   connect(CheckBox6, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
   CheckBox8 = new QCheckBox("X 2", this);
-  CheckBox8->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
+  CheckBox8->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox8->hide();
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
-  auto brushButton = [this](const QString& text, int y) {
-    auto* b = new QPushButton(text, this);
-    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, 26);
+  // Tall enough for captions that need two or three lines in some languages.
+  auto brushButton = [this](const char* name, const QString& text, int y, int height) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, height);
+    SetButtonCaption(b, text);
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
     return b;
   };
-  Button6 = brushButton("Load custom brush", 60);
-  Button7 = brushButton("Reset brush", 92);
-  spSkinButton1 = brushButton("Load custom brush", 60);
-  spSkinButton2 = brushButton("Reset brush", 92);
+  Button6 = brushButton("Button6", T(176), 60, 54);
+  Button7 = brushButton("Button7", T(177), 120, 38);
+  spSkinButton1 = brushButton("spSkinButton1", T(176), 60, 54);
+  spSkinButton2 = brushButton("spSkinButton2", T(177), 120, 38);
 
   // Preview and its zoom.
   Image2 = new TPreviewImage(this);
@@ -261,17 +261,18 @@ void TForm4::BuildControls() {
   TrackBar6->installEventFilter(this);
 
   // Finishing options.
-  auto option = [this, &label](QCheckBox*& box, QLabel*& caption, const QString& text, int y) {
+  auto option = [this, &label](QCheckBox*& box, QLabel*& caption, const char* name, const QString& text, int y) {
     box = new QCheckBox(this);
     box->setGeometry(15, 24 + y, 18, 18);
     box->setFocusPolicy(Qt::NoFocus);
     caption = label(text, 35, 24 + y, 130, 18);
+    caption->setObjectName(name);
     caption->setCursor(Qt::PointingHandCursor);
   };
-  option(CheckBox2, Label11, T(76), 255);
-  option(CheckBox3, Label12, T(77), 282);
-  option(CheckBox1, Label13, T(78), 345);
-  option(CheckBox4, Label14, T(79), 372);
+  option(CheckBox2, Label11, "Label11", T(76), 255);
+  option(CheckBox3, Label12, "Label12", T(77), 282);
+  option(CheckBox1, Label13, "Label13", T(78), 345);
+  option(CheckBox4, Label14, "Label14", T(79), 372);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   UpDownLeft = new QToolButton(this);
@@ -285,6 +286,7 @@ void TForm4::BuildControls() {
   connect(UpDownLeft, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition - 1); });
   connect(UpDownRight, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition + 1); });
   TextureList = new QComboBox(this);
+  TextureList->setObjectName("TextureList");
   TextureList->setGeometry(35, 24 + 307, 157, 22);
   TextureList->setFocusPolicy(Qt::NoFocus);
   TextureList->addItems({T(108), T(109), T(110)});
@@ -316,6 +318,8 @@ void TForm4::BuildControls() {
   });
 
   Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
+  Label3->setObjectName("Label3");
+  Label3->setToolTip(T(41));
   // A link only when the program has a web site, in the style's own link colour.
   if (!WebSite().empty()) {
     Label3->setCursor(Qt::PointingHandCursor);
@@ -367,9 +371,7 @@ void TForm4::BuildControls() {
 
   // Built last so that it covers the controls below it when open.
   ListBox1 = new TEffectList(this);
-  ListBox1->setGeometry(185, 24 + 30, 290, kEffectListItems * TEffectList::kItemHeight);
-  for (int i = 0; i < kEffectListItems; ++i)
-    ListBox1->Items[std::size_t(i)] = QString::fromStdString(EffectListItemText(i, TextById));
+  ListBox1->setGeometry(185, 24 + 30, 320, kEffectListItems * TEffectList::kItemHeight);
   ListBox1->MergeUnavailable = [this] { return MergeUnavailable(); };
   ListBox1->DarkStyle = [] { return Form1 && Form1->SkinNumber == 1; };
   ListBox1->Clicked = [this](int item) {
@@ -382,6 +384,32 @@ void TForm4::BuildControls() {
   // The pointer over the window's background closes the effect list.
   setMouseTracking(true);
   installEventFilter(this);
+}
+
+void TForm4::SetEffectTexts() {
+  for (int e = 0; e < kEffectCount; ++e)
+    for (int k = 0; k < 5; ++k) {
+      const int id = ParamCaptionIds[std::size_t(e)][std::size_t(k)];
+      if (id == kCaptionNever) continue;
+      ParamCaptions[std::size_t(e)][std::size_t(k)] =
+          id >= 0 ? T(id) : id == kCaptionBlanks ? QString(8, ' ') : QString();
+    }
+  for (int i = 0; i < kEffectListItems; ++i)
+    ListBox1->Items[std::size_t(i)] = QString::fromStdString(EffectListItemText(i, CurrentText));
+  ListBox1->update();
+}
+
+void TForm4::ApplyLanguage() {
+  SetEffectTexts();
+  SetTextureCaption();
+  // The effect change copies the new captions into the slider labels; the box then shows the
+  // chosen item's new name.
+  Edit1Change();
+  if (ListBox1->ItemIndex >= 0) SetEditText(ListBox1->Items[std::size_t(ListBox1->ItemIndex)]);
+  if (isVisible()) {
+    hide();
+    show();
+  }
 }
 
 void TForm4::ShowStylePictures(int style) {

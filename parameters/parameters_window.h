@@ -105,6 +105,13 @@ class TForm4 : public QWidget {
   std::array<TImage*, 3> InnerShadows{};
   // Shows the pictures of window style 1..3 and hides the others'.
   void ShowStylePictures(int style);
+  QLabel* Label10 = nullptr;  // "Drawing style", before the effect box
+  // The slider captions of every effect and the effect list's items, from the current language
+  // (slider captions no language writes keep their text).
+  void SetEffectTexts();
+  // A language was applied: captions, list, the chosen effect's name and sliders follow; a
+  // shown window is shown again.
+  void ApplyLanguage();
 
   // The effect change: stores nothing of the old effect (the sliders never overwrite it),
   // maps the chosen item to the new effect, sets captions, ranges and values, arms the preview.
@@ -143,6 +150,9 @@ class TForm4 : public QWidget {
   // A new or changed source: the crop starts again at 100 % near the picture's centre
   // (at the left or top edge when that side is at most `threshold` pixels).
   void ResetPreviewCrop(const TBitmap& source, int threshold);
+  // The crop's origin near the middle of a width x height source: each coordinate at the edge
+  // when that side is at most `threshold` pixels, else 100 pixels before the middle.
+  static TPoint OriginNearCentre(int width, int height, int threshold = 200);
   void Image2MouseDown(int x, int y, Qt::MouseButton button);
   void Image2MouseMove(int x, int y);
   void Image2MouseUp(Qt::MouseButton button);

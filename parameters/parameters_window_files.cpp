@@ -7,14 +7,14 @@
 #include "app/app_host.h"
 #include "engine/operations/geometry.h"
 #include "engine/store/repository.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/paramfile.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 // "Atelvion parameter files (*.atv)|*.atv" as a dialog filter.
 QString ParamFilter() {
@@ -31,9 +31,9 @@ void TForm4::BuildMenu() {
   MainMenu1->setNativeMenuBar(false);
   MainMenu1->setGeometry(0, 0, kPlainWidth, 24);
   QMenu* menu = MainMenu1->addMenu("&Parameters");
-  menu->addAction(T(111), this, [this] { Loadparameters1Click(); });
-  menu->addAction(T(112), this, [this] { Saveparameters1Click(); });
-  menu->addAction(T(113), this, [this] { Resetparameters1Click(); });
+  menu->addAction(T(111), this, [this] { Loadparameters1Click(); })->setObjectName("Loadparameters1");
+  menu->addAction(T(112), this, [this] { Saveparameters1Click(); })->setObjectName("Saveparameters1");
+  menu->addAction(T(113), this, [this] { Resetparameters1Click(); })->setObjectName("Resetparameters1");
 }
 
 void TForm4::Resetparameters1Click() {

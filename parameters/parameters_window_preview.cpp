@@ -178,7 +178,8 @@ void TForm4::TrackBar6Change() {
 // Finishing options
 
 void TForm4::SetTextureCaption() {
-  Label12->setText(QString::fromStdString(EnglishText().Text(77)) + " " + QString::number(UpDownPosition + 1) + "  ");
+  Label12->setText(QString::fromStdString(CurrentLanguage().TextureText) + " " + QString::number(UpDownPosition + 1) +
+                   "  ");
 }
 
 void TForm4::FormActivate() {
@@ -219,10 +220,13 @@ void TForm4::UpDown1Click(int position) {
   ArmPreview(500, 1500);
 }
 
+TPoint TForm4::OriginNearCentre(int width, int height, int threshold) {
+  return {width <= threshold ? 0 : width / 2 - 100, height <= threshold ? 0 : height / 2 - 100};
+}
+
 void TForm4::ResetPreviewCrop(const TBitmap& source, int threshold) {
   AppHost& h = AppHost::Instance();
-  h.Origin = {source.Width() <= threshold ? 0 : source.Width() / 2 - 100,
-              source.Height() <= threshold ? 0 : source.Height() / 2 - 100};
+  h.Origin = OriginNearCentre(source.Width(), source.Height(), threshold);
   PreviewZoom = 100;
   {
     QSignalBlocker quiet(TrackBar6);

@@ -22,7 +22,7 @@
 TForm2* Form2 = nullptr;
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 QString T(int id) { return QString::fromStdString(Text(id)); }
 
 // Names are matched without regard to case, as the pictures' own extensions are.

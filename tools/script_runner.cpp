@@ -23,7 +23,7 @@
 #include "tools/script_window.h"
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 // What keeps the script from running, naming the row; nothing when it can run.
 std::optional<std::string> CheckForRun(const TScript& script) {

@@ -28,7 +28,7 @@
 TForm14* Form14 = nullptr;
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 QString T(int id) { return QString::fromStdString(Text(id)); }
 
 const char* const kScriptFilter = "Atelvion script file (*.ats)";
@@ -376,6 +376,12 @@ bool TForm14::SaveStringGrid(const std::string& path) {
 
 // ---------------------------------------------------------------------------------------------
 // Window events
+
+void TForm14::ApplyLanguage() {
+  NewScriptMsg = Text(225);
+  Script.SetCell(0, 0, Text(226));
+  ShowRow(0);
+}
 
 void TForm14::ShowOnTop() {
   setWindowFlag(Qt::WindowStaysOnTopHint, true);

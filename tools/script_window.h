@@ -46,6 +46,9 @@ class TForm14 : public QWidget {
   std::string NewScriptMsg;
   TScript Script;
 
+  // The texts that are not a control's caption: the grid's action header and the new-script
+  // question (the language step writes the others through its table).
+  void ApplyLanguage();
   // Shows the window on top of the others without taking the keyboard (the script command, the
   // parameters window's script icon, the end of a load or save).
   void ShowOnTop();

@@ -1,11 +1,11 @@
 // Effects 0, 1 and 2: the three pencil sketches. Sketches 2 and 3 draw straight into the result
 // and finish it themselves. Sketch 1 draws on the picture turned by 30 degrees, so that the
 // pencil grain comes out slanted, and turns the drawing back.
-#include <cstring>
 #include <exception>
 #include <utility>
 
 #include "app/render/effects.h"
+#include "app/render/render.h"
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
@@ -22,22 +22,6 @@ constexpr int kSketchAngle = 30;
 // border against the empty corners of the turned picture would count as an edge and come back
 // as a dark line around the drawing. The margin lies outside the part that is cut out.
 constexpr int kSketchMargin = 6;
-
-// Brings the turned-back drawing to the source's size: the centred width x height part moves
-// to the top-left corner and the picture is cut there.
-void CutCentre(TBitmap& r, int width, int height) {
-  const int ox = (r.Width() - width) / 2, oy = (r.Height() - height) / 2;
-  if (r.Width() >= width && r.Height() >= height) {
-    // Rows move up and left only, so each is read before anything is written over it.
-    for (int y = 0; y < height; ++y) {
-      PumpAtRow(y);
-      std::memmove(r.ScanLine(y), r.ScanLine(y + oy) + std::size_t(ox) * 3, std::size_t(width) * 3);
-    }
-  } else {
-    TCanvas(r).CopyRect(Rect(0, 0, width, height), r, Rect(ox, oy, ox + width, oy + height));
-  }
-  r.SetSize(width, height);
-}
 
 }  // namespace
 
@@ -87,12 +71,7 @@ MethodEnd ProcessPencilSketch() {
     return MethodEnd::Finalize;
   } catch (const std::exception&) {
     work = TBitmap();
-    ShowProgress(101, 100, 3, 3);
-    PumpNow();
-    h.Busy = false;
-    h.ShowMessage(kNotEnoughMemoryMessage);
-    h.SetResultVisible(true);
-    return MethodEnd::SkipFinalize;
+    return EndWithoutMemory(3);
   }
 }
 

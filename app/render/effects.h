@@ -20,6 +20,13 @@ void PreviewColourSobel(TBitmap& crop, TBitmap& p);
 // 3 "Pen & Ink sketch 1": hatching from the built-in tiles; the engine finishes the picture.
 MethodEnd ProcessPenandInkSketch();
 void PreviewPenandInkSketch(TBitmap& crop, TBitmap& p);
+// 4 "Painting 1 (watercolor)": smudged colours with brush strokes from a hatched copy
+// multiplied in, on watercolour paper.
+MethodEnd ProcessPainting();
+void PreviewPainting(TBitmap& crop, TBitmap& p);
+// 5 "Painting 2": simulated brushes along the edge directions, kept where they fit the photo.
+MethodEnd ProcessPainting2();
+void PreviewPainting2(TBitmap& crop, TBitmap& p);
 // 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
 MethodEnd ProcessPainting3();
 void PreviewPainting3(TBitmap& crop, TBitmap& p);
@@ -27,21 +34,50 @@ void PreviewPainting3(TBitmap& crop, TBitmap& p);
 // with the watercolour paper for 8 and the impasto paper otherwise.
 MethodEnd ProcessRegionGrowing();
 void PreviewRegionGrowing(TBitmap& crop, TBitmap& p);
+// 10 "Pixelation": square dabs of the local mean colour.
+MethodEnd ProcessColouredSquares();
+void PreviewColouredSquares(TBitmap& crop, TBitmap& p);
+// 11 "Colored dots": round dabs of the local mean colour.
+MethodEnd ProcessColouredCircles();
+void PreviewColouredCircles(TBitmap& crop, TBitmap& p);
+// 12 "Vivify photo": ink-dark edges, lifted flat areas, saturation.
+MethodEnd ProcessVivify();
+void PreviewVivify(TBitmap& crop, TBitmap& p);
+// 13 "Merge source and result images": the source mixed with the centred source-sized part of
+// the result.
+MethodEnd ProcessAlphaBlend();
+void PreviewAlphaBlend(TBitmap& crop, TBitmap& p);
 // 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
 MethodEnd ProcessCartoonify();
 void PreviewCartoonify(TBitmap& crop, TBitmap& p);
 // 18 "Cartoon 2": smoothed colours with ink contours; the engine blurs and textures the picture.
 MethodEnd ProcessColourInk();
 void PreviewColourInk(TBitmap& crop, TBitmap& p);
+// 19 "Vintage photo": vignette, softening, old paper and sepia.
+MethodEnd ProcessSepia();
+void PreviewSepia(TBitmap& crop, TBitmap& p);
+// 20 "Painting 8 (expressive brushstrokes)": turned brushes stamped where they fit the photo.
+MethodEnd ProcessExpressivePainting();
+void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
+// 22 "Emergence": the picture emerges from flat-coloured quadrilaterals on black.
+MethodEnd ProcessRandomPolygons();
+void PreviewRandomPolygons(TBitmap& crop, TBitmap& p);
 // 23 "Pencil sketch 4": rotated pencil strokes along the edges and as tone-dependent hatching.
 MethodEnd ProcessNewPencilSketch();
 void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
+// 25 "Emergence 2": the picture emerges from shaded triangles on black.
+MethodEnd ProcessShadedTriangles();
+void PreviewShadedTriangles(TBitmap& crop, TBitmap& p);
+// 26 "Linear halftoning": lines whose width follows the darkness, drawn on the picture turned
+// by P1 degrees and turned back.
+MethodEnd ProcessHalfToneLines();
+void PreviewHalfToneLines(TBitmap& crop, TBitmap& p);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);

@@ -1,11 +1,13 @@
 #include "app/render/render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
+#include "engine/progress.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/memory.h"
 
@@ -16,15 +18,26 @@ const EffectRunner kRunners[] = {
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
     {3, ProcessPenandInkSketch, PreviewPenandInkSketch},
+    {4, ProcessPainting, PreviewPainting},
+    {5, ProcessPainting2, PreviewPainting2},
     {6, ProcessPainting3, PreviewPainting3},
     {8, ProcessRegionGrowing, PreviewRegionGrowing},
     {9, ProcessRegionGrowing, PreviewRegionGrowing},
+    {10, ProcessColouredSquares, PreviewColouredSquares},
+    {11, ProcessColouredCircles, PreviewColouredCircles},
+    {12, ProcessVivify, PreviewVivify},
+    {13, ProcessAlphaBlend, PreviewAlphaBlend},
     {14, ProcessNoFilter, PreviewNoFilter},
     {17, ProcessCartoonify, PreviewCartoonify},
     {18, ProcessColourInk, PreviewColourInk},
+    {19, ProcessSepia, PreviewSepia},
+    {20, ProcessExpressivePainting, PreviewExpressivePainting},
     {21, ProcessPenandInkSketch2, PreviewPenandInkSketch2},
+    {22, ProcessRandomPolygons, PreviewRandomPolygons},
     {23, ProcessNewPencilSketch, PreviewNewPencilSketch},
     {24, ProcessPencilSketch5, PreviewPencilSketch5},
+    {25, ProcessShadedTriangles, PreviewShadedTriangles},
+    {26, ProcessHalfToneLines, PreviewHalfToneLines},
     {27, ProcessPainting9, PreviewPainting9},
     {29, ProcessAbstract, PreviewAbstract},
 };
@@ -80,6 +93,26 @@ MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& d
   return MethodEnd::Finalize;
 }
 
+MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) {
+  BeginOnSourceCopy();
+  TBitmap source = WorkingCopy(Host().SourcePicture());
+  Pump();
+  TBitmap drawing(source.Width(), source.Height());
+  engine(source, drawing);
+  FinishEffect(drawing, Host().ResultPicture());
+  return MethodEnd::Finalize;
+}
+
+MethodEnd EndWithoutMemory(int stages) {
+  EngineHost& h = Host();
+  ShowProgress(101, 100, stages, stages);
+  PumpNow();
+  h.Busy = false;
+  h.ShowMessage(kNotEnoughMemoryMessage);
+  h.SetResultVisible(true);
+  return MethodEnd::SkipFinalize;
+}
+
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
   TBitmap crop(size, size);
   int x0 = std::max(origin.X, 0), y0 = std::max(origin.Y, 0);
@@ -90,6 +123,20 @@ TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size) {
                     Rect(x0, y0, x1, y1));
   }
   return crop;
+}
+
+void CutCentre(TBitmap& r, int width, int height) {
+  const int ox = (r.Width() - width) / 2, oy = (r.Height() - height) / 2;
+  if (r.Width() >= width && r.Height() >= height) {
+    // Rows move up and left only, so each is read before anything is written over it.
+    for (int y = 0; y < height; ++y) {
+      PumpAtRow(y);
+      std::memmove(r.ScanLine(y), r.ScanLine(y + oy) + std::size_t(ox) * 3, std::size_t(width) * 3);
+    }
+  } else {
+    TCanvas(r).CopyRect(Rect(0, 0, width, height), r, Rect(ox, oy, ox + width, oy + height));
+  }
+  r.SetSize(width, height);
 }
 
 void RunPreviewCase() {

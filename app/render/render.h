@@ -45,10 +45,21 @@ MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst));
 // engine from a copy of the source into a new picture of its size, then FinishEffect from that
 // picture into the result.
 MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine);
+// The same for an engine that changes its copy of the source as it works.
+MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst));
+
+// The end of a main-window method that protects its own steps and ran out of memory: the
+// progress display closed after `stages` stages, Busy cleared, the message shown and the result
+// pane shown again. The method's working pictures are to be freed before.
+MethodEnd EndWithoutMemory(int stages);
 
 // The part of the source under the preview's crop: a size x size picture copied from `origin`;
 // what lies outside the source is white.
 TBitmap MakePreviewCrop(const TBitmap& source, TPoint origin, int size);
+
+// Brings a drawing made on a turned (and so larger) picture back to width x height: the centred
+// width x height part moves to the top-left corner and the picture is cut there.
+void CutCentre(TBitmap& r, int width, int height);
 
 // The preview step after its guards: draws the unprocessed crop into the preview picture,
 // remakes the preview bitmap, runs the current effect's case and brings the outcome to the

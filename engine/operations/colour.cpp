@@ -300,6 +300,7 @@ void MapColours(const TBitmap& src, TBitmap& dst, F&& f) {
   int sb = src.BytesPerPixel(), db = dst.BytesPerPixel();
   std::uint32_t last = 0xFFFFFFFFu, lastOut = 0;  // neighbours often share their colour
   for (int y = 0; y < src.Height(); ++y) {
+    PumpAtRow(y);
     const std::uint8_t* s = src.ScanLine(y);
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < w; ++x, s += sb, d += db) {

@@ -404,13 +404,13 @@ void ClippedMedian(const TBitmap& picture, int w, int h, int x, int y, int half,
 
 // Any window size, any picture: column by column, the window slides down through three
 // tracked histograms.
-bool MedianColumnsTracked(const TBitmap& picture, TBitmap& out, int half) {
+bool MedianColumnsTracked(const TBitmap& picture, TBitmap& out, int half, bool stoppable) {
   int w = picture.Width(), h = picture.Height();
   int bpp = picture.BytesPerPixel();
   RankTracker trackers[3];
   for (int x = 0; x < w; ++x) {
     Pump();
-    if (Aborted()) return false;
+    if (stoppable && Aborted()) return false;
     int left = std::max(x - half, 0), right = std::min(x + half, w - 1);
     int columns = right - left + 1;
     for (RankTracker& t : trackers) t.Clear();
@@ -450,7 +450,7 @@ bool MedianColumnsTracked(const TBitmap& picture, TBitmap& out, int half) {
 // Windows up to kMaxSimdWindow: strips of columns, each strip row by row. Before a strip is
 // computed, the checkpoints of its columns run in order (pump, then the stop flag); a stop at
 // column x computes the strip's columns before x and ends.
-bool MedianColumnsStrips(const TBitmap& picture, TBitmap& out, int half) {
+bool MedianColumnsStrips(const TBitmap& picture, TBitmap& out, int half, bool stoppable) {
   constexpr int kStrip = 128;
   int w = picture.Width(), h = picture.Height();
   int side = 2 * half + 1;
@@ -462,7 +462,7 @@ bool MedianColumnsStrips(const TBitmap& picture, TBitmap& out, int half) {
     int done = x0;
     for (; done < x1; ++done) {
       Pump();
-      if (Aborted()) break;
+      if (stoppable && Aborted()) break;
     }
     // Interior columns (whole window inside) of this strip.
     int ia = std::max(x0, half), ib = std::min(done, w - half);
@@ -490,16 +490,26 @@ bool MedianColumnsStrips(const TBitmap& picture, TBitmap& out, int half) {
 
 void UseBaselineRankVectors(bool on) { g_baselineRankVectors = on; }
 
-bool MedianFilterBitmap(const TBitmap& picture, TBitmap& result, int size) {
+namespace {
+bool MedianFilter(const TBitmap& picture, TBitmap& result, int size, bool stoppable) {
   int half = std::max(size, 0) / 2;
   TBitmap out(picture.Width(), picture.Height());
   bool completed;
   if (2 * half + 1 <= kMaxSimdWindow && picture.Format() == PixelFormat::pf24bit)
-    completed = MedianColumnsStrips(picture, out, half);
+    completed = MedianColumnsStrips(picture, out, half, stoppable);
   else
-    completed = MedianColumnsTracked(picture, out, half);
+    completed = MedianColumnsTracked(picture, out, half, stoppable);
   result = std::move(out);
   return completed;
+}
+}  // namespace
+
+bool MedianFilterBitmap(const TBitmap& picture, TBitmap& result, int size) {
+  return MedianFilter(picture, result, size, true);
+}
+
+void MedianFilterBitmapToEnd(const TBitmap& picture, TBitmap& result, int size) {
+  MedianFilter(picture, result, size, false);
 }
 
 void MedianFilterHistogram(const TBitmap& src, TBitmap& dst, int b, int stage, int stages) {

@@ -39,6 +39,8 @@ void SortByteArray(std::span<std::uint8_t> values, int ascending);
 // column from the left, pumping and reading the stop flag before each column; a stop leaves the
 // later columns white. Returns true when every column was done.
 bool MedianFilterBitmap(const TBitmap& picture, TBitmap& result, int size);
+// The same, done to the end whatever the stop flag says (it still pumps).
+void MedianFilterBitmapToEnd(const TBitmap& picture, TBitmap& result, int size);
 
 // The MedianRank-th smallest (counted from 1) of the first MedianLastIndex + 1 values, found by
 // walking MedianHistogram up from `start`; 0 when start is above 255. Values are 0..255.

@@ -31,7 +31,7 @@ std::string LineError(std::size_t line, const std::string& what) {
 
 // Messages name effects and sliders as the parameters window shows them, and never repeat the
 // file's own bytes.
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 std::string EffectCalled(int effect) { return "\"" + EffectName(effect, Text) + "\""; }
 

@@ -29,16 +29,52 @@ inline double RandomReal() {
 struct RandomJump {
   std::uint32_t mul = 1, add = 0;
   // The jump over `draws` draws.
-  static RandomJump Over(std::uint64_t draws);
-  std::uint32_t From(std::uint32_t seed) const { return seed * mul + add; }
+  static constexpr RandomJump Over(std::uint64_t draws) {
+    RandomJump result, step{134775813u, 1u};
+    for (; draws; draws >>= 1, step = step.Then(step))
+      if (draws & 1) result = result.Then(step);
+    return result;
+  }
+  constexpr std::uint32_t From(std::uint32_t seed) const { return seed * mul + add; }
   // This jump followed by `next`.
-  RandomJump Then(const RandomJump& next) const { return {mul * next.mul, add * next.mul + next.add}; }
+  constexpr RandomJump Then(const RandomJump& next) const {
+    return {mul * next.mul, add * next.mul + next.add};
+  }
 };
 
 // The value Random(n) gives when the draw leaves the seed at `seed`.
 inline int RandomFrom(std::uint32_t seed, int n) {
   return static_cast<int>((std::uint64_t(std::uint32_t(n)) * seed) >> 32);
 }
+
+// The generator's state held in a local variable, for loops whose draws would otherwise wait on
+// the global one: Next and Real draw exactly as Random and RandomReal do. Take it with Take(),
+// give it back with Give() before anything else draws; not for use while a logger is set.
+struct LocalRandom {
+  std::uint32_t seed;
+  static LocalRandom Take() { return {RandSeed}; }
+  void Give() const { RandSeed = seed; }
+  int Next(int n) {
+    seed = seed * 134775813u + 1u;
+    return RandomFrom(seed, n);
+  }
+  double Real() {
+    seed = seed * 134775813u + 1u;
+    return double(seed) * (1.0 / 4294967296.0);
+  }
+};
+
+// The same interface over the global generator, for loops that must let a logger see each draw.
+struct GlobalRandom {
+  static GlobalRandom Take() { return {}; }
+  void Give() const {}
+  int Next(int n) { return Random(n); }
+  double Real() { return RandomReal(); }
+};
+
+// Advances the generator as `count` draws of Random(range) would, for draws whose values the
+// caller knows without drawing (Random(1) is always 0). The logger still sees every draw.
+void SkipRandom(std::uint64_t count, int range);
 
 // Seeds the generator from the clock's milliseconds (start-up).
 void Randomize();

@@ -1,6 +1,7 @@
 #pragma once
 // Raster operations on working pictures: exact integer code, no antialiasing, every write
 // clipped to the picture. Rectangles exclude their right and bottom edges.
+#include <functional>
 #include <span>
 
 #include "platform/graphics/bitmap.h"
@@ -64,6 +65,12 @@ class TCanvas {
  private:
   TBitmap* bitmap_;
 };
+
+// The pixels that TCanvas::Polygon with the brush on and a pen of `penWidth` paints on a
+// width x height picture, fill and outline alike, as runs of row y from column x0 to x1
+// (inclusive), clipped to the picture. Runs may overlap (the outline is laid over the fill).
+void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
+                 const std::function<void(int y, int x0, int x1)>& run);
 
 // The columns that Ellipse(r) covers on row y with a one-pixel pen (fill and outline together):
 // left..right, unclipped. False when the row has none.

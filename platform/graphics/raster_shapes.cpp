@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/raster.h"
@@ -21,8 +23,23 @@ i128 FloorDiv(i128 n, i128 d) {
   return q;
 }
 i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
+i64 FloorDiv64(i64 n, i64 d) {
+  i64 q = n / d;
+  if (n % d != 0 && n < 0) --q;
+  return q;
+}
 
 i64 Clamp64(i128 v, i64 lo, i64 hi) { return v < lo ? lo : (v > hi ? hi : i64(v)); }
+
+// Clips the block of columns x0..x1 and rows y0..y1 (inclusive) to a w x h picture; false when
+// nothing is left.
+inline bool ClipBlock(i64& x0, i64& y0, i64& x1, i64& y1, i64 w, i64 h) {
+  x0 = std::max<i64>(x0, 0);
+  y0 = std::max<i64>(y0, 0);
+  x1 = std::min<i64>(x1, w - 1);
+  y1 = std::min<i64>(y1, h - 1);
+  return x0 <= x1 && y0 <= y1;
+}
 
 // Writes one colour into a picture, clipped; 32-bit pictures get alpha 255.
 class Painter {
@@ -30,18 +47,25 @@ class Painter {
   Painter(TBitmap& b, TColor colour)
       : b_(b), w_(b.Width()), h_(b.Height()), bpp_(b.BytesPerPixel()),
         c0_(std::uint8_t(GetBValue(colour))), c1_(std::uint8_t(GetGValue(colour))),
-        c2_(std::uint8_t(GetRValue(colour))) {}
+        c2_(std::uint8_t(GetRValue(colour))) {
+    for (int i = 0; i < 48; i += 3) {
+      pattern_[i] = c0_;
+      pattern_[i + 1] = c1_;
+      pattern_[i + 2] = c2_;
+    }
+  }
 
   // Columns x0..x1 of rows y0..y1, all inclusive.
   void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
-    x0 = std::max<i64>(x0, 0);
-    y0 = std::max<i64>(y0, 0);
-    x1 = std::min<i64>(x1, w_ - 1);
-    y1 = std::min<i64>(y1, h_ - 1);
-    if (x0 > x1 || y0 > y1) return;
+    if (!ClipBlock(x0, y0, x1, y1, w_, h_)) return;
     for (i64 y = y0; y <= y1; ++y) {
       std::uint8_t* p = b_.ScanLine(int(y)) + std::size_t(x0) * bpp_;
-      for (i64 x = x0; x <= x1; ++x, p += bpp_) {
+      i64 x = x0;
+      if (bpp_ == 3) {
+        // Sixteen pixels at a time from a ready pattern.
+        for (; x + 16 <= x1 + 1; x += 16, p += 48) std::memcpy(p, pattern_, 48);
+      }
+      for (; x <= x1; ++x, p += bpp_) {
         p[0] = c0_;
         p[1] = c1_;
         p[2] = c2_;
@@ -58,6 +82,45 @@ class Painter {
   TBitmap& b_;
   int w_, h_, bpp_;
   std::uint8_t c0_, c1_, c2_;
+  std::uint8_t pattern_[48];
+};
+
+// Reports the clipped pixels a painter would write, as runs of one row, instead of writing.
+// Blocks that continue the last run on its row (a line's steps) join it; Flush reports the last.
+template <class Run>
+class RunSink {
+ public:
+  RunSink(int width, int height, Run& run) : w_(width), h_(height), run_(run) {}
+  void Block(i64 x0, i64 y0, i64 x1, i64 y1) {
+    if (!ClipBlock(x0, y0, x1, y1, w_, h_)) return;
+    if (y0 == y1 && pending_ && y0 == py_ && (x0 == px1_ + 1 || x1 + 1 == px0_)) {
+      px0_ = std::min(px0_, x0);
+      px1_ = std::max(px1_, x1);
+      return;
+    }
+    Flush();
+    if (y0 == y1) {
+      pending_ = true;
+      py_ = y0;
+      px0_ = x0;
+      px1_ = x1;
+      return;
+    }
+    for (i64 y = y0; y <= y1; ++y) run_(int(y), int(x0), int(x1));
+  }
+  void Span(i64 y, i64 x0, i64 x1) { Block(x0, y, x1, y); }
+  void Flush() {
+    if (pending_) run_(int(py_), int(px0_), int(px1_));
+    pending_ = false;
+  }
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+
+ private:
+  int w_, h_;
+  Run& run_;
+  bool pending_ = false;
+  i64 py_ = 0, px0_ = 0, px1_ = 0;
 };
 
 // The pen's footprint around a point: a square of PenWidth pixels, offsets lo..hi on both axes
@@ -72,7 +135,8 @@ struct PenShape {
 };
 
 // Draws the pen along the run x0..x1 of row y (a run of outline pixels).
-void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
+template <class P>
+void PenRun(P& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
   pen.Block(x0 + s.lo, y + s.lo, x1 + s.hi, y + s.hi);
 }
 
@@ -80,7 +144,8 @@ void PenRun(Painter& pen, const PenShape& s, i64 y, i64 x0, i64 x1) {
 // axis lies at major0 ± i and at the minor coordinate minor0 ± floor((2·i·dminor + dmajor) /
 // (2·dmajor)): the nearest pixel, halves going away from the start. Only the steps that can reach
 // the picture are visited, so lines far outside cost nothing.
-void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
+template <class P>
+void DrawLine(P& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   i64 dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -102,27 +167,36 @@ void DrawLine(Painter& pen, const PenShape& s, i64 x0, i64 y0, i64 x1, i64 y1) {
   if (first > last) return;
   i64 minLimit = (xMajor ? pen.Height() : pen.Width()) - 1;
   // Minor offset as quotient and remainder of (2·i·dmi + dma) / (2·dma), stepped per pixel.
-  i128 den = i128(2) * dma;
-  i128 num = i128(2) * first * dmi + dma;
-  i128 q = num / den, r = num % den;  // num >= 0
-  i128 stepQ = (i128(2) * dmi) / den, stepR = (i128(2) * dmi) % den;
-  for (i128 i = first; i <= last; ++i) {
-    i128 major = ma0 + sma * i;
-    i128 minor = mi0 + smi * q;
-    if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
-      i64 ma = i64(major), mn = i64(minor);
-      if (xMajor)
-        pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
-      else
-        pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
+  // The steps in the integer type T: 64 bits whenever the products fit, 128 bits otherwise.
+  auto steps = [&](auto type) {
+    using T = decltype(type);
+    const T den = T(2) * dma;
+    const T num = T(2) * T(first) * dmi + dma;
+    T q = num / den, r = num % den;  // num >= 0
+    const T stepQ = (T(2) * dmi) / den, stepR = (T(2) * dmi) % den;
+    for (T i = T(first); i <= T(last); ++i) {
+      T major = ma0 + sma * i;
+      T minor = mi0 + smi * q;
+      if (minor + s.hi >= 0 && minor + s.lo <= minLimit) {
+        i64 ma = i64(major), mn = i64(minor);
+        if (xMajor)
+          pen.Block(ma + s.lo, mn + s.lo, ma + s.hi, mn + s.hi);
+        else
+          pen.Block(mn + s.lo, ma + s.lo, mn + s.hi, ma + s.hi);
+      }
+      q += stepQ;
+      r += stepR;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
     }
-    q += stepQ;
-    r += stepR;
-    if (r >= den) {
-      r -= den;
-      ++q;
-    }
-  }
+  };
+  const i64 small = i64(1) << 30;
+  if (dma < small && dmi < small && std::abs(ma0) < small && std::abs(mi0) < small)
+    steps(i64(0));
+  else
+    steps(i128(0));
 }
 
 // Columns of the inscribed ellipse on one row: the pixels whose centre satisfies
@@ -168,24 +242,35 @@ void TCanvas::LineTo(int x, int y) {
   PenPos = {x, y};
 }
 
+namespace {
+
 // Scanline fill: a pixel is inside when a ray from its centre crosses the outline an odd number
 // of times (alternate rule). Vertices are integers and centres lie on half-integers, so no
 // centre lies exactly on a vertex's row; a centre exactly on an edge counts as inside a span's
 // left edge and outside its right edge. The outline (every edge, every vertex) is drawn after.
-// The pen position is not used or changed.
-void TCanvas::Polygon(std::span<const TPoint> points) {
+template <class Fill, class Pen>
+void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill& brush, Pen& pen) {
   std::size_t n = points.size();
   if (n < 2) return;
-  TBitmap& b = *bitmap_;
-  if (!BrushClear && b.Width() > 0 && b.Height() > 0) {
-    Painter brush(b, BrushColor);
+  if (fill && brush.Width() > 0 && brush.Height() > 0) {
     i64 top = points[0].Y, bottom = points[0].Y;
     for (const TPoint& p : points) {
       top = std::min<i64>(top, p.Y);
       bottom = std::max<i64>(bottom, p.Y);
     }
     top = std::max<i64>(top, 0);
-    bottom = std::min<i64>(bottom, b.Height());
+    bottom = std::min<i64>(bottom, brush.Height());
+    // Coordinates below 2^28 keep every product of the crossing within 64 bits.
+    const bool small = std::all_of(points.begin(), points.end(), [](const TPoint& p) {
+      return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
+    });
+    // With small coordinates each edge's crossing is stepped from row to row as a quotient and
+    // remainder (exact, like the division it stands for); the first row of an edge divides.
+    struct EdgeSteps {
+      bool started = false;
+      i64 f = 0, r = 0, fs = 0, rs = 0, d = 0;
+    };
+    std::vector<EdgeSteps> steps(small ? n : 0);
     std::vector<i64> cross;
     for (i64 y = top; y < bottom; ++y) {
       cross.clear();
@@ -195,22 +280,53 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
         if (p.Y == q.Y) continue;
         if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
         // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
-        // whose centre lies at or right of it is ceil(x − 0.5).
+        // whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)).
+        if (small) {
+          EdgeSteps& e = steps[i];
+          if (!e.started) {
+            i64 den = 2 * (i64(q.Y) - p.Y);
+            i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
+            i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
+            if (den < 0) {
+              den = -den;
+              num = -num;
+              dn = -dn;
+            }
+            // ceil(N / D) = -floor(-N / D): f and r are floor(M / D) and M mod D of M = -N.
+            e.d = 2 * den;
+            const i64 m = den - 2 * num;
+            e.f = FloorDiv64(m, e.d);
+            e.r = m - e.f * e.d;
+            e.fs = FloorDiv64(-dn, e.d);
+            e.rs = -dn - e.fs * e.d;
+            e.started = true;
+          } else {
+            e.f += e.fs;
+            e.r += e.rs;
+            if (e.r >= e.d) {
+              e.r -= e.d;
+              ++e.f;
+            }
+          }
+          cross.push_back(std::clamp<i64>(-e.f, 0, brush.Width()));
+          continue;
+        }
         i128 den = i128(2) * (i128(q.Y) - p.Y);
         i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
         if (den < 0) {
           den = -den;
           num = -num;
         }
-        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, b.Width()));
+        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, brush.Width()));
       }
-      std::sort(cross.begin(), cross.end());
+      // Few crossings per row: sorted by insertion.
+      for (std::size_t i = 1; i < cross.size(); ++i)
+        for (std::size_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
       for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }
   }
-  Painter pen(b, PenColor);
-  PenShape shape(PenWidth);
+  PenShape shape(penWidth);
   for (std::size_t i = 0; i < n; ++i) {
     const TPoint& p = points[i];
     const TPoint& q = points[(i + 1) % n];
@@ -218,7 +334,23 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   }
   // A polygon whose points all coincide has no edge; its single pixel is still the outline.
   bool allSame = std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
-  if (allSame) pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+  if (allSame)
+    pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+}
+
+}  // namespace
+
+// The pen position is not used or changed.
+void TCanvas::Polygon(std::span<const TPoint> points) {
+  Painter brush(*bitmap_, BrushColor), pen(*bitmap_, PenColor);
+  PolygonShape(points, !BrushClear, PenWidth, brush, pen);
+}
+
+void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
+                 const std::function<void(int y, int x0, int x1)>& run) {
+  RunSink sink(width, height, run);
+  PolygonShape(points, true, penWidth, sink, sink);
+  sink.Flush();
 }
 
 // The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 class QtDialogs : public DialogService {
@@ -85,6 +87,13 @@ class QtDialogs : public DialogService {
     chosen.Underline = f.underline();
     chosen.Strikeout = f.strikeOut();
     return chosen;
+  }
+  bool ChoosePrinter(QPrinter& printer) override {
+    QPrintDialog dialog(&printer);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Only the choice of printer, paper and orientation: no page ranges or copies.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    return dialog.exec() == QDialog::Accepted;
   }
 };
 
@@ -173,4 +182,13 @@ std::optional<TTextFont> ScriptedDialogs::ChooseFont(const TTextFont&, QWidget*)
   Fonts.pop_front();
   if (!chosen) return std::nullopt;
   return font;
+}
+
+bool ScriptedDialogs::ChoosePrinter(QPrinter& printer) {
+  ++PrinterDialogs;
+  if (PrinterChoices.empty()) return false;
+  auto choice = std::move(PrinterChoices.front());
+  PrinterChoices.pop_front();
+  if (choice) choice(printer);
+  return true;
 }

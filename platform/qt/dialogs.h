@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/qt/text_font.h"
 
 class QWidget;
+class QPrinter;
 
 class DialogService {
  public:
@@ -40,6 +42,9 @@ class DialogService {
   // stays above `parent` (the window that asked).
   virtual std::optional<TColor> ChooseColour(TColor initial, QWidget* parent = nullptr) = 0;
   virtual std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent = nullptr) = 0;
+  // The printer set-up: printer, paper and orientation chosen for `printer`; false when the
+  // user cancels (the printer is then as it was).
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
 };
 
 // The service in use (the real one unless a test installed another).
@@ -73,4 +78,9 @@ class ScriptedDialogs : public DialogService {
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
   std::optional<TColor> ChooseColour(TColor initial, QWidget* parent) override;
   std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent) override;
+  // Each printer set-up runs the front hook (if any) on the printer and answers true; with no
+  // hook left it answers cancel.
+  std::deque<std::function<void(QPrinter&)>> PrinterChoices;
+  int PrinterDialogs = 0;
+  bool ChoosePrinter(QPrinter& printer) override;
 };

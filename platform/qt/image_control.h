@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
 
 class TImage : public QWidget {
   Q_OBJECT
@@ -22,6 +23,18 @@ class TImage : public QWidget {
   bool AutoSize = true;
   void ApplyAutoSize();
 
+  // A marked rectangle of the picture (picture pixels, right and bottom excluded), drawn over
+  // the picture without touching it: its inside shows the same place of `inside`, a picture of
+  // the picture's size that the caller keeps alive, and a dotted black line runs along its
+  // outermost pixels. Only the screen changes, so whatever reads the picture meanwhile reads
+  // the user's pixels.
+  void SetMarquee(const TBitmap* inside, const TRect& r);
+  void ClearMarquee();
+  bool HasMarquee() const { return marqueeInside_ != nullptr; }
+  const TRect& Marquee() const { return marquee_; }
+  // The control's pixels that show picture rectangle `r` (at the current stretch).
+  QRect ControlRect(const TRect& r) const;
+
  signals:
   void mousePressed(QMouseEvent* e);
   void mouseMoved(QMouseEvent* e);
@@ -37,4 +50,6 @@ class TImage : public QWidget {
 
  private:
   TBitmap picture_;
+  const TBitmap* marqueeInside_ = nullptr;
+  TRect marquee_;
 };

@@ -38,7 +38,10 @@ const PictureEntry kPictures[] = {
     {"Form1", "HAND", F::AlphaPng, 32, 32, PaintHandCursor},
     {"TSplashForm", "Image2", F::ColourPng, 327, 315, PaintSplashBackground},
     {"TSplashForm", "Image3", F::AlphaPng, 124, 124, PaintSplashLogo},
+    {"TSplashForm", "Image4", F::ColourPng, 380, 105, PaintAboutLogo},
     {"TLoaderForm", "Image1", F::AlphaPng, 888, 111, PaintLoaderFrames},
+    {"TForm8", "Image1", F::AlphaPng, 136, 60, [] { return PaintDonationButton(false); }},
+    {"TForm8", "Image2", F::AlphaPng, 136, 60, [] { return PaintDonationButton(true); }},
     {"TForm4", "Image5", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(1); }},
     {"TForm4", "Image3", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(2); }},
     {"TForm4", "Image9", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(3); }},
@@ -98,6 +101,8 @@ const PictureEntry kPictures[] = {
     {"TForm9", "TransparencyImage", F::ColourPng, 100, 15, PaintTransparencyScale},
     {"Form1", "Image6", F::AlphaPng, 220, 15, PaintWorkingStrip},
     {"Form1", "Image7", F::AlphaPng, 16, 16, PaintVeil},
+    // Tool windows.
+    {"TForm11", "Vibrance", F::AlphaPng, 32, 32, PaintVibranceIcon},
 };
 }  // namespace
 

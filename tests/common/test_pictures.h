@@ -80,3 +80,21 @@ inline TBitmap RandomLevels(int w, int h, std::mt19937& rng, int levels = 256) {
     }
   return p;
 }
+
+// A small stand-in for a photo: a disc, a striped band and gradients with a little noise, so that
+// a picture has flat areas and edges.
+inline TBitmap Scene(int w, int h, std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> noise(-6, 6);
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool disc = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
+      const bool band = x > 2 * w / 3 && y % 16 < 7;
+      const int r = disc ? 210 : band ? 40 : 70 + 120 * x / w;
+      const int g = disc ? 70 : band ? 150 : 130;
+      const int bl = disc ? 55 : 60 + 150 * y / h;
+      Put(b, x, y, Clamp(r + noise(gen)), Clamp(g + noise(gen)), Clamp(bl + noise(gen)));
+    }
+  return b;
+}

@@ -29,6 +29,28 @@ TEST(Random, RealIsSeedOverTwoToThe32) {
   EXPECT_EQ(Random(0), 0);
 }
 
+// Skipping, the local copy and the jumps land where single draws do.
+TEST(Random, SkipAndLocalCopyFollowTheSameSequence) {
+  for (std::uint64_t n : {0ull, 1ull, 2ull, 7ull, 1000ull, 123457ull}) {
+    RandSeed = 1969;
+    for (std::uint64_t i = 0; i < n; ++i) Random(1);
+    const std::uint32_t expected = RandSeed;
+    RandSeed = 1969;
+    SkipRandom(n, 1);
+    EXPECT_EQ(RandSeed, expected) << n;
+  }
+  RandSeed = 1969;
+  LocalRandom g = LocalRandom::Take();
+  EXPECT_EQ(g.Next(100), 78);
+  const std::uint32_t ahead = RandomJump::Over(2).From(g.seed);
+  EXPECT_EQ(g.Next(100), 64);
+  EXPECT_EQ(g.Next(100), 33);
+  EXPECT_EQ(g.seed, ahead);
+  EXPECT_EQ(RandSeed, 1969u);  // until it is given back
+  g.Give();
+  EXPECT_EQ(RandSeed, 1454004620u);
+}
+
 TEST(Arith, RoundHalvesToEvenTruncAndFloor) {
   struct Case {
     double x;

@@ -1,6 +1,7 @@
 // Raster operations: exact pixels of lines, shapes, flood fill and transfers on tiny pictures.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,57 @@ TEST(Polygon, FillAndOutline) {
     cv.BrushClear = c.brushClear;
     cv.Polygon(c.points);
     EXPECT_EQ(Art(b), c.expected) << "polygon of " << c.points.size() << " points";
+  }
+}
+
+// The runs of a polygon are the pixels Polygon paints, fill and outline alike, clipped.
+TEST(Polygon, RunsCoverWhatThePolygonPaints) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> coord(-6, 17);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<TPoint> points(std::size_t(1 + round % 5));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    TBitmap painted(12, 10);
+    TCanvas cv = Painter(painted);
+    cv.BrushColor = kPen;
+    cv.Polygon(points);
+    TBitmap runs(12, 10);
+    PolygonRuns(points, 12, 10, 1, [&](int y, int x0, int x1) {
+      ASSERT_TRUE(y >= 0 && y < 10 && x0 >= 0 && x0 <= x1 && x1 < 12);
+      for (int x = x0; x <= x1; ++x) runs.SetPixel(x, y, kPen);
+    });
+    ASSERT_EQ(Art(runs), Art(painted)) << round;
+  }
+}
+
+// The fill's crossings, stepped from row to row, against each row's crossings divided anew:
+// pixel x of row y is inside when an odd number of crossings ceil((2 num - den) / (2 den)) lie
+// at or left of it. Outline pixels are left out of the comparison.
+TEST(Polygon, SteppedCrossingsEqualDividedOnes) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> coord(-30, 60);
+  auto ceilDiv = [](long long a, long long b) { return a / b + (a % b != 0 && a > 0); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TPoint> points(std::size_t(3 + round % 4));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    TBitmap b(40, 30);
+    Painter(b).Polygon(points);
+    for (int y = 0; y < 30; ++y) {
+      std::vector<long long> cross;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const TPoint p = points[i], q = points[(i + 1) % points.size()];
+        if (p.Y == q.Y || y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
+        long long den = 2LL * (q.Y - p.Y), num = 1LL * p.X * den + (2LL * y + 1 - 2LL * p.Y) * (q.X - p.X);
+        if (den < 0) den = -den, num = -num;
+        cross.push_back(ceilDiv(2 * num - den, 2 * den));
+      }
+      for (int x = 0; x < 40; ++x) {
+        if (b.Pixel(x, y) == kPen) continue;
+        int left = 0;
+        for (long long c : cross) left += c <= x;
+        ASSERT_EQ(b.Pixel(x, y) == kBrush, left % 2 == 1) << round << " " << x << "," << y;
+      }
+    }
   }
 }
 

@@ -106,8 +106,10 @@ TEST_F(Render, TickWaitsForStopFlagAndPreview) {
 
 // An effect whose engine is not in this build says so and changes nothing.
 TEST_F(Render, EffectNotYetAvailableSaysSo) {
-  h.SetEffectIndex(4);
-  ASSERT_EQ(FindEffectRunner(4), nullptr);
+  int missing = 0;
+  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
+  if (missing == kEffectCount) GTEST_SKIP() << "every effect is built";
+  h.SetEffectIndex(missing);
   const int before = Steps();
   Form1->Timer1Timer();
   ASSERT_EQ(dialogs.Messages.size(), 1u);
@@ -300,6 +302,26 @@ TEST_F(Render, EscapeAsksOnlyDuringARender) {
 }
 
 // Through the event loop as a user would: pencil sketch 2, "Draw !", wait for Busy to fall.
+// Painting 8 paints a copy of the photo, which stays as it was; it sets Busy only inside its
+// engine, so the tail also clears the preview's mark that a tick may have set meanwhile.
+TEST_F(Render, Painting8KeepsThePhotoAndClearsThePreviewMark) {
+  h.SetEffectIndex(20);
+  const std::uint64_t photo = PictureHash(Form1->Image1->Picture());
+  const int before = Steps();
+  Form1->Timer1Timer();
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()), photo);
+  EXPECT_NE(PictureHash(Form1->Image2->Picture()), photo);
+  EXPECT_FALSE(h.Busy);
+
+  Form1->EffectMethodHook = [&](int) {
+    h.PreviewBusy = true;
+    return MethodEnd::Finalize;
+  };
+  Form1->Timer1Timer();
+  EXPECT_FALSE(h.PreviewBusy);
+}
+
 TEST_F(Render, RealRenderEndToEnd) {
   EventLoop::Instance().OnIdle = [] {
     if (Form1) Form1->AppIdle();

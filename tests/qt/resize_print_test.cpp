@@ -1,0 +1,273 @@
+// The resize and print preview windows driven as a user drives them.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/graphics/imageio.h"
+#include "platform/graphics/memory.h"
+#include "qt/window_fixture.h"
+#include "engine/operations/colour.h"
+#include "tools/model/source_adjust.h"
+#include "tools/print_preview_window.h"
+#include "tools/source_modification_window.h"
+#include "tools/resize_window.h"
+
+namespace {
+struct ResizeWindow : WindowTest {
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->Image1->SetPicture(TBitmap(640, 480));
+    Form1->Image2->SetPicture(TBitmap(640, 480));
+    Form1->SourceWidth = 640;
+    Form1->SourceHeight = 480;
+    ShowMainWindow();
+  }
+  void TearDown() override {
+    Form10->hide();
+    Form1->hide();
+    WindowTest::TearDown();
+  }
+  int Steps() const { return Form1->History.HistoryCount(); }
+};
+
+TEST_F(ResizeWindow, EnterIsOkAndResizesBothPictures) {
+  Form10->show();
+  Form10->FormActivate();
+  Form10->Edit3->setFocus();
+  Form10->Edit3->setText("");
+  QTest::keyClicks(Form10->Edit3, "50");
+  EXPECT_EQ(Form10->Edit1->text(), "320");
+  EXPECT_EQ(Form10->Edit2->text(), "240");
+  const int before = Steps();
+  QTest::keyClick(Form10->Edit3, Qt::Key_Return);
+  EXPECT_FALSE(Form10->isVisible());
+  EXPECT_EQ(Form1->Image1->Picture().Width(), 320);
+  EXPECT_EQ(Form1->Image2->Picture().Height(), 240);
+  EXPECT_EQ(Form1->SourceWidth, 320);
+  EXPECT_EQ(Steps(), before + 2);
+  EXPECT_EQ(Form1->Label1->text().toStdString(), Form1->SourceFileName + " - 320x240");
+}
+
+TEST_F(ResizeWindow, AWidthOfZeroChangesNothingButStillRecords) {
+  Form10->show();
+  Form10->FormActivate();
+  Form10->CheckBox1->setChecked(false);
+  Form10->Edit1->setText("0");
+  const int before = Steps();
+  Form10->Button1Click();
+  EXPECT_EQ(Form1->Image1->Picture().Width(), 640);
+  EXPECT_EQ(Steps(), before + 2);
+}
+
+TEST_F(ResizeWindow, DesktopSizeAndRefusedMemory) {
+  Form10->show();
+  Form10->FormActivate();
+  Form10->CheckBox2->click();
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  EXPECT_EQ(Form10->Edit1->text().toInt(), desktop.width());
+  EXPECT_EQ(Form10->Edit2->text().toInt(), desktop.height());
+  EXPECT_FALSE(Form10->CheckBox1->isChecked());
+
+  // A size no machine has the memory for: told, and nothing changes.
+  const QString status = Form1->Label1->text();
+  const int before = Steps();
+  EXPECT_FALSE(Form1->resizesource(200000, 200000));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0], kNotEnoughMemoryMessage);
+  EXPECT_EQ(Form1->Image1->Picture().Width(), 640);
+  EXPECT_EQ(Form1->SourceWidth, 640);
+  EXPECT_EQ(Form1->Label1->text(), status);
+  EXPECT_EQ(Steps(), before);
+}
+
+struct PrintWindow : WindowTest {
+  QTemporaryDir dir;
+  void SetUp() override {
+    WindowTest::SetUp();
+    // 400 × 300: red left half, blue right half.
+    TBitmap r(400, 300);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) {
+        std::uint8_t* p = r.ScanLine(y) + x * 3;
+        p[0] = x < 200 ? 0 : 255, p[1] = 0, p[2] = x < 200 ? 255 : 0;
+      }
+    Form1->Image2->SetPicture(r);
+    Host().ResultWidth = 400;
+    Host().ResultHeight = 300;
+    Form6->UsePdfPrinter();
+  }
+  void TearDown() override {
+    Form6->hide();
+    WindowTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
+};
+
+TEST_F(PrintWindow, PrintsACentredDrawingIntoAOnePageLandscapePdf) {
+  Form6->show();
+  EXPECT_TRUE(Form6->RadioButton5->isChecked());  // wider than high: landscape
+  EXPECT_EQ(Form6->Memo1->text(), "PDF file");
+  const QString pdf = QString::fromStdString(Path("drawing.pdf"));
+  dialogs.Files.push_back(pdf);
+  Form6->Button2Click();
+  ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_FALSE(Form6->isVisible());
+
+  QProcess info;
+  info.start("pdfinfo", {pdf});
+  ASSERT_TRUE(info.waitForFinished(10000));
+  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))) << text.toStdString();
+
+  // At 60 dots per inch the page is a tenth of the printer's 600: the arithmetic's rectangle,
+  // a tenth as large.
+  QProcess render;
+  render.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, QString::fromStdString(Path("page"))});
+  ASSERT_TRUE(render.waitForFinished(20000));
+  const TBitmap page = ReadImageFile(Path("page.png"));
+  const PrintedRect place = PrintPlacement(Form6->Page(), 400, 300, 100, 0, 0, Form6->Image1->width(),
+                                           Form6->Image1->height());
+  const int left = place.left / 10, top = place.top / 10, right = (place.left + place.width) / 10,
+            bottom = (place.top + place.height) / 10;
+  auto at = [&](int x, int y) {
+    const std::uint8_t* p = page.ScanLine(y) + x * 3;
+    return std::array<int, 3>{p[2], p[1], p[0]};
+  };
+  auto near = [](std::array<int, 3> c, std::array<int, 3> e) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(c[k] - e[k]) > 3) return false;
+    return true;
+  };
+  const int midY = (top + bottom) / 2;
+  EXPECT_TRUE(near(at(left + 2, midY), {255, 0, 0}));
+  EXPECT_TRUE(near(at(right - 3, midY), {0, 0, 255}));
+  EXPECT_TRUE(near(at(left - 2, midY), {255, 255, 255}));
+  EXPECT_TRUE(near(at(right + 1, midY), {255, 255, 255}));
+  EXPECT_TRUE(near(at((left + right) / 2, top - 2), {255, 255, 255}));
+  EXPECT_TRUE(near(at((left + right) / 2, bottom + 1), {255, 255, 255}));
+  EXPECT_TRUE(near(at(5, 5), {255, 255, 255}));
+}
+
+TEST_F(PrintWindow, AnUnwritableFolderIsToldAndWritesNothing) {
+  Form6->show();
+  const QString pdf = "/proc/no-such-folder/drawing.pdf";
+  dialogs.Files.push_back(pdf);
+  Form6->Button2Click();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages[0].find("/proc/no-such-folder/drawing.pdf"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(Form6->isVisible());  // the window stays open
+}
+
+TEST_F(PrintWindow, ControlsFollowTheArrowsAndTheScaleField) {
+  Form6->show();
+  Form6->UpDown2->Step(true);
+  EXPECT_TRUE(Form6->RadioButton3->isChecked());
+  EXPECT_EQ(Form6->Label3->text(), "1");
+  Form6->RadioButton2->click();
+  EXPECT_EQ(Form6->Label3->text(), "0");
+  Form6->Edit1->setText("250%");
+  EXPECT_EQ(Form6->UpDown1->Position(), 250);
+  Form6->Edit1->setText("abc");
+  EXPECT_EQ(Form6->UpDown1->Position(), 5);
+  Form6->RadioButton1->click();  // full page: both sides fit
+  EXPECT_EQ(Form6->UpDown1->Position(), FullPageScale(Form6->Page(), 400, 300));
+  EXPECT_EQ(Form6->Edit1->text(), QString::number(Form6->UpDown1->Position()) + "%");
+}
+}  // namespace
+
+namespace {
+struct SourceWindow : WindowTest {
+  void SetUp() override {
+    WindowTest::SetUp();
+    TBitmap s(300, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        std::uint8_t* p = s.ScanLine(y) + x * 3;
+        p[0] = std::uint8_t(x * 255 / 299), p[1] = std::uint8_t(y), p[2] = std::uint8_t(200 - y / 2);
+      }
+    Form1->Image1->SetPicture(s);
+    Form1->SourceWidth = 300;
+    Form1->SourceHeight = 200;
+    ShowMainWindow();
+  }
+  void TearDown() override {
+    Form11->Timer1.SetInterval(0);
+    Form11->hide();
+    Form1->hide();
+    WindowTest::TearDown();
+  }
+  static std::uint64_t Source() { return PictureHash(Form1->Image1->Picture()); }
+  int Steps() const { return Form1->History.HistoryCount(); }
+};
+
+TEST_F(SourceWindow, ApplyWithNothingMovedRecordsTheSamePhoto) {
+  Form11->show();
+  const std::uint64_t before = Source();
+  const int steps = Steps();
+  Form11->Button2Click();
+  EXPECT_EQ(Source(), before);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(Form11->isVisible());
+}
+
+TEST_F(SourceWindow, CancelAfterAMoveLeavesThePhoto) {
+  Form11->show();
+  const std::uint64_t before = Source();
+  Form11->TrackBar1->setValue(40);
+  Form11->Timer1Timer();  // the preview shows the setting
+  Form11->Button1->click();
+  EXPECT_EQ(Source(), before);
+  EXPECT_FALSE(Form11->isVisible());
+}
+
+TEST_F(SourceWindow, ADraggedSliderIsAppliedOnceAndWhole) {
+  Form11->show();
+  SourceAdjustments expectedSettings{.Saturation = -60, .Median = 1};
+  TBitmap expected = Form1->Image1->Picture();
+  ApplySourceAdjustments(expected, expectedSettings, true);
+  // A mouse drag sends its change while the button is down; the release counts.
+  QSlider* s = Form11->TrackBar3;
+  s->setSliderDown(true);
+  s->setValue(-60);
+  s->setSliderDown(false);
+  Form11->TrackBar5->setValue(1);
+  EXPECT_GT(Form11->ChangedSlider, 0);
+  // The preview timer is still armed and a stop is raised inside the long steps' pumps.
+  Form11->Timer1.SetInterval(1);
+  h.AbortRender = true;
+  const int steps = Steps();
+  Form11->Button2Click();
+  EXPECT_EQ(Source(), PictureHash(expected));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Form11->Timer1.Interval(), 0);
+}
+
+TEST_F(SourceWindow, VibranceChangesThePhotoAtOnce) {
+  Form11->show();
+  TBitmap expected = Form1->Image1->Picture();
+  ApplyVibrance(expected, expected, 55);
+  const int steps = Steps();
+  Form11->VibranceClick();
+  EXPECT_EQ(Source(), PictureHash(expected));
+  EXPECT_EQ(Steps(), steps + 1);
+}
+
+TEST_F(SourceWindow, DraggingThePreviewStaysInsideThePhoto) {
+  Form11->show();
+  EXPECT_EQ(Form11->PreviewLeft, 110);
+  Form11->Image1MouseDown(100, 100);
+  Form11->Image1MouseMove(0, 0);  // the picture follows the mouse: the square moves right and down
+  EXPECT_EQ(Form11->PreviewLeft, 150);
+  EXPECT_EQ(Form11->PreviewTop, 50);
+  Form11->Image1MouseMove(300, 300);
+  EXPECT_EQ(Form11->PreviewLeft, 0);
+  EXPECT_EQ(Form11->PreviewTop, 0);
+  Form11->Image1MouseUp();
+  EXPECT_EQ(Form11->Timer1.Interval(), 200);
+}
+}  // namespace
