@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +221,24 @@ TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
     EXPECT_NE(dialogs.Messages.front().find(c.message), std::string::npos) << dialogs.Messages.front();
   }
   EXPECT_TRUE(calls.empty());
+}
+
+// Esc anywhere during the pause reaches the main window's key handler, which asks whether to
+// stop the render; the pause ends by its timer.
+TEST_F(ScriptWindow, EscDuringThePauseAsksToStop) {
+  EventLoop::Instance().OnIdle = nullptr;
+  h.Busy = true;
+  dialogs.Answers = {true};
+  Form15->PauseMs = 50;
+  QTimer::singleShot(5, [] {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form14, &esc);
+  });
+  Form15->Pause();
+  EXPECT_EQ(Form15->ModalResult, 127);
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_TRUE(h.AbortRender);
+  h.Busy = false;
 }
 
 // Store, resize and retrieve: the retrieved picture keeps its size, and the pane's recorded
