@@ -175,4 +175,8 @@ void AppHost::SetCursor(TCursor cursor) {
     QApplication::restoreOverrideCursor();
 }
 
-void AppHost::ShowMessage(const std::string& text) { Dialogs().Message(text); }
+void AppHost::ShowMessage(const std::string& text) {
+  // A render whose end someone waits for (a batch file) tells its trouble there, not in a box.
+  if (Form1 && Form1->TakeRenderMessage(text)) return;
+  Dialogs().Message(text);
+}

@@ -167,12 +167,18 @@ class TForm4 : public QWidget {
   void DrawUnprocessedCrop();
   // Which sliders and extra controls the effect shows.
   void ApplySliderVisibility(int effect);
+  // Whether the effect shows the slider of P`k`.
+  static bool SliderShown(int effect, int k);
 
   // --- Window behaviour ---
   TTimer Timer2{"delayed close"};
   bool ClosePending = false;
   bool FirstActivation = true;
-  void SpeedButton1Click(bool newPainting = true);
+  // "Draw!": requests the render of the current effect and hides the window (in batch mode it
+  // only closes the window). It leaves NewPainting as the caller set it (the button's mouse
+  // handlers, a script row after a "don't erase background" row); `focusMain` gives the
+  // keyboard to the main window.
+  void SpeedButton1Click(bool focusMain = true);
   // Shrinking to an 80 x 80 translucent thumbnail near the main window's top-left corner, and
   // back when the pointer enters the thumbnail. Shrunk stays set after a restore (the main
   // window's "Drawing parameters..." clears it).
