@@ -47,6 +47,7 @@ class AppHost : public EngineHost {
   void ShowParametersWindow() override;
   bool CustomBrushesLoaded() override;
   const std::vector<TBitmap>& CustomBrushes() override;
+  int RetouchStrength() override;
   TFrameSettings FrameSettings() override;
   const TBitmap& CustomFrame() override;
 

@@ -21,6 +21,7 @@
 #include "localisation/languages.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
+#include "engine/operations/retouch.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
@@ -222,6 +223,7 @@ void TForm1::AppIdle() {
   EngineHost& h = Host();
   if (isVisible()) {
     h.AbortRender = false;
+    if (!h.RetouchMode && !RetouchStrokeActive) RetouchMask.Clear();
     AppHost::Instance().PreviewBusy = false;
     h.Busy = false;
     h.FinalizeRunning = false;

@@ -2,6 +2,7 @@
 // back into the panes.
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "engine/contract.h"
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
@@ -28,14 +29,25 @@ void TForm1::BuildHistoryActions() {
   addAction(Rtablir1);
 }
 
-void TForm1::SaveToHistory(int kind) {
+namespace {
+void Record(TForm1& form, int kind, const std::function<void()>& betweenBands) {
   if (kind == kHistorySource) {
-    if (History.SaveToHistory(kHistorySource, Image1->Picture(), SourceFileName))
-      ComputeMeanColour(Image1->Picture());
+    if (form.History.SaveToHistory(kHistorySource, form.Image1->Picture(), form.SourceFileName, betweenBands))
+      ComputeMeanColour(form.Image1->Picture());
   } else {
-    std::string caption = !Form4 || NewImage ? std::string() : CurrentEffectName();
-    History.SaveToHistory(kHistoryResult, Image2->Picture(), caption);
+    std::string caption = !Form4 || form.NewImage ? std::string() : CurrentEffectName();
+    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), caption, betweenBands);
   }
+}
+}  // namespace
+
+void TForm1::SaveToHistory(int kind) {
+  Record(*this, kind, {});
+  ShowHistoryAvailability();
+}
+
+void TForm1::SaveToHistoryPumping(int kind) {
+  Record(*this, kind, [] { Pump(); });
   ShowHistoryAvailability();
 }
 

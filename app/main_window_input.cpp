@@ -46,25 +46,6 @@ bool IsPictureExtension(const std::string& ext) {
   return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
 }
 
-
-// A picture file decoded by its extension (case ignored): JPEG, PNG with its transparency
-// flattened onto white, BMP. With `othersAsBmp` every other name is read as BMP (the open
-// dialog offers only these four). The file is read as a regular file with its size checked
-// before any decoding. Errors name the file.
-TBitmap DecodePictureFile(const std::string& path, bool othersAsBmp) {
-  const std::string ext = LowerExtension(path);
-  if (!othersAsBmp && !IsPictureExtension(ext))
-    throw EImageError(path + " is not a picture this program opens (BMP, JPEG or PNG)");
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  try {
-    if (ext == ".jpg" || ext == ".jpeg") return DecodeJpeg(bytes, PixelFormat::pf24bit);
-    if (ext == ".png") return DecodePng(bytes, PixelFormat::pf24bit);
-    return DecodeBmp(bytes, PixelFormat::pf24bit);
-  } catch (const std::exception& e) {
-    throw EImageError(path + ": " + e.what());
-  }
-}
-
 void ReportLoadError(const std::exception& e) {
   Dialogs().Message(std::string("The picture could not be opened.\n") + e.what());
 }

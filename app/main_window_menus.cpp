@@ -54,8 +54,8 @@ constexpr struct {
   const char* command;
   bool built;
 } kCommandTable[] = {
-    {"Batch1", false},           // batch conversion window
-    {"Scripting1", false},       // script window, also the parameters window's script icon
+    {"Batch1", true},            // batch conversion window
+    {"Scripting1", true},        // script window, also the parameters window's script icon
     {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
     {"ResizeSource1", true},     // resize window
     {"ModifySource1", true},     // source modification window (menu and toolbar)
@@ -192,6 +192,10 @@ void ArmPreview(int ms, bool onlyWhenShown) {
 
 void TForm1::RotateBoth(int angle) {
   if (RenderGuarded() || (Form9 && Form9->isVisible())) return;
+  TurnPanes(angle);
+}
+
+void TForm1::TurnPanes(int angle) {
   CloseIfShown(Form13);
   Image1->hide();
   Image2->hide();
@@ -219,8 +223,7 @@ void TForm1::RotateBoth(int angle) {
 void TForm1::Rotateright1Click() { RotateBoth(90); }
 void TForm1::Rotateleft1Click() { RotateBoth(-90); }
 
-void TForm1::Automaticcontrast1Click() {
-  if (RenderGuarded()) return;
+void TForm1::AdjustSource(const std::function<void(TBitmap& source)>& adjust) {
   EngineHost& h = Host();
   h.Busy = true;
   // Busy and the cursor come back whatever happens to the operation.
@@ -232,13 +235,20 @@ void TForm1::Automaticcontrast1Click() {
     }
   } restore{h};
   h.SetCursor(TCursor::HourGlass);
-  TBitmap& source = Image1->Picture();
-  EqualizeHistogram(source, 0.2f);
-  BoostLocalContrast(source, source, 20);
-  BoostSaturationAndLightness(source, source);
+  adjust(Image1->Picture());
   Image1->Refresh();
   h.Busy = false;
+  h.SetCursor(TCursor::Default);
   SaveToHistory(kHistorySource);
+}
+
+void TForm1::Automaticcontrast1Click() {
+  if (RenderGuarded()) return;
+  AdjustSource([](TBitmap& source) {
+    EqualizeHistogram(source, 0.2f);
+    BoostLocalContrast(source, source, 20);
+    BoostSaturationAndLightness(source, source);
+  });
   ArmPreview(100, true);
 }
 
@@ -351,7 +361,7 @@ void TForm1::Batchprocessing1Click() {
 void TForm1::Script1Click() {
   if (RenderGuarded() || !CommandBuilt("Scripting1")) return;
   Sketchit1Click();
-  ShowInFront(Form14);
+  if (Form14) Form14->ShowOnTop();
 }
 
 void TForm1::Aideenligne1Click() {

@@ -102,7 +102,7 @@ bool CreateWindows(const WindowCreationHook& hook) {
   } steps[] = {
       {"Form1", [] { Form1 = new TForm1; }},
       {"Form12", [] { Form12 = new TForm12(Form1); }},
-      {"Form13", [] { Form13 = new TForm13; }},
+      {"Form13", [] { Form13 = new TForm13(Form1); }},
       {"Form10", [] { Form10 = new TForm10; }},
       {"Form11", [] { Form11 = new TForm11; }},
       {"Form9", [] { Form9 = new TForm9; }},

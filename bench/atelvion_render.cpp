@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/history/history.h"
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
@@ -35,7 +37,8 @@ const char* kUsage =
     "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
     "                       [--tint R,G,B] [--frame-file PNG]\n"
-    "                       [--paint-over] [--x2] [--max] [--brush-file FILE] INPUT OUTPUT\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
+    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
@@ -45,7 +48,10 @@ const char* kUsage =
     "  --x2           the \"X 2\" box of paintings 7 and 10\n"
     "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
     "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
-    "                 picture, painting 10's transparent PNG\n";
+    "                 picture, painting 10's transparent PNG\n"
+    "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
+    "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
+    "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n";
 
 struct Options {
   int effect = -1;
@@ -58,6 +64,10 @@ struct Options {
   int repeat = 1;
   bool paintOver = false, x2 = false, max = false, gaps = false;
   std::string brushFile;
+  // A retouch stroke: pressed at the first point, dragged to the second, released there.
+  std::optional<std::pair<TPoint, TPoint>> retouch;
+  int brushSize = 99, brushStrength = 100;
+  bool brushDoubled = false;
   std::string input, output;
   std::optional<TFrameSettings> frame;
   TColor frameFill = clBlack;
@@ -166,6 +176,20 @@ Options ParseArgs(int argc, char** argv) {
       o.max = true;
     } else if (a == "--brush-file") {
       o.brushFile = value("--brush-file");
+    } else if (a == "--retouch") {
+      auto parts = Split(value("--retouch"));
+      if (parts.size() != 2 && parts.size() != 4) throw UsageError("--retouch takes X,Y or X,Y,X2,Y2");
+      std::vector<int> v;
+      for (const std::string& p : parts) v.push_back(int(ParseInt(p, "a stroke coordinate", -100000, 100000)));
+      TPoint from{v[0], v[1]};
+      o.retouch = std::make_pair(from, parts.size() == 4 ? TPoint{v[2], v[3]} : from);
+    } else if (a == "--brush") {
+      auto parts = Split(value("--brush"));
+      if (parts.size() != 2 && parts.size() != 3) throw UsageError("--brush takes SIZE,STRENGTH or SIZE,STRENGTH,2");
+      o.brushSize = int(ParseInt(parts[0], "the brush size", 5, 199));
+      o.brushStrength = int(ParseInt(parts[1], "the brush strength", 5, 100));
+      if (parts.size() == 3 && parts[2] != "2") throw UsageError("the third --brush value can only be 2 (X 2)");
+      o.brushDoubled = parts.size() == 3;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -173,6 +197,7 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.effect < 0) throw UsageError("--effect N is required");
+  if (o.retouch && (o.preview || o.frame)) throw UsageError("--retouch goes with neither --preview nor --frame");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
   if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
   if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
@@ -239,33 +264,37 @@ void UseBrushFile(HeadlessHost& host, const Options& o) {
   }
 }
 
-// A host that notes the longest stretch without an event pump, as the windows would feel it.
-class GapHost : public HeadlessHost {
- public:
-  double LongestMs = 0;
-  int LongestAt = 0;  // the progress bar's position when the longest stretch ended
-  void Start() {
-    last_ = std::chrono::steady_clock::now();
-    LongestMs = 0;
+// One retouch stroke on the result as the main window paints it: the result is the history's
+// current result step, the stroke keeps its starting brush, and the release draws and blends
+// the effect and records the new step. [t0, t1] spans the release to the recorded step.
+TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
+              std::chrono::steady_clock::time_point& t1) {
+  THistory history;
+  history.SaveToHistory(kHistoryResult, host.Result, "");
+  host.RetouchMode = true;
+  host.BrushStrength = o.brushStrength;
+  const TBitmap tip = BuiltinPicture("TForm13/Image4.png", PixelFormat::pf24bit);
+  if (tip.Empty()) throw std::runtime_error("the built-in brush tip is missing");
+  TRetouchStroke stroke;
+  const auto [from, to] = *o.retouch;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, o.brushSize, o.brushDoubled));
+  StampAlong(stroke, host.Result, from, to);
+  t0 = std::chrono::steady_clock::now();
+  host.last = t0;
+  host.Busy = true;
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect);
+  if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
+    stroke.Cancel(host.Result);
+    host.Busy = false;
+    throw std::runtime_error(EffectNotAvailableMessage(o.effect));
   }
-  void Stop() { Note(); }
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    Note();
-  }
-
- private:
-  void Note() {
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
-    if (ms > LongestMs) {
-      LongestMs = ms;
-      LongestAt = Reporting ? BarPosition : -1;
-    }
-    last_ = now;
-  }
-  std::chrono::steady_clock::time_point last_;
-};
+  stroke.Finish();
+  host.Busy = false;
+  if (!history.SaveToHistory(kHistoryResult, host.Result, "", [] { Pump(); }))
+    throw std::runtime_error("the stroke's undo step could not be recorded");
+  t1 = std::chrono::steady_clock::now();
+  return end.Box;
+}
 
 int Render(const Options& o) {
   const EffectRunner* runner = FindEffectRunner(o.effect);
@@ -297,21 +326,27 @@ int Render(const Options& o) {
   std::vector<double> times;
   std::vector<std::uint64_t> hashes;
   TBitmap out;
+  TRect box;
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
-    auto t0 = std::chrono::steady_clock::now();
-    host.Start();
-    if (o.preview) {
-      RunPreviewCase();
+    std::chrono::steady_clock::time_point t0, t1;
+    if (o.retouch) {
+      box = Retouch(host, o, t0, t1);
     } else {
-      runner->method();
-      host.Busy = false;
-      // The frame step as "Draw !" ends with it; without --frame it only brings the result to
-      // the source's size.
-      if (o.frame) FrameStep(input.Width(), input.Height());
+      t0 = std::chrono::steady_clock::now();
+      host.last = t0;
+      if (o.preview) {
+        RunPreviewCase();
+      } else {
+        runner->method();
+        host.Busy = false;
+        // The frame step as "Draw !" ends with it; without --frame it only brings the result to
+        // the source's size.
+        if (o.frame) FrameStep(input.Width(), input.Height());
+      }
+      t1 = std::chrono::steady_clock::now();
     }
-    host.Stop();
-    auto t1 = std::chrono::steady_clock::now();
+    host.Note();
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -326,9 +361,13 @@ int Render(const Options& o) {
               hashes.front());
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
+  if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
   std::printf("\n");
-  if (o.gaps)
-    std::printf("longest gap between pumps: %.0f ms (ending at %d %% of the progress)\n", host.LongestMs, host.LongestAt);
+  if (o.gaps) {
+    std::printf("longest gap between pumps: %.0f ms", host.longest);
+    if (host.longestAt >= 0) std::printf(" (ending at %d %% of the progress)", host.longestAt);
+    std::printf("\n");
+  }
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

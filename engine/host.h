@@ -71,6 +71,8 @@ class EngineHost {
   virtual bool PreviewVisible() = 0;
   // The parameters window is shown again (emergence after its rejection limit).
   virtual void ShowParametersWindow() = 0;
+  // The retouch brush's strength, 5..100, read at every stamp.
+  virtual int RetouchStrength() = 0;
   // The frames window's settings and the user's transparent frame (32-bit, may be empty).
   virtual TFrameSettings FrameSettings() = 0;
   virtual const TBitmap& CustomFrame() = 0;

@@ -301,8 +301,8 @@ void WriteTarget(const TextTarget& t, QObject* control, const QString& text) {
       } else if (auto* l = qobject_cast<QListWidget*>(control)) {
         if (QListWidgetItem* item = l->item(t.n)) item->setText(text);
       } else if (auto* g = qobject_cast<QTableWidget*>(control)) {
-        if (!g->item(0, t.n)) g->setItem(0, t.n, new QTableWidgetItem);
-        g->item(0, t.n)->setText(text);
+        // A grid's row 0 is its fixed header row, shown as the column headers.
+        g->setHorizontalHeaderItem(t.n, new QTableWidgetItem(text));
       }
       break;
     case K::Text:
@@ -421,4 +421,5 @@ void ApplyLanguageTexts(const TextList& list) {
   if (Form3) Form3->ShowLinks(language == "French");
   if (Form6) Form6->ShowPrinterName();
   if (Form4) Form4->ApplyLanguage();
+  if (Form14) Form14->ApplyLanguage();
 }

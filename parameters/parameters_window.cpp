@@ -23,6 +23,7 @@
 #include "localisation/language_texts.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
 #include "platform/qt/guard.h"
 #include "tools/batch_window.h"
@@ -133,6 +134,7 @@ TForm4::TForm4(QWidget* parent)
     Timer2.SetInterval(0);
     ClosePending = false;
     hide();
+    if (Form14 && Form14->isVisible()) Form14->close();
   });
 
   // Start state: item 1 chosen, every effect at its factory values, first texture strength.
@@ -318,7 +320,18 @@ void TForm4::BuildControls() {
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   SpeedButton1->installEventFilter(this);
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
+  // A left click paints on a new canvas (painting 4); the click follows the button's release.
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    AppHost::Instance().NewPainting = true;
+    SpeedButton1Click(true);
+  });
+
+  Button4 = new QPushButton(T(203), this);
+  Button4->setObjectName("Button4");
+  Button4->setGeometry(40, 24 + 482, 122, 26);
+  Button4->setFocusPolicy(Qt::NoFocus);
+  Button4->setCursor(Qt::PointingHandCursor);
+  connect(Button4, &QPushButton::clicked, this, [this] { Guarded("retouch brush", [this] { Button4Click(); }); });
 
   Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
   Label3->setObjectName("Label3");
@@ -431,11 +444,7 @@ void TForm4::Image10Click() {
   // "Drawing parameters..." (which also restores a shrunk window), then the script window
   // beside this one, on top without taking the keyboard.
   Form1->Sketchit1Click();
-  if (Form14) {
-    Form14->setAttribute(Qt::WA_ShowWithoutActivating);
-    Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Form14->show();
-  }
+  if (Form14) Form14->ShowOnTop();
 }
 
 bool TForm4::MergeUnavailable() const {
@@ -687,6 +696,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       auto* m = static_cast<QMouseEvent*>(event);
       // Another button than the left one draws at once and paints over the previous result.
       if (watched == SpeedButton1 && m->button() != Qt::LeftButton) {
+        AppHost::Instance().NewPainting = false;
         SpeedButton1Click(false);
         return true;
       }
@@ -783,25 +793,30 @@ void TForm4::closeEvent(QCloseEvent* e) {
     return;
   }
   if (h.PreviewBusy) h.AbortRender = true;
+  // The script window belongs to this one: it goes when this one is closed.
+  if (Form14 && Form14->isVisible()) Form14->close();
   e->accept();
 }
 
 void TForm4::moveEvent(QMoveEvent*) {
-  // The script window sticks to the left edge of this one while the user drags it.
-  if (Form14 && Form14->isVisible() && isActiveWindow()) Form14->move(x() - Form14->width(), y());
+  // The script window sticks to the left edge of this one while the user drags it; the script
+  // window's own move places this one only while that one is active, so the two never chase.
+  if (Form14 && Form14->isVisible() && isActiveWindow()) {
+    const QPoint at(x() - Form14->frameGeometry().width(), y());
+    if (Form14->pos() != at) Form14->move(at);
+  }
 }
 
-void TForm4::SpeedButton1Click(bool newPainting) {
+void TForm4::SpeedButton1Click(bool focusMain) {
   if (Form2 && Form2->isVisible()) {
     close();
     return;
   }
   AppHost& h = AppHost::Instance();
-  h.NewPainting = newPainting;
   h.AbortRender = true;
   if (Form1) Form1->RequestRender(400);
   hide();
-  if (Form1 && newPainting) Form1->activateWindow();
+  if (Form1 && focusMain) Form1->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

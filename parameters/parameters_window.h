@@ -167,6 +167,8 @@ class TForm4 : public QWidget {
   void DrawUnprocessedCrop();
   // Which sliders and extra controls the effect shows.
   void ApplySliderVisibility(int effect);
+  // Whether the effect shows the slider of P`k`.
+  static bool SliderShown(int effect, int k);
 
   // --- Custom brushes ---
   // "Load custom brush" of paintings 4 and 10: the custom brushes window for painting 4, a
@@ -184,7 +186,11 @@ class TForm4 : public QWidget {
   TTimer Timer2{"delayed close"};
   bool ClosePending = false;
   bool FirstActivation = true;
-  void SpeedButton1Click(bool newPainting = true);
+  // "Draw!": requests the render of the current effect and hides the window (in batch mode it
+  // only closes the window). It leaves NewPainting as the caller set it (the button's mouse
+  // handlers, a script row after a "don't erase background" row); `focusMain` gives the
+  // keyboard to the main window.
+  void SpeedButton1Click(bool focusMain = true);
   // Shrinking to an 80 x 80 translucent thumbnail near the main window's top-left corner, and
   // back when the pointer enters the thumbnail. Shrunk stays set after a restore (the main
   // window's "Drawing parameters..." clears it).
@@ -223,6 +229,14 @@ class TForm4 : public QWidget {
   void Button3Click();  // the text window
   void UpDown1Click(int position);
   void SetTextureCaption();
+
+  // --- Retouch brush ---
+  QPushButton* Button4 = nullptr;  // "Manual brush": retouch mode on and off
+  void Button4Click();
+  // Builds the retouch cursor for the brush window's size and "X 2" at the main window's zoom;
+  // the main window shows it over the result pane in retouch mode.
+  void CreateCursor();
+  TBitmap RetouchCursor;  // 32-bit, transparent around the rings
 
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;

@@ -190,13 +190,14 @@ void TForm11::Proceed() {
 
 bool TForm11::eventFilter(QObject* watched, QEvent* e) {
   if (watched == Image1) {
-    auto* m = static_cast<QMouseEvent*>(e);
+    // Read as a mouse event only once its type says it is one.
+    auto m = [e] { return static_cast<QMouseEvent*>(e); };
     switch (e->type()) {
       case QEvent::MouseButtonPress:
-        Image1MouseDown(int(m->position().x()), int(m->position().y()));
+        Image1MouseDown(int(m()->position().x()), int(m()->position().y()));
         return true;
       case QEvent::MouseMove:
-        Image1MouseMove(int(m->position().x()), int(m->position().y()));
+        Image1MouseMove(int(m()->position().x()), int(m()->position().y()));
         return true;
       case QEvent::MouseButtonRelease:
         Image1MouseUp();

@@ -2,9 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
+#include "engine/effects/abstract.h"
+#include "engine/effects/cartoon_1.h"
+#include "engine/effects/cartoon_2.h"
+#include "engine/effects/emergence.h"
+#include "engine/effects/painting_1.h"
+#include "engine/effects/painting_2.h"
+#include "engine/effects/painting_8.h"
+#include "engine/effects/painting_9.h"
+#include "engine/effects/pen_and_ink.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/effects/pencil_sketch_5.h"
+#include "engine/effects/photo_effects.h"
+#include "engine/effects/pixelation_and_coloured_dots.h"
+#include "engine/effects/region_growing.h"
+#include "engine/text_list.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
@@ -12,8 +28,14 @@
 #include "platform/graphics/memory.h"
 
 namespace {
+struct RunnerRow {
+  int effect;
+  MethodEnd (*method)();
+  void (*preview)(TBitmap& crop, TBitmap& p);
+};
+
 // One row per effect whose engine is built, in effect-index order.
-const EffectRunner kRunners[] = {
+const RunnerRow kRunners[] = {
     {0, ProcessPencilSketch, PreviewPencilSketch},
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
@@ -46,7 +68,55 @@ const EffectRunner kRunners[] = {
     {29, ProcessAbstract, PreviewAbstract},
 };
 
-std::span<const EffectRunner> Runners() { return kRunners; }
+constexpr bool kFinish = true, kAsDrawn = false;
+using P = TBitmap&;
+int Pk(int k) { return Host().Param(k); }
+
+// The retouch brush's case of each effect, in effect-index order (see PatchCase). The patch
+// renders read the sliders as the full renders do, unless a row passes them.
+const PatchCase kPatchCases[] = {
+    {0, PatchPencilSketch, kAsDrawn},
+    {1, [](P s, P d) { RenderPencilSketch2(s, d); }, kAsDrawn},
+    {2, [](P s, P d) { RenderPencilSketch3(s, d); }, kAsDrawn},
+    {3, RenderPenAndInk1Retouch, kAsDrawn},
+    {4, [](P s, P d) { RenderPainting(s, d); }, kFinish},
+    {5, [](P s, P d) { RenderPainting2(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {6, PatchPainting3, kAsDrawn},
+    {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
+    {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
+    {10, [](P s, P d) { RenderColouredSquares(s, d); }, kFinish},
+    {11, [](P s, P d) { RenderColouredCircles(s, d); }, kFinish},
+    {12, RenderVivify, kFinish},
+    {13, [](P s, P d) { BlendWithSource(s, d); }, kFinish},
+    {14, [](P, P) {}, kFinish},
+    {17, [](P s, P d) { RenderCartoonify(s, d); }, kFinish},
+    {18, RenderColourInk, kFinish},
+    {19, RenderSepia, kFinish},
+    {20, RenderExpressivePainting, kFinish},
+    {21, PatchPenandInkSketch2, kFinish},
+    {22, RenderRandomPolygons, kFinish},
+    {23, PatchNewPencilSketch, kAsDrawn},
+    {24, [](P s, P d) { RenderPencilSketch5(s, d); }, kAsDrawn},
+    {25, RenderShadedTriangles, kFinish},
+    {26, PatchHalfToneLines, kAsDrawn},
+    {27, [](P s, P d) { RenderPainting9(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {29, [](P s, P d) { RenderAbstract(s, d, Pk(0), Pk(1)); }, kFinish},
+};
+
+const PatchCase* PatchCaseOf(int effect) {
+  for (const PatchCase& c : kPatchCases)
+    if (c.effect == effect) return &c;
+  return nullptr;
+}
+
+const std::vector<EffectRunner>& Runners() {
+  static const std::vector<EffectRunner> runners = [] {
+    std::vector<EffectRunner> all;
+    for (const RunnerRow& r : kRunners) all.push_back({r.effect, r.method, r.preview, PatchCaseOf(r.effect)});
+    return all;
+  }();
+  return runners;
+}
 }  // namespace
 
 std::span<const EffectRunner> EffectRunners() { return Runners(); }
@@ -55,6 +125,21 @@ const EffectRunner* FindEffectRunner(int effect) {
   for (const EffectRunner& r : Runners())
     if (r.effect == effect) return &r;
   return nullptr;
+}
+
+const PatchCase* FindPatchCase(int effect) {
+  const EffectRunner* runner = FindEffectRunner(effect);
+  return runner ? runner->patch : nullptr;
+}
+
+void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst) {
+  c.draw(src, dst);
+  if (c.finish) FinishEffect(dst, dst);
+}
+
+std::string EffectNotAvailableMessage(int effect) {
+  return "\"" + EffectName(effect, [](int id) { return EnglishText().Text(id); }) +
+         "\" is not available in this version yet. Please choose another effect.";
 }
 
 TBitmap WorkingCopy(const TBitmap& picture) {

@@ -33,5 +33,10 @@ TBitmap PaintWorkingStrip();
 TBitmap PaintVeil();
 // The parameters window's script icon, 28 x 28, 32-bit: normal, and highlighted under the mouse.
 TBitmap PaintScriptIcon(bool highlighted);
+// The retouch brush window: the soft round tip (200 x 200, 24-bit, black in the middle, white
+// from the circle touching the edges outward) and the size and strength icons (24 x 24, 32-bit).
+TBitmap PaintRetouchTip();
+TBitmap PaintRetouchSizeIcon();
+TBitmap PaintRetouchStrengthIcon();
 // The source modification window's vibrancy button: 32 x 32, 32-bit.
 TBitmap PaintVibranceIcon();
