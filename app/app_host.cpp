@@ -9,6 +9,7 @@
 #include "app/loader_window.h"
 #include "engine/store/repository.h"
 #include "engine/text.h"
+#include "parameters/custom_brushes_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/qt/dialogs.h"
@@ -75,6 +76,12 @@ void AppHost::ShowParametersWindow() {
   if (Form4) Form4->show();
 }
 
+bool AppHost::CustomBrushesLoaded() { return Form4 && Form4->CustomBrushesLoaded; }
+
+const std::vector<TBitmap>& AppHost::CustomBrushes() {
+  static const std::vector<TBitmap> none;
+  return CustBrushForm ? CustBrushForm->CustomBrushes : none;
+}
 int AppHost::RetouchStrength() { return Form13 ? Form13->TrackBar2->value() : 100; }
 
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }

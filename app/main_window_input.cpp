@@ -20,6 +20,7 @@
 #include "app/app_host.h"
 #include "app/download.h"
 #include "engine/contract.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/jpeg_density.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
@@ -144,6 +145,8 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()
     return false;
   }
   if (beforeChange) beforeChange();
+  // The strokes of the painting made from the old picture no longer apply.
+  ClearStrokeRecords();
   f.OpenDialogFileName = QString::fromStdString(fileName);
   CloseIfVisible(Form9);
   PutPictures(f, std::move(picture));
@@ -264,6 +267,7 @@ void TForm1::Openpicture1Click() {
       picture = TBitmap();
     }
     if (!picture.Empty()) {
+      ClearStrokeRecords();
       Host().SourceDpi = dpi;
       NewImage = true;
       PutPictures(*this, std::move(picture));

@@ -18,7 +18,10 @@
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
+#include "engine/store/repository.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
@@ -34,12 +37,18 @@ const char* kUsage =
     "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
     "                       [--tint R,G,B] [--frame-file PNG]\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
     "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
     "  realistic (1..12) or coloured (1..5) frame (1), GAP the triptych's panel distance\n"
     "  0..500 (75).\n"
+    "  --paint-over   painting 4 paints over the result (INPUT, or --result) instead of a new canvas\n"
+    "  --x2           the \"X 2\" box of paintings 7 and 10\n"
+    "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
+    "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
+    "                 picture, painting 10's transparent PNG\n"
     "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
     "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
     "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n";
@@ -53,7 +62,8 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
-  bool gaps = false;
+  bool paintOver = false, x2 = false, max = false, gaps = false;
+  std::string brushFile;
   // A retouch stroke: pressed at the first point, dragged to the second, released there.
   std::optional<std::pair<TPoint, TPoint>> retouch;
   int brushSize = 99, brushStrength = 100;
@@ -158,6 +168,14 @@ Options ParseArgs(int argc, char** argv) {
       o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
+    } else if (a == "--paint-over") {
+      o.paintOver = true;
+    } else if (a == "--x2") {
+      o.x2 = true;
+    } else if (a == "--max") {
+      o.max = true;
+    } else if (a == "--brush-file") {
+      o.brushFile = value("--brush-file");
     } else if (a == "--retouch") {
       auto parts = Split(value("--retouch"));
       if (parts.size() != 2 && parts.size() != 4) throw UsageError("--retouch takes X,Y or X,Y,X2,Y2");
@@ -200,17 +218,21 @@ int List() {
 void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, const TBitmap& result) {
   host.Source = input;
   host.Result = result;
+  // Opening the picture forgets the strokes of an earlier painting.
+  ClearStrokeRecords();
   // Opening a picture computes its mean colour, which some effects use as reference levels.
   ComputeMeanColour(host.Source);
   host.Effect = o.effect;
   host.Params = o.params ? *o.params : Defaults[o.effect];
   host.MaxLabels = {};
+  host.MaxLabels[2] = o.max;
+  host.Double15 = host.Double28 = o.x2;
   host.Soften = o.soften;
   host.Texture = o.texture.has_value();
   host.TextureStrengthItem = o.texture ? o.texture->second : 0;
   host.AbortRender = false;
   host.BatchCancelled = false;
-  host.NewPainting = true;
+  host.NewPainting = !o.paintOver;
   host.Busy = false;
   host.Frame = o.frame.value_or(TFrameSettings{});
   host.FrameFill = o.frameFill;
@@ -224,6 +246,22 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
     host.ParametersVisible = false;
   }
   RandSeed = o.seed;
+}
+
+// The user's brush as the parameters window would have loaded it for the effect.
+void UseBrushFile(HeadlessHost& host, const Options& o) {
+  TRepository& store = host.Repository();
+  if (o.effect == 7) {
+    host.Painting4Brushes = {MakeCustomBrush(ReadImageFile32(o.brushFile))};
+    host.Painting4Custom = true;
+  } else if (o.effect == 15 || o.effect == 20) {
+    store.LoadCustomBrush(o.brushFile);
+    host.CustomBrush = true;
+  } else if (o.effect == 28) {
+    store.LoadPaintBrush3D(o.brushFile);
+  } else {
+    throw UsageError("--brush-file serves paintings 4, 7, 8 and 10 (effects 7, 15, 20, 28)");
+  }
 }
 
 // One retouch stroke on the result as the main window paints it: the result is the history's
@@ -265,13 +303,14 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
   GapHost host;
+  // Pumps at most every 25 ms, as the window does.
   host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
   if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
+  if (!o.brushFile.empty()) UseBrushFile(host, o);
   TBitmap input = ReadImageFile(o.input);
   if (!o.frameFile.empty()) {
     // The custom frame: a PNG picture, its alpha kept.
@@ -307,7 +346,7 @@ int Render(const Options& o) {
       }
       t1 = std::chrono::steady_clock::now();
     }
-    host.longest = std::max(host.longest, std::chrono::duration<double, std::milli>(t1 - host.last).count());
+    host.Note();
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -320,9 +359,15 @@ int Render(const Options& o) {
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
   std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(), median,
               hashes.front());
+  // Painting 4's stroke records after the last run.
+  if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
   if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
   std::printf("\n");
-  if (o.gaps) std::printf("longest gap between pumps: %.0f ms\n", host.longest);
+  if (o.gaps) {
+    std::printf("longest gap between pumps: %.0f ms", host.longest);
+    if (host.longestAt >= 0) std::printf(" (ending at %d %% of the progress)", host.longestAt);
+    std::printf("\n");
+  }
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

@@ -214,10 +214,12 @@ void TForm4::BuildControls() {
   Image4->hide();
 
   CheckBox6 = new QCheckBox("X 2", this);
+  CheckBox6->setObjectName("CheckBox6");
   CheckBox6->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox6->hide();
   connect(CheckBox6, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
   CheckBox8 = new QCheckBox("X 2", this);
+  CheckBox8->setObjectName("CheckBox8");
   CheckBox8->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox8->hide();
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
@@ -235,6 +237,12 @@ void TForm4::BuildControls() {
   Button7 = brushButton("Button7", T(177), 120, 38);
   spSkinButton1 = brushButton("spSkinButton1", T(176), 60, 54);
   spSkinButton2 = brushButton("spSkinButton2", T(177), 120, 38);
+  connect(Button6, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Button6Click(); }); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Guarded("Reset brush", [this] { Button7Click(); }); });
+  connect(spSkinButton1, &QPushButton::clicked, this,
+          [this] { Guarded("Load custom brush", [this] { spSkinButton1Click(); }); });
+  connect(spSkinButton2, &QPushButton::clicked, this,
+          [this] { Guarded("Reset brush", [this] { spSkinButton2Click(); }); });
 
   // Preview and its zoom.
   Image2 = new TPreviewImage(this);
@@ -336,8 +344,10 @@ void TForm4::BuildControls() {
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
+  Go_Button->setObjectName("Go_Button");
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
+  connect(Go_Button, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Go_ButtonClick(); }); });
 
   // The window style's arrow beside the effect box, and its inner shadow over the preview.
   for (int style = 1; style <= 3; ++style) {
@@ -606,6 +616,11 @@ bool TForm4::FormKeyDown(int key) {
       return true;
     case Qt::Key_Escape:
       if (ListBox1->isVisible()) CloseList();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Taken here only, so that the focused Go_Button does not load a second time.
+      if (!h.Busy) Button6Click();
       return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -170,6 +170,18 @@ class TForm4 : public QWidget {
   // Whether the effect shows the slider of P`k`.
   static bool SliderShown(int effect, int k);
 
+  // --- Custom brushes ---
+  // "Load custom brush" of paintings 4 and 10: the custom brushes window for painting 4, a
+  // transparent PNG file for painting 10's brush otherwise (also by Enter and Go_Button).
+  void Button6Click();
+  // "Reset brush" of paintings 4 and 10: painting 4 back to its standard brushes (the list is
+  // kept for the parameter files), painting 10 back to its built-in brush.
+  void Button7Click();
+  // "Load custom brush" and "Reset brush" of paintings 7 and 8.
+  void spSkinButton1Click();
+  void spSkinButton2Click();
+  void Go_ButtonClick() { Button6Click(); }
+
   // --- Window behaviour ---
   TTimer Timer2{"delayed close"};
   bool ClosePending = false;
@@ -228,11 +240,10 @@ class TForm4 : public QWidget {
 
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;
+  // Painting 4 paints with the custom brushes window's brushes.
   bool CustomBrushesLoaded = false;
   // Hidden option: paintings 7 and 8 paint with the user's brush (set by loading one for them).
   bool CheckBox5 = false;
-  std::vector<std::string> CustomBrushFiles;  // the brush window's list of brush pictures
-  std::vector<TBitmap> CustomBrushes;         // 32-bit, 512 x 256
   void Resetparameters1Click();
   void Saveparameters1Click();
   void Loadparameters1Click();

@@ -35,6 +35,10 @@ void PreviewPainting3(TBitmap& crop, TBitmap& p);
 // Its retouch case: the median and the sharpening on a work copy, then the patches drawn into
 // the result patch, as the preview does them.
 void PatchPainting3(TBitmap& src, TBitmap& dst);
+// 7 "Painting 4 (brushstrokes)": brush strokes found on a small model, stamped at full size and
+// recorded for the high-resolution replay and the SVG export.
+MethodEnd ProcessPainting4();
+void PreviewPainting4(TBitmap& crop, TBitmap& p);
 // 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
 // with the watercolour paper for 8 and the impasto paper otherwise.
 MethodEnd ProcessRegionGrowing();
@@ -52,6 +56,13 @@ void PreviewVivify(TBitmap& crop, TBitmap& p);
 // the result.
 MethodEnd ProcessAlphaBlend();
 void PreviewAlphaBlend(TBitmap& crop, TBitmap& p);
+// 15 "Painting 7 (brushstrokes)": brush pictures stamped at random, kept where they bring the
+// painting closer to the photo, larger first.
+MethodEnd ProcessRandomStrokes();
+void PreviewRandomStrokes(TBitmap& crop, TBitmap& p);
+// 16 "Oil pastel sketch (color)": the same painter with a pencil stroke.
+MethodEnd ProcessPencilStrokes();
+void PreviewPencilStrokes(TBitmap& crop, TBitmap& p);
 // 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
 MethodEnd ProcessCartoonify();
 void PreviewCartoonify(TBitmap& crop, TBitmap& p);
@@ -92,6 +103,9 @@ void PatchHalfToneLines(TBitmap& src, TBitmap& dst);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);
+// 28 "Painting 10 (brushstrokes)": bristle-brush strokes along the edges, broad ones first.
+MethodEnd ProcessPainting10();
+void PreviewPainting10(TBitmap& crop, TBitmap& p);
 // 29 "Abstract": averaged layers of random squares and circles in the source's colours.
 MethodEnd ProcessAbstract();
 void PreviewAbstract(TBitmap& crop, TBitmap& p);

@@ -43,6 +43,7 @@ const RunnerRow kRunners[] = {
     {4, ProcessPainting, PreviewPainting},
     {5, ProcessPainting2, PreviewPainting2},
     {6, ProcessPainting3, PreviewPainting3},
+    {7, ProcessPainting4, PreviewPainting4},
     {8, ProcessRegionGrowing, PreviewRegionGrowing},
     {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {10, ProcessColouredSquares, PreviewColouredSquares},
@@ -50,6 +51,8 @@ const RunnerRow kRunners[] = {
     {12, ProcessVivify, PreviewVivify},
     {13, ProcessAlphaBlend, PreviewAlphaBlend},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {15, ProcessRandomStrokes, PreviewRandomStrokes},
+    {16, ProcessPencilStrokes, PreviewPencilStrokes},
     {17, ProcessCartoonify, PreviewCartoonify},
     {18, ProcessColourInk, PreviewColourInk},
     {19, ProcessSepia, PreviewSepia},
@@ -61,6 +64,7 @@ const RunnerRow kRunners[] = {
     {25, ProcessShadedTriangles, PreviewShadedTriangles},
     {26, ProcessHalfToneLines, PreviewHalfToneLines},
     {27, ProcessPainting9, PreviewPainting9},
+    {28, ProcessPainting10, PreviewPainting10},
     {29, ProcessAbstract, PreviewAbstract},
 };
 
@@ -151,6 +155,17 @@ void BeginOnSourceCopy() {
   h.ZoomTo100();
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
+void ShowSourceInResult() {
+  EngineHost& h = Host();
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.ResultWidth = h.SourcePicture().Width();
+  h.ResultHeight = h.SourcePicture().Height();
+  h.CenterImages();
+  h.RefreshResult();
   Pump();  // after a copy of a whole picture
 }
 

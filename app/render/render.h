@@ -57,6 +57,11 @@ TBitmap WorkingCopy(const TBitmap& picture);
 // showing a copy of the source while the engine draws, both panes centred.
 void BeginOnSourceCopy();
 
+// The start of the methods whose engine paints over the source's copy in the result pane at its
+// size: zoom 100 %, the result a copy of the source with its size recorded, centred and shown.
+// Busy is left to the caller (some engines set it themselves).
+void ShowSourceInResult();
+
 // The main window's method for an effect whose engine changes a copy of the source and
 // finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,
 // the engine from a copy of the source into a new picture, which becomes the result as it is.
