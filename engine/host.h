@@ -135,3 +135,5 @@ class EngineHost {
 // The program's host; engines reach the windows only through it.
 EngineHost& Host();
 void SetHost(EngineHost* host);
+// The host installed now, or null (for code that installs one of its own for a while).
+EngineHost* InstalledHost();
