@@ -14,6 +14,13 @@ std::vector<int> ThumbnailEffects() {
   return effects;
 }
 
+int ThumbnailOfItem(int item) {
+  if (item < 0 || item >= kEffectListItems || IsHeaderItem(item)) return -1;
+  int tile = 0;
+  for (int i = 0; i < item; ++i) tile += IsHeaderItem(i) ? 0 : 1;
+  return tile;
+}
+
 TBitmap RenderThumbnail(int effect, const TBitmap& start, const TBitmap& drawing) {
   EngineHost* previous = InstalledHost();
   HeadlessHost host;

@@ -18,6 +18,10 @@ inline constexpr const char* kThumbnailCommand =
 // The effects of the strip's tiles in order: the effect-list items without the headers.
 std::vector<int> ThumbnailEffects();
 
+// The tile of effect-list item `item`: its place among the items that are not headers (-1 for
+// a header or an item out of range).
+int ThumbnailOfItem(int item);
+
 // Where the sample is cut from the start picture (the tree, the house, the lake and the meadow).
 inline constexpr TPoint kThumbnailOrigin{180, 280};
 

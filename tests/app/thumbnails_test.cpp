@@ -40,6 +40,11 @@ TEST(Thumbnails, TilesFollowTheListWithoutItsHeaders) {
   EXPECT_EQ(effects[16], 27);      // item 19, painting 9
   EXPECT_EQ(effects.back(), 14);   // item 35, frame, texture and text only
   EXPECT_TRUE(ThumbnailTile(Strip(), 30).Empty());
+  // Item 1 is the first tile, item 35 the last; headers have none.
+  const struct {
+    int item, tile;
+  } items[] = {{1, 0}, {6, 5}, {7, -1}, {8, 6}, {17, 14}, {21, -1}, {35, 29}, {36, -1}, {-1, -1}};
+  for (const auto& c : items) EXPECT_EQ(ThumbnailOfItem(c.item), c.tile) << c.item;
 }
 
 }  // namespace
