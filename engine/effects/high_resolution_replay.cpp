@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ using Clock = std::chrono::steady_clock;
 // thousands of strokes a second at the start, and repainting a picture of up to 20000 pixels
 // a side for each would cost more than the strokes.
 constexpr auto kShowInterval = std::chrono::milliseconds(100);
+
+// The whole picture in one colour, with events pumped between rows (the caller's own picture).
+void FillPumping(TBitmap& picture, TColor colour) {
+  if (picture.Empty()) return;
+  const std::uint8_t bgr[3] = {std::uint8_t(GetBValue(colour)), std::uint8_t(GetGValue(colour)),
+                              std::uint8_t(GetRValue(colour))};
+  std::uint8_t* first = picture.ScanLine(0);
+  for (int x = 0; x < picture.Width(); ++x) std::memcpy(first + 3 * std::size_t(x), bgr, 3);
+  const std::size_t bytes = std::size_t(picture.Width()) * 3;
+  for (int y = 1; y < picture.Height(); ++y) {
+    PumpAtRow(y);
+    std::memcpy(picture.ScanLine(y), picture.ScanLine(0), bytes);
+  }
+}
 
 std::size_t PictureBytes(std::int64_t w, std::int64_t h) {
   const std::int64_t stride = (w * 3 + 3) / 4 * 4;
@@ -67,18 +82,23 @@ int Replay::Brush(const TAngledRect& s) const {
 void Replay::Stamp(const TAngledRect& s, double m, int brush, TBitmap& target) const {
   const int R = GetRValue(TColor(s.Color)), G = GetGValue(TColor(s.Color)), B = GetBValue(TColor(s.Color));
   const double x = s.X * m, y = s.Y * m, w = s.Width * m, l = s.Length * m;
+  // The largest strokes take long at ten times the size: the stamp pumps as it goes. Nothing
+  // replaces the target meanwhile (the replay holds Busy; the half-size canvas is its own).
   if (custom_)
-    StampCustomBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush);
+    StampCustomBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
   else
-    StampStandardBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush);
+    StampStandardBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
 }
 
 void Replay::Enlarge() {
-  TBitmap big(fullW_, fullH_);
+  // Every pixel is written below: the canvas of up to 1.2 GB is not made white first.
+  TBitmap big = TBitmap::Unfilled(fullW_, fullH_);
   if (half_.Empty())
-    big.Fill(h_.BackgroundColour());
+    FillPumping(big, h_.BackgroundColour());
   else
     ResizeBilinear15(half_, big, true);
+  // Giving a quarter of a gigabyte back to the system takes a while of its own.
+  PumpNow();
   half_ = TBitmap();
   PumpNow();
   previous_ = std::move(h_.ResultPicture());
@@ -139,8 +159,8 @@ ReplayEnd Replay::Run() {
     // Both canvases live at once while the half one is enlarged.
     CheckAllocation(PictureBytes(fullW_, fullH_) + PictureBytes(fullW_ / 2, fullH_ / 2));
     ShowProgress(0, a, 1, 1);
-    half_ = TBitmap(fullW_ / 2, fullH_ / 2);
-    half_.Fill(h_.BackgroundColour());
+    half_ = TBitmap::Unfilled(fullW_ / 2, fullH_ / 2);
+    FillPumping(half_, h_.BackgroundColour());
 
     const int firstTenth = a / 10;
     Clock::time_point shown{};

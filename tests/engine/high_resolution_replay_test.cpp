@@ -146,12 +146,13 @@ TEST_F(ReplayTest, OnlyBrushesThatDoNotFitAreDrawn) {
 
 TEST_F(ReplayTest, AStopKeepsTheCanvasAsFarAsItGot) {
   const std::vector<TAngledRect> list = HandMade(30);  // the first 3 at half size
+  // Each stroke pumps before its stamp, inside it and after it; the enlargement twice.
   const struct {
     int pump;
     int stamped;
   } cases[] = {
-      {2, 1},  // each stroke pumps twice: the stop after the first stroke, on the half-size canvas
-      {9, 4},  // in the enlargement before the fourth stroke, which is stamped before the poll
+      {3, 1},   // after the first stroke, on the half-size canvas
+      {12, 4},  // in the enlargement before the fourth stroke, which is stamped before the poll
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pump);
@@ -173,7 +174,7 @@ TEST_F(ReplayTest, AStopKeepsTheCanvasAsFarAsItGot) {
 TEST_F(ReplayTest, AFailurePutsTheEarlierResultBack) {
   const TBitmap before = host.Result;
   Record(HandMade(30));
-  for (int pump : {2, 11}) {  // before and after the enlargement
+  for (int pump : {2, 16}) {  // inside the first stamp, and the fifth (after the enlargement)
     SCOPED_TRACE(pump);
     host.Busy = true;
     host.Pumps = 0;
