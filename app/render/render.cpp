@@ -11,7 +11,10 @@
 #include "engine/effects/cartoon_2.h"
 #include "engine/effects/emergence.h"
 #include "engine/effects/painting_1.h"
+#include "engine/effects/painting_10.h"
 #include "engine/effects/painting_2.h"
+#include "engine/effects/painting_4.h"
+#include "engine/effects/painting_7_and_oil_pastel.h"
 #include "engine/effects/painting_8.h"
 #include "engine/effects/painting_9.h"
 #include "engine/effects/pen_and_ink.h"
@@ -82,6 +85,7 @@ const PatchCase kPatchCases[] = {
     {4, [](P s, P d) { RenderPainting(s, d); }, kFinish},
     {5, [](P s, P d) { RenderPainting2(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
     {6, PatchPainting3, kAsDrawn},
+    {7, [](P s, P d) { RenderPainting4(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), 1, true); }, kFinish},
     {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
     {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
     {10, [](P s, P d) { RenderColouredSquares(s, d); }, kFinish},
@@ -89,6 +93,8 @@ const PatchCase kPatchCases[] = {
     {12, RenderVivify, kFinish},
     {13, [](P s, P d) { BlendWithSource(s, d); }, kFinish},
     {14, [](P, P) {}, kFinish},
+    {15, [](P s, P d) { RenderRandomStrokes(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {16, [](P s, P d) { RenderPencilStrokes(s, d); }, kFinish},
     {17, [](P s, P d) { RenderCartoonify(s, d); }, kFinish},
     {18, RenderColourInk, kFinish},
     {19, RenderSepia, kFinish},
@@ -100,6 +106,7 @@ const PatchCase kPatchCases[] = {
     {25, RenderShadedTriangles, kFinish},
     {26, PatchHalfToneLines, kAsDrawn},
     {27, [](P s, P d) { RenderPainting9(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {28, [](P s, P d) { RenderPainting10(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), true); }, kFinish},
     {29, [](P s, P d) { RenderAbstract(s, d, Pk(0), Pk(1)); }, kFinish},
 };
 

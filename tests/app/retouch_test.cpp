@@ -3,6 +3,8 @@
 // cursor's picture.
 #include <gtest/gtest.h>
 
+#include "engine/engine_state.h"
+
 #include <functional>
 #include <random>
 
@@ -171,6 +173,31 @@ TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
     EXPECT_EQ(d, c.byHand(src));
   }
   host.UsePlgBltRotation = false;
+}
+
+// The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded
+// ones the same patch twice.
+TEST_F(RetouchStrokeTest, BrushPaintingsPaintTheirPatch) {
+  InitEngineState();
+  const TBitmap src = Gradient(48, 36);
+  for (int effect : {7, 15, 16, 28}) {
+    SCOPED_TRACE(effect);
+    host.Effect = effect;
+    host.Params = Defaults[effect];
+    const PatchCase* patch = FindPatchCase(effect);
+    ASSERT_NE(patch, nullptr);
+    TBitmap outs[2];
+    for (TBitmap& out : outs) {
+      TBitmap s = src, d = src;
+      RandSeed = 11;
+      RunPatchCase(*patch, s, d);
+      out = d;
+    }
+    EXPECT_EQ(outs[0].Width(), 48);
+    EXPECT_EQ(outs[0].Height(), 36);
+    EXPECT_NE(outs[0], src);
+    EXPECT_EQ(outs[0], outs[1]);
+  }
 }
 
 // Linear halftoning softens and sharpens its patch itself: the finishing options change nothing.
