@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest/QTest>
@@ -131,23 +132,30 @@ TEST_F(HighResolution, OkReplaysAtTheScaleRecordsOneStepAndCloses) {
   EXPECT_TRUE(Form1->ProgressBar1->isHidden());
 }
 
-TEST_F(HighResolution, EscDuringTheReplayKeepsAndRecordsThePictureSoFar) {
+TEST_F(HighResolution, EscOrClosingDuringTheReplayKeepsAndRecordsThePictureSoFar) {
   Paint();
   ASSERT_GE(Strokes().StrokeList.size(), 10u);
-  Form17->show();
-  Form17->TrackBar1->setValue(300);
-  // The first pump of the replay delivers Esc: the stop comes within the first tenth, so the
+  // Delivered by the first pump of the replay: the stop comes within the first tenth, so the
   // result is the half-size canvas.
-  QCoreApplication::postEvent(Form17->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  const int before = Steps();
-  Form17->Button1Click();
-  EXPECT_EQ(Form1->Image2->Picture().Width(), 420 / 2);
-  EXPECT_EQ(Form1->Image2->Picture().Height(), 300 / 2);
-  EXPECT_EQ(Steps(), before + 1);
-  EXPECT_EQ(Form1->Label1->text(), "lake.png_HD - 210x150");
-  EXPECT_FALSE(Form17->isVisible());
-  EXPECT_EQ(Form17->windowTitle(), "100 %");
-  EXPECT_FALSE(h.Busy);
+  const std::function<void()> stops[] = {
+      [] { QCoreApplication::postEvent(Form17->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); },
+      [] { QTimer::singleShot(0, Form17, [] { Form17->close(); }); },  // the close button, Alt+F4
+  };
+  for (const auto& stop : stops) {
+    Form17->show();
+    Form17->TrackBar1->setValue(300);
+    stop();
+    const int before = Steps();
+    Form17->Button1Click();
+    EXPECT_EQ(Form1->Image2->Picture().Width(), 420 / 2);
+    EXPECT_EQ(Form1->Image2->Picture().Height(), 300 / 2);
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(Form1->Label1->text(), "lake.png_HD - 210x150");
+    EXPECT_FALSE(Form17->isVisible());
+    EXPECT_EQ(Form17->windowTitle(), "100 %");
+    EXPECT_FALSE(h.Busy);
+    h.AbortRender = false;
+  }
 }
 
 TEST_F(HighResolution, NothingToReplayAndRefusedMemoryChangeNothing) {
