@@ -10,6 +10,7 @@
 #include "engine/store/repository.h"
 #include "engine/text.h"
 #include "parameters/custom_brushes_window.h"
+#include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/qt/dialogs.h"
@@ -81,6 +82,12 @@ bool AppHost::CustomBrushesLoaded() { return Form4 && Form4->CustomBrushesLoaded
 const std::vector<TBitmap>& AppHost::CustomBrushes() {
   static const std::vector<TBitmap> none;
   return CustBrushForm ? CustBrushForm->CustomBrushes : none;
+}
+void AppHost::ShowStrokeButtons() {
+  if (Form4) Form4->ShowStrokeButtons(true);
+}
+void AppHost::ShowReplayCaption(const std::string& caption) {
+  if (Form17) Form17->setWindowTitle(QString::fromStdString(caption));
 }
 int AppHost::RetouchStrength() { return Form13 ? Form13->TrackBar2->value() : 100; }
 

@@ -47,6 +47,8 @@ class AppHost : public EngineHost {
   void ShowParametersWindow() override;
   bool CustomBrushesLoaded() override;
   const std::vector<TBitmap>& CustomBrushes() override;
+  void ShowStrokeButtons() override;
+  void ShowReplayCaption(const std::string& caption) override;
   int RetouchStrength() override;
   TFrameSettings FrameSettings() override;
   const TBitmap& CustomFrame() override;

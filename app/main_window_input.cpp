@@ -288,6 +288,7 @@ void TForm1::Openpicture1Click() {
     Form4->show();
     EventLoop::Instance().ProcessMessages();
   }
+  if (Form4) Form4->ShowStrokeButtons(false);
 }
 
 bool TForm1::LoadImageFile(const std::string& fileName) { return LoadFile(*this, fileName, {}); }
@@ -386,7 +387,10 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
   h.PreviewResult = TBitmap(220, 220);
   TCanvas(h.PreviewResult).CopyRect(Rect(0, 0, 220, 220), Image1->Picture(), Rect(0, 0, 220, 220));
   h.PreviewPicture = h.PreviewResult;
-  if (Form4) Form4->Timer1.SetInterval(500);
+  if (Form4) {
+    Form4->Timer1.SetInterval(500);
+    Form4->ShowStrokeButtons(false);
+  }
 }
 
 void TForm1::FilesDropped(const QStringList& files) {
@@ -400,4 +404,5 @@ void TForm1::FilesDropped(const QStringList& files) {
     return;
   ShowSourceStatus();
   if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
+  if (Form4) Form4->ShowStrokeButtons(false);
 }

@@ -180,6 +180,7 @@ void TForm1::Swap1Click() {
   if (Form4) {
     Form4->ResetPreviewCrop(Image1->Picture(), 200);
     Form4->Timer1.SetInterval(500);
+    Form4->ShowStrokeButtons(false);
   }
 }
 

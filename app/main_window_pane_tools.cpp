@@ -163,6 +163,7 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
     // The live preview looks at the middle of the new picture, at its own zoom.
     AppHost::Instance().Origin = TForm4::OriginNearCentre(picture.Width(), picture.Height());
     if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
+    if (Form4) Form4->ShowStrokeButtons(false);
   } else {
     SaveToHistory(kHistoryResult);
   }

@@ -113,11 +113,11 @@ bool CreateWindows(const WindowCreationHook& hook) {
       {"Form5", [] { Form5 = new TForm5; }},
       {"Form6", [] { Form6 = new TForm6; }},
       {"Form7", [] { Form7 = new TForm7; }},
-      {"Form17", [] { Form17 = new TForm17; }},
+      {"Form17", [] { Form17 = new TForm17(Form1); }},
       {"CustBrushForm", [] { CustBrushForm = new TCustBrushForm; }},
       {"Form14", [] { Form14 = new TForm14; }},
       {"Form15", [] { Form15 = new TForm15; }},
-      {"Form16", [] { Form16 = new TForm16; }},
+      {"Form16", [] { Form16 = new TForm16(Form4); }},
       {"LoaderForm", [] { LoaderForm = new TLoaderForm; }},
   };
   for (const Step& s : steps) {

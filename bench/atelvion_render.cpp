@@ -19,6 +19,7 @@
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/effects/brush_stamps.h"
+#include "engine/effects/high_resolution_replay.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
 #include "engine/store/repository.h"
@@ -38,7 +39,8 @@ const char* kUsage =
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
     "                       [--tint R,G,B] [--frame-file PNG]\n"
     "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
-    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n"
+    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]]\n"
+    "                       [--hd F] [--svg FILE] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
@@ -51,7 +53,11 @@ const char* kUsage =
     "                 picture, painting 10's transparent PNG\n"
     "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
     "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
-    "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n";
+    "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n"
+    "  --hd F   painting 4 (effect 7) only: OUTPUT is the painting's strokes replayed at F (1 to\n"
+    "           10) times INPUT's size, as the high-resolution window replays them; the replay's\n"
+    "           time (and with --gaps its longest gap) is printed apart\n"
+    "  --svg FILE  painting 4 only: also writes the strokes as an SVG drawing of INPUT's size\n";
 
 struct Options {
   int effect = -1;
@@ -72,6 +78,8 @@ struct Options {
   std::optional<TFrameSettings> frame;
   TColor frameFill = clBlack;
   std::string frameFile;
+  std::optional<double> hd;
+  std::string svgFile;
 };
 
 class UsageError : public std::runtime_error {
@@ -190,6 +198,15 @@ Options ParseArgs(int argc, char** argv) {
       o.brushStrength = int(ParseInt(parts[1], "the brush strength", 5, 100));
       if (parts.size() == 3 && parts[2] != "2") throw UsageError("the third --brush value can only be 2 (X 2)");
       o.brushDoubled = parts.size() == 3;
+    } else if (a == "--hd") {
+      const std::string text = value("--hd");
+      char* end = nullptr;
+      const double f = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(f >= 1.0 && f <= 10.0))
+        throw UsageError("--hd takes a factor from 1 to 10, not \"" + text + "\"");
+      o.hd = f;
+    } else if (a == "--svg") {
+      o.svgFile = value("--svg");
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -201,12 +218,26 @@ Options ParseArgs(int argc, char** argv) {
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
   if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
   if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
+  if ((o.hd || !o.svgFile.empty()) && (o.effect != 7 || o.preview || o.retouch || o.frame))
+    throw UsageError("--hd and --svg replay the strokes of a full render of painting 4 (effect 7) without --frame");
   o.input = positional[0];
   o.output = positional[1];
   return o;
 }
 
 std::string English(int id) { return EnglishText().Text(id); }
+
+// The largest resident size the process has had (VmHWM), in megabytes.
+double PeakMemoryMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtod(line + 6, nullptr);
+  std::fclose(f);
+  return kb / 1024;
+}
 
 int List() {
   for (const EffectRunner& r : EffectRunners())
@@ -323,7 +354,9 @@ int Render(const Options& o) {
   }
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
-  std::vector<double> times;
+  std::vector<double> times, replayTimes;
+  double replayGap = 0, replayPeak = 0;
+  int replayGapAt = -1;
   std::vector<std::uint64_t> hashes;
   TBitmap out;
   TRect box;
@@ -347,11 +380,34 @@ int Render(const Options& o) {
       t1 = std::chrono::steady_clock::now();
     }
     host.Note();
+    if (o.hd) {
+      // The high-resolution window's OK: Busy set, the replay, which ends it.
+      const double paintingGap = host.longest;
+      const int paintingGapAt = host.longestAt;
+      host.Restart();
+      host.AbortRender = false;
+      host.Busy = true;
+      const auto r0 = std::chrono::steady_clock::now();
+      RenderStrokesHD(*o.hd);
+      host.Note();
+      replayTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count());
+      replayPeak = PeakMemoryMb();
+      if (host.longest > replayGap) {
+        replayGap = host.longest;
+        replayGapAt = host.longestAt;
+      }
+      host.longest = paintingGap;
+      host.longestAt = paintingGapAt;
+    }
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
   }
   for (const std::string& m : host.Messages) std::fprintf(stderr, "message: %s\n", m.c_str());
+  if (!o.svgFile.empty()) {
+    const std::string text = SvgFileText(input.Width(), input.Height(), Strokes().SvgLines);
+    WriteFileBytes(o.svgFile, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
   SetHost(nullptr);
   WriteImageFile(o.output, out);
   std::sort(times.begin(), times.end());
@@ -362,11 +418,20 @@ int Render(const Options& o) {
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
   if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
+  if (o.hd) {
+    std::sort(replayTimes.begin(), replayTimes.end());
+    std::printf(" replay=%g replay_ms=%.1f peak_mb=%.0f", *o.hd, replayTimes[replayTimes.size() / 2], replayPeak);
+  }
   std::printf("\n");
   if (o.gaps) {
     std::printf("longest gap between pumps: %.0f ms", host.longest);
     if (host.longestAt >= 0) std::printf(" (ending at %d %% of the progress)", host.longestAt);
     std::printf("\n");
+    if (o.hd) {
+      std::printf("longest gap between pumps of the replay: %.0f ms", replayGap);
+      if (replayGapAt >= 0) std::printf(" (ending at %d %% of the progress)", replayGapAt);
+      std::printf("\n");
+    }
   }
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {

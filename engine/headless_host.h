@@ -33,6 +33,7 @@ class HeadlessHost : public EngineHost {
   bool Painting4Custom = false;
   std::vector<TBitmap> Painting4Brushes;
   int StrokeButtonsShown = 0;
+  std::vector<std::string> ReplayCaptions;
   int BrushStrength = 100;
 
   TBitmap Source, Result, Preview, PreviewResult, Loader;
@@ -70,6 +71,7 @@ class HeadlessHost : public EngineHost {
   bool CustomBrushesLoaded() override { return Painting4Custom; }
   const std::vector<TBitmap>& CustomBrushes() override { return Painting4Brushes; }
   void ShowStrokeButtons() override { ++StrokeButtonsShown; }
+  void ShowReplayCaption(const std::string& caption) override { ReplayCaptions.push_back(caption); }
   int RetouchStrength() override { return BrushStrength; }
   TFrameSettings FrameSettings() override { return Frame; }
   const TBitmap& CustomFrame() override { return TransparentFrame; }

@@ -12,3 +12,5 @@ EngineHost& Host() {
 }
 
 void SetHost(EngineHost* host) { g_host = host; }
+
+EngineHost* InstalledHost() { return g_host; }

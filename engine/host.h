@@ -83,6 +83,9 @@ class EngineHost {
   // A main-window run of painting 4 has recorded strokes: the parameters window offers their
   // high-resolution replay and SVG export.
   virtual void ShowStrokeButtons() {}
+  // The caption of the high-resolution window while it replays the strokes ("120/4500", then
+  // "100 %").
+  virtual void ShowReplayCaption(const std::string& caption) {}
 
   // --- Panes ---
   virtual TBitmap& SourcePicture() = 0;  // the source pane's picture (the user's photo)
@@ -132,3 +135,5 @@ class EngineHost {
 // The program's host; engines reach the windows only through it.
 EngineHost& Host();
 void SetHost(EngineHost* host);
+// The host installed now, or null (for code that installs one of its own for a while).
+EngineHost* InstalledHost();

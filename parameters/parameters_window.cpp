@@ -19,8 +19,10 @@
 #include "app/loader_window.h"
 #include "app/app_host.h"
 #include "app/styles.h"
+#include "app/render/thumbnails.h"
 #include "app/web_site.h"
 #include "localisation/language_texts.h"
+#include "parameters/effect_thumbnail_window.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -76,6 +78,7 @@ void TEffectList::paintEvent(QPaintEvent*) {
       p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, "     >  " + Items[std::size_t(i)]);
     }
   }
+  if (Painted) Painted();
 }
 
 void TEffectList::mouseMoveEvent(QMouseEvent* e) {
@@ -378,6 +381,18 @@ void TForm4::BuildControls() {
   if (!TForm1::CommandBuilt("Scripting1")) Image11->SetPicture(GreyedPicture(Image11->Picture()));
   else Image11->setCursor(Qt::PointingHandCursor);
 
+  // The painting buttons beside the preview, shown once painting 4 has drawn.
+  Image12 = StylePicture(this, "TForm4/Image12.png", true);
+  Image13 = StylePicture(this, "TForm4/Image13.png", true);
+  for (TImage* button : {Image12, Image13}) {
+    button->setObjectName(button == Image12 ? "Image12" : "Image13");
+    button->setCursor(Qt::PointingHandCursor);
+    button->installEventFilter(this);
+    button->hide();
+  }
+  Image12->move(388, 24 + 477);
+  Image13->move(440, 24 + 477);
+
   Image7 = label(QString::fromUtf8("\u25E2"), kPlainWidth - 28, 24 + kClientHeight - 28, 28, 28);
   Image7->setAlignment(Qt::AlignCenter);
   Image7->setCursor(Qt::PointingHandCursor);
@@ -398,6 +413,7 @@ void TForm4::BuildControls() {
     ListBox1Click();
   };
   ListBox1->Left = [this] { CloseList(); };
+  ListBox1->Painted = [this] { ListBox1DrawItem(); };
   ListBox1->hide();
   // The pointer over the window's background closes the effect list.
   setMouseTracking(true);
@@ -534,6 +550,9 @@ void TForm4::SliderChange(int k) {
   if (Correcting_) return;
   // While the button holds the slider only the value is shown; the release arms the preview.
   if (LeftButtonDown() && k >= 0) return;
+  // The strokes of the last painting no longer match the sliders; the opacity (P3) is read
+  // again by the replay, so it leaves them be.
+  if (k >= 0 && k != 3) ShowStrokeButtons(false);
   h.AbortRender = true;
   Timer1.SetInterval(500);
 }
@@ -591,11 +610,22 @@ void TForm4::OpenList() {
   ListBox1->show();
   ListBox1->raise();
   if (LoaderForm) LoaderForm->hide();
+  if (Form16 && TForm16::ShowPreview()) {
+    ListBox1DrawItem();
+    Form16->show();
+  }
 }
 
 void TForm4::CloseList() {
   ListBox1->hide();
   ListBox1->HotItem = ListBox1->ItemIndex;
+  if (Form16) Form16->hide();
+}
+
+void TForm4::ListBox1DrawItem() {
+  if (ListBox1->ItemIndex < 0 || !Form16) return;
+  Form16->move(x() + ListBox1->x() + ListBox1->width() + 10, QCursor::pos().y() - Form16->height() / 2);
+  Form16->ShowThumbnail(ThumbnailOfItem(ListBox1->HotItem >= 0 ? ListBox1->HotItem : ListBox1->ItemIndex));
 }
 
 bool TForm4::FormKeyDown(int key) {
@@ -664,6 +694,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       }
       for (int k = 0; k < 5; ++k) {
         if (watched == CaptionLabels[k] || watched == Sliders[k]) ArrowKeyTarget = Sliders[k];
+        if (watched == Sliders[k]) pressedValue_ = Sliders[k]->value();
         if (watched == ValueLabels[k] && (k == 1 || k == 2)) MaxClick(k);
       }
       if (watched == Image4) MaxClick(Image4->y() + 8 == ValueLabels[1]->y() ? 1 : 2);
@@ -705,8 +736,18 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       for (int k = 0; k < 5; ++k)
         if (watched == Sliders[k] && m->button() == Qt::LeftButton) {
           Go_Button->setFocus();
-          QTimer::singleShot(0, this, [this] { SliderChange(-1); });
+          const bool moved = Sliders[k]->value() != pressedValue_;
+          QTimer::singleShot(0, this, [this, k, moved] {
+            if (moved && k != 3) ShowStrokeButtons(false);
+            SliderChange(-1);
+          });
         }
+      if ((watched == Image12 || watched == Image13) && m->button() == Qt::LeftButton &&
+          static_cast<QWidget*>(watched)->rect().contains(m->position().toPoint())) {
+        if (watched == Image12) Guarded("high resolution", [this] { Image12Click(); });
+        else Guarded("SVG export", [this] { Image13Click(); });
+        return true;
+      }
       if (watched == TrackBar6 && m->button() == Qt::LeftButton)
         QTimer::singleShot(0, this, [this] { ArmPreview(100, 700); });
       break;

@@ -42,6 +42,8 @@ class TEffectList : public QWidget {
   std::function<bool()> DarkStyle;
   std::function<void(int item)> Clicked;
   std::function<void()> Left;
+  // After every repaint: the thumbnail popup follows the list.
+  std::function<void()> Painted;
   int ItemAt(int y) const { return y < 0 ? -1 : y / kItemHeight < kEffectListItems ? y / kItemHeight : -1; }
 
  protected:
@@ -119,8 +121,13 @@ class TForm4 : public QWidget {
   // Sets Edit1's text; a changed text runs the effect change.
   void SetEditText(const QString& text);
   void ListBox1Click();
+  // Opens the list (with the thumbnail popup when the settings ask for it) or closes it.
   void OpenList();
+  // Hides the list and the thumbnail popup.
   void CloseList();
+  // The list was drawn: the popup moves beside it at the pointer's height and shows the
+  // highlighted item's sample (none for a header).
+  void ListBox1DrawItem();
   // P0..P4 as the engines read them.
   int Param(int k) const;
   // A slider set by code: `correction` stores the value without a stop request or preview.
@@ -238,6 +245,18 @@ class TForm4 : public QWidget {
   void CreateCursor();
   TBitmap RetouchCursor;  // 32-bit, transparent around the rings
 
+  // --- High resolution and SVG ---
+  // The buttons a main-window run of painting 4 shows: its strokes replayed at a larger size
+  // (the high-resolution window) and saved as an SVG drawing. A change that makes the strokes
+  // stale (a slider other than the opacity, a new or swapped source) hides them.
+  TImage* Image12 = nullptr;  // HD
+  TImage* Image13 = nullptr;  // SVG
+  void ShowStrokeButtons(bool show);
+  void Image12Click();
+  // Saves the strokes as an SVG drawing of the source's size, through a temporary file; a
+  // name without an extension gets ".svg". A failure is told, naming the file.
+  void Image13Click();
+
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;
   // Painting 4 paints with the custom brushes window's brushes.
@@ -268,6 +287,7 @@ class TForm4 : public QWidget {
   // Frame changes while shrinking re-show the window: no show or hide work then.
   void SetFrameless(bool on);
   bool Morphing_ = false;
+  int pressedValue_ = 0;  // the slider's value when the mouse pressed it
   int SettingByCode_ = 0;
   bool Correcting_ = false;
 };

@@ -93,7 +93,7 @@ void TForm13::showEvent(QShowEvent*) { Guarded("retouch brush", [this] { FormSho
 
 void TForm13::FormShow() {
   if (FirstRun) return;
-  // The parameters window's high-resolution and SVG buttons are hidden here once they exist.
+  if (Form4) Form4->ShowStrokeButtons(false);
   if (Form1) move(Form1->x() + 25, Form1->y() + 140);
   TrackBar1Change();
   FirstRun = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/contract.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/host.h"
 #include "engine/operations/geometry.h"
@@ -22,10 +23,12 @@ int RoundInt(double v) { return int(Round(v)); }
 
 // Alpha scaled by the opacity slider, the turn, the colouring and the composite, on a brush that
 // has been resized to the stroke's size (32-bit).
-void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target, int R, int G, int B) {
+void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target, int R, int G, int B,
+               bool pumps) {
   EngineHost& h = Host();
   const int keep = 255 - h.Param(3);
   for (int j = 0; j < sized.Height(); ++j) {
+    if (pumps) PumpAtRow(j);
     u8* p = sized.ScanLine(j);
     for (int i = 0; i < sized.Width(); ++i, p += 4) p[3] = u8(p[3] * keep / 255);
   }
@@ -34,10 +37,10 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   TBitmap turned;
   if (h.UsePlgBltRotation) {
     sized.SetPixelFormat(PixelFormat::pf32bit);
-    RotatePlg(sized, float(turn), true, clBlack);
+    RotatePlg(sized, float(turn), true, clBlack, PlgBlt, pumps);
     turned = std::move(sized);
   } else {
-    RotateInto32(sized, turned, turn);
+    RotateInto32(sized, turned, turn, pumps);
   }
 
   const int bw = turned.Width(), bh = turned.Height();
@@ -46,6 +49,7 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const int tw = target.Width(), th = target.Height();
   const int tb = target.BytesPerPixel();
   for (int j = 0; j < bh; ++j) {
+    if (pumps) PumpAtRow(j);
     const int ty = top + j;
     if (ty < 0 || ty >= th) continue;
     const u8* s = turned.ScanLine(j);
@@ -64,12 +68,13 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
 }
 
 void StampWith(TBitmap& brush, double x, double y, double width, double height, double angle, TBitmap& target,
-               int R, int G, int B) {
+               int R, int G, int B, bool pumps) {
   const std::int64_t w = Floor(width), hgt = Floor(height);
   if (w <= 0 || hgt <= 0 || brush.Empty() || target.Empty()) return;
   TBitmap sized(int(w), int(hgt), PixelFormat::pf32bit);
   ResizeNearest32(brush, sized);
-  LayStroke(sized, x, y, angle, target, R, G, B);
+  if (pumps) Pump();
+  LayStroke(sized, x, y, angle, target, R, G, B, pumps);
 }
 
 }  // namespace
@@ -244,23 +249,23 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
 }
 
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
-                              int R, int G, int B, int brush) {
+                              int R, int G, int B, int brush, bool pumps) {
   TRepository& store = Host().Repository();
   TBitmap* brushes[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
                          &store.Painting4Brush4};
   if (brush < 0 || brush > 3) return;
-  StampWith(*brushes[brush], x, y, width, height, angle, target, R, G, B);
+  StampWith(*brushes[brush], x, y, width, height, angle, target, R, G, B, pumps);
 }
 
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
-                            int R, int G, int B, int index) {
+                            int R, int G, int B, int index, bool pumps) {
   EngineHost& h = Host();
   const std::vector<TBitmap>& list = h.CustomBrushes();
   if (index < 0 || std::size_t(index) >= list.size()) return;
   TRepository& store = h.Repository();
   // The slot holds the brush in use; copying it again when it already does changes nothing.
   if (!(store.Painting4Brush == list[std::size_t(index)])) store.SetPainting4Brush(list[std::size_t(index)]);
-  StampWith(store.Painting4Brush, x, y, width, height, angle, target, R, G, B);
+  StampWith(store.Painting4Brush, x, y, width, height, angle, target, R, G, B, pumps);
 }
 
 TBitmap MakeCustomBrush(TBitmap picture) {

@@ -49,11 +49,13 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
 // dark) and laid over the target by its alpha. A stroke narrower or lower than one pixel
 // changes nothing. The standard stamp takes one of the four built-in brushes (0..3); the custom
 // stamp takes the user's brush `index` (a valid index of the host's custom brushes) and leaves
-// a copy of it in the store's brush slot.
+// a copy of it in the store's brush slot. With `pumps` events are pumped between the stamp's
+// steps and rows (the stop flag is not read): for a large stroke on a target that no handler
+// may replace meanwhile.
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
-                              int R, int G, int B, int brush);
+                              int R, int G, int B, int brush, bool pumps = false);
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
-                            int R, int G, int B, int index);
+                            int R, int G, int B, int index, bool pumps = false);
 
 // The size of painting 4's custom brushes.
 inline constexpr int kCustomBrushWidth = 512, kCustomBrushHeight = 256;

@@ -21,3 +21,11 @@ void CommitStrokes(const std::vector<TAngledRect>& run, bool newPainting) {
     SvgRotatedRect(double(s.X) * s.Scale, double(s.Y) * s.Scale, double(s.Width) * s.Scale,
                    double(s.Length) * s.Scale, s.Angle, TColor(s.Color));
 }
+
+std::string SvgFileText(int width, int height, const std::vector<std::string>& lines) {
+  std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" height=\"" + std::to_string(height) +
+                     "\" width=\"" + std::to_string(width) + "\">\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  text += "</svg>\r\n";
+  return text;
+}

@@ -32,3 +32,7 @@ void ClearStrokeRecords();
 // are appended when the run painted over the previous result. Their SVG lines are written now,
 // with the opacity slider as it stands.
 void CommitStrokes(const std::vector<TAngledRect>& run, bool newPainting);
+
+// The SVG file of the recorded strokes for a width x height source: the svg element's opening
+// line, the stroke lines, the closing line, each ended by CR LF. The records are not changed.
+std::string SvgFileText(int width, int height, const std::vector<std::string>& lines);

@@ -129,13 +129,15 @@ void RotateRow(const TBitmap& src, u8* drow, const InverseMap& m, int y, const u
 
 // Rows from the bottom up, as the routines report their progress; checkpoints every 50 rows.
 // Returns early when the stop flag is seen (the rows not yet visited keep their pixels).
-void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle, RotationKind kind) {
+void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle, RotationKind kind,
+                bool pumps = false) {
   static const u8 kWhite[4] = {255, 255, 255, 255};
   static const u8 kClear[4] = {0, 0, 0, 0};
   const u8* outside = kind == RotationKind::Into32 ? kClear : kWhite;
   WithFormats(src, dst, [&](auto sb, auto db) {
     constexpr int SB = decltype(sb)::value, DB = decltype(db)::value;
     for (int y = m.dstH - 1; y >= 0; --y) {
+      if (kind == RotationKind::Into32 && pumps) PumpAtRow(y);
       if (kind != RotationKind::Into32) {
         if (y % 50 == 0) {
           if (kind == RotationKind::Into24) {
@@ -299,6 +301,8 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   // 64-bit steps: (srcW - 1) shl 15 leaves 32 bits for sources wider than 65536 pixels.
   const u64 xStep = (u64(sw - 1) << 15) / u64(dw), yStep = (u64(sh - 1) << 15) / u64(dh);
+  // Events come about as often for a very wide picture as for one 4096 pixels wide.
+  const int rowsPerPump = std::clamp(int(i64(kPumpRows) * 4096 / dw), 1, kPumpRows);
   WithFormats(src, dst, [&](auto sbpp, auto dbpp) {
     constexpr int SB = decltype(sbpp)::value, DB = decltype(dbpp)::value;
     const ColumnTaps t = MakeColumnTaps(dw, xStep, 15, sw, SB);
@@ -306,7 +310,7 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
     const std::size_t* right = t.right.data();
     const u32* frac = t.frac.data();
     for (int y = 0; y < dh; ++y) {
-      if (pumps) PumpAtRow(y);
+      if (pumps && y > 0 && y % rowsPerPump == 0) Pump();
       u64 acc = u64(y) * yStep;
       u64 sy = std::min<u64>(acc >> 15, u64(sh - 1));
       u64 ly = std::min<u64>(sy + 1, u64(sh - 1));
@@ -354,12 +358,12 @@ void RotateInto24(const TBitmap& src, TBitmap& dst, int angle) {
   RotateRows(src, dst, m, angle, RotationKind::Into24);
 }
 
-void RotateInto32(const TBitmap& src, TBitmap& dst, int angle) {
+void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps) {
   GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
   dst.SetPixelFormat(PixelFormat::pf32bit);
   dst.SetSize(g.Width, g.Height);
   InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
-  RotateRows(src, dst, m, angle, RotationKind::Into32);
+  RotateRows(src, dst, m, angle, RotationKind::Into32, pumps);
 }
 
 void RotateForSketch(const TBitmap& src, TBitmap& dst, int angle) {

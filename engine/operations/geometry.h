@@ -33,8 +33,9 @@ void SmoothResize(TBitmap& src, TBitmap& dst);
 
 // Bilinear resample with 15-bit weights into `dst` at the size the caller gave it. Meant for
 // 24-bit pictures; sets no pixel format (a 32-bit destination keeps its alpha bytes). With
-// `pumps`, events are pumped between rows (the stop flag is not read): for pictures that the
-// caller owns alone, which no event handler can replace.
+// `pumps`, events are pumped between rows (every 128 rows up to 4096 pixels wide, more often for
+// wider pictures; the stop flag is not read): for pictures that the caller owns alone, which
+// no event handler can replace.
 void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps = false);
 
 // Nearest-neighbour resample of all four bytes into `dst` at the size the caller gave it;
@@ -47,9 +48,9 @@ void ResizeNearest32(TBitmap& src, TBitmap& dst);
 // every 50 rows, reports progress outside preview mode and stops when the stop flag is set
 // (the rows not yet visited keep what dst held).
 void RotateInto24(const TBitmap& src, TBitmap& dst, int angle);
-// RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no events,
-// no progress, no stop.
-void RotateInto32(const TBitmap& src, TBitmap& dst, int angle);
+// RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no progress,
+// no stop, and events only with `pumps` (between rows, for pictures the caller owns alone).
+void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps = false);
 // RotateForSketch: as RotateInto24, but the grown size only for angle 30 and the source size
 // for every other angle; progress only for +30 and -30, events only outside preview mode.
 // Running out of memory shows the not-enough-memory message, raises the stop flag and

@@ -21,7 +21,7 @@ void TBitmap::SetSize(int width, int height) {
   std::size_t stride = RowBytes(width, format_);
   std::size_t bytes = stride * std::size_t(height);
   CheckAllocation(bytes);
-  std::vector<std::uint8_t> data(bytes, 255);
+  decltype(data_) data(bytes, 255);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
   std::size_t keepBytes = std::size_t(keepW) * BytesPerPixel();
   // A picture of no width has no buffer to copy into (or out of).
@@ -31,6 +31,21 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   stride_ = stride;
+}
+
+TBitmap TBitmap::Unfilled(int width, int height, PixelFormat format) {
+  TBitmap b;
+  b.format_ = format;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const std::size_t stride = RowBytes(width, format);
+  const std::size_t bytes = stride * std::size_t(height);
+  CheckAllocation(bytes);
+  b.data_ = decltype(b.data_)(bytes);
+  b.width_ = width;
+  b.height_ = height;
+  b.stride_ = stride;
+  return b;
 }
 
 void TBitmap::SetPixelFormat(PixelFormat format) {

@@ -4,17 +4,45 @@
 // bytes so that a window can show the same memory without converting it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/colour.h"
 
 enum class PixelFormat { pf24bit, pf32bit };
 
+// Storage whose new bytes are left as the system gives them unless a value is asked for: the
+// picture sets them itself, and a very large picture need not be written twice.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 class TBitmap {
  public:
   TBitmap() = default;
   // A white picture (alpha 255 in 32-bit).
   TBitmap(int width, int height, PixelFormat format = PixelFormat::pf24bit);
+  // A picture whose pixels are not set: for a caller that writes every pixel before anything
+  // reads it, so that a picture of hundreds of megabytes is not first made white. Memory is
+  // checked as for any picture.
+  static TBitmap Unfilled(int width, int height, PixelFormat format = PixelFormat::pf24bit);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -56,7 +84,7 @@ class TBitmap {
   int height_ = 0;
   PixelFormat format_ = PixelFormat::pf24bit;
   std::size_t stride_ = 0;
-  std::vector<std::uint8_t> data_;
+  std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> data_;
 };
 
 // 64-bit FNV-1a over the blue, green and red bytes of every pixel, rows top-down, without

@@ -4,7 +4,14 @@
 #include <cstring>
 #include <limits>
 
+namespace {
+std::optional<std::size_t> g_testAvailable;
+}  // namespace
+
+void SetAvailableMemoryForTests(std::optional<std::size_t> bytes) { g_testAvailable = bytes; }
+
 std::size_t AvailableMemory() {
+  if (g_testAvailable) return *g_testAvailable;
   std::FILE* f = std::fopen("/proc/meminfo", "r");
   if (!f) return std::numeric_limits<std::size_t>::max();
   char line[256];

@@ -4,6 +4,7 @@
 // memory" and leave the user's pictures alone.
 #include <cstddef>
 #include <new>
+#include <optional>
 
 // Thrown when a picture cannot get its memory.
 class EOutOfMemory : public std::bad_alloc {
@@ -13,6 +14,10 @@ class EOutOfMemory : public std::bad_alloc {
 
 // Bytes the system reports as available (MemAvailable), or a very large number when unknown.
 std::size_t AvailableMemory();
+
+// Tests: the memory the system is taken to have available instead of asking it (nothing: ask
+// the system again).
+void SetAvailableMemoryForTests(std::optional<std::size_t> bytes);
 
 // Throws EOutOfMemory when `bytes` is more than the system can give.
 void CheckAllocation(std::size_t bytes);

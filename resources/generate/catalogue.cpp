@@ -50,6 +50,9 @@ const PictureEntry kPictures[] = {
     {"TForm4", "InnerShadowLighter", F::AlphaPng, 220, 220, [] { return PaintInnerShadow(3); }},
     {"TForm4", "Image10", F::AlphaPng, 28, 28, [] { return PaintScriptIcon(true); }},
     {"TForm4", "Image11", F::AlphaPng, 28, 28, [] { return PaintScriptIcon(false); }},
+    {"TForm4", "Image12", F::AlphaPng, 48, 48, PaintHighResolutionButton},
+    {"TForm4", "Image13", F::AlphaPng, 48, 48, PaintSvgButton},
+    {"TForm17", "Image1", F::AlphaPng, 48, 48, PaintHighResolutionIcon},
     // Under the toolbar: the first of a pair lies under the icons on the left, the second under
     // the three on the right.
     {"Form1", "Reflection1", F::AlphaPng, 460, 24, [] { return PaintReflection(1, 460); }},

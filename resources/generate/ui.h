@@ -40,3 +40,10 @@ TBitmap PaintRetouchSizeIcon();
 TBitmap PaintRetouchStrengthIcon();
 // The source modification window's vibrancy button: 32 x 32, 32-bit.
 TBitmap PaintVibranceIcon();
+// The parameters window's buttons after a brushstroke painting (48 x 48, 32-bit): the
+// high-resolution replay (a photo with an "HD" badge) and the SVG export (a vector path with
+// its nodes), and the high-resolution window's icon (48 x 48, 32-bit: a photo growing out of
+// its corners).
+TBitmap PaintHighResolutionButton();
+TBitmap PaintSvgButton();
+TBitmap PaintHighResolutionIcon();

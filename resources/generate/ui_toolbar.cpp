@@ -238,3 +238,79 @@ TBitmap PaintToolbarHighlight() {
   });
   return c.ToAlpha();
 }
+
+// --- The parameters window's painting buttons and the high-resolution window's icon ---
+
+namespace {
+// A small landscape photo: frame, sky, hill and sun, in the box centred at (cx, cy).
+std::vector<Layer> PhotoLayers(double cx, double cy, double hw, double hh) {
+  const double sunX = cx + hw * 0.45, sunY = cy - hh * 0.35, sunR = hh * 0.28;
+  return {{[=](double x, double y) { return RoundBox(x, y, cx, cy, hw, hh, 2); }, kOutline},
+          {[=](double x, double y) { return RoundBox(x, y, cx, cy, hw - 1.6, hh - 1.6, 1); }, Bytes(150, 200, 245)},
+          {[=](double x, double y) { return Circle(x, y, sunX, sunY, sunR); }, kYellow},
+          {[=](double x, double y) {
+             return std::max(Circle(x, y, cx - hw * 0.35, cy + hh * 1.6, hh * 1.35),
+                             RoundBox(x, y, cx, cy, hw - 1.6, hh - 1.6, 1));
+           },
+           kGreen}};
+}
+}  // namespace
+
+TBitmap PaintHighResolutionButton() {
+  // The photo with an "HD" badge over its lower right corner.
+  std::vector<Layer> l = PhotoLayers(20, 18, 16, 13);
+  l.push_back({[](double x, double y) { return RoundBox(x, y, 31, 34, 14.5, 10.5, 3); }, kOutline});
+  l.push_back({[](double x, double y) { return RoundBox(x, y, 31, 34, 13, 9, 2.2); }, kRed});
+  l.push_back({[](double x, double y) {
+                 return Union({Capsule(x, y, 21, 29, 21, 39, 1.5), Capsule(x, y, 27, 29, 27, 39, 1.5),
+                               Capsule(x, y, 21, 34, 27, 34, 1.5), Capsule(x, y, 31.5, 29, 31.5, 39, 1.5),
+                               Capsule(x, y, 31.5, 29, 34, 29, 1.5), Capsule(x, y, 31.5, 39, 34, 39, 1.5),
+                               RingArc(x, y, 34, 34, 5, 1.5, -M_PI / 2, M_PI / 2)});
+               },
+               kPaper});
+  return Draw(l, 48);
+}
+
+TBitmap PaintSvgButton() {
+  // A drawing file with a vector path on it as a drawing program shows it: a curve through
+  // square nodes, and the top node's tangent handle with its round ends.
+  const double cx = 24, cy = 50, r = 23;
+  const double a0 = -142 * M_PI / 180, a1 = -38 * M_PI / 180;
+  const double x0 = cx + r * std::cos(a0), y0 = cy + r * std::sin(a0);
+  const double x1 = cx + r * std::cos(a1), y1 = cy + r * std::sin(a1);
+  auto nodes = [=](double x, double y, double half) {
+    return Union({RoundBox(x, y, x0, y0, half, half, 0.6), RoundBox(x, y, x1, y1, half, half, 0.6),
+                  RoundBox(x, y, cx, cy - r, half, half, 0.6)});
+  };
+  auto sheet = [](double x, double y, double grow) {
+    return Polygon(x, y, {{10 - grow, 3 - grow}, {31 + grow * 0.4, 3 - grow}, {39 + grow, 11 - grow * 0.4},
+                          {39 + grow, 45 + grow}, {10 - grow, 45 + grow}});
+  };
+  return Draw({{[=](double x, double y) { return sheet(x, y, 1.4); }, kOutline},
+               {[=](double x, double y) { return sheet(x, y, 0); }, kPaper},
+               {[](double x, double y) { return Polygon(x, y, {{31, 3}, {39, 11}, {31, 11}}); }, Bytes(200, 205, 215)},
+               {[=](double x, double y) { return Capsule(x, y, 10, cy - r, 38, cy - r, 0.9); }, kGrey},
+               {[=](double x, double y) { return Union({Circle(x, y, 10, cy - r, 3), Circle(x, y, 38, cy - r, 3)}); },
+                kOrange},
+               {[=](double x, double y) { return RingArc(x, y, cx, cy, r, 2.3, a0, a1); }, kBlue},
+               {[=](double x, double y) { return nodes(x, y, 4.2); }, kOutline},
+               {[=](double x, double y) { return nodes(x, y, 2.8); }, kPaper}},
+              48);
+}
+
+TBitmap PaintHighResolutionIcon() {
+  // The photo with four arrows pointing out of its corners: the same picture, larger.
+  std::vector<Layer> l = PhotoLayers(24, 24, 11.5, 9);
+  l.push_back({[](double x, double y) {
+                 double d = 1e9;
+                 for (int sx : {-1, 1})
+                   for (int sy : {-1, 1}) {
+                     const double tx = 24 + sx * 21.5, ty = 24 + sy * 21.5;
+                     d = std::min({d, Capsule(x, y, tx - sx * 4, ty - sy * 4, tx - sx * 10, ty - sy * 10, 1.7),
+                                   Polygon(x, y, {{tx, ty}, {tx - sx * 8.5, ty}, {tx, ty - sy * 8.5}})});
+                   }
+                 return d;
+               },
+               kOrange});
+  return Draw(l, 48);
+}

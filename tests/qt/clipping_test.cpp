@@ -29,6 +29,7 @@
 #include "localisation/donation_window.h"
 #include "localisation/language_texts.h"
 #include "localisation/languages.h"
+#include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 
 namespace {
@@ -122,6 +123,13 @@ std::vector<Clip> ClippedTexts(std::set<std::string>& shells) {
       w->ensurePolished();
       Measure(name, w, clips);
     }
+  }
+  // The high-resolution window keeps its English texts, but its buttons take the resize
+  // window's captions when it opens.
+  Form17->TakeButtonCaptions();
+  for (QWidget* button : {Form17->Button1, Form17->Button2}) {
+    button->ensurePolished();
+    Measure("Form17", button, clips);
   }
   // The slider captions of every effect, in the caption labels' place.
   QLabel* caption = Form4->CaptionLabels[0];

@@ -1,0 +1,23 @@
+#pragma once
+// The high-resolution replay of the brushstroke painting (painting 4): the recorded strokes
+// stamped again with the real brushes at up to ten times the source's size, without searching
+// them again.
+
+// How a replay ended.
+enum class ReplayEnd {
+  Completed,  // every stroke stamped
+  Stopped,    // the stop flag was raised: the strokes stamped so far are the result
+};
+
+// Replays the stroke records at `factor` (1.0 to 10.0) times the source picture's size into the
+// result picture, with the settings as they are now (background colour, brushes, the opacity
+// slider, the rotation method). The first tenth of the strokes is stamped on a canvas of half
+// the size, which is then enlarged once; the rest are stamped into the result picture itself.
+// The result's size is recorded, the pictures centred, the progress display ended and Busy
+// cleared. The high-resolution window's caption shows "i/a" while it runs and "100 %" at its
+// end or stop.
+//
+// The memory for the canvases is checked first. Out of memory (then, or inside a stamp) and
+// any other failure put the earlier result picture and its size back, end the progress display,
+// clear Busy and rethrow: nothing of the replay stays.
+ReplayEnd RenderStrokesHD(double factor);
