@@ -190,14 +190,18 @@ void TForm11::Proceed() {
 
 bool TForm11::eventFilter(QObject* watched, QEvent* e) {
   if (watched == Image1) {
-    auto* m = static_cast<QMouseEvent*>(e);
+    // Only mouse events are QMouseEvents: the cast waits for the type.
     switch (e->type()) {
-      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
         Image1MouseDown(int(m->position().x()), int(m->position().y()));
         return true;
-      case QEvent::MouseMove:
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
         Image1MouseMove(int(m->position().x()), int(m->position().y()));
         return true;
+      }
       case QEvent::MouseButtonRelease:
         Image1MouseUp();
         return true;
