@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <filesystem>
 
 #include "platform/graphics/imageio.h"
@@ -245,6 +247,32 @@ TEST_F(SourceWindow, ADraggedSliderIsAppliedOnceAndWhole) {
   EXPECT_EQ(Source(), PictureHash(expected));
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_EQ(Form11->Timer1.Interval(), 0);
+}
+
+// A click on the groove, like a drag, moves the slider while the button is down; the preview
+// follows when the button comes up.
+TEST_F(SourceWindow, AGrooveClickArmsThePreviewAtTheRelease) {
+  Form11->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form11));
+  Form11->Timer1.SetInterval(0);
+  QSlider* s = Form11->TrackBar2;
+  // Right of the handle, on the groove as the style draws it.
+  QStyleOptionSlider o;
+  o.initFrom(s);
+  o.orientation = s->orientation();
+  o.minimum = s->minimum();
+  o.maximum = s->maximum();
+  o.sliderPosition = o.sliderValue = s->value();
+  o.tickPosition = s->tickPosition();
+  o.tickInterval = s->tickInterval();
+  const QRect rail = s->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove, s);
+  const QPoint groove(rail.right() - 4, rail.center().y());
+  QTest::mousePress(s, Qt::LeftButton, {}, groove);
+  EXPECT_GT(s->value(), 0);
+  EXPECT_EQ(Form11->Timer1.Interval(), 0);
+  QTest::mouseRelease(s, Qt::LeftButton, {}, groove);
+  EXPECT_EQ(Form11->ChangedSlider, 2);
+  EXPECT_EQ(Form11->Timer1.Interval(), 200);
 }
 
 TEST_F(SourceWindow, VibranceChangesThePhotoAtOnce) {
