@@ -15,6 +15,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/text_list.h"
+#include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
@@ -357,8 +358,12 @@ void TForm6::Button2Click() {
   const bool printed = PrintOn(target);
   Printer.setOutputFileName(QString());
   if (!printed) return;
+  // The temporary file is the owner's alone; the drawing gets the permissions a new file (or
+  // the one it replaces) has.
   std::error_code error;
-  std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
+  std::filesystem::permissions(temp.fileName().toStdString(),
+                               std::filesystem::perms(NewFileMode(target.toStdString())), error);
+  if (!error) std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
   if (error) {
     Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".");
     return;

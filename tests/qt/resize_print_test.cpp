@@ -7,6 +7,8 @@
 #include <QStyleOptionSlider>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
 #include "qt/window_fixture.h"
@@ -17,6 +19,12 @@
 #include "tools/resize_window.h"
 
 namespace {
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 struct ResizeWindow : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
@@ -117,6 +125,8 @@ TEST_F(PrintWindow, PrintsACentredDrawingIntoAOnePageLandscapePdf) {
   ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_FALSE(Form6->isVisible());
+  // A new file's usual permissions, not those of the private temporary file.
+  EXPECT_EQ(unsigned(std::filesystem::status(pdf.toStdString()).permissions()), 0666u & ~Umask());
 
   QProcess info;
   info.start("pdfinfo", {pdf});
