@@ -9,7 +9,9 @@
 #include "app/loader_window.h"
 #include "engine/store/repository.h"
 #include "engine/text.h"
+#include "parameters/custom_brushes_window.h"
 #include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/picture_view.h"
@@ -73,6 +75,14 @@ bool AppHost::PreviewVisible() { return Form4 && Form4->isVisible(); }
 void AppHost::ShowParametersWindow() {
   if (Form4) Form4->show();
 }
+
+bool AppHost::CustomBrushesLoaded() { return Form4 && Form4->CustomBrushesLoaded; }
+
+const std::vector<TBitmap>& AppHost::CustomBrushes() {
+  static const std::vector<TBitmap> none;
+  return CustBrushForm ? CustBrushForm->CustomBrushes : none;
+}
+int AppHost::RetouchStrength() { return Form13 ? Form13->TrackBar2->value() : 100; }
 
 TBitmap& AppHost::SourcePicture() { return Form1->Image1->Picture(); }
 TBitmap& AppHost::ResultPicture() { return Form1->Image2->Picture(); }
@@ -172,4 +182,8 @@ void AppHost::SetCursor(TCursor cursor) {
     QApplication::restoreOverrideCursor();
 }
 
-void AppHost::ShowMessage(const std::string& text) { Dialogs().Message(text); }
+void AppHost::ShowMessage(const std::string& text) {
+  // A render whose end someone waits for (a batch file) tells its trouble there, not in a box.
+  if (Form1 && Form1->TakeRenderMessage(text)) return;
+  Dialogs().Message(text);
+}

@@ -45,6 +45,9 @@ class AppHost : public EngineHost {
   TColor FrameFillColour() override;
   bool PreviewVisible() override;
   void ShowParametersWindow() override;
+  bool CustomBrushesLoaded() override;
+  const std::vector<TBitmap>& CustomBrushes() override;
+  int RetouchStrength() override;
   TFrameSettings FrameSettings() override;
   const TBitmap& CustomFrame() override;
 

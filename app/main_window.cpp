@@ -16,8 +16,12 @@
 #include "app/version.h"
 #include "parameters/parameters_window.h"
 #include "engine/store/builtin_picture.h"
+#include "localisation/about_window.h"
+#include "localisation/language_texts.h"
+#include "localisation/languages.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
+#include "engine/operations/retouch.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
@@ -37,6 +41,10 @@ TBitmap StartPicture(const char* name) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("Form1");
+  // Every window is built with its designed (English) texts; the first idle applies the
+  // language.
+  ResetLanguage();
+  ResultHint = CurrentCaption(26);
   const QStringList args = QCoreApplication::arguments();
   SilentStart = args.size() > 1 && args[1] == "-silent";
   if (args.size() > 1) CommandLineArgument = args[1];
@@ -215,6 +223,7 @@ void TForm1::AppIdle() {
   EngineHost& h = Host();
   if (isVisible()) {
     h.AbortRender = false;
+    if (!h.RetouchMode && !RetouchStrokeActive) RetouchMask.Clear();
     AppHost::Instance().PreviewBusy = false;
     h.Busy = false;
     h.FinalizeRunning = false;
@@ -258,6 +267,11 @@ void TForm1::FirstIdleStartUp() {
   // The frames and text windows take their stored settings (the frame option starts unticked).
   if (Form5) Form5->LoadSettings(Settings);
   if (Form9) Form9->LoadSettings(Settings);
+  // No language stored: the desktop's. A stored word that names none applies nothing and is
+  // written back as it was.
+  if (LanguageName == "void") DetectLanguage();
+  EventLoop::Instance().ProcessMessages();
+  Guarded("applying the language", [] { ApplySavedLanguage(); });
   // The stored window style, with its pictures; other numbers apply none.
   if (SkinNumber == 1) Carbon1Click();
   else if (SkinNumber == 2) Slate1Click();
@@ -304,6 +318,11 @@ std::filesystem::path TForm1::ProgramFolder() {
 
 void TForm1::FormClose() {
   Host().AbortRender = true;
+  // The about window's banner stops with the program.
+  if (Form3) {
+    Form3->AnimationStopped = true;
+    Form3->close();
+  }
   if (UpdateCheck) UpdateCheck->Drop();
   // Whatever fails while the settings are written, the program still ends.
   try {

@@ -20,6 +20,7 @@
 
 #include "app/history/history.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "app/settings/settings.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/text_font.h"
@@ -140,7 +141,7 @@ class TForm1 : public QWidget {
   int DragLastX = 0, DragLastY = 0;        // last cursor position of a pan, screen coordinates
   int PanVelocityX = 0, PanVelocityY = 0;  // pixels per inertia tick
   bool ResultHintEnabled = true;
-  QString ResultHint = "Double-click for full screen preview";
+  QString ResultHint;  // "Double-click for full screen preview"
   void FormMouseWheel(int delta);
   void Timer3Timer();
   void AccelTimerTimer();
@@ -206,6 +207,22 @@ class TForm1 : public QWidget {
   // and centred the other way. A control side of 0 takes the shape from `picture`; the result
   // is at least 1 x 1.
   static QRect FullScreenFit(QSize screen, QSize control, QSize picture);
+  // --- Retouch brush strokes ---
+  // In retouch mode a press on the result picture starts a stroke, moves with the left button
+  // stamp the brush, and the release draws the effect under the stroke and blends it in: one
+  // undo step per stroke. The whole stroke holds the render guard.
+  bool RetouchStrokeActive = false;
+  // Retries a release that came while something else was drawing or a stop was pending.
+  TTimer RetouchTimer{"retouch stroke end"};
+  void RetouchTimerTimer();
+  // Ends a stroke under way without drawing (retouch mode ended, the result changed): the
+  // result as before the stroke, no step.
+  void CancelRetouchStroke();
+  // The result pane's cursor: the retouch cursor built by the parameters window, or the hand.
+  // A cursor larger than the display takes is drawn over the pane instead.
+  void ShowRetouchCursor(bool on);
+  // Moves the pictures when the pointer nears the result pane's edges; (x, y) in the pane.
+  void RetouchEdgeScroll(int x, int y);
 
   // --- Undo history ---
   THistory History;
@@ -213,6 +230,9 @@ class TForm1 : public QWidget {
   QAction* Rtablir1 = nullptr;  // Redo, Ctrl+Alt+Z
   // Records the source (kind 1) or the result (kind 2) as a new step.
   void SaveToHistory(int kind);
+  // The same, pumping events between bands of the snapshot's encoding, so that a large result
+  // does not hold the window up.
+  void SaveToHistoryPumping(int kind);
   void undo();
   void redo();
   void Annuler1Click();
@@ -304,6 +324,46 @@ class TForm1 : public QWidget {
   // Runs `action` now when no render is guarded, otherwise once the guarded span has ended.
   void AfterRender(std::function<void()> action);
 
+  // --- The end of a render ---
+  // How the dispatcher's tail ended a requested render.
+  struct TRenderEnd {
+    enum class Outcome {
+      Completed,      // drawn to its end and recorded
+      Stopped,        // stopped on request: the picture as far as it got, recorded
+      Failed,         // failed or not available: the previous result is back, nothing recorded
+      NotDispatched,  // a stop came before the render began: the request was withdrawn
+    };
+    Outcome outcome = Outcome::Completed;
+    std::string message;  // why it failed
+  };
+  // The end-of-render notice, called once at the end of the dispatcher's tail while the render's
+  // span is still held, so that nothing else can touch the panes first. While it is set, a
+  // failure's message (the engine's own included) goes to it instead of a message box.
+  std::function<void(const TRenderEnd&)> RenderEnded;
+  // True (and the text kept for the notice) when a render's message is to go to the notice.
+  bool TakeRenderMessage(const std::string& text);
+  // Listens for the end of the next render for as long as it lives; `atEnd` runs inside the
+  // notice. Batch files and script rows wait with it.
+  class RenderWatch {
+   public:
+    explicit RenderWatch(TForm1& form, std::function<void(const TRenderEnd&)> atEnd = {});
+    ~RenderWatch();
+    RenderWatch(const RenderWatch&) = delete;
+    RenderWatch& operator=(const RenderWatch&) = delete;
+    bool Ended() const { return ended_; }
+    const TRenderEnd& End() const { return end_; }
+    // Processes events until the render has ended. A stop raised while the render is requested
+    // but not begun withdraws the request (the flag is not left to the idle, which never runs
+    // inside a nested loop): the wait ends NotDispatched.
+    const TRenderEnd& Wait();
+
+   private:
+    TForm1& form_;
+    std::function<void(const TRenderEnd&)> previous_;
+    bool ended_ = false;
+    TRenderEnd end_;
+  };
+
   // --- Render timers ---
   TTimer Timer1{"render"};       // render trigger (interval 0 = idle)
   TTimer PercentTimer{"stop at percentage"};
@@ -316,6 +376,8 @@ class TForm1 : public QWidget {
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
   // False when the effect did not complete (failed, or not available in this build).
   bool ProcessEffect(int effect);
+  // This build can draw the effect (or a test's method stands in for the engines).
+  bool EffectAvailable(int effect) const;
   // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
   // ticked, and the shrunk parameters window kept so.
   void Finalize();
@@ -375,7 +437,11 @@ class TForm1 : public QWidget {
   void Rotateright1Click();
   void Rotateleft1Click();
   void RotateBoth(int angle);
+  // The quarter turn of both pictures itself, without the command's guard (a script step).
+  void TurnPanes(int angle);
   void Automaticcontrast1Click();
+  // Changes the source in place as one busy step with the hourglass, then records it.
+  void AdjustSource(const std::function<void(TBitmap& source)>& adjust);
   void Invert1Execute();
   void NegativeImages();
   void Sketchit1Click();
@@ -431,11 +497,27 @@ class TForm1 : public QWidget {
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);
   void RunAfterRender();
+  void RetouchPress(QMouseEvent* e);
+  void RetouchMove(QMouseEvent* e);
+  void RetouchRelease(QMouseEvent* e);
+  bool RetouchEndMayRun() const;
+  void EndRetouchStroke();
+  void FollowRetouchRing(QPointF control);
+  std::unique_ptr<RenderSpan> retouchSpan_;
+  TRetouchStroke retouchStroke_;
+  int retouchStrokeId_ = 0;
+  bool retouchStarting_ = false, retouchEnding_ = false, retouchReleasePending_ = false;
+  TPoint retouchRelease_;
+  QWidget* retouchRing_ = nullptr;  // the cursor drawn over the pane when the display refuses it
+  // A failure's message: to the end-of-render notice when one listens, else in a box.
+  void ReportRenderFailure(const std::string& message);
   // The full-screen entry's common part: `pane`'s picture fitted to the primary screen.
   void ShowFullScreen(TImage* pane);
   // The crop tool disarmed: flags, rectangle and cursors as before it was armed.
   void EndCrop();
   int renderSpans_ = 0;
+  bool dispatching_ = false;
+  std::string renderFailure_;
   std::vector<std::function<void()>> afterRender_;
 };
 

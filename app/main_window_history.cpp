@@ -2,6 +2,7 @@
 // back into the panes.
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "engine/contract.h"
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
@@ -11,29 +12,42 @@
 namespace {
 // The name of the effect that made the result, as the parameters window shows it.
 std::string CurrentEffectName() {
-  return EffectName(AppHost::Instance().EffectIndex(), [](int id) { return EnglishText().Text(id); });
+  return EffectName(AppHost::Instance().EffectIndex(), CurrentText);
 }
 }  // namespace
 
 void TForm1::BuildHistoryActions() {
   Annuler1 = new QAction(this);
+  Annuler1->setObjectName("Annuler1");
   Annuler1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(Annuler1, &QAction::triggered, this, [this] { Guarded("undo", [this] { Annuler1Click(); }); });
   Rtablir1 = new QAction(this);
+  Rtablir1->setObjectName("Rtablir1");
   Rtablir1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   connect(Rtablir1, &QAction::triggered, this, [this] { Guarded("redo", [this] { Rtablir1Click(); }); });
   addAction(Annuler1);
   addAction(Rtablir1);
 }
 
-void TForm1::SaveToHistory(int kind) {
+namespace {
+void Record(TForm1& form, int kind, const std::function<void()>& betweenBands) {
   if (kind == kHistorySource) {
-    if (History.SaveToHistory(kHistorySource, Image1->Picture(), SourceFileName))
-      ComputeMeanColour(Image1->Picture());
+    if (form.History.SaveToHistory(kHistorySource, form.Image1->Picture(), form.SourceFileName, betweenBands))
+      ComputeMeanColour(form.Image1->Picture());
   } else {
-    std::string caption = !Form4 || NewImage ? std::string() : CurrentEffectName();
-    History.SaveToHistory(kHistoryResult, Image2->Picture(), caption);
+    std::string caption = !Form4 || form.NewImage ? std::string() : CurrentEffectName();
+    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), caption, betweenBands);
   }
+}
+}  // namespace
+
+void TForm1::SaveToHistory(int kind) {
+  Record(*this, kind, {});
+  ShowHistoryAvailability();
+}
+
+void TForm1::SaveToHistoryPumping(int kind) {
+  Record(*this, kind, [] { Pump(); });
   ShowHistoryAvailability();
 }
 

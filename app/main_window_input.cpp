@@ -20,6 +20,7 @@
 #include "app/app_host.h"
 #include "app/download.h"
 #include "engine/contract.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/jpeg_density.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
@@ -43,25 +44,6 @@ std::string LowerExtension(const std::string& path) {
 
 bool IsPictureExtension(const std::string& ext) {
   return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
-}
-
-
-// A picture file decoded by its extension (case ignored): JPEG, PNG with its transparency
-// flattened onto white, BMP. With `othersAsBmp` every other name is read as BMP (the open
-// dialog offers only these four). The file is read as a regular file with its size checked
-// before any decoding. Errors name the file.
-TBitmap DecodePictureFile(const std::string& path, bool othersAsBmp) {
-  const std::string ext = LowerExtension(path);
-  if (!othersAsBmp && !IsPictureExtension(ext))
-    throw EImageError(path + " is not a picture this program opens (BMP, JPEG or PNG)");
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  try {
-    if (ext == ".jpg" || ext == ".jpeg") return DecodeJpeg(bytes, PixelFormat::pf24bit);
-    if (ext == ".png") return DecodePng(bytes, PixelFormat::pf24bit);
-    return DecodeBmp(bytes, PixelFormat::pf24bit);
-  } catch (const std::exception& e) {
-    throw EImageError(path + ": " + e.what());
-  }
 }
 
 void ReportLoadError(const std::exception& e) {
@@ -163,6 +145,8 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()
     return false;
   }
   if (beforeChange) beforeChange();
+  // The strokes of the painting made from the old picture no longer apply.
+  ClearStrokeRecords();
   f.OpenDialogFileName = QString::fromStdString(fileName);
   CloseIfVisible(Form9);
   PutPictures(f, std::move(picture));
@@ -283,6 +267,7 @@ void TForm1::Openpicture1Click() {
       picture = TBitmap();
     }
     if (!picture.Empty()) {
+      ClearStrokeRecords();
       Host().SourceDpi = dpi;
       NewImage = true;
       PutPictures(*this, std::move(picture));

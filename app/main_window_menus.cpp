@@ -14,8 +14,9 @@
 #include "engine/contract.h"
 #include "engine/operations/geometry.h"
 #include "engine/operations/histogram.h"
-#include "engine/text_list.h"
 #include "localisation/about_window.h"
+#include "localisation/language_texts.h"
+#include "localisation/languages.h"
 #include "localisation/donation_window.h"
 #include "localisation/credits_window.h"
 #include "parameters/parameters_window.h"
@@ -32,7 +33,7 @@
 #include "tools/text_window.h"
 
 namespace {
-QString Caption(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString Caption(int id) { return CurrentCaption(id); }
 
 void ShowInFront(QWidget* w) {
   if (!w) return;
@@ -53,25 +54,18 @@ constexpr struct {
   const char* command;
   bool built;
 } kCommandTable[] = {
-    {"Batch1", false},           // batch conversion window
-    {"Scripting1", false},       // script window, also the parameters window's script icon
+    {"Batch1", true},            // batch conversion window
+    {"Scripting1", true},        // script window, also the parameters window's script icon
     {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
     {"ResizeSource1", true},     // resize window
     {"ModifySource1", true},     // source modification window (menu and toolbar)
     {"Impression1", true},       // print preview window (menu and toolbar)
-    {"Apropos1", false},         // about window (menu and toolbar)
-    {"Thx1", false},             // credits window
-    {"Coffee1", false},          // donation window (menu and the toolbar's coffee icon)
+    {"Apropos1", true},          // about window (menu and toolbar)
+    {"Thx1", true},              // credits window
+    {"Coffee1", true},           // donation window (menu and the toolbar's coffee icon)
     {"CropStart", true},         // crop tool (toolbar)
-    {"LanguageActions", false},  // the 25 language choices
+    {"LanguageActions", true},   // the 25 language choices
 };
-
-// The languages' own names, in the order of the menu.
-const char* const kLanguages[] = {
-    "中文",     "Afrikaans", "العربية",   "Český",  "Dansk",           "Deutsch",    "Ελληνικά",
-    "English",  "Español",   "Français",  "Italiano", "日本語",        "한국어/조선말", "Latviešu valoda",
-    "Magyar",   "Nederlands", "Polski",   "Português", "Română",       "Русский",    "Serbian",
-    "Slovenian", "Suomen",   "Svenska",   "Türkçe"};
 }  // namespace
 
 void TForm1::BuildMenus() {
@@ -115,8 +109,10 @@ void TForm1::BuildMenus() {
   papierpeint1->setText(Caption(3));
 
   QMenu* file = ActionMainMenuBar1->addMenu(Caption(0));
+  file->setObjectName("File1");
   file->addActions({Openpicture1, Savedrawing1, Impression1, Quitter1});
   QMenu* edit = ActionMainMenuBar1->addMenu(Caption(7));
+  edit->setObjectName("Edit1");
   edit->addActions({Annuler1, Rtablir1, Copierpressepapier1, Collerpressepapier1, Intervertir1, papierpeint1});
   edit->addSeparator();
   edit->addActions({ModifySource1, ResizeSource1, RotRight1, RotLeft1, AutoContrast1, Invert1});
@@ -125,18 +121,25 @@ void TForm1::BuildMenus() {
   edit->addSeparator();
   edit->addActions({Batch1, Scripting1});
   QMenu* help = ActionMainMenuBar1->addMenu(Caption(22));
+  help->setObjectName("About1");
   help->addActions({Onlinehelp1, Check4update1});
-  // The language choice comes with the translations; until then English is the one offered.
+  // The languages by their own names; each entry only sets its language, at any time (a choice
+  // made during a render applies when the render has ended).
   QMenu* languages = help->addMenu(Caption(6));
+  languages->setObjectName("Changelangage1");
   auto* languageGroup = new QActionGroup(this);
-  for (const char* name : kLanguages) {
-    QAction* a = languages->addAction(QString::fromUtf8(name));
+  languageGroup->setExclusive(true);
+  for (const char* word : LanguageMenuOrder()) {
+    const LanguageRow* row = FindLanguage(word);
+    QAction* a = languages->addAction(QString::fromUtf8(row->caption));
+    a->setObjectName(row->action);
     a->setCheckable(true);
-    a->setChecked(QString::fromUtf8(name) == "English");
     languageGroup->addAction(a);
+    connect(a, &QAction::triggered, this, [row] { Guarded("changing the language", [row] { SetLanguage(row->word); }); });
     LanguageActions.push_back(a);
   }
   QMenu* styles = help->addMenu(Caption(8));
+  styles->setObjectName("Changewindowstyle1");
   styles->addActions({Carbon1, Slate1, Obsidian1});
   help->addActions({Thx1, Apropos1, Coffee1});
 
@@ -189,6 +192,10 @@ void ArmPreview(int ms, bool onlyWhenShown) {
 
 void TForm1::RotateBoth(int angle) {
   if (RenderGuarded() || (Form9 && Form9->isVisible())) return;
+  TurnPanes(angle);
+}
+
+void TForm1::TurnPanes(int angle) {
   CloseIfShown(Form13);
   Image1->hide();
   Image2->hide();
@@ -216,8 +223,7 @@ void TForm1::RotateBoth(int angle) {
 void TForm1::Rotateright1Click() { RotateBoth(90); }
 void TForm1::Rotateleft1Click() { RotateBoth(-90); }
 
-void TForm1::Automaticcontrast1Click() {
-  if (RenderGuarded()) return;
+void TForm1::AdjustSource(const std::function<void(TBitmap& source)>& adjust) {
   EngineHost& h = Host();
   h.Busy = true;
   // Busy and the cursor come back whatever happens to the operation.
@@ -229,13 +235,20 @@ void TForm1::Automaticcontrast1Click() {
     }
   } restore{h};
   h.SetCursor(TCursor::HourGlass);
-  TBitmap& source = Image1->Picture();
-  EqualizeHistogram(source, 0.2f);
-  BoostLocalContrast(source, source, 20);
-  BoostSaturationAndLightness(source, source);
+  adjust(Image1->Picture());
   Image1->Refresh();
   h.Busy = false;
+  h.SetCursor(TCursor::Default);
   SaveToHistory(kHistorySource);
+}
+
+void TForm1::Automaticcontrast1Click() {
+  if (RenderGuarded()) return;
+  AdjustSource([](TBitmap& source) {
+    EqualizeHistogram(source, 0.2f);
+    BoostLocalContrast(source, source, 20);
+    BoostSaturationAndLightness(source, source);
+  });
   ArmPreview(100, true);
 }
 
@@ -348,14 +361,14 @@ void TForm1::Batchprocessing1Click() {
 void TForm1::Script1Click() {
   if (RenderGuarded() || !CommandBuilt("Scripting1")) return;
   Sketchit1Click();
-  ShowInFront(Form14);
+  if (Form14) Form14->ShowOnTop();
 }
 
 void TForm1::Aideenligne1Click() {
   if (RenderGuarded()) return;
   const std::string page = WebPage("/help");
   if (page.empty()) return;
-  if (Dialogs().Ask(EnglishText().Text(25), DialogService::Buttons::OkCancel))
+  if (Dialogs().Ask(CurrentLanguage().OnlineHelpQuestion, DialogService::Buttons::OkCancel))
     QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
 }
 

@@ -58,7 +58,7 @@ bool WriteAsked(const std::string& name, const std::vector<std::uint8_t>& bytes,
                 const std::function<void()>& beforeQuestion = {}) {
   if (std::filesystem::exists(name)) {
     if (beforeQuestion) beforeQuestion();
-    if (!Dialogs().Ask(EnglishText().Text(166), DialogService::Buttons::OkCancel)) return false;
+    if (!Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::OkCancel)) return false;
   }
   WriteFileBytes(name, bytes);
   return true;
@@ -150,12 +150,12 @@ void TForm1::Savepicture1Click() {
 
   TrackBar3->setValue(100);
   AppHost& h = AppHost::Instance();
-  const std::string effect = EffectName(h.EffectIndex(), [](int id) { return EnglishText().Text(id); });
+  const std::string effect = EffectName(h.EffectIndex(), CurrentText);
   const std::string proposed = ProposedSaveName(SourceFileName, LongFileNames, effect, h.Params);
   EventLoop::Instance().ProcessMessages();
   int chosenFilter = 0;
   const std::optional<QString> chosen = Dialogs().SaveFile(
-      QString::fromStdString(EnglishText().Text(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
+      QString::fromStdString(CurrentText(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;  // names and folders stay as they were
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
@@ -172,7 +172,7 @@ void TForm1::Saveinprogress1Click() {
   const std::string proposed = ProposedInProgressName(SourceFileName, ProgressBar1->value());
   int chosenFilter = 0;
   const std::optional<QString> chosen = Dialogs().SaveFile(
-      QString::fromStdString(EnglishText().Text(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
+      QString::fromStdString(CurrentText(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);

@@ -25,9 +25,6 @@
 #include "tools/text_window.h"
 
 namespace {
-// The crop question, from the language table.
-constexpr int kCropQuestion = 167;
-
 QPoint Position(const QMouseEvent* e) { return e->position().toPoint(); }
 }  // namespace
 
@@ -133,7 +130,7 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
   if (!RenderGuarded()) {
     const bool parametersShown = Form4 && Form4->isVisible();
     if (parametersShown) Form4->close();
-    confirmed = Dialogs().Ask(EnglishText().Text(kCropQuestion), DialogService::Buttons::OkCancel, "?");
+    confirmed = Dialogs().Ask(CurrentLanguage().CropQuestion, DialogService::Buttons::OkCancel, "?");
     if (parametersShown) Form4->show();
   }
   EndCrop();

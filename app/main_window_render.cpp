@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <exception>
 #include <new>
 
@@ -24,9 +25,10 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "tools/batch_window.h"
+#include "tools/script_window.h"
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 bool BatchMode() { return Form2 && Form2->isVisible(); }
 
@@ -150,8 +152,9 @@ void TForm1::RunAfterRender() {
 
 void TForm1::Timer1Timer() {
   EngineHost& h = Host();
-  // A stop request or a live preview still pending: try again one interval later.
-  if (h.AbortRender || AppHost::Instance().PreviewBusy) return;
+  // A stop request, a live preview or a retouch stroke still pending: try again one interval
+  // later.
+  if (h.AbortRender || AppHost::Instance().PreviewBusy || RetouchStrokeActive) return;
   // Picture commands stay refused until the tail below has run, also once the engine has
   // cleared Busy at its own end.
   RenderSpan guard(*this);
@@ -159,33 +162,93 @@ void TForm1::Timer1Timer() {
   ZoomBeforeEffect = TrackBar3->value();
   const int effect = h.EffectIndex();
   bool completed = false;
+  renderFailure_.clear();
+  dispatching_ = true;
+  struct Dispatching {
+    bool& flag;
+    ~Dispatching() { flag = false; }
+  } dispatching{dispatching_};
   if (effect >= 0 && effect < kEffectCount) {
     completed = ProcessEffect(effect);
   } else {
     EventLoop::Instance().ProcessMessages();
     h.Busy = false;
+    renderFailure_ = "there is no effect number " + std::to_string(effect);
   }
   TrackBar3->setValue(ZoomBeforeEffect);
   PaintBox1->update();
   PaintBox2->update();
   h.Busy = false;
-  // A render that failed or could not run leaves no undo step and keeps the result's name.
-  if (!completed) return;
-  // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
-  // busy while the method prepared the panes.
-  if (effect == 20) AppHost::Instance().PreviewBusy = false;
-  NewImage = false;
-  SaveToHistory(kHistoryResult);
-  ResultCaption = EffectName(effect, Text);
-  Label4->setText(QString::fromStdString(ResultCaption + "   "));
+  TRenderEnd end;
+  if (completed) {
+    // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
+    // busy while the method prepared the panes.
+    if (effect == 20) AppHost::Instance().PreviewBusy = false;
+    NewImage = false;
+    SaveToHistory(kHistoryResult);
+    ResultCaption = EffectName(effect, Text);
+    Label4->setText(QString::fromStdString(ResultCaption + "   "));
+    end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
+  } else {
+    // A render that failed or could not run leaves no undo step and keeps the result's name.
+    end.outcome = TRenderEnd::Outcome::Failed;
+    end.message = renderFailure_.empty() ? std::string("the drawing could not be made") : renderFailure_;
+  }
+  dispatching_ = false;
+  if (RenderEnded) {
+    // One notice per render, also when the listener requests the next one.
+    std::function<void(const TRenderEnd&)> notice = RenderEnded;
+    notice(end);
+  }
 }
+
+void TForm1::ReportRenderFailure(const std::string& message) {
+  if (message.empty()) return;
+  if (!TakeRenderMessage(message)) Dialogs().Message(message);
+}
+
+bool TForm1::TakeRenderMessage(const std::string& text) {
+  if (!RenderEnded || !dispatching_) return false;
+  if (!renderFailure_.empty()) renderFailure_ += "; ";
+  renderFailure_ += text;
+  return true;
+}
+
+TForm1::RenderWatch::RenderWatch(TForm1& form, std::function<void(const TRenderEnd&)> atEnd)
+    : form_(form), previous_(std::move(form.RenderEnded)) {
+  form_.RenderEnded = [this, atEnd = std::move(atEnd)](const TRenderEnd& end) {
+    if (ended_) return;
+    ended_ = true;
+    end_ = end;
+    if (atEnd) atEnd(end);
+  };
+}
+
+TForm1::RenderWatch::~RenderWatch() { form_.RenderEnded = std::move(previous_); }
+
+const TForm1::TRenderEnd& TForm1::RenderWatch::Wait() {
+  while (!ended_) {
+    // Nothing requested any more (a stop came first, or the request was taken back): the
+    // render will not come.
+    if (form_.Timer1.Interval() == 0 || Host().AbortRender) {
+      form_.Timer1.SetInterval(0);
+      ended_ = true;
+      end_ = {TRenderEnd::Outcome::NotDispatched, {}};
+      break;
+    }
+    EventLoop::Instance().ProcessMessages();
+    if (!ended_) QThread::msleep(1);
+  }
+  return end_;
+}
+
+bool TForm1::EffectAvailable(int effect) const { return EffectMethodHook || FindEffectRunner(effect) != nullptr; }
 
 bool TForm1::ProcessEffect(int effect) {
   EngineHost& h = Host();
   const EffectRunner* runner = FindEffectRunner(effect);
   if (!runner && !EffectMethodHook) {
-    Dialogs().Message("\"" + EffectName(effect, Text) +
-                      "\" is not available in this version yet. Please choose another effect.");
+    ReportRenderFailure(EffectNotAvailableMessage(effect));
     // "Draw !" hid the parameters window; it comes back for the other choice.
     if (!BatchMode()) ShowParamsOnIdle = true;
     return false;
@@ -205,7 +268,7 @@ bool TForm1::ProcessEffect(int effect) {
     h.ResultWidth = Image2->Picture().Width();
     h.ResultHeight = Image2->Picture().Height();
     CenterImages();
-    if (!message.empty()) Dialogs().Message(message);
+    ReportRenderFailure(message);
   };
   try {
     before = Image2->Picture();
@@ -249,7 +312,7 @@ void TForm1::PercentTimerTimer() {
 
 bool TForm1::AskStopQuestion() {
   // Captioned with the cancel command's own caption, "Interrupt process (ESC)".
-  return Dialogs().Ask(Text(168), DialogService::Buttons::OkCancel, CancelProcess1->text().toStdString());
+  return Dialogs().Ask(CurrentLanguage().StopProcessQuestion, DialogService::Buttons::OkCancel, Text(18));
 }
 
 void TForm1::Canceloperation1Click() {
@@ -300,7 +363,9 @@ void TForm1::Panel2MouseLeave() { StopMarkerDragging = false; }
 
 void TForm1::RenderIdleSteps() {
   if (!isVisible()) return;
-  if (ShowParamsOnIdle && isActiveWindow() && !BatchMode()) {
+  // A script run shows the parameters window itself when it ends.
+  const bool scriptRuns = Form14 && Form14->Running();
+  if (ShowParamsOnIdle && isActiveWindow() && !BatchMode() && !scriptRuns) {
     ShowParamsOnIdle = false;
     Host().ShowParametersWindow();
   }

@@ -110,7 +110,7 @@ void TForm1::BuildToolbar() {
     icon->setObjectName(QString("icon%1").arg(i + 1));
     TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
     icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : GreyedPicture(std::move(picture)));
-    icon->setToolTip(QString::fromStdString(EnglishText().Text(kIconHints[i])));
+    icon->setToolTip(QString::fromStdString(CurrentText(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }
   auto off = [this](TImage*& icon, int n) {

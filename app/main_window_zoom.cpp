@@ -13,6 +13,8 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
+#include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "engine/text.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -90,6 +92,12 @@ void TForm1::WireZoom() {
   connect(Image2, &TImage::mouseReleased, this, [this](QMouseEvent* e) { Guarded("pan", [&] { Image2MouseUp(e); }); });
   connect(Image1, &TImage::doubleClicked, this, [this](QMouseEvent*) { Guarded("full screen", [&] { Image1DblClick(); }); });
   connect(Image2, &TImage::doubleClicked, this, [this](QMouseEvent*) { Guarded("full screen", [&] { Image2DblClick(); }); });
+  // In retouch mode a double-click's second press starts a stroke like any press.
+  connect(Image2, &TImage::doubleClicked, this, [this](QMouseEvent* e) {
+    if (Host().RetouchMode) Guarded("retouch", [&] { Image2MouseDown(e); });
+  });
+  RetouchTimer.SetInterval(0);
+  RetouchTimer.SetOnTimer([this] { RetouchTimerTimer(); });
 
   Timer3.SetInterval(0);
   AccelTimer.SetInterval(0);
@@ -126,8 +134,12 @@ void TForm1::TrackBar3Change() {
   }
   SkinEdit1->setText(QString::number(z));
   writezoomvalue();
-  // In retouch mode the brush cursor follows the zoom: the retouch brush settings rebuild it
-  // here.
+  // The brush cursor's diameter follows the zoom.
+  if (Host().RetouchMode && Form4) {
+    ShowRetouchCursor(false);
+    Form4->CreateCursor();
+    ShowRetouchCursor(true);
+  }
 }
 
 void TForm1::writezoomvalue() {
@@ -138,7 +150,8 @@ void TForm1::writezoomvalue() {
 
 void TForm1::FormMouseWheel(int delta) {
   if (Host().RetouchMode) {
-    // In retouch mode the wheel sizes the retouch brush instead (retouch brush feature).
+    // In retouch mode the wheel sizes the brush, by the brush window's own rule.
+    if (Form13) Form13->FormMouseWheel(delta);
     return;
   }
   if (Host().Busy || delta == 0) return;
@@ -302,9 +315,12 @@ void TForm1::Image1MouseDown(QMouseEvent* e) {
 }
 
 void TForm1::Image2MouseDown(QMouseEvent* e) {
-  // While a retouch stroke is active a press is ignored; in retouch mode the press starts a
-  // stroke (retouch brush feature).
-  if (Host().RetouchMode) return;
+  // While a retouch stroke is active a press is ignored; in retouch mode the press starts one.
+  if (RetouchStrokeActive) return;
+  if (Host().RetouchMode) {
+    RetouchPress(e);
+    return;
+  }
   if (Host().Busy || AppHost::Instance().PreviewBusy || FullScreenShown) return;
   Image2->setToolTip(QString());
   ResultHintEnabled = false;
@@ -360,7 +376,7 @@ void TForm1::Image2MouseMove(QMouseEvent* e) {
   if (Host().FinalizeRunning) return;
   Image2->setToolTip(!Host().Busy && ResultHintEnabled ? ResultHint : QString());
   // A text drag goes before every other branch, then the cursor over the text, a crop drag and
-  // a retouch stroke (retouch brush feature).
+  // a retouch stroke.
   if (TextDragging) {
     TextDragMove(e);
     return;
@@ -371,6 +387,10 @@ void TForm1::Image2MouseMove(QMouseEvent* e) {
   }
   if (CropDragging && !Host().RetouchMode) {
     CropMove(Image2, e);
+    return;
+  }
+  if (Host().RetouchMode) {
+    RetouchMove(e);
     return;
   }
   if (Panning) PanTo(this, ScreenPos(e));
@@ -392,7 +412,8 @@ void TForm1::Image2MouseUp(QMouseEvent* e) {
       std::abs(PanVelocityX) > 7 && std::abs(PanVelocityY) > 7)
     AccelTimer.SetInterval(100);
   if (CropMode) CropRelease(Image2, e);
-  // The end of a retouch stroke (retouch brush feature) is handled here.
+  // Only a stroke under way has an end; another release in retouch mode does nothing.
+  if (RetouchStrokeActive) RetouchRelease(e);
 }
 
 void TForm1::AccelTimerTimer() {

@@ -101,14 +101,14 @@ bool CreateWindows(const WindowCreationHook& hook) {
     std::function<void()> create;
   } steps[] = {
       {"Form1", [] { Form1 = new TForm1; }},
-      {"Form12", [] { Form12 = new TForm12; }},
-      {"Form13", [] { Form13 = new TForm13; }},
+      {"Form12", [] { Form12 = new TForm12(Form1); }},
+      {"Form13", [] { Form13 = new TForm13(Form1); }},
       {"Form10", [] { Form10 = new TForm10; }},
       {"Form11", [] { Form11 = new TForm11; }},
       {"Form9", [] { Form9 = new TForm9; }},
-      {"Form8", [] { Form8 = new TForm8; }},
+      {"Form8", [] { Form8 = new TForm8(Form1); }},
       {"Form2", [] { Form2 = new TForm2; }},
-      {"Form3", [] { Form3 = new TForm3; }},
+      {"Form3", [] { Form3 = new TForm3(Form1); }},
       {"Form4", [] { Form4 = new TForm4(Form1); }},
       {"Form5", [] { Form5 = new TForm5; }},
       {"Form6", [] { Form6 = new TForm6; }},

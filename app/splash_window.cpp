@@ -79,6 +79,9 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Wind
   Image3 = new TImage(this);
   Image3->SetPicture(Builtin("TSplashForm/Image3.png", 124, 124, PixelFormat::pf32bit));
   Image3->hide();
+  Image4 = new TImage(this);
+  Image4->SetPicture(AboutLogoPicture());
+  Image4->hide();
   Image1 = new ActivityStrip(this);
   Image1->setGeometry(80, 290, 176, 22);
   Label1 = new QLabel(QString::fromStdString(kProductCaption), this);
@@ -112,6 +115,11 @@ void TSplashForm::BlendLogo(int opacity) {
     }
   }
   Image2->update();
+}
+
+TBitmap AboutLogoPicture() {
+  TBitmap white(380, 105);
+  return BuiltinPicture("TSplashForm/Image4.png", PixelFormat::pf24bit, white);
 }
 
 void TSplashForm::SetPercent(int percent) { Label2->setText(QString::number(percent) + " %"); }

@@ -12,6 +12,7 @@ class TSplashForm : public QWidget {
   TSplashForm();
   TImage* Image2 = nullptr;  // background, with the logo blended in
   TImage* Image3 = nullptr;  // the logo (hidden)
+  TImage* Image4 = nullptr;  // the about window's banner logo, 380 x 105 (hidden)
   QWidget* Image1 = nullptr;  // activity strip, animated while the splash is up
   QLabel* Label1 = nullptr;  // version line, faded in
   QLabel* Label2 = nullptr;  // start-up percentage
@@ -22,3 +23,7 @@ class TSplashForm : public QWidget {
 };
 
 extern TSplashForm* SplashForm;
+
+// The banner logo the splash holds for the about window (built in; white when the program has
+// none).
+TBitmap AboutLogoPicture();

@@ -13,7 +13,6 @@
 #include "platform/qt/dialogs.h"
 
 namespace {
-std::string Text(int id) { return EnglishText().Text(id); }
 
 bool SystemOnline() {
   if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return false;
@@ -90,12 +89,12 @@ void TUpdateCheck::ShowPendingAnswer() {
   }
   // Any other version counts, an older one too: the site says which version is current.
   if (answer.remoteVersion != kProductVersion) {
-    if (Dialogs().Ask(Text(182) + " " + answer.remoteVersion + " ?", DialogService::Buttons::OkCancel)) {
+    if (Dialogs().Ask(CurrentLanguage().DownloadVersionMessage + " " + answer.remoteVersion + " ?", DialogService::Buttons::OkCancel)) {
       const std::string page = WebPage("/download");
       if (!page.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
     }
   } else if (manual) {
-    Dialogs().Message(Text(181));
+    Dialogs().Message(CurrentLanguage().UpToDateMessage);
   }
 }
 

@@ -27,4 +27,18 @@ const std::string& WebSite() { return Site(); }
 
 std::string WebPage(const std::string& path) { return WebSite().empty() ? std::string() : WebSite() + path; }
 
+std::string WebSiteHost() {
+  const std::string& site = WebSite();
+  if (site.empty()) return {};
+  std::string host = site.substr(site.find("//") + 2);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const std::size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+  return host.substr(0, host.find(':'));
+}
+
+std::string ContactAddress() {
+  const std::string host = WebSiteHost();
+  return host.empty() ? std::string() : "contact@" + host;
+}
+
 void SetWebSite(const std::string& site) { Site() = Checked(site); }

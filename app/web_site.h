@@ -9,5 +9,9 @@
 const std::string& WebSite();
 // The page `path` (starting with "/") of the site, or empty when there is no site.
 std::string WebPage(const std::string& path);
+// The site's host name ("atelvion.example.org"), empty when there is no site.
+std::string WebSiteHost();
+// The project's contact address at the site's host, empty when there is no site.
+std::string ContactAddress();
 // Tests point the program at a local server.
 void SetWebSite(const std::string& site);

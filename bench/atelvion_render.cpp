@@ -10,13 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/history/history.h"
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
+#include "app/render/retouch.h"
 #include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
+#include "engine/store/repository.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
@@ -31,12 +36,22 @@ const char* kUsage =
     "       atelvion-render --effect N [--params P0,P1,P2,P3,P4] [--soften] [--texture T,S]\n"
     "                       [--result FILE] [--preview] [--seed S] [--repeat K] [--gaps]\n"
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
-    "                       [--tint R,G,B] [--frame-file PNG] INPUT OUTPUT\n"
+    "                       [--tint R,G,B] [--frame-file PNG]\n"
+    "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
+    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
     "  realistic (1..12) or coloured (1..5) frame (1), GAP the triptych's panel distance\n"
-    "  0..500 (75).\n";
+    "  0..500 (75).\n"
+    "  --paint-over   painting 4 paints over the result (INPUT, or --result) instead of a new canvas\n"
+    "  --x2           the \"X 2\" box of paintings 7 and 10\n"
+    "  --max          the stroke slider of painting 7 reads \"MAX\"\n"
+    "  --brush-file   the user's brush: painting 4's one custom brush, painting 7's and 8's\n"
+    "                 picture, painting 10's transparent PNG\n"
+    "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
+    "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
+    "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n";
 
 struct Options {
   int effect = -1;
@@ -47,7 +62,12 @@ struct Options {
   bool preview = false;
   std::uint32_t seed = 0;
   int repeat = 1;
-  bool gaps = false;
+  bool paintOver = false, x2 = false, max = false, gaps = false;
+  std::string brushFile;
+  // A retouch stroke: pressed at the first point, dragged to the second, released there.
+  std::optional<std::pair<TPoint, TPoint>> retouch;
+  int brushSize = 99, brushStrength = 100;
+  bool brushDoubled = false;
   std::string input, output;
   std::optional<TFrameSettings> frame;
   TColor frameFill = clBlack;
@@ -148,6 +168,28 @@ Options ParseArgs(int argc, char** argv) {
       o.gaps = true;
     } else if (a == "--repeat") {
       o.repeat = int(ParseInt(value("--repeat"), "the repeat count", 1, 1000));
+    } else if (a == "--paint-over") {
+      o.paintOver = true;
+    } else if (a == "--x2") {
+      o.x2 = true;
+    } else if (a == "--max") {
+      o.max = true;
+    } else if (a == "--brush-file") {
+      o.brushFile = value("--brush-file");
+    } else if (a == "--retouch") {
+      auto parts = Split(value("--retouch"));
+      if (parts.size() != 2 && parts.size() != 4) throw UsageError("--retouch takes X,Y or X,Y,X2,Y2");
+      std::vector<int> v;
+      for (const std::string& p : parts) v.push_back(int(ParseInt(p, "a stroke coordinate", -100000, 100000)));
+      TPoint from{v[0], v[1]};
+      o.retouch = std::make_pair(from, parts.size() == 4 ? TPoint{v[2], v[3]} : from);
+    } else if (a == "--brush") {
+      auto parts = Split(value("--brush"));
+      if (parts.size() != 2 && parts.size() != 3) throw UsageError("--brush takes SIZE,STRENGTH or SIZE,STRENGTH,2");
+      o.brushSize = int(ParseInt(parts[0], "the brush size", 5, 199));
+      o.brushStrength = int(ParseInt(parts[1], "the brush strength", 5, 100));
+      if (parts.size() == 3 && parts[2] != "2") throw UsageError("the third --brush value can only be 2 (X 2)");
+      o.brushDoubled = parts.size() == 3;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -155,6 +197,7 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.effect < 0) throw UsageError("--effect N is required");
+  if (o.retouch && (o.preview || o.frame)) throw UsageError("--retouch goes with neither --preview nor --frame");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
   if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
   if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
@@ -175,17 +218,21 @@ int List() {
 void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, const TBitmap& result) {
   host.Source = input;
   host.Result = result;
+  // Opening the picture forgets the strokes of an earlier painting.
+  ClearStrokeRecords();
   // Opening a picture computes its mean colour, which some effects use as reference levels.
   ComputeMeanColour(host.Source);
   host.Effect = o.effect;
   host.Params = o.params ? *o.params : Defaults[o.effect];
   host.MaxLabels = {};
+  host.MaxLabels[2] = o.max;
+  host.Double15 = host.Double28 = o.x2;
   host.Soften = o.soften;
   host.Texture = o.texture.has_value();
   host.TextureStrengthItem = o.texture ? o.texture->second : 0;
   host.AbortRender = false;
   host.BatchCancelled = false;
-  host.NewPainting = true;
+  host.NewPainting = !o.paintOver;
   host.Busy = false;
   host.Frame = o.frame.value_or(TFrameSettings{});
   host.FrameFill = o.frameFill;
@@ -201,6 +248,54 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
   RandSeed = o.seed;
 }
 
+// The user's brush as the parameters window would have loaded it for the effect.
+void UseBrushFile(HeadlessHost& host, const Options& o) {
+  TRepository& store = host.Repository();
+  if (o.effect == 7) {
+    host.Painting4Brushes = {MakeCustomBrush(ReadImageFile32(o.brushFile))};
+    host.Painting4Custom = true;
+  } else if (o.effect == 15 || o.effect == 20) {
+    store.LoadCustomBrush(o.brushFile);
+    host.CustomBrush = true;
+  } else if (o.effect == 28) {
+    store.LoadPaintBrush3D(o.brushFile);
+  } else {
+    throw UsageError("--brush-file serves paintings 4, 7, 8 and 10 (effects 7, 15, 20, 28)");
+  }
+}
+
+// One retouch stroke on the result as the main window paints it: the result is the history's
+// current result step, the stroke keeps its starting brush, and the release draws and blends
+// the effect and records the new step. [t0, t1] spans the release to the recorded step.
+TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
+              std::chrono::steady_clock::time_point& t1) {
+  THistory history;
+  history.SaveToHistory(kHistoryResult, host.Result, "");
+  host.RetouchMode = true;
+  host.BrushStrength = o.brushStrength;
+  const TBitmap tip = BuiltinPicture("TForm13/Image4.png", PixelFormat::pf24bit);
+  if (tip.Empty()) throw std::runtime_error("the built-in brush tip is missing");
+  TRetouchStroke stroke;
+  const auto [from, to] = *o.retouch;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, o.brushSize, o.brushDoubled));
+  StampAlong(stroke, host.Result, from, to);
+  t0 = std::chrono::steady_clock::now();
+  host.last = t0;
+  host.Busy = true;
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect);
+  if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
+    stroke.Cancel(host.Result);
+    host.Busy = false;
+    throw std::runtime_error(EffectNotAvailableMessage(o.effect));
+  }
+  stroke.Finish();
+  host.Busy = false;
+  if (!history.SaveToHistory(kHistoryResult, host.Result, "", [] { Pump(); }))
+    throw std::runtime_error("the stroke's undo step could not be recorded");
+  t1 = std::chrono::steady_clock::now();
+  return end.Box;
+}
+
 int Render(const Options& o) {
   const EffectRunner* runner = FindEffectRunner(o.effect);
   if (!runner) {
@@ -208,13 +303,14 @@ int Render(const Options& o) {
                  EffectName(o.effect, English).c_str());
     return 2;
   }
-  // Pumps at most every 25 ms, as the window does, and measures the longest stretch without one.
   GapHost host;
+  // Pumps at most every 25 ms, as the window does.
   host.PumpInterval = 25;
   SetHost(&host);
   InitEngineState();
   // The parameters window copies the chosen paper into the texture tile.
   if (o.texture) SelectPaperTexture(host.Repository(), o.texture->first);
+  if (!o.brushFile.empty()) UseBrushFile(host, o);
   TBitmap input = ReadImageFile(o.input);
   if (!o.frameFile.empty()) {
     // The custom frame: a PNG picture, its alpha kept.
@@ -230,21 +326,27 @@ int Render(const Options& o) {
   std::vector<double> times;
   std::vector<std::uint64_t> hashes;
   TBitmap out;
+  TRect box;
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
-    auto t0 = std::chrono::steady_clock::now();
-    host.last = t0;
-    if (o.preview) {
-      RunPreviewCase();
+    std::chrono::steady_clock::time_point t0, t1;
+    if (o.retouch) {
+      box = Retouch(host, o, t0, t1);
     } else {
-      runner->method();
-      host.Busy = false;
-      // The frame step as "Draw !" ends with it; without --frame it only brings the result to
-      // the source's size.
-      if (o.frame) FrameStep(input.Width(), input.Height());
+      t0 = std::chrono::steady_clock::now();
+      host.last = t0;
+      if (o.preview) {
+        RunPreviewCase();
+      } else {
+        runner->method();
+        host.Busy = false;
+        // The frame step as "Draw !" ends with it; without --frame it only brings the result to
+        // the source's size.
+        if (o.frame) FrameStep(input.Width(), input.Height());
+      }
+      t1 = std::chrono::steady_clock::now();
     }
-    auto t1 = std::chrono::steady_clock::now();
-    host.longest = std::max(host.longest, std::chrono::duration<double, std::milli>(t1 - host.last).count());
+    host.Note();
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
@@ -255,9 +357,17 @@ int Render(const Options& o) {
   std::sort(times.begin(), times.end());
   double median = times.size() % 2 ? times[times.size() / 2]
                                    : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64 "\n", o.effect, out.Width(), out.Height(), median,
+  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(), median,
               hashes.front());
-  if (o.gaps) std::printf("longest gap between pumps: %.0f ms\n", host.longest);
+  // Painting 4's stroke records after the last run.
+  if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
+  if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);
+  std::printf("\n");
+  if (o.gaps) {
+    std::printf("longest gap between pumps: %.0f ms", host.longest);
+    if (host.longestAt >= 0) std::printf(" (ending at %d %% of the progress)", host.longestAt);
+    std::printf("\n");
+  }
   for (std::uint64_t h : hashes)
     if (h != hashes.front()) {
       std::fprintf(stderr, "atelvion-render: the %d runs gave different pictures\n", o.repeat);

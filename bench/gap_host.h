@@ -9,14 +9,24 @@
 struct GapHost : HeadlessHost {
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double longest = 0;
+  int longestAt = -1;  // the progress bar's position when the longest stretch ended (-1: no bar)
   void ProcessMessages() override {
     HeadlessHost::ProcessMessages();
+    Note();
+  }
+  // Closes the current stretch, as a pump would.
+  void Note() {
     const auto now = std::chrono::steady_clock::now();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    if (ms > longest) {
+      longest = ms;
+      longestAt = Reporting ? BarPosition : -1;
+    }
     last = now;
   }
   void Restart() {
     last = std::chrono::steady_clock::now();
     longest = 0;
+    longestAt = -1;
   }
 };

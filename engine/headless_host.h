@@ -30,6 +30,10 @@ class HeadlessHost : public EngineHost {
   TBitmap TransparentFrame;
   bool ParametersVisible = false;
   int ParametersShownAgain = 0;
+  bool Painting4Custom = false;
+  std::vector<TBitmap> Painting4Brushes;
+  int StrokeButtonsShown = 0;
+  int BrushStrength = 100;
 
   TBitmap Source, Result, Preview, PreviewResult, Loader;
   TPoint Origin;
@@ -63,6 +67,10 @@ class HeadlessHost : public EngineHost {
   TColor FrameFillColour() override { return FrameFill; }
   bool PreviewVisible() override { return ParametersVisible; }
   void ShowParametersWindow() override { ++ParametersShownAgain; }
+  bool CustomBrushesLoaded() override { return Painting4Custom; }
+  const std::vector<TBitmap>& CustomBrushes() override { return Painting4Brushes; }
+  void ShowStrokeButtons() override { ++StrokeButtonsShown; }
+  int RetouchStrength() override { return BrushStrength; }
   TFrameSettings FrameSettings() override { return Frame; }
   const TBitmap& CustomFrame() override { return TransparentFrame; }
 

@@ -71,9 +71,18 @@ class EngineHost {
   virtual bool PreviewVisible() = 0;
   // The parameters window is shown again (emergence after its rejection limit).
   virtual void ShowParametersWindow() = 0;
+  // The retouch brush's strength, 5..100, read at every stamp.
+  virtual int RetouchStrength() = 0;
   // The frames window's settings and the user's transparent frame (32-bit, may be empty).
   virtual TFrameSettings FrameSettings() = 0;
   virtual const TBitmap& CustomFrame() = 0;
+  // Painting 4's brushes from the custom brushes window (32-bit, 512 x 256) and the flag that it
+  // paints with them. They count as in use only while the flag is set and the list holds one.
+  virtual bool CustomBrushesLoaded() = 0;
+  virtual const std::vector<TBitmap>& CustomBrushes() = 0;
+  // A main-window run of painting 4 has recorded strokes: the parameters window offers their
+  // high-resolution replay and SVG export.
+  virtual void ShowStrokeButtons() {}
 
   // --- Panes ---
   virtual TBitmap& SourcePicture() = 0;  // the source pane's picture (the user's photo)

@@ -26,3 +26,26 @@ const TextList& EnglishText() {
   static const TextList list = TextList::Builtin("lang/English.txt");
   return list;
 }
+
+LanguageTexts::LanguageTexts(TextList texts)
+    : list(std::move(texts)),
+      OnlineHelpQuestion(list.Text(25)),
+      OverwriteQuestion(list.Text(166)),
+      CropQuestion(list.Text(167)),
+      StopProcessQuestion(list.Text(168)),
+      UpToDateMessage(list.Text(181)),
+      DownloadVersionMessage(list.Text(182)),
+      RealisticFrameText(list.Text(123)),
+      ColoredFrameText(list.Text(124)),
+      TextureText(list.Text(77)) {}
+
+namespace {
+LanguageTexts& Current() {
+  static LanguageTexts current(EnglishText());
+  return current;
+}
+}  // namespace
+
+const LanguageTexts& CurrentLanguage() { return Current(); }
+
+void SetCurrentLanguage(TextList texts) { Current() = LanguageTexts(std::move(texts)); }

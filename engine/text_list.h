@@ -26,3 +26,23 @@ class TextList {
 
 // The English texts, built in.
 const TextList& EnglishText();
+
+// The language the interface speaks now: the list every shown text is read from, and the
+// program-wide message strings set from it. Both start English, so that a settings file naming
+// no known language still leaves every window and question readable.
+struct LanguageTexts {
+  TextList list;
+  // Questions and captions other windows show or build on (text ids 25, 166, 167, 168, 181,
+  // 182, 123, 124 and 77).
+  std::string OnlineHelpQuestion, OverwriteQuestion, CropQuestion, StopProcessQuestion, UpToDateMessage,
+      DownloadVersionMessage, RealisticFrameText, ColoredFrameText, TextureText;
+
+  explicit LanguageTexts(TextList texts);
+  std::string Text(int id) const { return list.Text(id); }
+};
+
+const LanguageTexts& CurrentLanguage();
+// Text `id` of the current language: what every window shows.
+inline std::string CurrentText(int id) { return CurrentLanguage().Text(id); }
+// Makes `texts` the current language (the language step does this first when it applies one).
+void SetCurrentLanguage(TextList texts);

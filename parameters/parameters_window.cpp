@@ -20,9 +20,10 @@
 #include "app/app_host.h"
 #include "app/styles.h"
 #include "app/web_site.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/table/paramfile.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
 #include "platform/qt/guard.h"
 #include "tools/batch_window.h"
@@ -33,8 +34,7 @@
 TForm4* Form4 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
-std::string TextById(int id) { return EnglishText().Text(id); }
+QString T(int id) { return CurrentCaption(id); }
 
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
 
@@ -134,6 +134,7 @@ TForm4::TForm4(QWidget* parent)
     Timer2.SetInterval(0);
     ClosePending = false;
     hide();
+    if (Form14 && Form14->isVisible()) Form14->close();
   });
 
   // Start state: item 1 chosen, every effect at its factory values, first texture strength.
@@ -144,12 +145,7 @@ TForm4::TForm4(QWidget* parent)
   h.CropSize = CropSizeFor(PreviewZoom);
   EffectIndex = 0;
   ArrowKeyTarget = Sliders[0];
-  for (int e = 0; e < kEffectCount; ++e)
-    for (int k = 0; k < 5; ++k) {
-      int id = ParamCaptionIds[std::size_t(e)][std::size_t(k)];
-      ParamCaptions[std::size_t(e)][std::size_t(k)] =
-          id >= 0 ? T(id) : id == kCaptionBlanks ? QString(8, ' ') : QString();
-    }
+  SetEffectTexts();
   ListBox1->ItemIndex = 1;
   ListBox1->HotItem = 1;
   Edit1->setText(ListBox1->Items[1]);
@@ -175,9 +171,12 @@ void TForm4::BuildControls() {
     return l;
   };
 
+  Label10 = label(T(75), 20, 24 + 9, 160, 18);
+  Label10->setObjectName("Label10");
   Edit1 = new QLineEdit(this);
   Edit1->setReadOnly(true);
-  Edit1->setGeometry(185, 24 + 6, 280, 22);
+  // Wide enough for the longest effect name of every language.
+  Edit1->setGeometry(185, 24 + 6, 315, 22);
   Edit1->setCursor(Qt::PointingHandCursor);
   Edit1->setFocusPolicy(Qt::NoFocus);
   Edit1->installEventFilter(this);
@@ -215,24 +214,35 @@ void TForm4::BuildControls() {
   Image4->hide();
 
   CheckBox6 = new QCheckBox("X 2", this);
-  CheckBox6->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
+  CheckBox6->setObjectName("CheckBox6");
+  CheckBox6->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox6->hide();
   connect(CheckBox6, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
   CheckBox8 = new QCheckBox("X 2", this);
-  CheckBox8->setGeometry(kClientWidth + 5, 24 + 130, 100, 20);
+  CheckBox8->setObjectName("CheckBox8");
+  CheckBox8->setGeometry(kClientWidth + 5, 24 + 166, 100, 20);
   CheckBox8->hide();
   connect(CheckBox8, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(500); });
-  auto brushButton = [this](const QString& text, int y) {
-    auto* b = new QPushButton(text, this);
-    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, 26);
+  // Tall enough for captions that need two or three lines in some languages.
+  auto brushButton = [this](const char* name, const QString& text, int y, int height) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, height);
+    SetButtonCaption(b, text);
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
     return b;
   };
-  Button6 = brushButton("Load custom brush", 60);
-  Button7 = brushButton("Reset brush", 92);
-  spSkinButton1 = brushButton("Load custom brush", 60);
-  spSkinButton2 = brushButton("Reset brush", 92);
+  Button6 = brushButton("Button6", T(176), 60, 54);
+  Button7 = brushButton("Button7", T(177), 120, 38);
+  spSkinButton1 = brushButton("spSkinButton1", T(176), 60, 54);
+  spSkinButton2 = brushButton("spSkinButton2", T(177), 120, 38);
+  connect(Button6, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Button6Click(); }); });
+  connect(Button7, &QPushButton::clicked, this, [this] { Guarded("Reset brush", [this] { Button7Click(); }); });
+  connect(spSkinButton1, &QPushButton::clicked, this,
+          [this] { Guarded("Load custom brush", [this] { spSkinButton1Click(); }); });
+  connect(spSkinButton2, &QPushButton::clicked, this,
+          [this] { Guarded("Reset brush", [this] { spSkinButton2Click(); }); });
 
   // Preview and its zoom.
   Image2 = new TPreviewImage(this);
@@ -260,17 +270,18 @@ void TForm4::BuildControls() {
   TrackBar6->installEventFilter(this);
 
   // Finishing options.
-  auto option = [this, &label](QCheckBox*& box, QLabel*& caption, const QString& text, int y) {
+  auto option = [this, &label](QCheckBox*& box, QLabel*& caption, const char* name, const QString& text, int y) {
     box = new QCheckBox(this);
     box->setGeometry(15, 24 + y, 18, 18);
     box->setFocusPolicy(Qt::NoFocus);
     caption = label(text, 35, 24 + y, 130, 18);
+    caption->setObjectName(name);
     caption->setCursor(Qt::PointingHandCursor);
   };
-  option(CheckBox2, Label11, T(76), 255);
-  option(CheckBox3, Label12, T(77), 282);
-  option(CheckBox1, Label13, T(78), 345);
-  option(CheckBox4, Label14, T(79), 372);
+  option(CheckBox2, Label11, "Label11", T(76), 255);
+  option(CheckBox3, Label12, "Label12", T(77), 282);
+  option(CheckBox1, Label13, "Label13", T(78), 345);
+  option(CheckBox4, Label14, "Label14", T(79), 372);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { ArmPreview(100, 500); });
   UpDownLeft = new QToolButton(this);
@@ -284,6 +295,7 @@ void TForm4::BuildControls() {
   connect(UpDownLeft, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition - 1); });
   connect(UpDownRight, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition + 1); });
   TextureList = new QComboBox(this);
+  TextureList->setObjectName("TextureList");
   TextureList->setGeometry(35, 24 + 307, 157, 22);
   TextureList->setFocusPolicy(Qt::NoFocus);
   TextureList->addItems({T(108), T(109), T(110)});
@@ -308,9 +320,22 @@ void TForm4::BuildControls() {
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   SpeedButton1->installEventFilter(this);
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(true); });
+  // A left click paints on a new canvas (painting 4); the click follows the button's release.
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    AppHost::Instance().NewPainting = true;
+    SpeedButton1Click(true);
+  });
+
+  Button4 = new QPushButton(T(203), this);
+  Button4->setObjectName("Button4");
+  Button4->setGeometry(40, 24 + 482, 122, 26);
+  Button4->setFocusPolicy(Qt::NoFocus);
+  Button4->setCursor(Qt::PointingHandCursor);
+  connect(Button4, &QPushButton::clicked, this, [this] { Guarded("retouch brush", [this] { Button4Click(); }); });
 
   Label3 = label(T(41), 40, 24 + kClientHeight - 24, 250, 18);
+  Label3->setObjectName("Label3");
+  Label3->setToolTip(T(41));
   // A link only when the program has a web site, in the style's own link colour.
   if (!WebSite().empty()) {
     Label3->setCursor(Qt::PointingHandCursor);
@@ -319,8 +344,10 @@ void TForm4::BuildControls() {
 
   // Holds the keyboard focus so that the arrows and the other keys reach the window.
   Go_Button = new QPushButton(this);
+  Go_Button->setObjectName("Go_Button");
   Go_Button->setGeometry(-100, -100, 10, 10);
   Go_Button->installEventFilter(this);
+  connect(Go_Button, &QPushButton::clicked, this, [this] { Guarded("Load custom brush", [this] { Go_ButtonClick(); }); });
 
   // The window style's arrow beside the effect box, and its inner shadow over the preview.
   for (int style = 1; style <= 3; ++style) {
@@ -362,9 +389,7 @@ void TForm4::BuildControls() {
 
   // Built last so that it covers the controls below it when open.
   ListBox1 = new TEffectList(this);
-  ListBox1->setGeometry(185, 24 + 30, 290, kEffectListItems * TEffectList::kItemHeight);
-  for (int i = 0; i < kEffectListItems; ++i)
-    ListBox1->Items[std::size_t(i)] = QString::fromStdString(EffectListItemText(i, TextById));
+  ListBox1->setGeometry(185, 24 + 30, 320, kEffectListItems * TEffectList::kItemHeight);
   ListBox1->MergeUnavailable = [this] { return MergeUnavailable(); };
   ListBox1->DarkStyle = [] { return Form1 && Form1->SkinNumber == 1; };
   ListBox1->Clicked = [this](int item) {
@@ -377,6 +402,32 @@ void TForm4::BuildControls() {
   // The pointer over the window's background closes the effect list.
   setMouseTracking(true);
   installEventFilter(this);
+}
+
+void TForm4::SetEffectTexts() {
+  for (int e = 0; e < kEffectCount; ++e)
+    for (int k = 0; k < 5; ++k) {
+      const int id = ParamCaptionIds[std::size_t(e)][std::size_t(k)];
+      if (id == kCaptionNever) continue;
+      ParamCaptions[std::size_t(e)][std::size_t(k)] =
+          id >= 0 ? T(id) : id == kCaptionBlanks ? QString(8, ' ') : QString();
+    }
+  for (int i = 0; i < kEffectListItems; ++i)
+    ListBox1->Items[std::size_t(i)] = QString::fromStdString(EffectListItemText(i, CurrentText));
+  ListBox1->update();
+}
+
+void TForm4::ApplyLanguage() {
+  SetEffectTexts();
+  SetTextureCaption();
+  // The effect change copies the new captions into the slider labels; the box then shows the
+  // chosen item's new name.
+  Edit1Change();
+  if (ListBox1->ItemIndex >= 0) SetEditText(ListBox1->Items[std::size_t(ListBox1->ItemIndex)]);
+  if (isVisible()) {
+    hide();
+    show();
+  }
 }
 
 void TForm4::ShowStylePictures(int style) {
@@ -393,11 +444,7 @@ void TForm4::Image10Click() {
   // "Drawing parameters..." (which also restores a shrunk window), then the script window
   // beside this one, on top without taking the keyboard.
   Form1->Sketchit1Click();
-  if (Form14) {
-    Form14->setAttribute(Qt::WA_ShowWithoutActivating);
-    Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Form14->show();
-  }
+  if (Form14) Form14->ShowOnTop();
 }
 
 bool TForm4::MergeUnavailable() const {
@@ -570,6 +617,11 @@ bool TForm4::FormKeyDown(int key) {
     case Qt::Key_Escape:
       if (ListBox1->isVisible()) CloseList();
       return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Taken here only, so that the focused Go_Button does not load a second time.
+      if (!h.Busy) Button6Click();
+      return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
       if (!ListBox1->isVisible()) {
@@ -644,6 +696,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       auto* m = static_cast<QMouseEvent*>(event);
       // Another button than the left one draws at once and paints over the previous result.
       if (watched == SpeedButton1 && m->button() != Qt::LeftButton) {
+        AppHost::Instance().NewPainting = false;
         SpeedButton1Click(false);
         return true;
       }
@@ -740,25 +793,30 @@ void TForm4::closeEvent(QCloseEvent* e) {
     return;
   }
   if (h.PreviewBusy) h.AbortRender = true;
+  // The script window belongs to this one: it goes when this one is closed.
+  if (Form14 && Form14->isVisible()) Form14->close();
   e->accept();
 }
 
 void TForm4::moveEvent(QMoveEvent*) {
-  // The script window sticks to the left edge of this one while the user drags it.
-  if (Form14 && Form14->isVisible() && isActiveWindow()) Form14->move(x() - Form14->width(), y());
+  // The script window sticks to the left edge of this one while the user drags it; the script
+  // window's own move places this one only while that one is active, so the two never chase.
+  if (Form14 && Form14->isVisible() && isActiveWindow()) {
+    const QPoint at(x() - Form14->frameGeometry().width(), y());
+    if (Form14->pos() != at) Form14->move(at);
+  }
 }
 
-void TForm4::SpeedButton1Click(bool newPainting) {
+void TForm4::SpeedButton1Click(bool focusMain) {
   if (Form2 && Form2->isVisible()) {
     close();
     return;
   }
   AppHost& h = AppHost::Instance();
-  h.NewPainting = newPainting;
   h.AbortRender = true;
   if (Form1) Form1->RequestRender(400);
   hide();
-  if (Form1 && newPainting) Form1->activateWindow();
+  if (Form1 && focusMain) Form1->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

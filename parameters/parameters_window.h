@@ -105,6 +105,13 @@ class TForm4 : public QWidget {
   std::array<TImage*, 3> InnerShadows{};
   // Shows the pictures of window style 1..3 and hides the others'.
   void ShowStylePictures(int style);
+  QLabel* Label10 = nullptr;  // "Drawing style", before the effect box
+  // The slider captions of every effect and the effect list's items, from the current language
+  // (slider captions no language writes keep their text).
+  void SetEffectTexts();
+  // A language was applied: captions, list, the chosen effect's name and sliders follow; a
+  // shown window is shown again.
+  void ApplyLanguage();
 
   // The effect change: stores nothing of the old effect (the sliders never overwrite it),
   // maps the chosen item to the new effect, sets captions, ranges and values, arms the preview.
@@ -160,12 +167,30 @@ class TForm4 : public QWidget {
   void DrawUnprocessedCrop();
   // Which sliders and extra controls the effect shows.
   void ApplySliderVisibility(int effect);
+  // Whether the effect shows the slider of P`k`.
+  static bool SliderShown(int effect, int k);
+
+  // --- Custom brushes ---
+  // "Load custom brush" of paintings 4 and 10: the custom brushes window for painting 4, a
+  // transparent PNG file for painting 10's brush otherwise (also by Enter and Go_Button).
+  void Button6Click();
+  // "Reset brush" of paintings 4 and 10: painting 4 back to its standard brushes (the list is
+  // kept for the parameter files), painting 10 back to its built-in brush.
+  void Button7Click();
+  // "Load custom brush" and "Reset brush" of paintings 7 and 8.
+  void spSkinButton1Click();
+  void spSkinButton2Click();
+  void Go_ButtonClick() { Button6Click(); }
 
   // --- Window behaviour ---
   TTimer Timer2{"delayed close"};
   bool ClosePending = false;
   bool FirstActivation = true;
-  void SpeedButton1Click(bool newPainting = true);
+  // "Draw!": requests the render of the current effect and hides the window (in batch mode it
+  // only closes the window). It leaves NewPainting as the caller set it (the button's mouse
+  // handlers, a script row after a "don't erase background" row); `focusMain` gives the
+  // keyboard to the main window.
+  void SpeedButton1Click(bool focusMain = true);
   // Shrinking to an 80 x 80 translucent thumbnail near the main window's top-left corner, and
   // back when the pointer enters the thumbnail. Shrunk stays set after a restore (the main
   // window's "Drawing parameters..." clears it).
@@ -205,13 +230,20 @@ class TForm4 : public QWidget {
   void UpDown1Click(int position);
   void SetTextureCaption();
 
+  // --- Retouch brush ---
+  QPushButton* Button4 = nullptr;  // "Manual brush": retouch mode on and off
+  void Button4Click();
+  // Builds the retouch cursor for the brush window's size and "X 2" at the main window's zoom;
+  // the main window shows it over the result pane in retouch mode.
+  void CreateCursor();
+  TBitmap RetouchCursor;  // 32-bit, transparent around the rings
+
   // --- Parameter files ---
   QMenuBar* MainMenu1 = nullptr;
+  // Painting 4 paints with the custom brushes window's brushes.
   bool CustomBrushesLoaded = false;
   // Hidden option: paintings 7 and 8 paint with the user's brush (set by loading one for them).
   bool CheckBox5 = false;
-  std::vector<std::string> CustomBrushFiles;  // the brush window's list of brush pictures
-  std::vector<TBitmap> CustomBrushes;         // 32-bit, 512 x 256
   void Resetparameters1Click();
   void Saveparameters1Click();
   void Loadparameters1Click();

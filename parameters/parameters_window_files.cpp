@@ -5,16 +5,15 @@
 
 #include "app/main_window.h"
 #include "app/app_host.h"
-#include "engine/operations/geometry.h"
 #include "engine/store/repository.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
+#include "parameters/custom_brushes_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/paramfile.h"
-#include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 // "Atelvion parameter files (*.atv)|*.atv" as a dialog filter.
 QString ParamFilter() {
@@ -32,9 +31,9 @@ void TForm4::BuildMenu() {
   // As wide as the window gets with the brush buttons, so that the bar spans it then too.
   MainMenu1->setGeometry(0, 0, kBrushesWidth, 24);
   QMenu* menu = MainMenu1->addMenu("&Parameters");
-  menu->addAction(T(111), this, [this] { Loadparameters1Click(); });
-  menu->addAction(T(112), this, [this] { Saveparameters1Click(); });
-  menu->addAction(T(113), this, [this] { Resetparameters1Click(); });
+  menu->addAction(T(111), this, [this] { Loadparameters1Click(); })->setObjectName("Loadparameters1");
+  menu->addAction(T(112), this, [this] { Saveparameters1Click(); })->setObjectName("Saveparameters1");
+  menu->addAction(T(113), this, [this] { Resetparameters1Click(); })->setObjectName("Resetparameters1");
 }
 
 void TForm4::Resetparameters1Click() {
@@ -46,7 +45,7 @@ bool TForm4::SaveParameterFile(const std::string& path) {
   ParamFile file;
   for (int i = 0; i < kParamFileEffects; ++i) file.params[std::size_t(i)] = Params[std::size_t(i)];
   file.item = ListBox1->ItemIndex < 0 ? 1 : ListBox1->ItemIndex;
-  file.brushes = CustomBrushFiles;
+  if (CustBrushForm) file.brushes = CustBrushForm->Memo1;
   if (Form1) {
     file.sourcePath = Form1->SourcePath;
     file.resultPath = Form1->LastSavedFile;
@@ -88,21 +87,13 @@ bool TForm4::LoadParameterFile(const std::string& path, bool reloadPictures) {
   // Every brush is read before anything changes: a brush that cannot be loaded refuses the file.
   std::vector<TBitmap> brushes;
   for (const std::string& name : read.file.brushes) {
-    std::error_code ec;
-    TBitmap picture;
     try {
-      if (!std::filesystem::is_regular_file(name, ec)) throw std::runtime_error("the file does not exist");
-      picture = ReadImageFile32(name);
+      brushes.push_back(ReadCustomBrushFile(name));
     } catch (const std::exception& e) {
-      Dialogs().Message("The parameter file " + path + " names the brush " + name + ", which could not be loaded (" +
-                        e.what() + "). Nothing was changed.");
+      Dialogs().Message("The parameter file " + path + " names a brush that cannot be used. " + e.what() +
+                        " Nothing was changed.");
       return false;
     }
-    // The top-left pixel marks the brush's background.
-    if (!picture.Empty()) picture.ScanLine(0)[0] = picture.ScanLine(0)[1] = picture.ScanLine(0)[2] = 0;
-    TBitmap brush(512, 256, PixelFormat::pf32bit);
-    ResizeNearest32(picture, brush);
-    brushes.push_back(std::move(brush));
   }
 
   const ParamFile& f = read.file;
@@ -111,10 +102,23 @@ bool TForm4::LoadParameterFile(const std::string& path, bool reloadPictures) {
   Edit1Change();
   SetEditText(ListBox1->Items[std::size_t(f.item)]);
 
-  CustomBrushFiles = f.brushes;
-  CustomBrushes = std::move(brushes);
-  CustomBrushesLoaded = !CustomBrushes.empty();
-  if (CustomBrushesLoaded) AppHost::Instance().Repository().SetPainting4Brush(CustomBrushes.back());
+  CustomBrushesLoaded = false;
+  if (CustBrushForm) {
+    CustBrushForm->Memo1 = f.brushes;
+    CustBrushForm->CustomBrushes = std::move(brushes);
+    CustomBrushesLoaded = !CustBrushForm->CustomBrushes.empty();
+    if (CustomBrushesLoaded) {
+      AppHost::Instance().Repository().SetPainting4Brush(CustBrushForm->CustomBrushes.back());
+      CustBrushForm->ShowBrushes();
+    }
+    // Several brushes may be turned to fit their frame; the window closes itself either way.
+    if (CustBrushForm->CustomBrushes.size() >= 2) {
+      if (Dialogs().Ask("                Optimize brushes?", DialogService::Buttons::YesNo))
+        CustBrushForm->OptimizeLoaded();
+      else
+        CustBrushForm->Timer1.SetEnabled(true);
+    }
+  }
 
   if (reloadPictures && Form1 && !f.sourcePath.empty() && !f.resultPath.empty()) {
     std::error_code ec;

@@ -60,38 +60,32 @@ void TForm4::DrawUnprocessedCrop() {
   Image2->repaint();
 }
 
-void TForm4::ApplySliderVisibility(int effect) {
-  auto row = [this](int k, bool shown) {
-    Sliders[k]->setVisible(shown);
-    ValueLabels[k]->setVisible(shown);
-    CaptionLabels[k]->setVisible(shown);
-  };
-  bool p2 = true, p3 = true, p4 = true, any = true;
+bool TForm4::SliderShown(int effect, int k) {
   switch (effect) {
     case 1:
     case 6:
     case 18:
-      p4 = false;
-      break;
+      return k != 4;
     case 3:
-      p2 = p4 = false;
-      break;
+      return k != 2 && k != 4;
     case 13:
     case 21:
     case 26:
-      p3 = p4 = false;
-      break;
+      return k < 3;
     case 14:
-      any = p2 = p3 = p4 = false;
-      break;
+      return false;
     default:
-      break;
+      return true;
   }
-  row(0, any);
-  row(1, any);
-  row(2, p2);
-  row(3, p3);
-  row(4, p4);
+}
+
+void TForm4::ApplySliderVisibility(int effect) {
+  for (int k = 0; k < 5; ++k) {
+    const bool shown = SliderShown(effect, k);
+    Sliders[k]->setVisible(shown);
+    ValueLabels[k]->setVisible(shown);
+    CaptionLabels[k]->setVisible(shown);
+  }
   Button6->setVisible(effect == 7 || effect == 28);
   Button7->setVisible(effect == 7 || effect == 28);
   spSkinButton1->setVisible(effect == 15 || effect == 20);
@@ -184,7 +178,8 @@ void TForm4::TrackBar6Change() {
 // Finishing options
 
 void TForm4::SetTextureCaption() {
-  Label12->setText(QString::fromStdString(EnglishText().Text(77)) + " " + QString::number(UpDownPosition + 1) + "  ");
+  Label12->setText(QString::fromStdString(CurrentLanguage().TextureText) + " " + QString::number(UpDownPosition + 1) +
+                   "  ");
 }
 
 void TForm4::FormActivate() {

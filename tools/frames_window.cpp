@@ -16,7 +16,7 @@
 #include "app/render/frame_preview.h"
 #include "app/settings/settings.h"
 #include "engine/store/builtin_picture.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
@@ -26,7 +26,7 @@
 TForm5* Form5 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 // List item texts of the seven styles.
 constexpr int kStyleTexts[7] = {121, 122, 123, 124, 125, 232, 240};
@@ -106,23 +106,23 @@ void TForm5::BuildControls() {
     l->setGeometry(x, y, w, 16);
     return l;
   };
-  Label1 = label("Label1", T(116), 10, 8, 125);
+  Label1 = label("Label1", T(116), 10, 8, 155);
   ListOfFrames = new QComboBox(this);
   ListOfFrames->setObjectName("ListOfFrames");
-  ListOfFrames->setGeometry(10, 25, 200, 22);
+  ListOfFrames->setGeometry(10, 25, 230, 22);
   ListOfFrames->setCursor(Qt::PointingHandCursor);
   ListOfFrames->setFocusPolicy(Qt::NoFocus);
   for (int id : kStyleTexts) ListOfFrames->addItem(T(id));
   connect(ListOfFrames, &QComboBox::currentIndexChanged, this,
           [this] { Guarded("frame style", [this] { FrameTypeEditChange(); }); });
 
-  Label3 = label("Label3", T(117), 10, 56, 84);
+  Label3 = label("Label3", T(117), 10, 56, 155);
   Shape1 = new TShape(this);
   Shape1->setObjectName("Shape1");
   Shape1->setGeometry(10, 73, 43, 43);
   Shape1->setCursor(Qt::PointingHandCursor);
   connect(Shape1, &TShape::pressed, this, [this] { Guarded("fill colour", [this] { Shape1MouseDown(); }); });
-  Label4 = label("Label4", T(118), 10, 122, 84);
+  Label4 = label("Label4", T(118), 10, 122, 112);
   Shape2 = new TShape(this, clWhite);
   Shape2->setObjectName("Shape2");
   Shape2->setGeometry(10, 139, 43, 43);
@@ -131,7 +131,7 @@ void TForm5::BuildControls() {
   Image2 = new TImage(this);
   Image2->setObjectName("Image2");
   Image2->SetPicture(BuiltinPicture("TForm5/Image2.png", PixelFormat::pf32bit, TBitmap(35, 79)));
-  Image2->move(95, 88);
+  Image2->move(125, 88);
   Image2->setAttribute(Qt::WA_OpaquePaintEvent, false);
   Image2->setCursor(Qt::PointingHandCursor);
   Image2->setToolTip("Swap");
@@ -139,11 +139,11 @@ void TForm5::BuildControls() {
     if (e->button() == Qt::LeftButton) Guarded("swap colours", [this] { Image2Click(); });
   });
 
-  Label2 = label("Label2", T(119), 10, 190, 125);
+  Label2 = label("Label2", T(119), 10, 190, 155);
   UpDown1 = SpinBox(this, "UpDown1", 0, 5000, 150);
   UpDown1->setGeometry(10, 207, 90, 24);
   UpDown1->setSuffix(" px");
-  Label5 = label("Label5", T(120), 10, 240, 125);
+  Label5 = label("Label5", T(120), 10, 240, 155);
   UpDown5 = SpinBox(this, "UpDown5", 0, 500, 75);
   UpDown5->setGeometry(10, 257, 90, 24);
   UpDown5->setSuffix(" px");
@@ -158,11 +158,11 @@ void TForm5::BuildControls() {
   connect(UpDown5, &QSpinBox::valueChanged, this, [this] { Timer1.SetInterval(300); });
 
   UpDown2 = SpinBox(this, "UpDown2", 1, 12, 1);
-  UpDown2->setGeometry(216, 24, 56, 24);
+  UpDown2->setGeometry(246, 24, 56, 24);
   UpDown3 = SpinBox(this, "UpDown3", 1, 5, 1);
-  UpDown3->setGeometry(216, 24, 56, 24);
+  UpDown3->setGeometry(246, 24, 56, 24);
   UpDown4 = SpinBox(this, "UpDown4", 1, 5, 1);
-  UpDown4->setGeometry(216, 24, 56, 24);
+  UpDown4->setGeometry(246, 24, 56, 24);
   UpDown4->hide();
   connect(UpDown2, &QSpinBox::valueChanged, this, [this] {
     Timer1.SetInterval(300);
@@ -198,7 +198,7 @@ void TForm5::BuildControls() {
   CustomFramePicto->setObjectName("CustomFramePicto");
   CustomFramePicto->SetPicture(
       BuiltinPicture("TForm5/CustomFramePicto.png", PixelFormat::pf32bit, TBitmap(42, 37)));
-  CustomFramePicto->move(218, 18);
+  CustomFramePicto->move(248, 18);
   CustomFramePicto->setAttribute(Qt::WA_OpaquePaintEvent, false);
   CustomFramePicto->setCursor(Qt::PointingHandCursor);
   CustomFramePicto->setToolTip("PNG...");
@@ -207,18 +207,18 @@ void TForm5::BuildControls() {
   });
   AutoFitCheckBox = new QCheckBox("Autofit", this);
   AutoFitCheckBox->setObjectName("AutoFitCheckBox");
-  AutoFitCheckBox->setGeometry(264, 26, 80, 20);
+  AutoFitCheckBox->setGeometry(294, 26, 80, 20);
   AutoFitCheckBox->setChecked(true);
   AutoFitCheckBox->setFocusPolicy(Qt::NoFocus);
   connect(AutoFitCheckBox, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(300); });
 
   Image1 = new TImage(this);
   Image1->setObjectName("Image1");
-  Image1->move(140, 56);
+  Image1->move(170, 56);
 
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(257, 287, 83, 26);
+  Button1->setGeometry(287, 287, 83, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -318,7 +318,10 @@ void TForm5::FrameTypeEditChange() {
 
 void TForm5::ShowFrameNumber(int style) {
   const int number = style == 2 ? UpDown2->value() : UpDown3->value();
-  ListOfFrames->setItemText(style, T(style == 2 ? 123 : 124) + " " + QString::number(number));
+  const LanguageTexts& texts = CurrentLanguage();
+  ListOfFrames->setItemText(
+      style, QString::fromStdString(style == 2 ? texts.RealisticFrameText : texts.ColoredFrameText) + " " +
+                 QString::number(number));
 }
 
 void TForm5::Shape1MouseDown() {

@@ -45,7 +45,8 @@ class TForm5 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm5(QWidget* parent = nullptr);
-  static constexpr int kClientWidth = 347, kClientHeight = 320;
+  // The left column is wide enough for its captions in every language.
+  static constexpr int kClientWidth = 377, kClientHeight = 320;
 
   // --- Controls ---
   QLabel* Label1 = nullptr;           // "Frame style"

@@ -14,7 +14,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
@@ -24,7 +24,7 @@
 TForm6* Form6 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 const TBitmap& Result() { return Form1->Image2->Picture(); }
 
@@ -66,7 +66,8 @@ void TPagePicture::paintEvent(QPaintEvent*) {
 TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("Form6");
   setWindowTitle(T(126));
-  setFixedSize(456, 329);
+  // The left column is wide enough for its captions in every language.
+  setFixedSize(540, 329);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(223, 223, 223));
@@ -113,23 +114,23 @@ void TForm6::BuildControls() {
     return l;
   };
   Label6 = Named(new QLabel(T(127), this), "Label6", 10, 8, 160, 18);
-  Memo1 = Named(new QLineEdit(this), "Memo1", 10, 26, 130, 22);
+  Memo1 = Named(new QLineEdit(this), "Memo1", 10, 26, 206, 22);
   Memo1->setReadOnly(true);
   Memo1->installEventFilter(this);
-  BitBtn1 = Named(new QPushButton("...", this), "BitBtn1", 144, 26, 26, 22);
+  BitBtn1 = Named(new QPushButton("...", this), "BitBtn1", 220, 26, 26, 22);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("printer", [this] { BitBtn1Click(); }); });
 
-  RadioGroup1 = Named(new QGroupBox(T(190), this), "RadioGroup1", 10, 54, 160, 62);
-  RadioButton4 = Named(new QRadioButton(T(129), RadioGroup1), "RadioButton4", 8, 18, 148, 18);
-  RadioButton5 = Named(new QRadioButton(T(130), RadioGroup1), "RadioButton5", 8, 38, 148, 18);
+  RadioGroup1 = Named(new QGroupBox(T(190), this), "RadioGroup1", 10, 54, 236, 62);
+  RadioButton4 = Named(new QRadioButton(T(129), RadioGroup1), "RadioButton4", 8, 18, 224, 18);
+  RadioButton5 = Named(new QRadioButton(T(130), RadioGroup1), "RadioButton5", 8, 38, 224, 18);
   connect(RadioButton4, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton4Click(); }); });
   connect(RadioButton5, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton5Click(); }); });
 
-  GroupBox1 = Named(new QGroupBox(T(131), this), "GroupBox1", 10, 122, 160, 160);
-  RadioButton1 = Named(new QRadioButton(T(132), GroupBox1), "RadioButton1", 8, 18, 148, 18);
-  RadioButton2 = Named(new QRadioButton(T(133), GroupBox1), "RadioButton2", 8, 38, 148, 18);
+  GroupBox1 = Named(new QGroupBox(T(131), this), "GroupBox1", 10, 122, 236, 160);
+  RadioButton1 = Named(new QRadioButton(T(132), GroupBox1), "RadioButton1", 8, 18, 224, 18);
+  RadioButton2 = Named(new QRadioButton(T(133), GroupBox1), "RadioButton2", 8, 38, 224, 18);
   RadioButton2->setChecked(true);
-  RadioButton3 = Named(new QRadioButton(T(134), GroupBox1), "RadioButton3", 8, 58, 148, 18);
+  RadioButton3 = Named(new QRadioButton(T(134), GroupBox1), "RadioButton3", 8, 58, 224, 18);
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { Guarded("full page", [this] { RadioButton1Click(); }); });
   connect(RadioButton2, &QRadioButton::clicked, this, [this] { Guarded("centre", [this] { RadioButton2Click(); }); });
 
@@ -143,7 +144,7 @@ void TForm6::BuildControls() {
   Label4->setObjectName("Label4");
   UpDown3 = new TUpDown(-200, 200, 0, GroupBox1);
   UpDown3->setGeometry(140, 82, 17, 22);
-  Label1 = label(T(128), 10, 112, 140, 18, GroupBox1);
+  Label1 = label(T(128), 10, 112, 216, 18, GroupBox1);
   Label1->setObjectName("Label1");
   Edit1 = Named(new QLineEdit("100%", GroupBox1), "Edit1", 10, 130, 60, 22);
   UpDown1 = new TUpDown(5, 1000, 100, GroupBox1);
@@ -162,8 +163,8 @@ void TForm6::BuildControls() {
   Image1 = new TPagePicture(this);
   Image1->setObjectName("Image1");
 
-  Button2 = Named(new QPushButton("OK", this), "Button2", 290, 296, 75, 25);
-  Button3 = Named(new QPushButton(T(137), this), "Button3", 371, 296, 75, 25);
+  Button2 = Named(new QPushButton("OK", this), "Button2", 374, 296, 75, 25);
+  Button3 = Named(new QPushButton(T(137), this), "Button3", 455, 296, 75, 25);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("print", [this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
@@ -320,7 +321,7 @@ void TForm6::Button2Click() {
   QString target = *file;
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
   if (QFileInfo::exists(target) &&
-      !Dialogs().Ask(EnglishText().Text(166), DialogService::Buttons::YesNo))
+      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo))
     return;
   // Written beside the target and renamed into place, so that a failed print leaves no half file.
   QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.atelvion-print-XXXXXX.pdf");

@@ -71,6 +71,8 @@ class TForm6 : public QWidget {
 
   // The printer's page in printer dots and its dots per screen pixel.
   PrintPage Page() const;
+  // The printer's name, or "PDF file" in the current language when it prints into a file.
+  void ShowPrinterName();
 
  protected:
   void showEvent(QShowEvent*) override;
@@ -80,7 +82,6 @@ class TForm6 : public QWidget {
 
  private:
   void BuildControls();
-  void ShowPrinterName();
   // Prints on `target` (the printer, or its PDF file); false with a message when it fails.
   bool PrintOn(const QString& what);
 };

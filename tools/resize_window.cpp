@@ -10,7 +10,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/store/builtin_picture.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -21,14 +21,14 @@
 TForm10* Form10 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 }  // namespace
 
 TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("Form10");
   setWindowTitle(T(153));
-  setFixedSize(345, 137);
+  setFixedSize(345, 159);
   BuildControls();
   // Enter anywhere in the window is OK.
   for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -41,14 +41,14 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
 void TForm10::BuildControls() {
   // The logo fills the window behind the panel; it is what shows while the window goes away.
   logo = new QLabel(this);
-  logo->setGeometry(0, 0, 345, 137);
+  logo->setGeometry(0, 0, 345, 159);
   logo->setAlignment(Qt::AlignCenter);
   logo->setStyleSheet("background: white;");
   const TBitmap picture = BuiltinPicture("TSplashForm/Image2.png", PixelFormat::pf24bit);
   if (!picture.Empty())
-    logo->setPixmap(QPixmap::fromImage(PictureImage(picture).scaled(335, 127, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    logo->setPixmap(QPixmap::fromImage(PictureImage(picture).scaled(335, 149, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   logo->hide();
-  Panel1 = Named(new QWidget(this), "Panel1", 0, 0, 345, 137);
+  Panel1 = Named(new QWidget(this), "Panel1", 0, 0, 345, 159);
   Panel1->setAutoFillBackground(true);
 
   auto label = [this](const QString& text, int x, int y, int w) {
@@ -67,11 +67,12 @@ void TForm10::BuildControls() {
   ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, Panel1), "ScrollBar1", 12, 53, 150, 16);
   ScrollBar2 = Named(new QScrollBar(Qt::Horizontal, Panel1), "ScrollBar2", 182, 53, 150, 16);
   for (QScrollBar* s : {ScrollBar1, ScrollBar2}) s->setMinimum(1);
-  CheckBox1 = Named(new QCheckBox(T(156), Panel1), "CheckBox1", 12, 78, 165, 20);
+  // One above the other, wide enough for their captions in every language.
+  CheckBox1 = Named(new QCheckBox(T(156), Panel1), "CheckBox1", 12, 78, 320, 20);
   CheckBox1->setChecked(true);
-  CheckBox2 = Named(new QCheckBox(T(157), Panel1), "CheckBox2", 182, 78, 160, 20);
-  Button1 = Named(new QPushButton("OK", Panel1), "Button1", 176, 106, 78, 25);
-  Button2 = Named(new QPushButton(T(137), Panel1), "Button2", 259, 106, 78, 25);
+  CheckBox2 = Named(new QCheckBox(T(157), Panel1), "CheckBox2", 12, 100, 320, 20);
+  Button1 = Named(new QPushButton("OK", Panel1), "Button1", 176, 128, 78, 25);
+  Button2 = Named(new QPushButton(T(137), Panel1), "Button2", 259, 128, 78, 25);
 
   // Every user edit follows the field rules (typing and pasting alike); the program's own
   // writes do not.

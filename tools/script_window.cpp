@@ -1,30 +1,470 @@
+// The script window: the grid with its pop-up commands and value boxes, the script files, the
+// docking beside the parameters window, and the picture steps that scripts (and the main
+// window's swap) use. The run itself is in script_runner.cpp.
 #include "tools/script_window.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <utility>
 
-#include "app/main_window.h"
 #include "app/app_host.h"
+#include "app/main_window.h"
 #include "engine/host.h"
+#include "engine/operations/geometry.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/guard.h"
 
 TForm14* Form14 = nullptr;
 
-TForm14::TForm14(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName("Form14");
+namespace {
+std::string Text(int id) { return CurrentText(id); }
+QString T(int id) { return QString::fromStdString(Text(id)); }
+
+const char* const kScriptFilter = "Atelvion script file (*.ats)";
+
+// A menu caption as a cell shows it: without the ampersand of its keyboard accelerator.
+std::string WithoutAccelerator(const QString& caption) {
+  QString out;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out.toStdString();
 }
 
-void TForm14::swapimages() {
-  if (Form1->RenderGuarded()) return;
+// The picture steps' frame: both pictures at their natural size at zoom 100 % while they
+// change, then stretched to the zoom again and centred.
+void BeginFraming() {
   TForm1& f = *Form1;
-  const int zoom = f.TrackBar3->value();
   f.TrackBar3->setValue(100);
-  TBitmap left = std::move(f.Image1->Picture());
-  TBitmap right = std::move(f.Image2->Picture());
-  f.Image1->SetPicture(std::move(right));
-  f.Image2->SetPicture(std::move(left));
   for (TImage* image : {f.Image1, f.Image2}) {
     image->AutoSize = true;
     image->ApplyAutoSize();
   }
+}
+
+void EndFraming() {
+  TForm1& f = *Form1;
+  for (TImage* image : {f.Image1, f.Image2}) image->AutoSize = false;
+  f.TrackBar3Change();
+  f.CenterImages();
+}
+
+void PutPicture(TImage* image, TBitmap picture) {
+  image->SetPicture(std::move(picture));
+  image->ApplyAutoSize();
+}
+
+// The pane's picture resampled to w x h.
+void ResizePane(TImage* image, int w, int h) {
+  EventLoop::Instance().ProcessMessages();
+  CheckAllocation(std::size_t(w) * std::size_t(h) * 3);
+  TBitmap sized(w, h);
+  SmoothResize(image->Picture(), sized);
+  PutPicture(image, std::move(sized));
+}
+}  // namespace
+
+// A tool window of the main window; the commands that show it put it on top of the others
+// without taking the keyboard.
+TForm14::TForm14(QWidget* parent)
+    : QWidget(parent ? parent : Form1,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName("Form14");
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowTitle(T(208));
+  NewScriptMsg = Text(225);
+  Script.SetCell(0, 0, Text(226));
+  BuildControls();
+  ShowScript();
+  SetCurrentRow(1);
+  Timer1.SetInterval(0);
+  Timer1.SetOnTimer([this] { Timer1.SetInterval(0); });
+  Timer2.SetInterval(0);
+  Timer2.SetOnTimer([this] { Timer2Timer(); });
+}
+
+void TForm14::BuildControls() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName("MainMenu1");
+  MainMenu1->setNativeMenuBar(false);
+  auto menuItem = [this](QAction*& a, const char* name, int text, void (TForm14::*handler)()) {
+    a = MainMenu1->addAction(T(text));
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, handler, name] { Guarded(name, [&] { (this->*handler)(); }); });
+  };
+  menuItem(Newscript1, "Newscript1", 209, &TForm14::Newscript1Click);
+  menuItem(Loadscript1, "Loadscript1", 210, &TForm14::Loadscript1Click);
+  menuItem(Savescript1, "Savescript1", 211, &TForm14::Savescript1Click);
+
+  StringGrid1 = new QTableWidget(this);
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->setColumnCount(kScriptColumns);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGrid1->horizontalHeader()->setSectionsClickable(false);
+  StringGrid1->verticalHeader()->setSectionsClickable(false);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+  const int a = QFontMetrics(StringGrid1->font()).horizontalAdvance('A');
+  StringGrid1->setColumnWidth(0, 40 * a);
+  for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, 4 * a);
+  StringGrid1->setColumnHidden(kScriptCodeColumn, true);
+  StringGrid1->viewport()->installEventFilter(this);
+  StringGrid1->installEventFilter(this);
+
+  SpeedButton1 = new QPushButton(T(227), this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setStyleSheet("QPushButton { font-weight: bold; }");
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { Guarded("running the script", [this] { SpeedButton1Click(); }); });
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  auto popupItem = [this](QAction*& a, const char* name, int text) {
+    a = PopupMenu1->addAction(T(text));
+    a->setObjectName(name);
+  };
+  popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
+  popupItem(Storeleftpanelimage1, "Storeleftpanelimage1", 213);
+  popupItem(Storerightpanelimage1, "Storerightpanelimage1", 214);
+  popupItem(Retrievestoredimagetoleftpanel1, "Retrievestoredimagetoleftpanel1", 215);
+  popupItem(Retrievestoredimagetorightpanel1, "Retrievestoredimagetorightpanel1", 216);
+  popupItem(Swapleftandrightimages1, "Swapleftandrightimages1", 217);
+  popupItem(Restoresourceimage1, "Restoresourceimage1", 218);
+  popupItem(Resizesourceimage1, "Resizesourceimage1", 219);
+  popupItem(Resizerightpanelimage1, "Resizerightpanelimage1", 220);
+  popupItem(Automaticcontrast1, "Automaticcontrast1", 17);
+  popupItem(Invertcolors1, "Invertcolors1", 236);
+  popupItem(NoBlankDest, "NoBlankDest", 241);
+  PopupMenu1->addSeparator();
+  popupItem(Deleteline1, "Deleteline1", 223);
+  popupItem(Insertline1, "Insertline1", 224);
+  auto on = [this](QAction* a, std::function<void()> f) {
+    connect(a, &QAction::triggered, this, [a, f = std::move(f)] { Guarded(qPrintable(a->objectName()), f); });
+  };
+  on(Addcurrenteffect1, [this] { Addcurrenteffect1Click(); });
+  const std::pair<QAction*, int> commands[] = {
+      {Storeleftpanelimage1, kScriptStoreLeft},       {Storerightpanelimage1, kScriptStoreRight},
+      {Retrievestoredimagetoleftpanel1, kScriptRetrieveLeft}, {Retrievestoredimagetorightpanel1, kScriptRetrieveRight},
+      {Swapleftandrightimages1, kScriptSwap},         {Restoresourceimage1, kScriptRestoreSource},
+      {Automaticcontrast1, kScriptAutoContrast},      {Invertcolors1, kScriptInvert},
+      {NoBlankDest, kScriptKeepBackground}};
+  for (const auto& [action, code] : commands) on(action, [this, action = action, code = code] { CommandClick(action, code); });
+  on(Resizesourceimage1, [this] { ResizeCommandClick(kScriptResizeLeft); });
+  on(Resizerightpanelimage1, [this] { ResizeCommandClick(kScriptResizeRight); });
+  on(Deleteline1, [this] { Deleteline1Click(); });
+  on(Insertline1, [this] { Insertline1Click(); });
+
+  // The grid shows the whole first column and the five value columns.
+  const int gridWidth = 40 * a + 20 * a + 48 + 20;
+  const int gridHeight = 21 * 20 + 28;
+  MainMenu1->setGeometry(0, 0, gridWidth + 16, 24);
+  StringGrid1->setGeometry(8, 30, gridWidth, gridHeight);
+  SpeedButton1->setGeometry(8, 30 + gridHeight + 8, 160, 34);
+  setFixedSize(gridWidth + 16, 30 + gridHeight + 8 + 34 + 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+
+void TForm14::ShowRow(int row) {
+  if (row == 0) {
+    QStringList headers;
+    for (int c = 0; c < kScriptColumns; ++c) headers << QString::fromStdString(Script.Cell(c, 0));
+    StringGrid1->setHorizontalHeaderLabels(headers);
+    return;
+  }
+  for (int c = 0; c < kScriptColumns; ++c) {
+    const QString text = QString::fromStdString(Script.Cell(c, row));
+    if (QTableWidgetItem* item = StringGrid1->item(row - 1, c))
+      item->setText(text);
+    else
+      StringGrid1->setItem(row - 1, c, new QTableWidgetItem(text));
+  }
+}
+
+void TForm14::ShowScript() {
+  const int current = StringGrid1->currentRow();
+  StringGrid1->setRowCount(Script.RowCount() - 1);
+  QStringList numbers;
+  for (int r = 1; r < Script.RowCount(); ++r) numbers << QString::number(r);
+  StringGrid1->setVerticalHeaderLabels(numbers);
+  for (int r = 0; r < Script.RowCount(); ++r) ShowRow(r);
+  if (current >= 0 && current < StringGrid1->rowCount()) StringGrid1->setCurrentCell(current, 0);
+}
+
+int TForm14::CurrentRow() const { return std::max(StringGrid1->currentRow(), 0) + 1; }
+
+void TForm14::SetCurrentRow(int row, int column) {
+  if (row < 1 || row >= Script.RowCount()) return;
+  StringGrid1->setCurrentCell(row - 1, column);
+}
+
+void TForm14::StringGrid1MouseUp(int row, int column, Qt::MouseButton button, QPoint globalPos) {
+  // The click that ended a double-click in the load dialog lands here: it does nothing.
+  if (Timer1.Interval() > 0 || running_ || row < 1 || row >= Script.RowCount()) return;
+  SetCurrentRow(row, column);
+  if (column == 0) {
+    if (button == Qt::LeftButton) PopupMenu1->exec(globalPos);
+    return;
+  }
+  if (column >= 1 && column <= 5) {
+    const std::optional<QString> typed =
+        Dialogs().InputText("", "# = ", QString::fromStdString(Script.Cell(column, row)), this);
+    if (typed) {
+      Script.SetCell(column, row, typed->toStdString());
+      ShowRow(row);
+    }
+    ApplyRow(row);
+  }
+  SetCurrentRow(row, 0);
+}
+
+void TForm14::ApplyRow(int row) {
+  if (!Form4) return;
+  const int code = ScriptValue(Script.Cell(kScriptCodeColumn, row));
+  if (code < 100) {
+    const int item = EffectItem(code);
+    if (item >= 0) Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = item;
+  }
+  Form4->ListBox1Click();
+  for (int k = 0; k < 5; ++k) {
+    const std::string& value = Script.Cell(k + 1, row);
+    if (!value.empty()) Form4->Sliders[k]->setValue(ScriptValue(value));
+  }
+}
+
+void TForm14::Addcurrenteffect1Click() {
+  if (!Form4) return;
+  const int row = CurrentRow();
+  const int item = std::clamp(Form4->ListBox1->ItemIndex, 0, kEffectListItems - 1);
+  const int effect = Form4->EffectIndex;
+  TScriptRow cells;
+  cells[0] = Form4->ListBox1->Items[std::size_t(item)].toStdString();
+  // Only the sliders the effect shows: an effect with fewer parameters leaves cells empty.
+  for (int k = 0; k < 5; ++k)
+    if (TForm4::SliderShown(effect, k)) cells[std::size_t(k + 1)] = std::to_string(Form4->Sliders[k]->value());
+  cells[kScriptCodeColumn] = std::to_string(effect);
+  Script.SetRow(row, cells);
+  ShowRow(row);
+  SetCurrentRow(row <= 48 ? row + 1 : row);
+}
+
+void TForm14::ResizeCommandClick(int code) {
+  if (!Form1) return;
+  const int row = CurrentRow();
+  const std::optional<QString> x =
+      Dialogs().InputText("Resize image", "x = ", QString::number(Form1->SourceWidth), this);
+  if (!x) return;
+  const std::optional<QString> y =
+      Dialogs().InputText("Resize image", "y = ", QString::number(Form1->SourceHeight), this);
+  if (!y) return;
+  const std::optional<int> w = ScriptNumber(x->toStdString()), h = ScriptNumber(y->toStdString());
+  if (!w || !h || *w <= 0 || *h <= 0) return;
+  QAction* command = code == kScriptResizeLeft ? Resizesourceimage1 : Resizerightpanelimage1;
+  Script.SetRow(row, {WithoutAccelerator(command->text()), x->toStdString(), y->toStdString(), "", "", "",
+                      std::to_string(code)});
+  ShowRow(row);
+}
+
+void TForm14::CommandClick(QAction* command, int code) {
+  const int row = CurrentRow();
+  Script.SetRow(row, {WithoutAccelerator(command->text()), "", "", "", "", "", std::to_string(code)});
+  ShowRow(row);
+}
+
+void TForm14::Deleteline1Click() {
+  const int row = CurrentRow();
+  Script.DeleteLine(row);
+  ShowScript();
+  SetCurrentRow(row);
+}
+
+void TForm14::Insertline1Click() {
+  const int row = CurrentRow();
+  Script.InsertLine(row);
+  ShowScript();
+  SetCurrentRow(row);
+}
+
+void TForm14::Newscript1Click() {
+  if (running_) return;
+  if (!Dialogs().Ask(NewScriptMsg, DialogService::Buttons::OkCancel, std::string())) return;
+  Script.Clear();
+  ShowScript();
+  SetCurrentRow(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script files
+
+std::optional<QString> TForm14::AskFile(bool save) {
+  // The window steps aside while the dialog is up.
+  hide();
+  EventLoop::Instance().ProcessMessages();
+  if (folder_.empty() && Form1) folder_ = Form1->ParamsFolder;
+  std::optional<QString> chosen;
+  if (save) {
+    const QString proposed = QString::fromStdString(
+        folder_.empty() ? std::string("Script.ats") : (std::filesystem::path(folder_) / "Script.ats").string());
+    chosen = Dialogs().SaveFile(T(211), proposed, kScriptFilter);
+  } else {
+    chosen = Dialogs().OpenFile(T(210), QString::fromStdString(folder_), kScriptFilter, this);
+  }
+  if (chosen && chosen->isEmpty()) chosen.reset();
+  if (chosen) folder_ = std::filesystem::path(chosen->toStdString()).parent_path().string();
+  return chosen;
+}
+
+void TForm14::Loadscript1Click() {
+  if (running_) return;
+  const std::optional<QString> chosen = AskFile(false);
+  if (chosen) LoadStringGrid(chosen->toStdString());
+  // The mouse-up that ends a double-click in the dialog would otherwise act on the grid.
+  Timer1.SetInterval(500);
+  // Back also after a refused file.
+  ShowOnTop();
+}
+
+void TForm14::Savescript1Click() {
+  if (running_) return;
+  std::optional<QString> chosen = AskFile(true);
+  if (chosen) {
+    std::string path = chosen->toStdString();
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext != ".ats") path += ".ats";
+    SaveStringGrid(path);
+  }
+  ShowOnTop();
+}
+
+bool TForm14::LoadStringGrid(const std::string& path) {
+  TScriptRead read = ReadScriptFile(path);
+  if (!read.script) {
+    Dialogs().Message(ScriptFileMessage(path, read));
+    return false;
+  }
+  Script = std::move(*read.script);
+  ShowScript();
+  SetCurrentRow(1);
+  return true;
+}
+
+bool TForm14::SaveStringGrid(const std::string& path) {
+  std::string error;
+  if (!WriteScriptFile(path, Script, error)) {
+    Dialogs().Message(error);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void TForm14::ApplyLanguage() {
+  NewScriptMsg = Text(225);
+  Script.SetCell(0, 0, Text(226));
+  ShowRow(0);
+}
+
+void TForm14::ShowOnTop() {
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  show();
+  raise();
+}
+
+void TForm14::showEvent(QShowEvent*) {
+  // The first showing puts the window against the parameters window's left edge.
+  if (!placed_ && Form4) {
+    placed_ = true;
+    const int left = Form4->x() - frameGeometry().width();
+    move(std::max(0, left), Form4->y());
+    // Without room on its left the parameters window moves right, so that neither hides the
+    // other.
+    if (left < 0 && Form4->isVisible()) Form4->move(frameGeometry().width(), Form4->y());
+  }
+  raise();
+}
+
+void TForm14::moveEvent(QMoveEvent*) {
+  // The parameters window follows while the user drags this one (and only then: its own move
+  // handler places this window only while it is the active one).
+  if (Form4 && Form4->isVisible() && isActiveWindow()) {
+    const QPoint at(x() + frameGeometry().width(), y());
+    if (Form4->pos() != at) Form4->move(at);
+  }
+}
+
+void TForm14::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    Guarded("running the script", [this] { SpeedButton1Click(); });
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool TForm14::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) raise();
+  return QWidget::event(e);
+}
+
+bool TForm14::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = StringGrid1->indexAt(m->position().toPoint());
+    if (index.isValid()) {
+      const int row = index.row() + 1, column = index.column();
+      const QPoint at = m->globalPosition().toPoint();
+      const Qt::MouseButton button = m->button();
+      // After the view's own handling, so that the clicked cell is the current one.
+      QMetaObject::invokeMethod(
+          this, [this, row, column, button, at] { Guarded("the script grid", [&] { StringGrid1MouseUp(row, column, button, at); }); },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && watched == StringGrid1) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Guarded("running the script", [this] { SpeedButton1Click(); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture steps
+
+void TForm14::swapimages() {
+  if (!Form1 || Form1->RenderGuarded()) return;
+  SwapPanes();
+}
+
+void TForm14::SwapPanes() {
+  TForm1& f = *Form1;
+  const int zoom = f.TrackBar3->value();
+  BeginFraming();
+  TBitmap left = std::move(f.Image1->Picture());
+  TBitmap right = std::move(f.Image2->Picture());
+  PutPicture(f.Image1, std::move(right));
+  PutPicture(f.Image2, std::move(left));
   f.SourceWidth = f.Image1->Picture().Width();
   f.SourceHeight = f.Image1->Picture().Height();
   Host().ResultWidth = f.Image2->Picture().Width();
@@ -35,9 +475,88 @@ void TForm14::swapimages() {
   f.ResultCaption.clear();
   f.SaveToHistory(kHistorySource);
   f.SaveToHistory(kHistoryResult);
-  for (TImage* image : {f.Image1, f.Image2}) image->AutoSize = false;
-  f.TrackBar3Change();
+  EndFraming();
   f.TrackBar3->setValue(zoom);
   f.CenterImages();
-  AppHost::Instance().Origin = {0, 0};
+  // The live preview starts again at its top-left corner at full size.
+  AppHost& h = AppHost::Instance();
+  h.Origin = {0, 0};
+  if (Form4) {
+    Form4->PanStart = {0, 0};
+    {
+      QSignalBlocker quiet(Form4->TrackBar6);
+      Form4->TrackBar6->setValue(25);
+    }
+    Form4->PreviewZoom = 100;
+    h.CropSize = TForm4::CropSizeFor(100);
+  }
+}
+
+void TForm14::Storeimage(const TBitmap& BmpToStore) {
+  TBitmap stored = BmpToStore;
+  stored.SetPixelFormat(PixelFormat::pf24bit);
+  StoredBitmap = std::move(stored);
+}
+
+void TForm14::Retrieveimage(const std::string& side) {
+  if (StoredBitmap.Empty() || !Form1) return;
+  std::string s = side;
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (s != "left" && s != "right") return;
+  TForm1& f = *Form1;
+  BeginFraming();
+  // The pane's recorded size follows the picture it now shows, so that the next finishing step
+  // does not cut the picture to the old size.
+  if (s == "left") {
+    PutPicture(f.Image1, StoredBitmap);
+    f.SourceWidth = f.Image1->Picture().Width();
+    f.SourceHeight = f.Image1->Picture().Height();
+    f.SaveToHistory(kHistorySource);
+  } else {
+    PutPicture(f.Image2, StoredBitmap);
+    Host().ResultWidth = f.Image2->Picture().Width();
+    Host().ResultHeight = f.Image2->Picture().Height();
+    f.SaveToHistory(kHistoryResult);
+  }
+  EndFraming();
+}
+
+void TForm14::resizeleftimage(int w, int h) {
+  if (!Form1) return;
+  TForm1& f = *Form1;
+  BeginFraming();
+  if (w <= 1 || h <= 1) return;
+  ResizePane(f.Image1, w, h);
+  f.SourceWidth = f.Image1->Picture().Width();
+  f.SourceHeight = f.Image1->Picture().Height();
+  AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
+  if (!f.OpenDialogFileName.isEmpty())
+    f.Label1->setText(f.OpenDialogFileName + " - " + QString::number(f.SourceWidth) + "x" +
+                      QString::number(f.SourceHeight) + " - " + QString::number(Host().SourceDpi) + " dpi");
+  f.SaveToHistory(kHistorySource);
+  EndFraming();
+}
+
+void TForm14::resizerightimage(int w, int h) {
+  if (!Form1) return;
+  TForm1& f = *Form1;
+  BeginFraming();
+  if (w < 2 || h < 2) return;
+  ResizePane(f.Image2, w, h);
+  Host().ResultWidth = f.Image2->Picture().Width();
+  Host().ResultHeight = f.Image2->Picture().Height();
+  f.SaveToHistory(kHistoryResult);
+  EndFraming();
+}
+
+void TForm14::RestoreSourceBitmap(const TBitmap& SourceBmp) {
+  if (!Form1) return;
+  TForm1& f = *Form1;
+  BeginFraming();
+  PutPicture(f.Image1, SourceBmp);
+  f.SourceWidth = f.Image1->Picture().Width();
+  f.SourceHeight = f.Image1->Picture().Height();
+  f.ShowSourceStatus();
+  f.SaveToHistory(kHistorySource);
+  EndFraming();
 }

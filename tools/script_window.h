@@ -1,6 +1,25 @@
 #pragma once
-// The script window. It is created once at start-up and lives until the program ends.
+// The script window: a grid of steps, each an effect with up to five parameter values or a
+// picture command (resize, automatic contrast, store and retrieve a picture, swap the panes,
+// restore the source, invert, keep the painting background). Steps are written through the
+// grid's pop-up menu and value boxes, saved to and loaded from script files (".ats"), and run
+// row by row through the parameters window and the main window's render, as a user would run
+// them. The grid's content is a Qt-free script (tools/model/script.h) that the window shows.
+// It docks to the left edge of the parameters window. It is created once at start-up and lives
+// until the program ends.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/qt/timer.h"
+#include "tools/model/script.h"
 
 // TForm14: the script window.
 class TForm14 : public QWidget {
@@ -8,9 +27,97 @@ class TForm14 : public QWidget {
  public:
   explicit TForm14(QWidget* parent = nullptr);
 
-  // Exchanges the source and the result pictures (also the main window's swap command): both
-  // sizes, the status line and the history follow, the zoom is kept.
+  // --- The grid and its commands ---
+  // The grid shows the script's row 0 as its column headers and rows 1.. as its rows; column
+  // 6 (the step code) is hidden. Nothing is typed into the cells in place.
+  QTableWidget* StringGrid1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;  // "Run script"
+  QMenuBar* MainMenu1 = nullptr;
+  QAction *Newscript1 = nullptr, *Loadscript1 = nullptr, *Savescript1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  // The pop-up's step commands, in its order; then Deleteline1 and Insertline1.
+  QAction *Addcurrenteffect1 = nullptr, *Storeleftpanelimage1 = nullptr, *Storerightpanelimage1 = nullptr,
+          *Retrievestoredimagetoleftpanel1 = nullptr, *Retrievestoredimagetorightpanel1 = nullptr,
+          *Swapleftandrightimages1 = nullptr, *Restoresourceimage1 = nullptr, *Resizesourceimage1 = nullptr,
+          *Resizerightpanelimage1 = nullptr, *Automaticcontrast1 = nullptr, *Invertcolors1 = nullptr,
+          *NoBlankDest = nullptr, *Deleteline1 = nullptr, *Insertline1 = nullptr;
+  TTimer Timer1{"script click guard"};  // 500 ms after a load: the click that ended the dialog
+  TTimer Timer2{"script run"};          // Run's one-second delay before the first row
+  std::string NewScriptMsg;
+  TScript Script;
+
+  // The texts that are not a control's caption: the grid's action header and the new-script
+  // question (the language step writes the others through its table).
+  void ApplyLanguage();
+  // Shows the window on top of the others without taking the keyboard (the script command, the
+  // parameters window's script icon, the end of a load or save).
+  void ShowOnTop();
+  // The current row of the script (1..), and the grid's current cell put on it.
+  int CurrentRow() const;
+  void SetCurrentRow(int row, int column = 0);
+  // The grid shows the script as it is.
+  void ShowScript();
+
+  // A mouse button released over a cell (row of the script, column 0..6) at `globalPos`.
+  void StringGrid1MouseUp(int row, int column, Qt::MouseButton button, QPoint globalPos);
+  // The row's effect and values go to the parameters window, as a user's choice would.
+  void ApplyRow(int row);
+  void Addcurrenteffect1Click();
+  // Resize left (101) or right (109): the new size asked in two value boxes.
+  void ResizeCommandClick(int code);
+  // A command without values: its caption and its code.
+  void CommandClick(QAction* command, int code);
+  void Deleteline1Click();
+  void Insertline1Click();
+  void Newscript1Click();
+  void Loadscript1Click();
+  void Savescript1Click();
+  // Reads / writes a script file; false after a message naming the file and the problem.
+  bool LoadStringGrid(const std::string& path);
+  bool SaveStringGrid(const std::string& path);
+
+  // --- The runner ---
+  // Run (and Enter): checks the script, hides the parameters window, stops what renders and
+  // starts the run one second later. Nothing while a run is armed or under way.
+  void SpeedButton1Click();
+  // The run itself.
+  void Timer2Timer();
+  bool Running() const { return running_; }
+
+  // The picture steps (swapimages is also the main window's swap command).
+  TBitmap StoredBitmap;  // the picture kept by the store steps
   void swapimages();
+  void Storeimage(const TBitmap& BmpToStore);
+  void Retrieveimage(const std::string& side);
+  void resizeleftimage(int w, int h);
+  void resizerightimage(int w, int h);
+  void RestoreSourceBitmap(const TBitmap& SourceBmp);
+
+ protected:
+  void showEvent(QShowEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ShowRow(int row);
+  // The file dialogs' frame: the window hidden while the dialog is up.
+  std::optional<QString> AskFile(bool save);
+  // The run's parts.
+  enum class RowEnd { Next, Stop, Error };
+  RowEnd RunEffectRow(int row, int item, std::string& error);
+  void RunCommand(int code, int row);
+  // Swaps the panes without the command's guard (the run holds the render guard).
+  void SwapPanes();
+  void SetRunLook(bool running);
+  void EndRun(RowEnd how, const std::string& error);
+  bool running_ = false;
+  bool placed_ = false;
+  std::string folder_;
+  TBitmap startSource_;
+  std::array<bool, 3> options_{};  // frame, text, texture as the run found them
 };
 
 extern TForm14* Form14;

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "engine/operations/colour.h"
 #include "engine/store/builtin_picture.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/raster.h"
@@ -22,7 +22,7 @@
 TForm11* Form11 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 TBitmap& Source() { return Form1->Image1->Picture(); }
 
@@ -57,7 +57,7 @@ void TForm11::BuildControls() {
   for (Row& r : rows) {
     *r.caption = new QLabel(T(r.text), this);
     (*r.caption)->setObjectName(r.captionName);
-    (*r.caption)->setGeometry(180, y, 200, 18);
+    (*r.caption)->setGeometry(180, y, 250, 18);
     *r.value = new QLabel("0", this);
     (*r.value)->setObjectName(r.valueName);
     (*r.value)->setGeometry(390, y + 18, 40, 20);
@@ -188,18 +188,15 @@ void TForm11::Proceed() {
 
 bool TForm11::eventFilter(QObject* watched, QEvent* e) {
   if (watched == Image1) {
-    // Only mouse events are QMouseEvents: the cast waits for the type.
+    // Read as a mouse event only once its type says it is one.
+    auto m = [e] { return static_cast<QMouseEvent*>(e); };
     switch (e->type()) {
-      case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        Image1MouseDown(int(m->position().x()), int(m->position().y()));
+      case QEvent::MouseButtonPress:
+        Image1MouseDown(int(m()->position().x()), int(m()->position().y()));
         return true;
-      }
-      case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        Image1MouseMove(int(m->position().x()), int(m->position().y()));
+      case QEvent::MouseMove:
+        Image1MouseMove(int(m()->position().x()), int(m()->position().y()));
         return true;
-      }
       case QEvent::MouseButtonRelease:
         Image1MouseUp();
         return true;

@@ -14,7 +14,7 @@
 #include "app/settings/settings.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/text.h"
-#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/raster.h"
 #include "platform/qt/dialogs.h"
@@ -24,7 +24,7 @@
 TForm9* Form9 = nullptr;
 
 namespace {
-QString T(int id) { return QString::fromStdString(EnglishText().Text(id)); }
+QString T(int id) { return CurrentCaption(id); }
 
 TBitmap& Result() { return Form1->Image2->Picture(); }
 
@@ -68,16 +68,16 @@ void TForm9::BuildControls() {
 
   BitBtn1 = new QPushButton(T(140), this);
   BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(10, 60, 84, 26);
+  BitBtn1->setGeometry(10, 60, 92, 26);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("font", [this] { BitBtn1Click(); }); });
   BitBtn2 = new QPushButton(T(141), this);
   BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setGeometry(100, 60, 84, 26);
+  BitBtn2->setGeometry(108, 60, 92, 26);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded("colour", [this] { BitBtn2Click(); }); });
 
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setGeometry(192, 62, 150, 22);
+  ComboBox1->setGeometry(208, 62, 200, 22);
   ComboBox1->setCursor(Qt::PointingHandCursor);
   ComboBox1->setFocusPolicy(Qt::NoFocus);
   for (int id = 142; id <= 151; ++id) ComboBox1->addItem(T(id));
@@ -91,7 +91,8 @@ void TForm9::BuildControls() {
 
   CheckBox1 = new QCheckBox(T(152), this);
   CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(350, 62, 148, 22);
+  // On a row of its own, below the opacity: long enough for its caption in every language.
+  CheckBox1->setGeometry(10, 160, 290, 22);
   CheckBox1->setChecked(true);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { Guarded("shadow", [this] { Edit1Change(); }); });
 

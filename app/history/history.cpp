@@ -10,6 +10,11 @@ std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture) cons
   return EncodeJpeg(picture, 95);
 }
 
+std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture,
+                                                     const std::function<void()>& betweenBands) const {
+  return EncodeJpeg(picture, 95, betweenBands);
+}
+
 TBitmap TJpegHistoryCodec::Decode(std::span<const std::uint8_t> bytes) const {
   return DecodeImage(bytes);
 }
@@ -30,7 +35,8 @@ int THistory::HistoryKind(int n) const {
 
 int THistory::NextKind() const { return HistoryKind(HistoryCount_ + 1); }
 
-bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text) {
+bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
+                             const std::function<void()>& betweenBands) {
   if (kind != kHistorySource && kind != kHistoryResult) return false;
   if (picture.Empty()) return false;
 
@@ -39,7 +45,7 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
   std::string ownText;
   TKindLists lists = Lists(kind);
   try {
-    snapshot = Codec_->Encode(picture);
+    snapshot = betweenBands ? Codec_->Encode(picture, betweenBands) : Codec_->Encode(picture);
     ownText = text;
     // One more than the list can hold after the redo steps are gone, so the pushes below
     // cannot throw.

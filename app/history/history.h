@@ -32,6 +32,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +46,10 @@ class THistoryCodec {
  public:
   virtual ~THistoryCodec() = default;
   virtual std::vector<std::uint8_t> Encode(const TBitmap& picture) const = 0;
+  // The same, calling `betweenBands` now and then while it works (see EncodeJpeg).
+  virtual std::vector<std::uint8_t> Encode(const TBitmap& picture, const std::function<void()>& betweenBands) const {
+    return Encode(picture);
+  }
   virtual TBitmap Decode(std::span<const std::uint8_t> bytes) const = 0;
 };
 
@@ -53,6 +58,7 @@ class THistoryCodec {
 class TJpegHistoryCodec : public THistoryCodec {
  public:
   std::vector<std::uint8_t> Encode(const TBitmap& picture) const override;
+  std::vector<std::uint8_t> Encode(const TBitmap& picture, const std::function<void()>& betweenBands) const override;
   TBitmap Decode(std::span<const std::uint8_t> bytes) const override;
 };
 
@@ -87,7 +93,10 @@ class THistory {
   // kHistoryResult with the result picture and its caption). Discards the steps that Redo could
   // have restored. Returns false and changes nothing when the kind is neither, the picture is
   // empty or it cannot be encoded.
-  bool SaveToHistory(int kind, const TBitmap& picture, const std::string& text);
+  // `betweenBands`, when given, is called now and then while the snapshot is encoded (the
+  // window pumps its events there); the picture must keep its size meanwhile.
+  bool SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
+                     const std::function<void()>& betweenBands = {});
 
   // Drops the oldest step (or, when that is the only snapshot of its kind, the step after it).
   // Returns false when no step can be dropped. SaveToHistory calls it; it is public for tests.

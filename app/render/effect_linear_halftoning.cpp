@@ -2,6 +2,7 @@
 // turning the picture by P1 degrees before and back after. A margin of 25 pixels, filled from
 // the strips next to the edges, keeps the turned corners from showing white lines at the edges.
 #include <exception>
+#include <utility>
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
@@ -118,4 +119,14 @@ void PreviewHalfToneLines(TBitmap& crop, TBitmap& p) {
   Crisp(turned, false);
   FinishEffect(turned, p);
   Host().Busy = false;
+}
+
+void PatchHalfToneLines(TBitmap& src, TBitmap& dst) {
+  TBitmap padded = PadForTurning(src);
+  TBitmap turned;
+  DrawTurned(padded, turned, Host().Param(1));
+  CutCentre(turned, src.Width(), src.Height());
+  SoftenBlur(turned);
+  Sharpen3x3(turned);
+  dst = std::move(turned);
 }

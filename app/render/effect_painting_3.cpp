@@ -33,3 +33,12 @@ void PreviewPainting3(TBitmap& crop, TBitmap& p) {
   RenderPainting3(crop, p, 1, 1);
   h.Busy = false;
 }
+
+void PatchPainting3(TBitmap& src, TBitmap& dst) {
+  EngineHost& h = Host();
+  TBitmap work = src;
+  BoxBlur3x3(work);
+  MedianFilterHistogram(dst, work, h.Param(1) + 1, 1, 1);
+  Sharpen3x3(work);
+  RenderPainting3(work, dst, 1, 1);
+}

@@ -42,13 +42,7 @@ void PreviewPainting2(TBitmap& crop, TBitmap& p) {
 MethodEnd ProcessExpressivePainting() {
   // The engine sets Busy itself; the result pane shows the source, which it paints over.
   EngineHost& h = Host();
-  h.ZoomTo100();
-  h.ResultPicture() = h.SourcePicture();
-  h.ResultWidth = h.SourcePicture().Width();
-  h.ResultHeight = h.SourcePicture().Height();
-  h.CenterImages();
-  h.RefreshResult();
-  Pump();
+  ShowSourceInResult();
   // The engine raises the contrast of the picture it paints from: it gets a copy, so that the
   // user's photo does not grow harsher with every run.
   TBitmap work = WorkingCopy(h.SourcePicture());

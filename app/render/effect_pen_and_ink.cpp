@@ -32,3 +32,9 @@ void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p) {
   FinishEffect(work, p);
   Host().Busy = false;
 }
+
+void PatchPenandInkSketch2(TBitmap& src, TBitmap& dst) {
+  RenderPenAndInk2(src);
+  for (int pass = 0; pass < 3; ++pass) SmoothInkSpecks(src);
+  dst = src;
+}

@@ -75,17 +75,21 @@ MethodEnd ProcessPencilSketch() {
   }
 }
 
-void PreviewPencilSketch(TBitmap& crop, TBitmap& p) {
+void PatchPencilSketch(TBitmap& src, TBitmap& dst) {
   // Always the engine's own rotation here, whatever the start-up check found.
-  TBitmap a = PadWithEdges(crop, kSketchMargin);
+  TBitmap a = PadWithEdges(src, kSketchMargin);
   TBitmap b;
   RotateForSketch(a, b, kSketchAngle);
   SoftenBlur(b);
   RenderPencilSketch1(b, a);
   RotateForSketch(a, b, -kSketchAngle);
-  a.SetSize(crop.Width(), crop.Height());
+  a.SetSize(src.Width(), src.Height());
   TCanvas(a).Draw((a.Width() - b.Width()) / 2, (a.Height() - b.Height()) / 2, b);
-  p = std::move(a);
+  dst = std::move(a);
+}
+
+void PreviewPencilSketch(TBitmap& crop, TBitmap& p) {
+  PatchPencilSketch(crop, p);
   // The preview of this effect leaves Busy as it found it.
 }
 

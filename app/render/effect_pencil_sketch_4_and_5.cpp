@@ -30,6 +30,12 @@ void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p) {
   h.Busy = false;
 }
 
+void PatchNewPencilSketch(TBitmap& src, TBitmap& dst) {
+  EngineHost& h = Host();
+  dst.Fill(clWhite);
+  RenderNewPencilSketch(src, dst, h.Param(0), h.Param(1) + 1, h.Param(2), h.Param(3), h.Param(4));
+}
+
 MethodEnd ProcessPencilSketch5() {
   EngineHost& h = Host();
   // The result pane shows the source while the engine paints its layers over it.

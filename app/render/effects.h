@@ -11,6 +11,8 @@ void PreviewNoFilter(TBitmap& crop, TBitmap& p);
 // 0 "Pencil sketch 1": the drawing is made on the picture turned by 30 degrees and turned back.
 MethodEnd ProcessPencilSketch();
 void PreviewPencilSketch(TBitmap& crop, TBitmap& p);
+// Its retouch case: the preview's steps, always with the engine's own rotation.
+void PatchPencilSketch(TBitmap& src, TBitmap& dst);
 // 1 "Pencil sketch 2 (b&w)": the engine draws straight into the result and finishes it.
 MethodEnd ProcessSobelFilter();
 void PreviewSobelFilter(TBitmap& crop, TBitmap& p);
@@ -30,6 +32,13 @@ void PreviewPainting2(TBitmap& crop, TBitmap& p);
 // 6 "Painting 3": median filter, then the engine merges patches and finishes the picture.
 MethodEnd ProcessPainting3();
 void PreviewPainting3(TBitmap& crop, TBitmap& p);
+// Its retouch case: the median and the sharpening on a work copy, then the patches drawn into
+// the result patch, as the preview does them.
+void PatchPainting3(TBitmap& src, TBitmap& dst);
+// 7 "Painting 4 (brushstrokes)": brush strokes found on a small model, stamped at full size and
+// recorded for the high-resolution replay and the SVG export.
+MethodEnd ProcessPainting4();
+void PreviewPainting4(TBitmap& crop, TBitmap& p);
 // 8 "Painting 5 (watercolor)" and 9 "Painting 6 (oil painting)": one method, the region growing
 // with the watercolour paper for 8 and the impasto paper otherwise.
 MethodEnd ProcessRegionGrowing();
@@ -47,6 +56,13 @@ void PreviewVivify(TBitmap& crop, TBitmap& p);
 // the result.
 MethodEnd ProcessAlphaBlend();
 void PreviewAlphaBlend(TBitmap& crop, TBitmap& p);
+// 15 "Painting 7 (brushstrokes)": brush pictures stamped at random, kept where they bring the
+// painting closer to the photo, larger first.
+MethodEnd ProcessRandomStrokes();
+void PreviewRandomStrokes(TBitmap& crop, TBitmap& p);
+// 16 "Oil pastel sketch (color)": the same painter with a pencil stroke.
+MethodEnd ProcessPencilStrokes();
+void PreviewPencilStrokes(TBitmap& crop, TBitmap& p);
 // 17 "Cartoon 1": flat patches from region growing, merged, with dark outlines.
 MethodEnd ProcessCartoonify();
 void PreviewCartoonify(TBitmap& crop, TBitmap& p);
@@ -62,12 +78,16 @@ void PreviewExpressivePainting(TBitmap& crop, TBitmap& p);
 // 21 "Pen & Ink sketch 2": black-and-white ink with the specks cleaned away.
 MethodEnd ProcessPenandInkSketch2();
 void PreviewPenandInkSketch2(TBitmap& crop, TBitmap& p);
+// Its retouch case: the ink on the source patch in place, specks cleaned away three times.
+void PatchPenandInkSketch2(TBitmap& src, TBitmap& dst);
 // 22 "Emergence": the picture emerges from flat-coloured quadrilaterals on black.
 MethodEnd ProcessRandomPolygons();
 void PreviewRandomPolygons(TBitmap& crop, TBitmap& p);
 // 23 "Pencil sketch 4": rotated pencil strokes along the edges and as tone-dependent hatching.
 MethodEnd ProcessNewPencilSketch();
 void PreviewNewPencilSketch(TBitmap& crop, TBitmap& p);
+// Its retouch case: the strokes on a white patch, without the finishing step.
+void PatchNewPencilSketch(TBitmap& src, TBitmap& dst);
 // 24 "Pencil sketch 5": layered coloured pencil; the engine finishes the picture.
 MethodEnd ProcessPencilSketch5();
 void PreviewPencilSketch5(TBitmap& crop, TBitmap& p);
@@ -78,9 +98,14 @@ void PreviewShadedTriangles(TBitmap& crop, TBitmap& p);
 // by P1 degrees and turned back.
 MethodEnd ProcessHalfToneLines();
 void PreviewHalfToneLines(TBitmap& crop, TBitmap& p);
+// Its retouch case: the lines on the turned patch, softened and sharpened once, not finished.
+void PatchHalfToneLines(TBitmap& src, TBitmap& dst);
 // 27 "Painting 9 (watercolor)": translucent blobs with hatched edges.
 MethodEnd ProcessPainting9();
 void PreviewPainting9(TBitmap& crop, TBitmap& p);
+// 28 "Painting 10 (brushstrokes)": bristle-brush strokes along the edges, broad ones first.
+MethodEnd ProcessPainting10();
+void PreviewPainting10(TBitmap& crop, TBitmap& p);
 // 29 "Abstract": averaged layers of random squares and circles in the source's colours.
 MethodEnd ProcessAbstract();
 void PreviewAbstract(TBitmap& crop, TBitmap& p);

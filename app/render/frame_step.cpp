@@ -6,6 +6,7 @@
 
 #include "app/render/frame_builders.h"
 #include "engine/contract.h"
+#include "engine/effects/painting_7_and_oil_pastel.h"
 #include "engine/host.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/triptych.h"
@@ -100,8 +101,8 @@ void PaintStrokeBand(TBitmap& picture, TBandSide side, int band, TColor fill, co
 }
 
 StrokePainter BandStrokePainter() {
-  // The brush-stroke painting engine is wired here once it is part of the build.
-  return g_painter;
+  // Painting 7's engine paints the bands unless a test put a painter of its own.
+  return g_painter ? g_painter : StrokePainter(RenderRandomStrokes);
 }
 
 void SetBandStrokePainter(StrokePainter painter) { g_painter = std::move(painter); }

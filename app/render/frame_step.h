@@ -14,10 +14,11 @@
 using StrokePainter = std::function<void(TBitmap& source, TBitmap& dest, int minSize, int maxSize, int strokes,
                                          int edgeIntensity, int precision)>;
 
-// The painter of the brush-stroke bands. Without one the brush-stroke style draws the plain
-// frame of its margin.
+// The painter of the brush-stroke bands: painting 7's engine (RenderRandomStrokes), which
+// paints the strips while FinalizeRunning is set. A null painter would leave the plain frame of
+// the margin.
 StrokePainter BandStrokePainter();
-// Replaces the painter (tests; null restores the built-in choice).
+// Replaces the painter (tests; null restores the built-in one).
 void SetBandStrokePainter(StrokePainter painter);
 
 // Runs the frame step on the host's result picture. A stopped render (the stop flag set) only

@@ -2,9 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/render/effects.h"
 #include "engine/contract.h"
+#include "engine/effects/abstract.h"
+#include "engine/effects/cartoon_1.h"
+#include "engine/effects/cartoon_2.h"
+#include "engine/effects/emergence.h"
+#include "engine/effects/painting_1.h"
+#include "engine/effects/painting_10.h"
+#include "engine/effects/painting_2.h"
+#include "engine/effects/painting_4.h"
+#include "engine/effects/painting_7_and_oil_pastel.h"
+#include "engine/effects/painting_8.h"
+#include "engine/effects/painting_9.h"
+#include "engine/effects/pen_and_ink.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/effects/pencil_sketch_5.h"
+#include "engine/effects/photo_effects.h"
+#include "engine/effects/pixelation_and_coloured_dots.h"
+#include "engine/effects/region_growing.h"
+#include "engine/text_list.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
@@ -12,8 +31,14 @@
 #include "platform/graphics/memory.h"
 
 namespace {
+struct RunnerRow {
+  int effect;
+  MethodEnd (*method)();
+  void (*preview)(TBitmap& crop, TBitmap& p);
+};
+
 // One row per effect whose engine is built, in effect-index order.
-const EffectRunner kRunners[] = {
+const RunnerRow kRunners[] = {
     {0, ProcessPencilSketch, PreviewPencilSketch},
     {1, ProcessSobelFilter, PreviewSobelFilter},
     {2, ProcessColourSobel, PreviewColourSobel},
@@ -21,6 +46,7 @@ const EffectRunner kRunners[] = {
     {4, ProcessPainting, PreviewPainting},
     {5, ProcessPainting2, PreviewPainting2},
     {6, ProcessPainting3, PreviewPainting3},
+    {7, ProcessPainting4, PreviewPainting4},
     {8, ProcessRegionGrowing, PreviewRegionGrowing},
     {9, ProcessRegionGrowing, PreviewRegionGrowing},
     {10, ProcessColouredSquares, PreviewColouredSquares},
@@ -28,6 +54,8 @@ const EffectRunner kRunners[] = {
     {12, ProcessVivify, PreviewVivify},
     {13, ProcessAlphaBlend, PreviewAlphaBlend},
     {14, ProcessNoFilter, PreviewNoFilter},
+    {15, ProcessRandomStrokes, PreviewRandomStrokes},
+    {16, ProcessPencilStrokes, PreviewPencilStrokes},
     {17, ProcessCartoonify, PreviewCartoonify},
     {18, ProcessColourInk, PreviewColourInk},
     {19, ProcessSepia, PreviewSepia},
@@ -39,10 +67,63 @@ const EffectRunner kRunners[] = {
     {25, ProcessShadedTriangles, PreviewShadedTriangles},
     {26, ProcessHalfToneLines, PreviewHalfToneLines},
     {27, ProcessPainting9, PreviewPainting9},
+    {28, ProcessPainting10, PreviewPainting10},
     {29, ProcessAbstract, PreviewAbstract},
 };
 
-std::span<const EffectRunner> Runners() { return kRunners; }
+constexpr bool kFinish = true, kAsDrawn = false;
+using P = TBitmap&;
+int Pk(int k) { return Host().Param(k); }
+
+// The retouch brush's case of each effect, in effect-index order (see PatchCase). The patch
+// renders read the sliders as the full renders do, unless a row passes them.
+const PatchCase kPatchCases[] = {
+    {0, PatchPencilSketch, kAsDrawn},
+    {1, [](P s, P d) { RenderPencilSketch2(s, d); }, kAsDrawn},
+    {2, [](P s, P d) { RenderPencilSketch3(s, d); }, kAsDrawn},
+    {3, RenderPenAndInk1Retouch, kAsDrawn},
+    {4, [](P s, P d) { RenderPainting(s, d); }, kFinish},
+    {5, [](P s, P d) { RenderPainting2(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {6, PatchPainting3, kAsDrawn},
+    {7, [](P s, P d) { RenderPainting4(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), 1, true); }, kFinish},
+    {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
+    {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
+    {10, [](P s, P d) { RenderColouredSquares(s, d); }, kFinish},
+    {11, [](P s, P d) { RenderColouredCircles(s, d); }, kFinish},
+    {12, RenderVivify, kFinish},
+    {13, [](P s, P d) { BlendWithSource(s, d); }, kFinish},
+    {14, [](P, P) {}, kFinish},
+    {15, [](P s, P d) { RenderRandomStrokes(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {16, [](P s, P d) { RenderPencilStrokes(s, d); }, kFinish},
+    {17, [](P s, P d) { RenderCartoonify(s, d); }, kFinish},
+    {18, RenderColourInk, kFinish},
+    {19, RenderSepia, kFinish},
+    {20, RenderExpressivePainting, kFinish},
+    {21, PatchPenandInkSketch2, kFinish},
+    {22, RenderRandomPolygons, kFinish},
+    {23, PatchNewPencilSketch, kAsDrawn},
+    {24, [](P s, P d) { RenderPencilSketch5(s, d); }, kAsDrawn},
+    {25, RenderShadedTriangles, kFinish},
+    {26, PatchHalfToneLines, kAsDrawn},
+    {27, [](P s, P d) { RenderPainting9(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
+    {28, [](P s, P d) { RenderPainting10(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), true); }, kFinish},
+    {29, [](P s, P d) { RenderAbstract(s, d, Pk(0), Pk(1)); }, kFinish},
+};
+
+const PatchCase* PatchCaseOf(int effect) {
+  for (const PatchCase& c : kPatchCases)
+    if (c.effect == effect) return &c;
+  return nullptr;
+}
+
+const std::vector<EffectRunner>& Runners() {
+  static const std::vector<EffectRunner> runners = [] {
+    std::vector<EffectRunner> all;
+    for (const RunnerRow& r : kRunners) all.push_back({r.effect, r.method, r.preview, PatchCaseOf(r.effect)});
+    return all;
+  }();
+  return runners;
+}
 }  // namespace
 
 std::span<const EffectRunner> EffectRunners() { return Runners(); }
@@ -51,6 +132,21 @@ const EffectRunner* FindEffectRunner(int effect) {
   for (const EffectRunner& r : Runners())
     if (r.effect == effect) return &r;
   return nullptr;
+}
+
+const PatchCase* FindPatchCase(int effect) {
+  const EffectRunner* runner = FindEffectRunner(effect);
+  return runner ? runner->patch : nullptr;
+}
+
+void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst) {
+  c.draw(src, dst);
+  if (c.finish) FinishEffect(dst, dst);
+}
+
+std::string EffectNotAvailableMessage(int effect) {
+  return "\"" + EffectName(effect, [](int id) { return EnglishText().Text(id); }) +
+         "\" is not available in this version yet. Please choose another effect.";
 }
 
 TBitmap WorkingCopy(const TBitmap& picture) {
@@ -66,6 +162,17 @@ void BeginOnSourceCopy() {
   h.ZoomTo100();
   h.ResultPicture() = h.SourcePicture();
   h.CenterImages();
+  Pump();  // after a copy of a whole picture
+}
+
+void ShowSourceInResult() {
+  EngineHost& h = Host();
+  h.ZoomTo100();
+  h.ResultPicture() = h.SourcePicture();
+  h.ResultWidth = h.SourcePicture().Width();
+  h.ResultHeight = h.SourcePicture().Height();
+  h.CenterImages();
+  h.RefreshResult();
   Pump();  // after a copy of a whole picture
 }
 

@@ -4,6 +4,7 @@
 // Everything reads and writes the program's state through the engine host.
 #include <functional>
 #include <span>
+#include <string>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster.h"
@@ -14,6 +15,16 @@ enum class MethodEnd {
   SkipFinalize,  // the method failed and restored the panes itself; skip the frame step
 };
 
+// The retouch brush's case of an effect: draws the effect of `src`, the part of the source
+// under the stroke, into `dst`, a picture of the same size that holds a copy of `src` (for the
+// merge, the result's pixels there). With `finish` the drawing then passes through the
+// finishing step (soft edges, paper texture); otherwise it stays as drawn.
+struct PatchCase {
+  int effect;
+  void (*draw)(TBitmap& src, TBitmap& dst);
+  bool finish;
+};
+
 struct EffectRunner {
   int effect;
   // The main window's effect method without its frame step: sets Busy, prepares the panes and
@@ -22,11 +33,21 @@ struct EffectRunner {
   // The live preview's case: computes the effect of the crop C into P (the preview bitmap,
   // already of the crop's size) and clears Busy at its end.
   void (*preview)(TBitmap& crop, TBitmap& p);
+  // The retouch brush's case; null while the effect has none.
+  const PatchCase* patch;
 };
 
 // The effects whose engines are built, in effect-index order.
 std::span<const EffectRunner> EffectRunners();
 const EffectRunner* FindEffectRunner(int effect);
+
+// The retouch brush's case of `effect`, or null when it has none.
+const PatchCase* FindPatchCase(int effect);
+// Runs a patch case: its drawing, then the finishing step when the case asks for it.
+void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst);
+
+// What "Draw !" and a retouch stroke tell the user about an effect they cannot draw.
+std::string EffectNotAvailableMessage(int effect);
 
 // A 24-bit copy of `picture` for an engine that changes its source in place; memory is
 // checked first.
@@ -35,6 +56,11 @@ TBitmap WorkingCopy(const TBitmap& picture);
 // The start that many effect methods share: Busy, both panes at zoom 100 %, the result pane
 // showing a copy of the source while the engine draws, both panes centred.
 void BeginOnSourceCopy();
+
+// The start of the methods whose engine paints over the source's copy in the result pane at its
+// size: zoom 100 %, the result a copy of the source with its size recorded, centred and shown.
+// Busy is left to the caller (some engines set it themselves).
+void ShowSourceInResult();
 
 // The main window's method for an effect whose engine changes a copy of the source and
 // finishes its drawing itself (softening and texture): Busy, zoom 100 %, both panes centred,

@@ -11,123 +11,18 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/text/text_decoding.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// ---------------------------------------------------------------- text encoding
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when there is none (overlong forms,
-// surrogates and code points above U+10FFFF are not well formed).
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = at(i);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  return n;
-}
-
-bool IsUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = Utf8Length(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
-// Windows-1252 positions 0x80..0x9F; the five unassigned ones map to the C1 controls.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string Cp1252ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 4);
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 && c <= 0x9F)
-      AppendUtf8(out, kCp1252High[c - 0x80]);
-    else
-      AppendUtf8(out, c);
-  }
-  return out;
-}
-
-// A text value as one line of the file: always well-formed UTF-8 (a stray byte would make the
-// next reader take the whole file for Windows-1252), and never a line break, which would shift
-// every line after it.
-std::string AsLine(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = Utf8Length(s, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-      ++i;
-    } else if (s[i] == '\r' || s[i] == '\n') {
-      out += ' ';
-      ++i;
-    } else {
-      out.append(s, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------- values
 
 bool ParseInt(std::string_view s, int& value) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s.size() > 10) return false;
-  std::int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  value = int(v);
-  return true;
+  const std::optional<int> n = ParseWholeNumber(s);
+  if (n) value = *n;
+  return n.has_value();
 }
 
 int IntOr(std::string_view s, int fallback) {
@@ -299,7 +194,7 @@ void WriteLine(std::string& out, const LineLayout& layout, const TSettings& s) {
       out += std::to_string(s.*layout.i);
       break;
     case Kind::Text:
-      out += AsLine(s.*layout.s);
+      out += AsOneLine(s.*layout.s);
       break;
     case Kind::TrueWord:
       out += s.*layout.b ? "True" : "False";
@@ -329,12 +224,8 @@ int TSettings::PanelGapValue() const { return IntOr(PanelGapText, 0); }
 
 TSettingsRead ParseSettings(std::string_view bytes) {
   TSettingsRead r;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string decoded;
-  if (!IsUtf8(bytes)) {
-    decoded = Cp1252ToUtf8(bytes);
-    bytes = decoded;
-  }
+  const std::string decoded = DecodeText(bytes);
+  bytes = decoded;
 
   const LineLayout* lines = Lines();
   std::size_t pos = 0;

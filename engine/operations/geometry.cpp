@@ -289,10 +289,10 @@ void SmoothResize(TBitmap& src, TBitmap& dst) {
   }
 }
 
-void ResizeBilinear15(const TBitmap& src, TBitmap& dst) {
+void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
   if (&src == &dst) {  // rows would be read after they were written
     TBitmap copy = src;
-    ResizeBilinear15(copy, dst);
+    ResizeBilinear15(copy, dst, pumps);
     return;
   }
   const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
@@ -306,6 +306,7 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst) {
     const std::size_t* right = t.right.data();
     const u32* frac = t.frac.data();
     for (int y = 0; y < dh; ++y) {
+      if (pumps) PumpAtRow(y);
       u64 acc = u64(y) * yStep;
       u64 sy = std::min<u64>(acc >> 15, u64(sh - 1));
       u64 ly = std::min<u64>(sy + 1, u64(sh - 1));

@@ -32,8 +32,10 @@ TBitmap PadWithEdges(const TBitmap& src, int margin);
 void SmoothResize(TBitmap& src, TBitmap& dst);
 
 // Bilinear resample with 15-bit weights into `dst` at the size the caller gave it. Meant for
-// 24-bit pictures; sets no pixel format (a 32-bit destination keeps its alpha bytes).
-void ResizeBilinear15(const TBitmap& src, TBitmap& dst);
+// 24-bit pictures; sets no pixel format (a 32-bit destination keeps its alpha bytes). With
+// `pumps`, events are pumped between rows (the stop flag is not read): for pictures that the
+// caller owns alone, which no event handler can replace.
+void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps = false);
 
 // Nearest-neighbour resample of all four bytes into `dst` at the size the caller gave it;
 // both pictures become 32-bit. Destination pixel (i, j) takes source pixel

@@ -10,56 +10,11 @@
 
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
+#include "platform/text/text_decoding.h"
 
 namespace {
 // Larger than any real parameter file (a few hundred brush paths), small enough to read whole.
 constexpr std::uintmax_t kMaxFileSize = 1 << 20;
-
-bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
-    if (n == 9 || i + n >= s.size() + (n == 0)) return false;
-    for (std::size_t j = 1; j <= n; ++j)
-      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
-
-// Windows-1252 bytes 0x80..0x9F; the five unused ones keep their C1 code points.
-constexpr unsigned short kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
 
 bool ParseInt(const std::string& s, int& value) {
   if (s.empty()) return false;
@@ -76,7 +31,7 @@ std::string LineError(std::size_t line, const std::string& what) {
 
 // Messages name effects and sliders as the parameters window shows them, and never repeat the
 // file's own bytes.
-std::string Text(int id) { return EnglishText().Text(id); }
+std::string Text(int id) { return CurrentText(id); }
 
 std::string EffectCalled(int effect) { return "\"" + EffectName(effect, Text) + "\""; }
 
@@ -100,17 +55,6 @@ ParamRange ParamRangeOf(int effect, int k) {
   return {0, 255};
 }
 
-std::string ToUtf8(std::string_view text) {
-  if (ValidUtf8(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char ch : text) {
-    unsigned c = static_cast<unsigned char>(ch);
-    AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
-  }
-  return out;
-}
-
 std::string FormatParamFile(const ParamFile& file) {
   std::string out;
   auto line = [&out](const std::string& s) { out += s + "\r\n"; };
@@ -129,8 +73,7 @@ std::string FormatParamFile(const ParamFile& file) {
 
 ParamFileParse ParseParamFile(std::string_view data) {
   ParamFileParse r;
-  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
-  const std::vector<std::string> lines = SplitLines(ToUtf8(data));
+  const std::vector<std::string> lines = SplitLines(DecodeText(data));
   std::size_t n = 0;
   auto missing = [&](const std::string& what) {
     r.error = "the file ends early (" + what + " is missing after line " + std::to_string(lines.size()) + ")";

@@ -42,6 +42,3 @@ ParamFileParse ParseParamFile(std::string_view data);
 ParamFileParse ReadParamFile(const std::filesystem::path& path);
 // Writes through a temporary file renamed into place; false with `error` naming the file.
 bool WriteParamFile(const std::filesystem::path& path, const ParamFile& file, std::string& error);
-
-// The text as UTF-8: valid UTF-8 stays, anything else is taken as Windows-1252.
-std::string ToUtf8(std::string_view text);

@@ -106,7 +106,7 @@ void CheckDecodedSize(std::int64_t width, std::int64_t height, const char* forma
                       std::to_string(kMaxImagePixels) + " pixels are read)");
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
   // stat first: opening a device or a fifo can block or have side effects.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw EImageError("cannot open " + path + ": " + ErrorText(errno));
@@ -117,9 +117,9 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   if (::fstat(fd.Get(), &st) != 0) throw EImageError("cannot read " + path + ": " + ErrorText(errno));
   if (!S_ISREG(st.st_mode)) throw EImageError(path + " is not a regular file");
   std::uint64_t size = std::uint64_t(st.st_size);
-  if (size > kMaxImageFileBytes)
+  if (size > maxBytes)
     throw EImageError(path + " is too large (" + std::to_string(size) + " bytes; at most " +
-                      std::to_string(kMaxImageFileBytes) + " bytes are read)");
+                      std::to_string(maxBytes) + " bytes are read)");
   CheckAllocation(size);
   std::vector<std::uint8_t> bytes(size);
   std::size_t done = 0;
@@ -140,6 +140,20 @@ TBitmap DecodeImage(std::span<const std::uint8_t> data) { return Decode(data, Pi
 TBitmap DecodeImage32(std::span<const std::uint8_t> data) { return Decode(data, PixelFormat::pf32bit); }
 TBitmap ReadImageFile(const std::string& path) { return ReadFile(path, PixelFormat::pf24bit); }
 TBitmap ReadImageFile32(const std::string& path) { return ReadFile(path, PixelFormat::pf32bit); }
+
+TBitmap DecodePictureFile(const std::string& path, bool othersAsBmp) {
+  const std::string ext = LowerExtension(path);
+  const bool known = ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "bmp";
+  if (!othersAsBmp && !known) throw EImageError(path + " is not a picture this program opens (BMP, JPEG or PNG)");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  try {
+    if (ext == "jpg" || ext == "jpeg") return DecodeJpeg(bytes, PixelFormat::pf24bit);
+    if (ext == "png") return DecodePng(bytes, PixelFormat::pf24bit);
+    return DecodeBmp(bytes, PixelFormat::pf24bit);
+  } catch (const std::exception& e) {
+    throw EImageError(path + ": " + e.what());
+  }
+}
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> data) {
   // A hidden temporary file beside the target, so that the rename stays on one file system.
@@ -172,17 +186,28 @@ void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> data)
 }
 
 void WriteImageFile(const std::string& path, const TBitmap& picture) {
-  std::string ext = LowerExtension(path);
+  const std::string ext = LowerExtension(path);
+  const ImageFileType type = ext == "jpg" || ext == "jpeg" ? ImageFileType::Jpeg
+                             : ext == "png"                ? ImageFileType::Png
+                             : ext == "bmp"                ? ImageFileType::Bmp
+                                                           : ImageFileType::Unknown;
+  if (type == ImageFileType::Unknown)
+    throw EImageError("cannot write " + path +
+                      ": unknown picture file type (the name must end in .jpg, .jpeg, .png or .bmp)");
+  WriteImageFile(path, picture, type);
+}
+
+void WriteImageFile(const std::string& path, const TBitmap& picture, ImageFileType type) {
   std::vector<std::uint8_t> bytes;
   try {
-    if (ext == "jpg" || ext == "jpeg")
+    if (type == ImageFileType::Jpeg)
       bytes = EncodeJpeg(picture, 95);
-    else if (ext == "png")
+    else if (type == ImageFileType::Png)
       bytes = EncodePng(picture, 3);
-    else if (ext == "bmp")
+    else if (type == ImageFileType::Bmp)
       bytes = EncodeBmp(picture);
     else
-      throw EImageError("unknown picture file type (the name must end in .jpg, .jpeg, .png or .bmp)");
+      throw EImageError("pictures are written as JPEG, PNG or BMP only");
   } catch (const EImageError& e) {
     throw EImageError("cannot write " + path + ": " + e.what());
   }

@@ -3,6 +3,7 @@
 // BMP by our own code. Damaged or unsupported data raises EImageError with a message that
 // says what is wrong; nothing half-read is ever returned.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -30,8 +31,8 @@ inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 28;
 // Throws EImageError unless a `format` picture of width x height is one a decoder may make.
 void CheckDecodedSize(std::int64_t width, std::int64_t height, const char* format);
 
-// Reads a whole regular file; refuses directories, devices and files over the size limit.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+// Reads a whole regular file; refuses directories, devices and files over `maxBytes`.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uint64_t maxBytes = kMaxImageFileBytes);
 
 // A 24-bit working picture from BMP, JPEG or PNG data; transparency is flattened onto white.
 TBitmap DecodeImage(std::span<const std::uint8_t> data);
@@ -40,6 +41,12 @@ TBitmap ReadImageFile(const std::string& path);
 // A 32-bit picture with its alpha kept (brushes); data without alpha gets alpha 255.
 TBitmap DecodeImage32(std::span<const std::uint8_t> data);
 TBitmap ReadImageFile32(const std::string& path);
+
+// A picture file decoded by its name's extension (case ignored) into a 24-bit picture: ".jpg"
+// and ".jpeg" as JPEG, ".png" as PNG with its transparency flattened onto white, ".bmp" as BMP.
+// With `othersAsBmp` every other name is read as BMP; without, it is refused. The file is read
+// as a regular file with its size checked before any decoding. Errors name the file.
+TBitmap DecodePictureFile(const std::string& path, bool othersAsBmp);
 
 // One decoder per format. pf24bit gives a 24-bit picture with PNG transparency flattened onto
 // white; pf32bit keeps alpha (255 where the data has none).
@@ -50,6 +57,9 @@ TBitmap DecodePng(std::span<const std::uint8_t> data, PixelFormat format);
 // Encoders. JPEG is 24-bit colour (a 32-bit picture loses its alpha); PNG keeps alpha of a
 // 32-bit picture; BMP is written as 24-bit or 32-bit as the picture is.
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality = 95);
+// The same, calling `betweenBands` after each band of 16 rows. It may run event handlers: rows
+// are fetched anew after it, and a picture whose size changed meanwhile fails the encoding.
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands);
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel = 3);
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture);
 
@@ -60,6 +70,8 @@ unsigned NewFileMode(const std::string& path);
 // Writes through a temporary file renamed into place, so a failed write leaves no half file.
 // The format follows the extension (.jpg/.jpeg, .png, .bmp; case-insensitive).
 void WriteImageFile(const std::string& path, const TBitmap& picture);
+// The same in the format `type` (Bmp, Jpeg or Png), whatever the name.
+void WriteImageFile(const std::string& path, const TBitmap& picture, ImageFileType type);
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> data);
 
 // A one-channel (greyscale) JPEG of the picture's grey level, for built-in grey pictures;

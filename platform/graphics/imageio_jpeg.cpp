@@ -234,7 +234,8 @@ struct JpegWriter {
   }
 };
 
-bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality, bool grey) {
+bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality, bool grey,
+                   const std::function<void()>& betweenBands) {
   InstallErrorManager(reinterpret_cast<j_common_ptr>(&w.cinfo), w.err);
   if (setjmp(w.err.jump)) return false;
   jpeg_create_compress(&w.cinfo);
@@ -256,9 +257,14 @@ bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality, bool grey
   jpeg_set_quality(&w.cinfo, quality, TRUE);
   jpeg_start_compress(&w.cinfo, TRUE);
   JSAMPROW rows[16];
-  int height = picture.Height();
+  const int width = picture.Width(), height = picture.Height();
   while (w.cinfo.next_scanline < w.cinfo.image_height) {
     int y = int(w.cinfo.next_scanline);
+    if (y > 0 && betweenBands) {
+      betweenBands();
+      if (picture.Width() != width || picture.Height() != height)
+        throw EImageError("the picture changed while it was being encoded");
+    }
     int n = std::min(16, height - y);
     // libjpeg copies its input rows before converting them; the cast never leads to a write.
     for (int k = 0; k < n; ++k) rows[k] = const_cast<JSAMPROW>(picture.ScanLine(y + k));
@@ -279,18 +285,23 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format) {
 }
 
 namespace {
-std::vector<std::uint8_t> Encode(const TBitmap& picture, int quality, bool grey) {
+std::vector<std::uint8_t> Encode(const TBitmap& picture, int quality, bool grey,
+                                 const std::function<void()>& betweenBands = {}) {
   if (picture.Empty()) throw EImageError("cannot save an empty picture as JPEG");
   if (picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION)
     throw EImageError("picture is too large for JPEG (at most " + std::to_string(JPEG_MAX_DIMENSION) +
                       " pixels a side)");
   JpegWriter writer;
-  if (!RunJpegEncode(writer, picture, quality, grey))
+  if (!RunJpegEncode(writer, picture, quality, grey, betweenBands))
     throw EImageError(std::string("JPEG encoding failed: ") + writer.err.message);
   return std::vector<std::uint8_t>(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
 }
 }  // namespace
 
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) { return Encode(picture, quality, false); }
+
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands) {
+  return Encode(picture, quality, false, betweenBands);
+}
 
 std::vector<std::uint8_t> EncodeJpegGrey(const TBitmap& picture, int quality) { return Encode(picture, quality, true); }

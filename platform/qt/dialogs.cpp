@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
 #include <QPrintDialog>
@@ -48,6 +50,24 @@ class QtDialogs : public DialogService {
   std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
                                   QWidget* parent) override {
     return ChooseFile(QFileDialog::AcceptOpen, parent, title, folder, filter, nullptr);
+  }
+  std::optional<QStringList> OpenFiles(const QString& title, const QString& folder, const QString& filter,
+                                       QWidget* parent) override {
+    QStringList files = QFileDialog::getOpenFileNames(parent, title, folder, filter);
+    if (files.isEmpty()) return std::nullopt;
+    return files;
+  }
+  std::optional<QString> ChooseFolder(const QString& title, const QString& folder, QWidget* parent) override {
+    QString f = QFileDialog::getExistingDirectory(parent, title, folder);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+  }
+  std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& initial,
+                                   QWidget* parent) override {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
   }
   std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                   int* filterIndex) override {
@@ -113,6 +133,36 @@ std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&,
   Files.pop_front();
   if (!chosen) return std::nullopt;
   return file;
+}
+
+std::optional<QStringList> ScriptedDialogs::OpenFiles(const QString&, const QString&, const QString&, QWidget*) {
+  if (FileLists.empty()) return std::nullopt;
+  const bool chosen = FileLists.front().has_value();
+  const QStringList files = chosen ? *FileLists.front() : QStringList();
+  FileLists.pop_front();
+  if (!chosen || files.isEmpty()) return std::nullopt;
+  return files;
+}
+
+std::optional<QString> ScriptedDialogs::ChooseFolder(const QString&, const QString&, QWidget*) {
+  if (Folders.empty()) return std::nullopt;
+  const bool chosen = Folders.front().has_value();
+  const QString folder = chosen ? *Folders.front() : QString();
+  Folders.pop_front();
+  if (!chosen) return std::nullopt;
+  return folder;
+}
+
+std::optional<QString> ScriptedDialogs::InputText(const QString&, const QString& prompt, const QString& initial,
+                                                  QWidget*) {
+  Prompts.push_back(prompt);
+  Offered.push_back(initial);
+  if (Inputs.empty()) return std::nullopt;
+  const bool typed = Inputs.front().has_value();
+  const QString text = typed ? *Inputs.front() : QString();
+  Inputs.pop_front();
+  if (!typed) return std::nullopt;
+  return text;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c,

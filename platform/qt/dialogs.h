@@ -27,6 +27,14 @@ class DialogService {
   // dialog stays above `parent` when one is given.
   virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
                                           QWidget* parent = nullptr) = 0;
+  // Several existing files at once, in the order chosen; nothing when the user cancels.
+  virtual std::optional<QStringList> OpenFiles(const QString& title, const QString& folder, const QString& filter,
+                                               QWidget* parent = nullptr) = 0;
+  // An existing folder; nothing when the user cancels.
+  virtual std::optional<QString> ChooseFolder(const QString& title, const QString& folder, QWidget* parent = nullptr) = 0;
+  // One line of text offered as `initial`; nothing when the user cancels.
+  virtual std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& initial,
+                                           QWidget* parent = nullptr) = 0;
   // `filterIndex`, when given, receives the chosen filter's position from 1 (0 when unknown).
   virtual std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                           int* filterIndex = nullptr) = 0;
@@ -51,6 +59,11 @@ class ScriptedDialogs : public DialogService {
   std::deque<std::string> Captions;  // the caption of each question (empty for the default)
   std::deque<bool> Answers;
   std::deque<std::optional<QString>> Files;
+  std::deque<std::optional<QStringList>> FileLists;  // answers of OpenFiles
+  std::deque<std::optional<QString>> Folders;        // answers of ChooseFolder
+  std::deque<std::optional<QString>> Inputs;         // answers of InputText
+  std::deque<QString> Prompts;                       // the prompt of each text input, and what it offered
+  std::deque<QString> Offered;
   std::deque<int> FilterIndexes;  // answers of SaveFile's filter choice (0 when empty)
   std::deque<std::optional<TColor>> Colours;
   std::deque<std::optional<TTextFont>> Fonts;
@@ -58,6 +71,10 @@ class ScriptedDialogs : public DialogService {
   void Message(const std::string& text) override { Messages.push_back(text); }
   bool Ask(const std::string& text, Buttons, const std::optional<std::string>& caption = {}) override;
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&, QWidget* = nullptr) override;
+  std::optional<QStringList> OpenFiles(const QString&, const QString&, const QString&, QWidget* = nullptr) override;
+  std::optional<QString> ChooseFolder(const QString&, const QString&, QWidget* = nullptr) override;
+  std::optional<QString> InputText(const QString&, const QString& prompt, const QString& initial,
+                                   QWidget* = nullptr) override;
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&, int* filterIndex) override;
   std::optional<TColor> ChooseColour(TColor initial, QWidget* parent) override;
   std::optional<TTextFont> ChooseFont(const TTextFont& initial, QWidget* parent) override;

@@ -60,13 +60,17 @@ void EventLoop::RunModal(QWidget* window) {
   window->installEventFilter(&quitter);
   window->setWindowModality(Qt::ApplicationModal);
   window->show();
+  if (window->isVisible()) RunLoop(loop);
+  window->removeEventFilter(&quitter);
+  window->setWindowModality(Qt::NonModal);
+}
+
+void EventLoop::RunLoop(QEventLoop& loop) {
   // The loop we open runs one level deeper than the current one.
   allowedLevels_.push_back(QThread::currentThread()->loopLevel() + 1);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-  if (window->isVisible()) loop.exec();
+  loop.exec();
   allowedLevels_.pop_back();
-  window->removeEventFilter(&quitter);
-  window->setWindowModality(Qt::NonModal);
 }
 
 void Delay(int ms) {

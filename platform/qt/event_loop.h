@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+class QEventLoop;
 class QWidget;
 
 // Waits `ms` milliseconds while the windows go on painting and answering.
@@ -27,6 +28,9 @@ class EventLoop : public QObject {
   // Shows `window` application-modal and runs a loop until it is hidden; the idle handler runs
   // in that loop as it does in the main loop.
   void RunModal(QWidget* window);
+  // Runs `loop` until it quits (or the application does), with the idle handler running in it as
+  // in the main loop: a wait that lets the program fall idle without showing a window.
+  void RunLoop(QEventLoop& loop);
 
   // The idle handler may run now (used by the dispatcher hook and by tests).
   bool IdleAllowed() const;

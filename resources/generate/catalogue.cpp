@@ -38,7 +38,10 @@ const PictureEntry kPictures[] = {
     {"Form1", "HAND", F::AlphaPng, 32, 32, PaintHandCursor},
     {"TSplashForm", "Image2", F::ColourPng, 327, 315, PaintSplashBackground},
     {"TSplashForm", "Image3", F::AlphaPng, 124, 124, PaintSplashLogo},
+    {"TSplashForm", "Image4", F::ColourPng, 380, 105, PaintAboutLogo},
     {"TLoaderForm", "Image1", F::AlphaPng, 888, 111, PaintLoaderFrames},
+    {"TForm8", "Image1", F::AlphaPng, 136, 60, [] { return PaintDonationButton(false); }},
+    {"TForm8", "Image2", F::AlphaPng, 136, 60, [] { return PaintDonationButton(true); }},
     {"TForm4", "Image5", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(1); }},
     {"TForm4", "Image3", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(2); }},
     {"TForm4", "Image9", F::AlphaPng, 17, 19, [] { return PaintStyleArrow(3); }},
@@ -76,6 +79,10 @@ const PictureEntry kPictures[] = {
     {"Form1", "icon5off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(5); }},
     {"Form1", "icon6off", F::AlphaPng, 32, 32, [] { return PaintToolbarIconOff(6); }},
     {"Form1", "highlight", F::AlphaPng, 48, 48, PaintToolbarHighlight},
+    // The retouch brush window: the brush tip and the icons beside its two sliders.
+    {"TForm13", "Image4", F::ColourPng, 200, 200, PaintRetouchTip},
+    {"TForm13", "Image2", F::AlphaPng, 24, 24, PaintRetouchSizeIcon},
+    {"TForm13", "Image3", F::AlphaPng, 24, 24, PaintRetouchStrengthIcon},
     // Frames: the realistic and coloured frames, the custom frame, and the frames window's and
     // text window's pictures.
     {"TForm5", "Frame1", F::ColourJpeg, 1500, 1125, [] { return PaintFrame("Frame1"); }},

@@ -7,6 +7,8 @@ TBitmap PaintStartScene();     // Form1/Image1: 800 x 600, 24-bit, a painted lak
 TBitmap PaintStartDrawing();   // Form1/Image2: 800 x 600, 24-bit, the same scene in pencil
 TBitmap PaintSplashBackground();  // TSplashForm/Image2: 327 x 315, 24-bit
 TBitmap PaintSplashLogo();        // TSplashForm/Image3: 124 x 124, 32-bit, pencil and brush
+TBitmap PaintAboutLogo();         // TSplashForm/Image4: 380 x 105, 24-bit on white, the about banner's logo
+TBitmap PaintDonationButton(bool french);  // TForm8/Image1 (English), Image2 (French): 136 x 60, 32-bit
 TBitmap PaintLoaderFrames();      // TLoaderForm/Image1: 888 x 111, 32-bit, eight spinner frames
 TBitmap PaintHandCursor();        // Form1/HAND: 32 x 32, 32-bit, finger tip at (11, 1)
 // The parameters window's arrow (17 x 19, 32-bit) for style 1, 2 or 3.
@@ -31,5 +33,10 @@ TBitmap PaintWorkingStrip();
 TBitmap PaintVeil();
 // The parameters window's script icon, 28 x 28, 32-bit: normal, and highlighted under the mouse.
 TBitmap PaintScriptIcon(bool highlighted);
+// The retouch brush window: the soft round tip (200 x 200, 24-bit, black in the middle, white
+// from the circle touching the edges outward) and the size and strength icons (24 x 24, 32-bit).
+TBitmap PaintRetouchTip();
+TBitmap PaintRetouchSizeIcon();
+TBitmap PaintRetouchStrengthIcon();
 // The source modification window's vibrancy button: 32 x 32, 32-bit.
 TBitmap PaintVibranceIcon();

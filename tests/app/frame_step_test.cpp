@@ -222,7 +222,7 @@ TEST_F(FrameStepTest, AStoppedRenderOnlyTidiesUp) {
   EXPECT_FALSE(host.Reporting);
 }
 
-TEST_F(FrameStepTest, BrushStrokesWithoutAPainterDrawThePlainFrameOfTheirMargin) {
+TEST_F(FrameStepTest, BrushStrokesPaintOverThePlainFrameOfTheirMargin) {
   Frame(5, 20);
   host.Result = Positions(40, 30);
   ASSERT_TRUE(FrameStep(40, 30));
@@ -230,7 +230,9 @@ TEST_F(FrameStepTest, BrushStrokesWithoutAPainterDrawThePlainFrameOfTheirMargin)
   Frame(0, 20);
   host.Result = Positions(40, 30);
   ASSERT_TRUE(FrameStep(40, 30));
-  EXPECT_EQ(brushes, host.Result);
+  EXPECT_EQ(brushes.Width(), host.Result.Width());
+  EXPECT_NE(brushes, host.Result);
+  EXPECT_FALSE(host.Busy);
 }
 
 TEST_F(FrameStepTest, BrushStrokeFrameGivesTheSameDrawingTwice) {

@@ -38,7 +38,7 @@ struct NoFilterTest : ::testing::Test {
     const EffectRunner* runner = FindEffectRunner(14);
     if (!runner) {
       ADD_FAILURE() << "effect 14 has no row in the render table (kRunners in render.cpp)";
-      static const EffectRunner missing{14, nullptr, nullptr};
+      static const EffectRunner missing{14, nullptr, nullptr, nullptr};
       return missing;
     }
     return *runner;

@@ -119,39 +119,12 @@ TEST_F(Flows, PictureCommandsAreRefusedFromDrawUntilTheDispatchersTail) {
   EXPECT_EQ(Form1->Image1->Picture().Width(), 12);
 }
 
-// Commands whose windows are not built are greyed with their toolbar icons and open nothing;
-// the batch window never shows, so "Draw !" keeps drawing and Esc keeps asking.
-TEST_F(Flows, CommandsOfUnbuiltWindowsAreGreyedAndOpenNothing) {
-  struct Row {
-    QAction* action;
-    void (TForm1::*handler)();
-    QWidget* window;
-    int icon;  // toolbar icon, 0 for none
-  } rows[] = {
-      {Form1->Batch1, &TForm1::Batchprocessing1Click, Form2, 0},
-      {Form1->Scripting1, &TForm1::Script1Click, Form14, 0},
-      {Form1->Apropos1, &TForm1::About2Click, Form3, 12},
-      {Form1->Thx1, &TForm1::Remerciements1Click, Form12, 0},
-      {Form1->Coffee1, &TForm1::Unpetitcaf1Click, Form8, 14},
-  };
-  const int panelLeft = Form1->Panel1->x();
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.action->objectName().toStdString());
-    EXPECT_FALSE(row.action->isEnabled());
-    row.action->trigger();
-    (Form1->*row.handler)();
-    if (row.icon) {
-      Form1->highlightMouseDown(panelLeft + 5 + 38 * (row.icon - 1) + 10, Qt::LeftButton);
-      // A greyed icon: half transparent.
-      const TBitmap& icon = Form1->Icons[std::size_t(row.icon - 1)]->Picture();
-      int opaque = 0;
-      for (int y = 0; y < icon.Height(); ++y)
-        for (int x = 0; x < icon.Width(); ++x) opaque += icon.ScanLine(y)[x * 4 + 3] > 128;
-      EXPECT_EQ(opaque, 0);
-    }
-    EXPECT_FALSE(row.window->isVisible());
-  }
-  for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isEnabled());
+// Every window's command is built and enabled; outside batch mode "Draw !" keeps drawing and
+// Esc keeps asking.
+TEST_F(Flows, CommandsAreBuiltAndOutsideBatchModeDrawDraws) {
+  for (QAction* a : {Form1->Batch1, Form1->Scripting1, Form1->ResizeSource1, Form1->ModifySource1, Form1->Apropos1,
+                     Form1->Thx1, Form1->Coffee1})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(Form1->Openpicture1->isEnabled());
   EXPECT_TRUE(Form1->Dessin1->isEnabled());
   // The text window is built: its command and icon open it (and it gives the keys back when

@@ -1,0 +1,258 @@
+#include "app/render/retouch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "app/render/render.h"
+#include "engine/host.h"
+#include "engine/operations/geometry.h"
+
+namespace {
+// The part of `r` that lies inside a width x height picture.
+TRect Clip(const TRect& r, int width, int height) {
+  return Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height));
+}
+bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+// First and last cell of a row that is not 255; false when there is none.
+bool PaintedSpan(const std::uint8_t* row, int width, int& first, int& last) {
+  int x = 0;
+  // Eight cells at a time: a long untouched row costs a handful of compares.
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, row + x, 8);
+    if (v != ~std::uint64_t(0)) break;
+  }
+  while (x < width && row[x] == 255) ++x;
+  if (x == width) return false;
+  first = x;
+  int e = width - 1;
+  while (row[e] == 255) --e;
+  last = e;
+  return true;
+}
+}  // namespace
+
+int RetouchBrushSide(int size, bool doubled) {
+  const int side = size + size % 2;
+  return doubled ? 2 * side : side;
+}
+
+TBitmap MakeRetouchBrush(const TBitmap& tip, int size, bool doubled) {
+  const int side = RetouchBrushSide(size, doubled);
+  TBitmap brush(side, side);
+  TBitmap shape = tip;
+  SmoothResize(shape, brush);
+  return brush;
+}
+
+int RetouchCursorSide(int zoom, int size, bool doubled) {
+  const int d = std::clamp(int(std::int64_t(zoom) * size / 120), 16, 250);
+  return doubled ? 2 * (d + 1) : d + 1;
+}
+
+TBitmap RetouchCursorPicture(int zoom, int size, bool doubled) {
+  const int side = RetouchCursorSide(zoom, size, doubled), c = side / 2;
+  // Drawn as a colour picture and a mask: where the mask stays white the screen shows through.
+  TBitmap colour(side, side), mask(side, side);
+  colour.Fill(clBlack);
+  auto draw = [&](TBitmap& b, TColor outer, TColor inner, TColor fill) {
+    TCanvas canvas(b);
+    canvas.BrushColor = fill;
+    canvas.PenColor = outer;
+    canvas.Ellipse(Rect(0, 0, side, side));
+    canvas.PenColor = inner;
+    canvas.Ellipse(Rect(1, 1, side - 1, side - 1));
+    canvas.PenColor = clBlack;
+    canvas.MoveTo(c, c - 3);
+    canvas.LineTo(c, c + 4);
+    canvas.MoveTo(c - 3, c);
+    canvas.LineTo(c + 4, c);
+  };
+  draw(colour, clWhite, clBlack, clBlack);
+  draw(mask, clBlack, clBlack, clWhite);
+  TBitmap cursor(side, side, PixelFormat::pf32bit);
+  for (int y = 0; y < side; ++y) {
+    const std::uint8_t* m = mask.ScanLine(y);
+    const std::uint8_t* k = colour.ScanLine(y);
+    std::uint8_t* p = cursor.ScanLine(y);
+    for (int x = 0; x < side; ++x, m += 3, k += 3, p += 4) {
+      const bool shows = m[0] == 0;
+      p[0] = shows ? k[0] : 0;
+      p[1] = shows ? k[1] : 0;
+      p[2] = shows ? k[2] : 0;
+      p[3] = shows ? 255 : 0;
+    }
+  }
+  return cursor;
+}
+
+TRect RetouchBox(const TRetouchMask& mask) {
+  const int w = mask.Width(), h = mask.Height();
+  int top = -1, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    int first, last;
+    if (!PaintedSpan(mask.Row(y), w, first, last)) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (top < 0) return TRect{};
+  // Ten pixels of margin: the patch's own edge, where filters find no neighbours, falls where
+  // the mask keeps the result.
+  return Rect(std::max(left - 10, 0), std::max(top - 10, 0), std::min(right + 10, w), std::min(bottom + 10, h));
+}
+
+TBitmap CutPatch(const TBitmap& picture, const TRect& r) {
+  TBitmap patch(std::max(r.Width(), 0), std::max(r.Height(), 0));
+  const TRect inside = Clip(r, picture.Width(), picture.Height());
+  if (IsEmpty(inside) || patch.Empty()) return patch;
+  const int bpp = picture.BytesPerPixel();
+  for (int y = inside.Top; y < inside.Bottom; ++y) {
+    const std::uint8_t* s = picture.ScanLine(y) + std::size_t(inside.Left) * bpp;
+    std::uint8_t* d = patch.ScanLine(y - r.Top) + std::size_t(inside.Left - r.Left) * 3;
+    if (bpp == 3) {
+      std::memcpy(d, s, std::size_t(inside.Width()) * 3);
+    } else {
+      for (int x = inside.Left; x < inside.Right; ++x, s += bpp, d += 3) std::memcpy(d, s, 3);
+    }
+  }
+  return patch;
+}
+
+void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box, const TRetouchMask& mask) {
+  const TRect inside = Clip(Clip(box, result.Width(), result.Height()), mask.Width(), mask.Height());
+  if (IsEmpty(inside)) return;
+  const int bpp = result.BytesPerPixel(), ebpp = effect.BytesPerPixel();
+  for (int y = inside.Top; y < inside.Bottom; ++y) {
+    const int ey = y - box.Top;
+    if (ey >= effect.Height()) break;
+    const std::uint8_t* cells = mask.Row(y);
+    const std::uint8_t* e = effect.ScanLine(ey) + std::size_t(inside.Left - box.Left) * ebpp;
+    std::uint8_t* r = result.ScanLine(y) + std::size_t(inside.Left) * bpp;
+    for (int x = inside.Left; x < inside.Right && x - box.Left < effect.Width(); ++x, e += ebpp, r += bpp) {
+      const unsigned m = cells[x];
+      if (m == 255) continue;
+      for (int c = 0; c < 3; ++c) r[c] = std::uint8_t((e[c] * (255 - m) + r[c] * m) / 255);
+    }
+  }
+}
+
+TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result) {
+  // Judged on the pictures themselves, not on their controls, so the zoom plays no part.
+  if (source.Width() < result.Width() && source.Height() < result.Height())
+    return {(result.Width() - source.Width()) / 2, (result.Height() - source.Height()) / 2};
+  return {0, 0};
+}
+
+void StampAlong(TRetouchStroke& stroke, TBitmap& result, TPoint from, TPoint to, int step) {
+  const int dx = to.X - from.X, dy = to.Y - from.Y;
+  const int length = int(std::sqrt(double(dx) * dx + double(dy) * dy));
+  const int stamps = (length + step - 1) / std::max(step, 1);
+  for (int i = 1; i <= stamps; ++i)
+    stroke.Stamp(result, from.X + int(std::int64_t(dx) * i / stamps), from.Y + int(std::int64_t(dy) * i / stamps));
+}
+
+void TRetouchStroke::Begin(const TBitmap& result, TBitmap brush) {
+  Finish();
+  width_ = result.Width();
+  height_ = result.Height();
+  RetouchMask.Reset(width_, height_);
+  RetouchBrushBitmap = std::move(brush);
+  tilesAcross_ = (width_ + kTile - 1) / kTile;
+  tiles_.assign(std::size_t(tilesAcross_) * std::size_t((height_ + kTile - 1) / kTile), {});
+  active_ = true;
+}
+
+void TRetouchStroke::Save(const TBitmap& result, const TRect& area) {
+  const TRect inside = Clip(area, std::min(result.Width(), width_), std::min(result.Height(), height_));
+  if (IsEmpty(inside)) return;
+  const int bpp = result.BytesPerPixel();
+  for (int ty = inside.Top / kTile; ty <= (inside.Bottom - 1) / kTile; ++ty)
+    for (int tx = inside.Left / kTile; tx <= (inside.Right - 1) / kTile; ++tx) {
+      std::vector<std::uint8_t>& tile = tiles_[std::size_t(ty) * std::size_t(tilesAcross_) + std::size_t(tx)];
+      if (!tile.empty()) continue;
+      const int x0 = tx * kTile, y0 = ty * kTile;
+      const int w = std::min(kTile, width_ - x0), h = std::min(kTile, height_ - y0);
+      tile.resize(std::size_t(w) * std::size_t(h) * std::size_t(bpp));
+      for (int y = 0; y < h; ++y)
+        std::memcpy(tile.data() + std::size_t(y) * w * bpp, result.ScanLine(y0 + y) + std::size_t(x0) * bpp,
+                    std::size_t(w) * bpp);
+    }
+}
+
+void TRetouchStroke::Restore(TBitmap& result) const {
+  if (result.Width() != width_ || result.Height() != height_) return;
+  const int bpp = result.BytesPerPixel();
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    const std::vector<std::uint8_t>& tile = tiles_[i];
+    if (tile.empty()) continue;
+    const int x0 = int(i % std::size_t(tilesAcross_)) * kTile, y0 = int(i / std::size_t(tilesAcross_)) * kTile;
+    const int w = std::min(kTile, width_ - x0), h = std::min(kTile, height_ - y0);
+    if (tile.size() != std::size_t(w) * std::size_t(h) * std::size_t(bpp)) continue;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(result.ScanLine(y0 + y) + std::size_t(x0) * bpp, tile.data() + std::size_t(y) * w * bpp,
+                  std::size_t(w) * bpp);
+  }
+}
+
+void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
+  if (!active_ || RetouchBrushBitmap.Empty() || result.Width() != width_ || result.Height() != height_) return;
+  const int w = RetouchBrushBitmap.Width(), h = RetouchBrushBitmap.Height();
+  const TRect area = Rect(px - w / 2, py - h / 2, px - w / 2 + w, py - h / 2 + h);
+  Save(result, area);
+  TBitmap patch = CutPatch(result, area);
+  StampRetouchMask(patch, area.Left, area.Top);
+  const TRect inside = Clip(area, width_, height_);
+  if (IsEmpty(inside)) return;
+  TCanvas(result).CopyRect(inside, patch,
+                           Rect(inside.Left - area.Left, inside.Top - area.Top, inside.Right - area.Left,
+                                inside.Bottom - area.Top));
+}
+
+TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect) {
+  TEnd end;
+  Stamp(result, px, py);
+  end.Box = RetouchBox(RetouchMask);
+  Restore(result);
+  if (IsEmpty(end.Box)) return end;
+  const PatchCase* patchCase = FindPatchCase(effect);
+  if (!patchCase) {
+    end.Outcome = TOutcome::NoPatchCase;
+    return end;
+  }
+  const TRect& b = end.Box;
+  const TPoint o = RetouchSourceOffset(source, result);
+  TBitmap sourcePatch = CutPatch(source, Rect(b.Left - o.X, b.Top - o.Y, b.Right - o.X, b.Bottom - o.Y));
+  // The merge blends with what the result shows there; every other effect starts from the source.
+  TBitmap resultPatch = effect == 13 ? CutPatch(result, b) : sourcePatch;
+  try {
+    RunPatchCase(*patchCase, sourcePatch, resultPatch);
+  } catch (...) {
+    Host().ProgressEnd();
+    throw;
+  }
+  Host().ProgressEnd();
+  BlendRetouchPatch(result, resultPatch, b, RetouchMask);
+  end.Outcome = TOutcome::Blended;
+  return end;
+}
+
+void TRetouchStroke::Finish() {
+  if (active_ && RetouchMask.Width() == width_ && RetouchMask.Height() == height_) {
+    // Between strokes every cell reads 255; a stroke lowers cells only where it stamped.
+    for (int y = 0; y < height_; ++y) std::memset(RetouchMask.Row(y), 255, std::size_t(width_));
+  }
+  RetouchBrushBitmap = TBitmap();
+  tiles_.clear();
+  tiles_.shrink_to_fit();
+  active_ = false;
+}
+
+void TRetouchStroke::Cancel(TBitmap& result) {
+  if (active_) Restore(result);
+  Finish();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The retouch brush's stroke without windows, shared by the main window and the render tool.
+//
+// A stroke begins on a press: the mask at the result picture's size, every cell 255, and the
+// brush of the stroke, which it keeps to its end whatever the brush window shows meanwhile. Each
+// stamp tints the result under the brush (feedback only) and lowers the mask. The end stamps once
+// more, takes the tint away, draws the current effect anew on the box of the source under the
+// painted cells and blends it into the result through the mask.
+//
+// The clean result comes back from the pixels each stamp saved before it first tinted them,
+// so the stroke needs no second copy of the whole result and the pixels it did not paint stay
+// exactly as they were.
+#include <vector>
+
+#include "engine/operations/retouch.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
+
+// Side of the brush square for the size slider's position: rounded up to an even number,
+// doubled with "X 2".
+int RetouchBrushSide(int size, bool doubled);
+// The brush of a stroke: `tip` (the brush window's 200 x 200 shape) resampled to that square.
+TBitmap MakeRetouchBrush(const TBitmap& tip, int size, bool doubled);
+
+// The retouch cursor: a white circle with a black circle just inside it and a small black cross
+// at its centre, whose diameter follows the brush as shown at the panes' zoom (in percent).
+// Side: zoom * size / 120 kept within 16..250, plus one, doubled with "X 2".
+int RetouchCursorSide(int zoom, int size, bool doubled);
+// The cursor's picture, 32-bit: the rings and the cross opaque, everything else transparent.
+// Its hot spot is the centre (side / 2, side / 2).
+TBitmap RetouchCursorPicture(int zoom, int size, bool doubled);
+
+// The box of the cells other than 255 with a margin of 10 pixels, clipped to the mask; its right
+// and bottom edges are excluded. Empty when no cell was lowered.
+TRect RetouchBox(const TRetouchMask& mask);
+// The `r` part of `picture` as a new 24-bit picture of r's size; what lies outside is white.
+TBitmap CutPatch(const TBitmap& picture, const TRect& r);
+// Blends `effect` (the box's size) into the `box` part of `result`: each channel becomes
+// (effect * (255 - m) + result * m) / 255 with m the mask cell under it. Pixels outside the
+// result are skipped.
+void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box, const TRetouchMask& mask);
+
+// Where the source lies in the result: centred when the result is both wider and higher (a
+// frame has grown it), otherwise at the same place.
+TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result);
+
+class TRetouchStroke;
+// The moves of a drag from `from` to `to` as the result pane sees them: a stamp every `step`
+// pixels along the way, the last one at `to` (none when the two are the same point).
+void StampAlong(TRetouchStroke& stroke, TBitmap& result, TPoint from, TPoint to, int step = 4);
+
+class TRetouchStroke {
+ public:
+  enum class TOutcome {
+    Blended,      // the effect was drawn under the stroke and blended in
+    Empty,        // no mask cell was lowered: nothing to draw
+    NoPatchCase,  // the effect cannot be drawn on a patch: the result is clean again
+  };
+  struct TEnd {
+    TOutcome Outcome = TOutcome::Empty;
+    TRect Box;
+  };
+
+  bool Active() const { return active_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Starts a stroke on the result picture: RetouchMask at its size, all 255, and `brush` as
+  // RetouchBrushBitmap.
+  void Begin(const TBitmap& result, TBitmap brush);
+  // One stamp centred on picture position (px, py); tints `result` there.
+  void Stamp(TBitmap& result, int px, int py);
+  // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
+  // case on the box and the blend. Ends the progress display the patch render began. The mask
+  // and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
+  TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect);
+  // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.
+  void Finish();
+  // Takes the stroke back: the result as before the first stamp (when it still has the
+  // stroke's size; a picture of another size is not the one painted on), then Finish.
+  void Cancel(TBitmap& result);
+
+ private:
+  // Saves the tiles under `area` that no stamp has saved yet.
+  void Save(const TBitmap& result, const TRect& area);
+  void Restore(TBitmap& result) const;
+
+  static constexpr int kTile = 64;
+  bool active_ = false;
+  int width_ = 0, height_ = 0, tilesAcross_ = 0;
+  std::vector<std::vector<std::uint8_t>> tiles_;  // empty until saved
+};

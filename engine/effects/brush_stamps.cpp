@@ -1,0 +1,388 @@
+#include "engine/effects/brush_stamps.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "engine/effects/stroke_records.h"
+#include "engine/host.h"
+#include "engine/operations/geometry.h"
+#include "engine/store/repository.h"
+#include "platform/graphics/arith.h"
+
+namespace {
+
+using u8 = std::uint8_t;
+constexpr double kPi = 3.14159265358979323846;
+
+int RoundInt(double v) { return int(Round(v)); }
+
+// Alpha scaled by the opacity slider, the turn, the colouring and the composite, on a brush that
+// has been resized to the stroke's size (32-bit).
+void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target, int R, int G, int B) {
+  EngineHost& h = Host();
+  const int keep = 255 - h.Param(3);
+  for (int j = 0; j < sized.Height(); ++j) {
+    u8* p = sized.ScanLine(j);
+    for (int i = 0; i < sized.Width(); ++i, p += 4) p[3] = u8(p[3] * keep / 255);
+  }
+
+  const int turn = int(Floor(angle));
+  TBitmap turned;
+  if (h.UsePlgBltRotation) {
+    sized.SetPixelFormat(PixelFormat::pf32bit);
+    RotatePlg(sized, float(turn), true, clBlack);
+    turned = std::move(sized);
+  } else {
+    RotateInto32(sized, turned, turn);
+  }
+
+  const int bw = turned.Width(), bh = turned.Height();
+  const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
+  const int C[3] = {B, G, R};  // in the pictures' byte order
+  const int tw = target.Width(), th = target.Height();
+  const int tb = target.BytesPerPixel();
+  for (int j = 0; j < bh; ++j) {
+    const int ty = top + j;
+    if (ty < 0 || ty >= th) continue;
+    const u8* s = turned.ScanLine(j);
+    u8* row = target.ScanLine(ty);
+    for (int i = 0; i < bw; ++i, s += 4) {
+      const int a = s[3];
+      const int tx = left + i;
+      if (a == 0 || tx < 0 || tx >= tw) continue;
+      u8* t = row + std::size_t(tx) * tb;
+      for (int c = 0; c < 3; ++c) {
+        const int coloured = (255 - s[c]) * C[c] / 255;
+        t[c] = u8(((255 - a) * t[c] + coloured * a) / 255);
+      }
+    }
+  }
+}
+
+void StampWith(TBitmap& brush, double x, double y, double width, double height, double angle, TBitmap& target,
+               int R, int G, int B) {
+  const std::int64_t w = Floor(width), hgt = Floor(height);
+  if (w <= 0 || hgt <= 0 || brush.Empty() || target.Empty()) return;
+  TBitmap sized(int(w), int(hgt), PixelFormat::pf32bit);
+  ResizeNearest32(brush, sized);
+  LayStroke(sized, x, y, angle, target, R, G, B);
+}
+
+}  // namespace
+
+std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double b, double angle) {
+  const double t = angle * kPi / 180.0;
+  const double d = std::sqrt((a / 2) * (a / 2) + (b / 2) * (b / 2));
+  // ArcTan(b / a); a rectangle with no extent at all is a point.
+  const double g = (a == 0 && b == 0) ? 0.0 : std::atan(b / a);
+  return {{
+      {RoundInt(cx - d * std::cos(g + t)), RoundInt(cy - d * std::sin(g + t))},
+      {RoundInt(cx + d * std::cos(g - t)), RoundInt(cy - d * std::sin(g - t))},
+      {RoundInt(cx + d * std::cos(g + t)), RoundInt(cy + d * std::sin(g + t))},
+      {RoundInt(cx - d * std::cos(g - t)), RoundInt(cy + d * std::sin(g - t))},
+  }};
+}
+
+RectBounds RotatedRectBounds(double cx, double cy, double width, double height, double angle) {
+  const double t = angle * kPi / 180.0;
+  const double as = std::fabs(std::sin(t)), ac = std::fabs(std::cos(t));
+  const int pw = RoundInt(height * as + width * ac);
+  const int ph = RoundInt(height * ac + width * as);
+  const int x = RoundInt(cx), y = RoundInt(cy);
+  return {x - pw / 2, y - ph / 2, x + pw / 2, y + ph / 2};
+}
+
+RectBounds DrawRotatedRect(double cx, double cy, double width, double height, double angle, TBitmap& target,
+                           TColor colour) {
+  const std::array<TPoint, 4> corners = RotatedRectCorners(cx, cy, width, height, angle);
+  TCanvas canvas(target);
+  canvas.PenColor = colour;
+  canvas.BrushColor = colour;
+  canvas.Polygon(corners);
+  return RotatedRectBounds(cx, cy, width, height, angle);
+}
+
+namespace {
+
+using i64m = std::int64_t;
+
+// The region's mask with its row pointer, clipping every write.
+struct MaskWriter {
+  const MaskRegion& r;
+  std::uint8_t* bits;
+  void Pixel(i64m x, i64m y) const {
+    if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) return;
+    bits[std::size_t(y - r.Y0) * std::size_t(r.Width()) + std::size_t(x - r.X0)] = 1;
+  }
+};
+
+// The outline from p towards q without its end point: step i of the major axis lies at the
+// minor offset floor((2 i dminor + dmajor) / (2 dmajor)), the pixels the polygon's pen draws.
+void OutlineEdge(const MaskWriter& m, TPoint p, TPoint q) {
+  i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y;
+  if (dx == 0 && dy == 0) return;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64m ma0 = xMajor ? p.X : p.Y, mi0 = xMajor ? p.Y : p.X;
+  i64m dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
+  const i64m sma = dma < 0 ? -1 : 1, smi = dmi < 0 ? -1 : 1;
+  dma *= sma;
+  dmi *= smi;
+  const i64m den = 2 * dma, stepQ = (2 * dmi) / den, stepR = (2 * dmi) % den;
+  i64m q0 = dma / den, r0 = dma % den;
+  for (i64m i = 0; i < dma; ++i) {
+    const i64m major = ma0 + sma * i, minor = mi0 + smi * q0;
+    if (xMajor)
+      m.Pixel(major, minor);
+    else
+      m.Pixel(minor, major);
+    q0 += stepQ;
+    r0 += stepR;
+    if (r0 >= den) {
+      r0 -= den;
+      ++q0;
+    }
+  }
+}
+
+// Where edge p-q crosses the centre line of each row, stepped from row to row: the first column
+// whose centre lies at or right of the crossing, ceil((2 num - den) / (2 den)) with
+// num = p.X den + (2y + 1 - 2 p.Y)(q.X - p.X) and den = 2 (q.Y - p.Y) made positive.
+struct EdgeCrossings {
+  i64m q = 0, r = 0;    // the current ceiling quotient and A = q D - r, 0 <= r < D
+  i64m sq = 0, sr = 0;  // the step per row as sq D + sr, 0 <= sr < D
+  i64m D = 1;
+  EdgeCrossings() = default;
+  EdgeCrossings(TPoint p, TPoint q0, i64m y) {
+    i64m den = 2 * (i64m(q0.Y) - p.Y);
+    i64m num = i64m(p.X) * den + (2 * y + 1 - 2 * i64m(p.Y)) * (i64m(q0.X) - p.X);
+    i64m step = 4 * (i64m(q0.X) - p.X);
+    if (den < 0) {
+      den = -den;
+      num = -num;
+      step = -step;
+    }
+    D = 2 * den;
+    const i64m a = 2 * num - den;
+    q = a / D;
+    if (a % D != 0 && a > 0) ++q;  // ceiling
+    r = q * D - a;
+    sq = step / D;
+    sr = step % D;
+    if (sr < 0) {
+      sr += D;
+      --sq;
+    }
+  }
+  void Next() {
+    q += sq;
+    if (r - sr >= 0) {
+      r -= sr;
+    } else {
+      r += D - sr;
+      ++q;
+    }
+  }
+};
+
+}  // namespace
+
+void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<std::uint8_t>& mask) {
+  if (region.Width() <= 0 || region.Height() <= 0) {
+    mask.clear();
+    return;
+  }
+  mask.resize(std::size_t(region.Width()) * std::size_t(region.Height()));
+  std::memset(mask.data(), 0, mask.size());
+  const MaskWriter m{region, mask.data()};
+
+  // Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
+  // (alternate rule), each pixel judged by its centre.
+  int top = corners[0].Y, bottom = corners[0].Y;
+  for (const TPoint& p : corners) {
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
+  if (y0 <= y1) {
+    struct Active {
+      int from = 0, to = -1;
+      EdgeCrossings cross;
+    };
+    Active edges[4];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+      const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+      if (p.Y == q.Y) continue;
+      const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
+      if (from > to) continue;
+      edges[count++] = {from, to, EdgeCrossings(p, q, from)};
+    }
+    for (int y = y0; y <= y1; ++y) {
+      i64m xs[4];
+      int n = 0;
+      for (int i = 0; i < count; ++i) {
+        Active& e = edges[i];
+        if (y < e.from || y > e.to) continue;
+        xs[n++] = e.cross.q;
+        e.cross.Next();
+      }
+      for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
+      std::uint8_t* row = mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width());
+      for (int i = 0; i + 1 < n; i += 2) {
+        const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
+        if (a <= b) std::memset(row + (a - region.X0), 1, std::size_t(b - a + 1));
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) OutlineEdge(m, corners[std::size_t(i)], corners[std::size_t((i + 1) % 4)]);
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) m.Pixel(corners[0].X, corners[0].Y);
+}
+
+void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
+                              int R, int G, int B, int brush) {
+  TRepository& store = Host().Repository();
+  TBitmap* brushes[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
+                         &store.Painting4Brush4};
+  if (brush < 0 || brush > 3) return;
+  StampWith(*brushes[brush], x, y, width, height, angle, target, R, G, B);
+}
+
+void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
+                            int R, int G, int B, int index) {
+  EngineHost& h = Host();
+  const std::vector<TBitmap>& list = h.CustomBrushes();
+  if (index < 0 || std::size_t(index) >= list.size()) return;
+  TRepository& store = h.Repository();
+  // The slot holds the brush in use; copying it again when it already does changes nothing.
+  if (!(store.Painting4Brush == list[std::size_t(index)])) store.SetPainting4Brush(list[std::size_t(index)]);
+  StampWith(store.Painting4Brush, x, y, width, height, angle, target, R, G, B);
+}
+
+TBitmap MakeCustomBrush(TBitmap picture) {
+  picture.SetPixelFormat(PixelFormat::pf32bit);
+  // The top-left pixel marks the brush's background.
+  if (!picture.Empty()) picture.ScanLine(0)[0] = picture.ScanLine(0)[1] = picture.ScanLine(0)[2] = 0;
+  TBitmap brush(kCustomBrushWidth, kCustomBrushHeight, PixelFormat::pf32bit);
+  ResizeNearest32(picture, brush);
+  return brush;
+}
+
+TBitmap TurnAndTrimBrush(const TBitmap& brush, int angle, bool plg) {
+  TBitmap turned;
+  if (plg) {
+    turned = brush;
+    turned.SetPixelFormat(PixelFormat::pf32bit);
+    RotatePlg(turned, float(angle), true, clBlack);
+  } else {
+    RotateInto32(brush, turned, angle);
+  }
+  const int W = turned.Width(), H = turned.Height();
+  // A line is filled once the alpha of its pixels, added one after the other, reaches 2500.
+  auto rowFilled = [&](int y) {
+    const u8* p = turned.ScanLine(y);
+    int sum = 0;
+    for (int x = 0; x < W; ++x)
+      if ((sum += p[4 * x + 3]) >= 2500) return true;
+    return false;
+  };
+  auto columnFilled = [&](int x) {
+    int sum = 0;
+    for (int y = 0; y < H; ++y)
+      if ((sum += turned.ScanLine(y)[4 * x + 3]) >= 2500) return true;
+    return false;
+  };
+  int top = 0, bottom = H - 1, left = 0, right = W - 1;
+  for (int y = 0; y <= H / 2; ++y)
+    if (rowFilled(y)) {
+      top = y;
+      break;
+    }
+  for (int y = H - 1; y >= H / 2; --y)
+    if (rowFilled(y)) {
+      bottom = y;
+      break;
+    }
+  for (int x = 0; x <= W / 2; ++x)
+    if (columnFilled(x)) {
+      left = x;
+      break;
+    }
+  for (int x = W - 1; x >= W / 2; --x)
+    if (columnFilled(x)) {
+      right = x;
+      break;
+    }
+  // The last column and row found are not part of the crop.
+  const int cw = std::abs(right - left), ch = std::abs(bottom - top);
+  TBitmap crop;
+  if (cw == 0 || ch == 0) {
+    crop = std::move(turned);
+  } else {
+    crop = TBitmap(cw, ch, PixelFormat::pf32bit);
+    for (int y = 0; y < ch; ++y) {
+      const int sy = top + y;
+      if (sy < 0 || sy >= H) continue;
+      for (int x = 0; x < cw; ++x) {
+        const int sx = left + x;
+        if (sx < 0 || sx >= W) continue;
+        std::memcpy(crop.ScanLine(y) + 4 * x, turned.ScanLine(sy) + 4 * sx, 4);
+      }
+    }
+  }
+  TBitmap out(kCustomBrushWidth, kCustomBrushHeight, PixelFormat::pf32bit);
+  ResizeNearest32(crop, out);
+  return out;
+}
+
+int OpaquePixels(const TBitmap& brush) {
+  int n = 0;
+  if (brush.Format() != PixelFormat::pf32bit) return 0;
+  for (int y = 0; y < brush.Height(); ++y) {
+    const u8* p = brush.ScanLine(y);
+    for (int x = 0; x < brush.Width(); ++x) n += p[4 * x + 3] > 200;
+  }
+  return n;
+}
+
+int BestBrushAngle(const TBitmap& brush, bool plg, const std::function<bool(const TBitmap&)>& step) {
+  int best = 0, most = 0;
+  for (int j = 0; j < 90; ++j) {
+    const int a = 2 * j;
+    const TBitmap trimmed = TurnAndTrimBrush(brush, a, plg);
+    const int n = OpaquePixels(trimmed);
+    if (n > most) {
+      most = n;
+      best = a;
+    }
+    if (step && !step(trimmed)) break;
+  }
+  return best;
+}
+
+std::string SvgPolygonLine(double cx, double cy, double width, double height, double angle, TColor colour,
+                           int p3) {
+  const double opacity = double(Round(double(255 - p3) / 255.0 * 100.0)) / 100.0;
+  char number[32];
+  // Shortest form that reads back as the same value, always with a point.
+  const auto written = std::to_chars(number, number + sizeof number, opacity);
+  const std::string o(number, written.ptr);
+
+  const std::array<TPoint, 4> p = RotatedRectCorners(cx, cy, width, height, angle);
+  std::string line = "<polygon points=\"";
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) line += ',';
+    line += std::to_string(p[std::size_t(i)].X) + ',' + std::to_string(p[std::size_t(i)].Y);
+  }
+  line += "\" style=\"fill:rgb(" + std::to_string(GetRValue(colour)) + ',' + std::to_string(GetGValue(colour)) +
+          ',' + std::to_string(GetBValue(colour)) + ")\" fill-opacity=\"" + o + "\" />";
+  return line;
+}
+
+void SvgRotatedRect(double cx, double cy, double width, double height, double angle, TColor colour) {
+  Strokes().SvgLines.push_back(SvgPolygonLine(cx, cy, width, height, angle, colour, Host().Param(3)));
+}

@@ -1,0 +1,414 @@
+#include "engine/effects/painting_4.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/contract.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
+#include "engine/operations/geometry.h"
+#include "engine/progress.h"
+#include "platform/graphics/arith.h"
+#include "platform/graphics/random.h"
+#include "platform/graphics/raster.h"
+
+namespace {
+
+using u8 = std::uint8_t;
+using i64 = std::int64_t;
+
+// (dR^2 + dG^2 + dB^2) div 3 between two pixels.
+inline int ColourError(const u8* a, const u8* b) {
+  const int d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+  return (d0 * d0 + d1 * d1 + d2 * d2) / 3;
+}
+
+// Copies the rectangle (columns x0..x1 - 1, rows y0..y1 - 1) of `from` into the same place of
+// `to`, clipped to both pictures (24-bit).
+void CopySamePlace(const TBitmap& from, TBitmap& to, i64 x0, i64 y0, i64 x1, i64 y1) {
+  x0 = std::max<i64>(x0, 0);
+  y0 = std::max<i64>(y0, 0);
+  x1 = std::min<i64>({x1, from.Width(), to.Width()});
+  y1 = std::min<i64>({y1, from.Height(), to.Height()});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (i64 y = y0; y < y1; ++y)
+    std::memcpy(to.ScanLine(int(y)) + x0 * 3, from.ScanLine(int(y)) + x0 * 3, std::size_t(x1 - x0) * 3);
+}
+
+// The whole of `from` stretched over the whole of `to` (each pixel takes the one under its
+// centre, as the canvas's stretching copy does), with events pumped between rows: both
+// pictures are the run's own.
+void StretchWithPumps(const TBitmap& from, TBitmap& to) {
+  const int sw = from.Width(), sh = from.Height(), dw = to.Width(), dh = to.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  std::vector<std::size_t> column(static_cast<std::size_t>(dw));
+  for (int x = 0; x < dw; ++x) column[std::size_t(x)] = std::size_t((i64(2 * x + 1) * sw) / (2 * i64(dw))) * 3;
+  for (int y = 0; y < dh; ++y) {
+    PumpAtRow(y);
+    const u8* s = from.ScanLine(int((i64(2 * y + 1) * sh) / (2 * i64(dh))));
+    u8* d = to.ScanLine(y);
+    for (int x = 0; x < dw; ++x, d += 3) std::memcpy(d, s + column[std::size_t(x)], 3);
+  }
+}
+
+struct Candidate {
+  int x = 0, y = 0, w = 0, len = 0, angle = 0;
+  TColor colour = 0;
+  RectBounds box;  // clamped to the model
+};
+
+class Painting4 {
+ public:
+  Painting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P4, int scale, bool preview, TBitmap* out)
+      : src_(src), model_(dst), P0_(P0), P1_(P1), P4_(P4), s0_(std::max(scale, 1)), preview_(preview), out_(out) {
+    N_ = Painting4Passes(src.Width(), src.Height(), s0_, P2);
+  }
+
+  void Run();
+
+ private:
+  EngineHost& h_ = Host();
+  TBitmap& src_;    // the source canvas
+  TBitmap& model_;  // the model canvas
+  TBitmap painting_, trial_;
+  std::vector<u8> mask_;  // the pixels of the candidate being measured
+  // The model's error against the source canvas per model pixel, kept up to date whenever
+  // either changes: every candidate sums it over its pixels.
+  std::vector<std::uint16_t> errors_;
+  std::vector<TAngledRect> strokes_;
+  int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
+  bool preview_;
+  TBitmap* out_;
+
+  bool MainWindowRun() const { return !preview_ && !h_.RetouchMode; }
+  bool ModelTooSmall() const { return model_.Width() < 3 || model_.Height() < 3; }
+  void SetSizes() {
+    minSize_ = P0_ / s_ + 1;
+    maxSize_ = P1_ / s_ + 1;
+    if (maxSize_ < minSize_) maxSize_ = minSize_ + 1;
+  }
+  int ModelError(int x, int y) const { return errors_[std::size_t(y) * model_.Width() + x]; }
+  void UpdateErrors(int x0, int y0, int x1, int y1);
+  void RebuildErrors() {
+    errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
+    UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
+  }
+  void Rescale(int k);
+  bool TryCandidate(int k, i64& best, Candidate& found);
+  void Accept(const Candidate& c);
+  void ShowInResult();
+  void End(bool stopped);
+};
+
+void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
+  const int W = model_.Width(), H = model_.Height();
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, W - 1);
+  y1 = std::min(y1, H - 1);
+  for (int y = y0; y <= y1; ++y) {
+    PumpAtRow(y - y0);  // a whole model's errors take a while; every picture here is the run's own
+    const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
+    const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
+    std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
+    for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+  }
+}
+
+void Painting4::Rescale(int k) {
+  if (s_ <= 1) return;
+  int v = (100 - int(i64(k) * 100 / N_)) / 20;
+  if (v == s_) return;
+  s_ = std::max(v, 1);
+  const int side = h_.PreviewCropSize();
+  const TBitmap& source = h_.SourcePicture();
+  // The trial canvas keeps a column and a row beyond the model (callers size the pictures so).
+  const int w = std::min(preview_ ? side / s_ : source.Width() / s_, trial_.Width() - 1);
+  const int hgt = std::min(preview_ ? side / s_ : source.Height() / s_, trial_.Height() - 1);
+  src_.SetPixelFormat(PixelFormat::pf24bit);
+  src_.SetSize(w, hgt);
+  Pump();  // between whole-picture steps
+  // The model is brought up to the painting's size and back down to the new working size.
+  ResizeBilinear15(model_, trial_, true);
+  model_.SetSize(w, hgt);
+  Pump();
+  StretchWithPumps(trial_, model_);
+  if (!preview_) {
+    // From a copy: the window's picture is read without pumps, the copy with them.
+    const TBitmap copy = source;
+    Pump();
+    ResizeBilinear15(copy, src_, true);
+  } else {
+    // The crop of the source under the preview, in the trial canvas's top-left corner.
+    const TPoint o = h_.PreviewOrigin();
+    const int pw = trial_.Width(), ph = trial_.Height();
+    trial_.SetSize(side, side);
+    trial_.Fill(clWhite);
+    const int x0 = std::max(o.X, 0), y0 = std::max(o.Y, 0);
+    const int x1 = std::min(o.X + side, source.Width()), y1 = std::min(o.Y + side, source.Height());
+    if (x0 < x1 && y0 < y1)
+      TCanvas(trial_).CopyRect(Rect(x0 - o.X, y0 - o.Y, x1 - o.X, y1 - o.Y), source, Rect(x0, y0, x1, y1));
+    ResizeBilinear15(trial_, src_);
+    trial_.SetSize(pw, ph);
+  }
+  SetSizes();
+  RebuildErrors();
+}
+
+// One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
+// the box put back from the model. True when it beats the best of the sub-iteration so far.
+bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
+  const int Wm = model_.Width(), Hm = model_.Height();
+  Candidate c;
+  c.x = Random(Wm - 2) + 2;
+  c.y = Random(Hm - 2) + 2;
+  int bestError = 0;
+  const int more = int(i64(k) * 8 / N_) + 1;
+  for (int i = 0; i < more; ++i) {
+    const int x = Random(Wm - 2) + 2;
+    const int y = Random(Hm - 2) + 2;
+    const int e = ModelError(x, y);
+    if (e > bestError) {
+      bestError = e;
+      c.x = x;
+      c.y = y;
+    }
+    if (bestError > 4800) break;
+  }
+  if (k < N_ / 4 && h_.NewPainting)
+    c.w = std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
+  else
+    c.w = Random((N_ - k) * maxSize_) / N_ + minSize_;
+  const int w = c.w;
+  if (k < N_ * 3 / 10)
+    c.len = Random(w) + w / 2 + 1;
+  else if (k < N_ * 5 / 10)
+    c.len = Random(w) + w / 16 + 1;
+  else if (k < N_ * 7 / 10)
+    c.len = Random(w) + w / 3 + 1;
+  else if (k < N_ * 8 / 10)
+    c.len = Random(w) + w / 12 + 1;
+  else
+    c.len = Random(w) + w / 5 + 1;
+  const u8* sp = src_.ScanLine(c.y) + std::size_t(c.x) * 3;
+  c.colour = RGB(sp[2], sp[1], sp[0]);
+  c.angle = Random(360);
+
+  const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
+  const RectBounds b = RotatedRectBounds(c.x, c.y, c.w, c.len, c.angle);
+  c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
+  // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
+  // rather than wait for them one after the other.
+  {
+    const std::size_t x0 = std::size_t(std::max(c.box.Left - 1, 0)) * 3, x1 = std::size_t(c.box.Right + 1) * 3 + 2;
+    for (int y = std::max(c.box.Top - 1, 0); y <= std::min(c.box.Bottom + 1, Hm - 1); ++y) {
+      const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
+      for (const u8* row : rows)
+        for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
+      const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
+      for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
+    }
+  }
+
+  // The candidate is drawn on the trial canvas and measured there; the trial canvas then takes
+  // the model back over the box and one more column and row to its left and top. The drawing
+  // is worked out as a mask instead: only its pixels that the model does not cover again (one
+  // more column and row to the right and bottom, inside the model) reach the trial canvas.
+  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
+                          std::min(c.box.Bottom + 1, Hm - 1)};
+  RotatedRectMask(corners, region, mask_);
+  const int mw = region.Width();
+
+  // The stroke's pixels are those of the box that carry its colour after the drawing: the
+  // drawing's own and any that had the colour before. c counts them (from 1), Eb sums the
+  // model's error over them and Ea the stroke colour's.
+  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
+  const u8 colour[3] = {cb, cg, cr};
+  const int n = c.box.Right - c.box.Left + 1;
+  i64 count = 1, eb = 0, ea = 0;
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const u8* m = mask_.data() + std::size_t(y - region.Y0) * mw + (c.box.Left - region.X0);
+    const u8* t = trial_.ScanLine(y) + std::size_t(c.box.Left) * 3;
+    const u8* sp = src_.ScanLine(y) + std::size_t(c.box.Left) * 3;
+    const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm + c.box.Left;
+    int rowCount = 0, rowEb = 0, rowEa = 0;
+    int i = 0;
+    while (i < n) {
+      if (m[i]) {
+        for (; i < n && m[i]; ++i) {
+          ++rowCount;
+          rowEb += ep[i];
+          rowEa += ColourError(sp + 3 * i, colour);
+        }
+      } else {
+        for (; i < n && !m[i]; ++i) {
+          const u8* q = t + 3 * i;
+          if (q[0] != cb || q[1] != cg || q[2] != cr) continue;
+          ++rowCount;
+          rowEb += ep[i];
+          rowEa += ColourError(sp + 3 * i, colour);
+        }
+      }
+    }
+    count += rowCount;
+    eb += rowEb;
+    ea += rowEa;
+  }
+  // (Eb - Ea) div c > 96 and Eb - Ea > G.
+  const bool wins = eb - ea >= std::max(best + 1, 97 * count);
+  if (wins) best = eb - ea;
+
+  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
+  auto leave = [&](int x, int y) {
+    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
+    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
+    q[0] = cb;
+    q[1] = cg;
+    q[2] = cr;
+  };
+  if (region.X1 > c.box.Right)
+    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
+  if (region.Y1 > c.box.Bottom)
+    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
+  if (wins) found = c;
+  return wins;
+}
+
+void Painting4::Accept(const Candidate& c) {
+  const std::vector<TBitmap>& custom = h_.CustomBrushes();
+  const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
+  const int brush = useCustom ? Random(int(custom.size())) : Random(4);
+  const RectBounds b = DrawRotatedRect(c.x, c.y, c.w, c.len, c.angle, model_, c.colour);
+  // A corner may round one pixel past the bounds.
+  UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
+  const i64 s = s_;
+  CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
+
+  TAngledRect r;
+  r.X = c.x;
+  r.Y = c.y;
+  r.Width = c.w;
+  r.Length = c.len;
+  r.Angle = c.angle;
+  r.Color = int(c.colour);
+  r.Left = c.box.Left;
+  r.Right = c.box.Right;
+  r.Top = c.box.Top;
+  r.Bottom = c.box.Bottom;
+  r.Scale = s_;
+  r.BrushIndex = brush;
+  strokes_.push_back(r);
+
+  const double x = double(s * r.X), y = double(s * r.Y), w = double(s * r.Width), l = double(s * r.Length);
+  const int R = GetRValue(c.colour), G = GetGValue(c.colour), B = GetBValue(c.colour);
+  if (useCustom)
+    StampCustomBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
+  else
+    StampStandardBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
+}
+
+void Painting4::ShowInResult() {
+  if (!DrawsInResult()) return;
+  TCanvas(h_.ResultPicture()).Draw(0, 0, painting_);
+  h_.RefreshResult();
+}
+
+void Painting4::End(bool stopped) {
+  if (stopped) {
+    ShowProgress(101, 100, 1, 1);
+    h_.Busy = false;
+  }
+  // The canvas goes to the result at a stop as well, so that the pane shows every stroke that
+  // the records hold.
+  if (MainWindowRun()) {
+    TCanvas(h_.ResultPicture()).Draw(0, 0, painting_);
+    h_.RefreshResult();
+  } else if (preview_ && !stopped && out_) {
+    ResizeBilinear15(painting_, *out_);
+    ShowPreviewProgress(painting_, 100);
+  }
+  if (h_.RetouchMode && !stopped) TCanvas(model_).Draw(0, 0, painting_);
+  if (MainWindowRun()) {
+    h_.ShowStrokeButtons();
+    CommitStrokes(strokes_, h_.NewPainting);
+  }
+  Pump();
+}
+
+void Painting4::Run() {
+  RandSeed = 1969;
+  ShowProgress(0, 100, 1, 1);
+  const int W = src_.Width(), H = src_.Height();
+  src_.SetPixelFormat(PixelFormat::pf24bit);
+  model_.SetPixelFormat(PixelFormat::pf24bit);
+  s_ = s0_;
+  SetSizes();
+
+  const i64 pw = i64(W) * s0_ + s0_, ph = i64(H) * s0_ + s0_;
+  trial_ = TBitmap(int(pw), int(ph));
+  painting_ = TBitmap(int(pw), int(ph));
+  if (h_.NewPainting) {
+    painting_.Fill(h_.BackgroundColour());
+    model_.Fill(h_.BackgroundColour());
+  } else {
+    TCanvas(painting_).Draw(0, 0, h_.ResultPicture());
+  }
+  RebuildErrors();
+  int r = 1;
+  strokes_.reserve(512);
+
+  for (int k = 0; k <= N_; ++k) {
+    Rescale(k);
+    const int subIterations = int(i64(k) * 15 / N_) + 1;
+    for (int l = 0; l <= subIterations; ++l) {
+      i64 best = 0;
+      Candidate chosen;
+      bool found = false;
+      const int candidates = k <= N_ / 4 ? P4_ + 2 : 7 * P4_ + 2;
+      for (int n = 0; n < candidates; ++n) {
+        if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
+        if (Aborted()) {
+          End(true);
+          return;
+        }
+        if (!ModelTooSmall() && TryCandidate(k, best, chosen)) found = true;
+        Pump();
+      }
+      if (found) Accept(chosen);
+      if (preview_) {
+        if (k % 10 == 0 && l % 10 == 0 && out_) {
+          ResizeBilinear15(painting_, *out_);
+          ShowPreviewProgress(painting_, int(i64(k) * 100 / N_));
+        }
+      } else if ((k + 2) % 15 == 0 && l == 0) {
+        ShowInResult();
+      }
+      ShowProgress(int(i64(k) * 100 / N_), 100, 1, 1);
+      Pump();
+    }
+    if (i64(16) * k / N_ > r) {
+      ++r;
+      ResizeBilinear15(painting_, model_, true);
+      RebuildErrors();
+    }
+  }
+  End(false);
+}
+
+}  // namespace
+
+int Painting4Passes(int width, int height, int scale, int P2) {
+  const double area = double(i64(scale) * scale * width * height);
+  const i64 f = Floor(double(100 * (8 * P2 + 1)) * std::sqrt(area / 275217.0));
+  return int(f / 100 + 1);
+}
+
+void RenderPainting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4, int scale, bool preview,
+                     TBitmap* previewOut) {
+  Painting4 run(src, dst, P0, P1, P2, P4, scale, preview, previewOut);
+  run.Run();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Effect 7, painting 4 (brushstrokes): candidate strokes are tried as flat rotated rectangles on
+// a small model of the painting; a candidate that lowers the colour error against the source
+// enough is kept, and every kept stroke is stamped with a real brush onto a full-size canvas and
+// recorded (see stroke_records.h) for the high-resolution replay and the SVG export.
+#include "platform/graphics/bitmap.h"
+
+// src: the source at 1/scale of its size (the source canvas; resampled anew as the model scale
+// falls); dst: the model canvas, of src's size. P0..P4 are the sliders (P3, the opacity, is read
+// by the stamps themselves). Seeds the generator with 1969.
+//
+// A main-window run (preview false, retouch mode off) paints a canvas of scale times the
+// working size over the result pane's top-left corner and, at its end or stop, replaces
+// (NewPainting set) or extends the stroke records and shows the stroke buttons. With preview
+// true the painting ends up resampled into `previewOut` (the crop's size) and the records stay
+// as they are; in retouch mode it is also drawn into dst's top-left corner.
+//
+// The source canvas is read from the host's source picture at each change of scale (the
+// preview's crop in preview). Models smaller than 3 x 3 pixels try no candidates.
+void RenderPainting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4, int scale, bool preview,
+                     TBitmap* previewOut = nullptr);
+
+// The number of passes for a src of width x height at `scale` and the stroke slider P2.
+int Painting4Passes(int width, int height, int scale, int P2);

@@ -1,0 +1,553 @@
+#include "engine/effects/painting_7_and_oil_pastel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "engine/contract.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/filters.h"
+#include "engine/operations/geometry.h"
+#include "engine/progress.h"
+#include "engine/store/repository.h"
+#include "engine/store/strip_tile.h"
+#include "platform/graphics/arith.h"
+#include "platform/graphics/random.h"
+#include "platform/graphics/raster.h"
+
+namespace {
+
+using u8 = std::uint8_t;
+using i64 = std::int64_t;
+
+constexpr int kInkLimit = 250;  // brush pixels with a red byte below this carry paint
+
+// What tells painting 7 and the oil pastel sketch apart.
+struct Style : StampingPlan {
+  bool painting7 = true;
+  bool firstBrush = false;  // a first coat with strip cell 0, unturned (effect 15 only)
+  int precision = 0;
+};
+
+// A run of neighbouring brush pixels in one row that carry paint, with their red bytes in
+// `reds` from `first` on. Runs are cut where the pixels' roles change, so that each role holds
+// for the whole run: `stamp`, inside the square's one-pixel border, where the paint goes;
+// `measured`, inside the 2 hw x 2 hh part whose error before the stamp is summed (all but the
+// last column and row at odd sides); `shift`, how far left the stretched copy of the picture
+// that the stamp is laid on is taken from (1 right of the middle column at odd sides, else 0).
+struct InkRun {
+  int by, bx, length, first;
+  bool stamp, measured;
+  int shift;
+};
+
+class StrokeStamper {
+ public:
+  StrokeStamper(TBitmap& src, TBitmap& dst, const Style& style) : src_(src), dst_(dst), st_(style) {}
+  // False when the run stopped.
+  bool Paint();
+  void Darken(int edgeIntensity);
+  TBitmap edge_;
+
+ private:
+  EngineHost& h_ = Host();
+  TBitmap& src_;
+  TBitmap& dst_;
+  Style st_;
+  int W_ = 0, H_ = 0;
+  int S_ = 0, hw_ = 0, hh_ = 0;
+  i64 N_ = 0, j_ = 0;
+  bool firstBrush_ = false;
+  TBitmap brush_, stroke_;
+  std::vector<InkRun> runs_;  // row by row, left to right
+  std::vector<u8> reds_;
+  // Strip cells resized to a side, kept for the run: cell k at side S is made once.
+  std::vector<std::vector<TBitmap>> resized_;
+  std::vector<int> map_;     // column (and row) of the stretched copy: the square's pixel b shows pixel map_[b]
+  std::vector<u8> scratch_;  // the stroke square of an accepted stamp at an odd side
+
+  // The oil pastel reads its smallest size from the slider at every use.
+  int MinSize() const { return st_.painting7 ? st_.minSize : h_.Param(0); }
+  void SetSquares(int side);
+  void InitialBrush();
+  void ReloadBrush();
+  void CollectInk();
+  void Attempt(int x, int y);
+  // The points the next attempt will draw first, from the generator's numbers to come.
+  // Looks ahead at what the next attempts will draw, to fetch their pixels early: the next
+  // attempt's point (its tests made on the pictures as they are now) and square, and the first
+  // points that the attempt after it will test.
+  void PredictNext();
+  int nextX_[4] = {}, nextY_[4] = {};  // the points to test two attempts ahead
+  int nextLeft_ = 0, nextTop_ = 0, nextSide_ = 0;  // the next attempt's square (side 0: unknown)
+};
+
+void StrokeStamper::SetSquares(int side) {
+  S_ = side;
+  brush_.SetSize(side, side);
+  stroke_.SetSize(side, side);
+  hw_ = brush_.Width() / 2;
+  hh_ = brush_.Height() / 2;
+  // The proposed stamp is the picture's 2 hw x 2 hh square stretched over the whole stroke
+  // square, each pixel taking the one under its centre: at odd sides the middle one is doubled.
+  map_.resize(std::size_t(side));
+  for (int b = 0; b < side; ++b) map_[std::size_t(b)] = int((i64(2 * b + 1) * (2 * hw_)) / (2 * i64(side)));
+}
+
+void StrokeStamper::InitialBrush() {
+  // The first brush is strip cell 0 at the start size, unturned, even with a custom brush.
+  TBitmap cell;
+  if (st_.painting7)
+    CopyStripTile(h_.Repository().Form1ImageList2, cell, 250, 250, 0, 0);
+  else
+    cell = h_.Repository().PencilImage;
+  brush_.Fill(clWhite);
+  TCanvas(brush_).StretchDraw(Rect(0, 0, S_, S_), cell);
+  stroke_.Fill(clWhite);
+  CollectInk();
+}
+
+void StrokeStamper::ReloadBrush() {
+  TRepository& store = h_.Repository();
+  TBitmap picture;
+  if (st_.painting7) {
+    firstBrush_ = false;
+    if (h_.CustomBrushInUse()) {
+      picture = store.CustomBrush;
+      SmoothResize(picture, brush_);
+    } else {
+      const int k = Random(38);
+      if (resized_.empty()) resized_.resize(38);
+      std::vector<TBitmap>& sides = resized_[std::size_t(k)];
+      if (sides.size() <= std::size_t(S_)) sides.resize(std::size_t(S_) + 1);
+      TBitmap& cell = sides[std::size_t(S_)];
+      if (cell.Empty()) {
+        CopyStripTile(store.Form1ImageList2, picture, 250, 250, k % 5, k / 5);
+        cell = TBitmap(S_, S_);
+        SmoothResize(picture, cell);
+      }
+      brush_ = cell;
+    }
+  } else {
+    picture = store.PencilImage;
+    picture.SetPixelFormat(PixelFormat::pf24bit);
+    ResizeBilinear15(picture, brush_);
+  }
+  const int a = Random(360);
+  RotateForSketch(brush_, stroke_, a);
+  // The turned brush, squeezed by one pixel, back into the square; its last column and row
+  // keep the unturned brush.
+  const int bw = brush_.Width(), bh = brush_.Height(), sw = stroke_.Width(), sh = stroke_.Height();
+  TCanvas(brush_).CopyRect(Rect(0, 0, bw - 1, bh - 1), stroke_,
+                           Rect((sw - bw) >> 1, (sh - bh) >> 1, (sw + bw) >> 1, (sh + bh) >> 1));
+  stroke_.SetSize(bw, bh);
+  CollectInk();
+  Pump();
+  if (!PreviewMode() && !(st_.painting7 && h_.FinalizeRunning)) ShowProgress(st_.S0 - S_, st_.S0 - MinSize(), 2, 2);
+}
+
+void StrokeStamper::CollectInk() {
+  runs_.clear();
+  reds_.clear();
+  const int S = S_;
+  // Columns where a role changes: 1 and S - 1 (the border), 2 hw (measured), hw + 1 (shift).
+  auto role = [&](int bx, int by) {
+    const bool stamp = bx > 0 && by > 0 && bx < S - 1 && by < S - 1;
+    const bool measured = bx < 2 * hw_ && by < 2 * hh_;
+    const int shift = map_[std::size_t(bx)] == bx ? 0 : 1;
+    return std::tuple(stamp, measured, shift);
+  };
+  for (int by = 0; by < S; ++by) {
+    const u8* row = brush_.ScanLine(by);
+    int bx = 0;
+    while (bx < S) {
+      if (row[3 * bx + 2] >= kInkLimit) {
+        ++bx;
+        continue;
+      }
+      const auto r0 = role(bx, by);
+      InkRun run{by, bx, 0, int(reds_.size()), std::get<0>(r0), std::get<1>(r0), std::get<2>(r0)};
+      while (bx < S && row[3 * bx + 2] < kInkLimit && role(bx, by) == r0) {
+        reds_.push_back(row[3 * bx + 2]);
+        ++bx;
+      }
+      run.length = bx - run.bx;
+      runs_.push_back(run);
+    }
+  }
+}
+
+void StrokeStamper::Attempt(int x, int y) {
+  const int left = x - hw_, top = y - hh_;
+  const int W = W_, H = H_;
+  const u8* sbase = src_.Bits();
+  u8* dbase = dst_.Bits();
+  const std::size_t sstride = src_.Stride(), dstride = dst_.Stride();
+  // Only picture points strictly inside the picture count: each run is cut to them.
+  auto clip = [&](const InkRun& r, int& x0, int& x1) {
+    const int Y = top + r.by;
+    if (Y <= 0 || Y >= H - 1) return false;
+    x0 = std::max(left + r.bx, 1);
+    x1 = std::min(left + r.bx + r.length, W - 1);
+    return x0 < x1;
+  };
+
+  // The square lies anywhere on a picture far larger than the caches: what the next attempts
+  // will read is fetched while this one is measured.
+  for (int i = 0; i < 4; ++i) {
+    __builtin_prefetch(sbase + std::size_t(nextY_[i]) * sstride + std::size_t(nextX_[i]) * 3);
+    __builtin_prefetch(dbase + std::size_t(nextY_[i]) * dstride + std::size_t(nextX_[i]) * 3);
+  }
+  const int nextLeft = std::max(nextLeft_, 0), nextRight = std::min(nextLeft_ + nextSide_, W) - 1;
+  int fetchedRow = -1;
+  auto prefetchNext = [&](int by) {
+    const int Y = nextTop_ + by;
+    if (by <= fetchedRow || by >= nextSide_ || Y < 0 || Y >= H || nextLeft > nextRight) return;
+    fetchedRow = by;
+    const u8* s = sbase + std::size_t(Y) * sstride;
+    const u8* d = dbase + std::size_t(Y) * dstride;
+    for (int c = nextLeft * 3; c <= nextRight * 3 + 63; c += 64) {
+      __builtin_prefetch(s + std::min(c, nextRight * 3));
+      __builtin_prefetch(d + std::min(c, nextRight * 3));
+    }
+  };
+
+  // The paint colour and the error before the stamp, in one pass over the brush.
+  i64 sum0 = 0, sum1 = 0, sum2 = 0, before = 0;
+  int n = 0;
+  for (const InkRun& r : runs_) {
+    prefetchNext(r.by);
+    int x0, x1;
+    if (!clip(r, x0, x1)) continue;
+    const u8* s = sbase + std::size_t(top + r.by) * sstride + std::size_t(x0) * 3;
+    const int len = x1 - x0;
+    int a0 = 0, a1 = 0, a2 = 0;
+    for (int i = 0; i < 3 * len; i += 3) {
+      a0 += s[i];
+      a1 += s[i + 1];
+      a2 += s[i + 2];
+    }
+    sum0 += a0;
+    sum1 += a1;
+    sum2 += a2;
+    n += len;
+    if (r.measured) {
+      const u8* d = dbase + std::size_t(top + r.by) * dstride + std::size_t(x0) * 3;
+      int e = 0;
+      for (int i = 0; i < 3 * len; ++i) e += std::abs(s[i] - d[i]);
+      before += e;
+    }
+  }
+  int paint[3] = {0, 0, 0};
+  if (n > 0) {
+    paint[0] = int(sum0 / n);
+    paint[1] = int(sum1 / n);
+    paint[2] = int(sum2 / n);
+  }
+
+  i64 e0 = firstBrush_ ? 300000 : st_.painting7 ? i64(st_.precision - 255) * hw_ : 0;
+  e0 += before;
+  if (e0 < 0) e0 = 0;
+  const i64 limit = (e0 >> 10) * st_.F;
+  if (limit <= 0) return;
+
+  // The error after: the stroke square is the stretched copy of the picture, painted where the
+  // brush has ink inside its border. The sum may stop once it reaches the limit.
+  const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
+  i64 after = 0;
+  int lastRow = -1;
+  for (const InkRun& r : runs_) {
+    int x0, x1;
+    if (!clip(r, x0, x1)) continue;
+    if (r.by != lastRow) {
+      if (after >= limit) return;
+      lastRow = r.by;
+    }
+    const u8* s = sbase + std::size_t(top + r.by) * sstride + std::size_t(x0) * 3;
+    const u8* d = dbase + std::size_t(top + map_[std::size_t(r.by)]) * dstride + std::size_t(x0 - r.shift) * 3;
+    const int len = x1 - x0;
+    int e = 0;
+    if (r.stamp) {
+      const u8* red = reds_.data() + r.first + (x0 - left - r.bx);
+      for (int i = 0; i < len; ++i, s += 3, d += 3) {
+        const int k = red[i], w = 255 - k;
+        e += std::abs(s[0] - ((k * d[0] + p0 * w) >> 8)) + std::abs(s[1] - ((k * d[1] + p1 * w) >> 8)) +
+             std::abs(s[2] - ((k * d[2] + p2 * w) >> 8));
+      }
+    } else {
+      for (int i = 0; i < 3 * len; ++i) e += std::abs(s[i] - d[i]);
+    }
+    after += e;
+  }
+  if (after >= limit) return;
+
+  // Accepted: the whole stroke square goes onto the picture, clipped at its edges.
+  if (S_ % 2 == 0) {
+    // The copy is the picture itself: only the painted pixels change.
+    for (const InkRun& r : runs_) {
+      if (!r.stamp) continue;
+      const int Y = top + r.by;
+      if (Y < 0 || Y >= H) continue;
+      const int x0 = std::max(left + r.bx, 0), x1 = std::min(left + r.bx + r.length, W);
+      const u8* red = reds_.data() + r.first + (x0 - left - r.bx);
+      u8* d = dbase + std::size_t(Y) * dstride + std::size_t(x0) * 3;
+      for (int i = 0; i < x1 - x0; ++i, d += 3) {
+        const int k = red[i], w = 255 - k;
+        d[0] = u8((k * d[0] + p0 * w) >> 8);
+        d[1] = u8((k * d[1] + p1 * w) >> 8);
+        d[2] = u8((k * d[2] + p2 * w) >> 8);
+      }
+    }
+    return;
+  }
+  // At odd sides the copy is stretched by a pixel, so every pixel of the square is written.
+  const int S = S_;
+  scratch_.resize(std::size_t(S) * S * 3);
+  for (int by = 0; by < S; ++by) {
+    const int Y = top + by;
+    if (Y < 0 || Y >= H) continue;
+    const u8* srow = dbase + std::size_t(top + map_[std::size_t(by)]) * dstride;
+    for (int bx = 0; bx < S; ++bx) {
+      const int X = left + bx;
+      if (X < 0 || X >= W) continue;
+      const u8* q = srow + std::size_t(left + map_[std::size_t(bx)]) * 3;
+      u8* t = &scratch_[(std::size_t(by) * S + bx) * 3];
+      t[0] = q[0];
+      t[1] = q[1];
+      t[2] = q[2];
+    }
+  }
+  for (const InkRun& r : runs_) {
+    if (!r.stamp) continue;
+    u8* t = &scratch_[(std::size_t(r.by) * S + r.bx) * 3];
+    for (int i = 0; i < r.length; ++i, t += 3) {
+      const int k = reds_[std::size_t(r.first + i)], w = 255 - k;
+      t[0] = u8((k * t[0] + p0 * w) >> 8);
+      t[1] = u8((k * t[1] + p1 * w) >> 8);
+      t[2] = u8((k * t[2] + p2 * w) >> 8);
+    }
+  }
+  for (int by = 0; by < S; ++by) {
+    const int Y = top + by;
+    if (Y < 0 || Y >= H) continue;
+    const int x0 = std::max(left, 0), x1 = std::min(left + S, W);
+    if (x0 >= x1) continue;
+    std::copy_n(&scratch_[(std::size_t(by) * S + (x0 - left)) * 3], std::size_t(x1 - x0) * 3,
+                dbase + std::size_t(Y) * dstride + std::size_t(x0) * 3);
+  }
+}
+
+void StrokeStamper::PredictNext() {
+  // The generator's numbers to come, on a copy of its state; the steps of an attempt as Paint
+  // takes them. Nothing here changes the run: a wrong guess only fetches pixels for nothing.
+  LocalRandom ahead = LocalRandom::Take();
+  bool firstBrush = firstBrush_;
+  i64 j = j_;
+  int side = S_;
+  i64 N = N_;
+  if (firstBrush) {
+    if (ahead.Next(100) <= 15) ++j;
+  } else {
+    ++j;
+  }
+  int x = ahead.Next(W_), y = ahead.Next(H_);
+  bool found = false;
+  for (int tries = 0; tries < 4 && !found; ++tries) {
+    const int a = src_.ScanLine(y)[std::size_t(x) * 3 + 2], b = dst_.ScanLine(y)[std::size_t(x) * 3 + 2];
+    found = std::abs(a - b) >= st_.T;
+    if (!found) {
+      x = ahead.Next(W_);
+      y = ahead.Next(H_);
+    }
+  }
+  if (j >= N) {
+    firstBrush = false;
+    side = side * 90 / 100;
+    N = st_.B / (i64(side) * side);
+    j = 0;
+  }
+  nextSide_ = found ? side : 0;
+  nextLeft_ = x - side / 2;
+  nextTop_ = y - side / 2;
+  if (j % 500 == 0) {
+    firstBrush = false;
+    if (st_.painting7 && !h_.CustomBrushInUse()) ahead.Next(38);
+    ahead.Next(360);
+  }
+  // The attempt after: its counting draw, then the points it tests first.
+  if (firstBrush) ahead.Next(100);
+  for (int i = 0; i < 4; ++i) {
+    nextX_[i] = ahead.Next(W_);
+    nextY_[i] = ahead.Next(H_);
+  }
+}
+
+bool StrokeStamper::Paint() {
+  W_ = src_.Width();
+  H_ = src_.Height();
+  SetSquares(st_.S0);
+  N_ = st_.N;
+  firstBrush_ = st_.firstBrush;
+  InitialBrush();
+  const int T = st_.T;
+  j_ = st_.painting7 ? 1 : 0;
+  i64 attempts = 0;
+  while (S_ >= MinSize() + 5) {
+    if (firstBrush_) {
+      if (Random(100) <= 15) ++j_;
+    } else {
+      ++j_;
+    }
+    // The pictures are the caller's: a stop request, or a picture that changed under a pump
+    // (which a render never allows), ends the run.
+    if (Aborted() || src_.Width() != W_ || src_.Height() != H_ || dst_.Width() != W_ || dst_.Height() != H_) {
+      ShowProgress(101, 100, 1, 1);
+      return false;
+    }
+    int x = Random(W_), y = Random(H_);
+    for (int redraws = 0; redraws < 1001; ++redraws) {
+      const int a = src_.ScanLine(y)[std::size_t(x) * 3 + 2], b = dst_.ScanLine(y)[std::size_t(x) * 3 + 2];
+      if (std::abs(a - b) >= T) break;
+      x = Random(W_);
+      y = Random(H_);
+    }
+    if (j_ >= N_) {
+      firstBrush_ = false;
+      SetSquares(S_ * 90 / 100);
+      N_ = st_.B / (i64(S_) * S_);
+      j_ = 0;
+    }
+    if (j_ % 500 == 0) ReloadBrush();
+    PredictNext();
+    Attempt(x, y);
+
+    const int every = st_.painting7 ? 2000 : 10000;
+    if (j_ % every == 0 && j_ % 25000 == 0 && PreviewMode()) ShowPreviewProgress(dst_, -1);
+    // Events are taken by the clock between attempts; the stop flag is read at the next one.
+    if ((++attempts & 15) == 0) Pump();
+  }
+  ShowProgress(st_.S0, st_.S0, 2, 2);
+  return true;
+}
+
+// Darkens the painting along the source's edges: the last row and column are left as they are.
+void StrokeStamper::Darken(int edgeIntensity) {
+  for (int y = 0; y + 1 < H_; ++y) {
+    PumpAtRow(y);
+    u8* d = dst_.ScanLine(y);
+    const u8* s = src_.ScanLine(y);
+    const u8* e = edge_.ScanLine(y);
+    for (int x = 0; x + 1 < W_; ++x, d += 3, s += 3, e += 3) {
+      int t = 0;
+      for (int c = 0; c < 3; ++c) t += (std::abs(d[c] - s[c]) + 2 * (255 - e[c])) / 3;
+      t /= 3;
+      const int darker = t * edgeIntensity / 300;
+      for (int c = 0; c < 3; ++c) d[c] = u8(ClampByte(d[c] - darker));
+    }
+  }
+}
+
+i64 Budget(int width, int height, int strokes, int spread, int factor, i64 cap) {
+  i64 b = i64(width) * height / 2 * strokes;
+  b = b / (spread / 100 + 1) * factor;
+  return std::min(b, cap);
+}
+
+}  // namespace
+
+StampingPlan PlanRandomStrokes(int width, int height, int minSize, int maxSize, int strokeCount, int precision,
+                               bool doubled, bool tripled) {
+  StampingPlan p;
+  p.F = 2 * precision + 514;
+  p.T = (255 - precision) / 10;
+  p.S0 = doubled ? maxSize * 194 / 100 + 5 : maxSize + 6;
+  p.minSize = minSize >= maxSize ? maxSize : minSize;
+  p.B = Budget(width, height, strokeCount, maxSize - p.minSize, 4, 700000000);
+  if (tripled) p.B *= 3;
+  p.N = p.B / (i64(p.S0) * p.S0);
+  return p;
+}
+
+StampingPlan PlanPencilStrokes(int width, int height, int P0, int P1, int P2, int P4) {
+  StampingPlan p;
+  p.F = P4 * 150 / 100 + 640;
+  p.T = (255 - P4) / 10;
+  p.S0 = P1 + 6;
+  p.minSize = P0;
+  p.B = Budget(width, height, P2, P1 - P0, 2, 5000000000LL);
+  p.N = p.B / (i64(p.S0) * p.S0);
+  return p;
+}
+
+void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, int strokeCount, int edgeIntensity,
+                         int precision) {
+  EngineHost& h = Host();
+  if (h.PreviewVisible() && h.FinalizeRunning) return;
+  ShowProgress(0, 10, 1, 2);
+  LocalContrast(src, 10);
+  const bool firstBrush = h.EffectIndex() == 15;
+  RandSeed = 1969;
+
+  Style st;
+  static_cast<StampingPlan&>(st) = PlanRandomStrokes(dst.Width(), dst.Height(), minSize, maxSize, strokeCount,
+                                                      precision, h.DoubleStrokes15(), h.ParamIsMax(2));
+  st.firstBrush = firstBrush;
+  st.precision = precision;
+
+  src.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetSize(src.Width(), src.Height());
+  dst.Fill(h.EffectIndex() == 15 ? h.BackgroundColour() : h.FrameFillColour());
+  Pump();  // between whole-picture steps
+  if (src.Empty()) {
+    h.Busy = false;
+    return;
+  }
+
+  StrokeStamper painter(src, dst, st);
+  painter.edge_ = TBitmap(src.Width(), src.Height());
+  Pump();
+  if (!h.FinalizeRunning) EdgeHatch(src, painter.edge_, 4, 180, 20);
+  if (!painter.Paint()) return;
+  painter.Darken(edgeIntensity);
+  h.Busy = false;
+}
+
+void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
+  EngineHost& h = Host();
+  LocalContrast(src, 10);
+  // The smallest stroke is kept at or below the largest; the slider follows without a stop.
+  const int P1 = h.Param(1);
+  if (h.Param(0) > P1) h.SetParam(0, P1, ParamChange::Correction);
+  Style st;
+  static_cast<StampingPlan&>(st) =
+      PlanPencilStrokes(dst.Width(), dst.Height(), h.Param(0), P1, h.Param(2), h.Param(4));
+  st.painting7 = false;
+
+  src.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  dst.SetSize(src.Width(), src.Height());
+  dst.Fill(h.BackgroundColour());
+  Pump();  // between whole-picture steps
+  if (src.Empty()) {
+    h.Busy = false;
+    return;
+  }
+
+  StrokeStamper painter(src, dst, st);
+  painter.edge_ = TBitmap(src.Width(), src.Height());
+  Pump();
+  EdgeHatch(src, painter.edge_, 4, 180, 20);
+  if (!painter.Paint()) {
+    h.Busy = false;
+    return;
+  }
+  painter.Darken(h.Param(3));
+  painter.edge_ = TBitmap();
+  AdjustSaturation(dst, 10);
+  LocalContrast(dst, 10);
+  h.Busy = false;
+}

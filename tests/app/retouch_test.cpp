@@ -1,0 +1,301 @@
+// The retouch stroke without windows: the box of the painted cells, the patches and the blend,
+// each effect's patch case against its steps run by hand, a whole stroke taken back, and the
+// cursor's picture.
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+
+#include <functional>
+#include <random>
+
+#include "app/render/effects.h"
+#include "app/render/render.h"
+#include "app/render/retouch.h"
+#include "common/test_pictures.h"
+#include "engine/effects/abstract.h"
+#include "engine/effects/painting_3.h"
+#include "engine/effects/pen_and_ink.h"
+#include "engine/effects/pencil_sketch_4.h"
+#include "engine/effects/photo_effects.h"
+#include "engine/headless_host.h"
+#include "engine/operations/filters.h"
+#include "engine/operations/histogram.h"
+#include "engine/operations/retouch.h"
+#include "engine/store/repository.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/random.h"
+
+namespace {
+struct RetouchStrokeTest : ::testing::Test {
+  HeadlessHost host;
+  void SetUp() override {
+    SetHost(&host);
+    host.RetouchMode = true;
+    host.Busy = true;
+  }
+  void TearDown() override {
+    RetouchMask.Clear();
+    RetouchBrushBitmap = TBitmap();
+    SetHost(nullptr);
+  }
+  // A gradient source and a random result (returned, as it was before any stroke).
+  TBitmap LoadPanes(std::uint32_t seed) {
+    host.Source = Gradient(60, 40);
+    std::mt19937 gen(seed);
+    host.Result = RandomPicture(gen, 60, 40);
+    return host.Result;
+  }
+  // A tip covering its whole square: every cell under a stamp falls to 0.
+  static TBitmap SolidTip() {
+    TBitmap tip(200, 200);
+    tip.Fill(clBlack);
+    return tip;
+  }
+};
+
+TEST_F(RetouchStrokeTest, BoxOfThePaintedCellsWithItsMargin) {
+  struct Case {
+    std::vector<TPoint> cells;
+    TRect box;
+  } cases[] = {
+      {{}, TRect{}},
+      {{{15, 12}}, Rect(5, 2, 25, 22)},
+      {{{15, 12}, {20, 14}, {18, 13}}, Rect(5, 2, 30, 24)},
+      // At the edges the box stops at the picture; its right and bottom edges are excluded.
+      {{{0, 0}, {39, 29}}, Rect(0, 0, 40, 30)},
+      {{{3, 29}}, Rect(0, 19, 13, 30)},
+  };
+  for (const Case& c : cases) {
+    RetouchMask.Reset(40, 30);
+    for (TPoint p : c.cells) RetouchMask[p.X][p.Y] = 254;
+    EXPECT_EQ(RetouchBox(RetouchMask), c.box) << c.cells.size();
+  }
+}
+
+TEST_F(RetouchStrokeTest, PatchesAreWhiteOutsideThePicture) {
+  const TBitmap picture = Gradient(8, 6);
+  const TBitmap patch = CutPatch(picture, Rect(-2, 4, 3, 8));
+  ASSERT_EQ(patch.Width(), 5);
+  ASSERT_EQ(patch.Height(), 4);
+  EXPECT_EQ(Get(patch, 0, 0), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(Get(patch, 2, 0), Get(picture, 0, 4));
+  EXPECT_EQ(Get(patch, 4, 1), Get(picture, 2, 5));
+  EXPECT_EQ(Get(patch, 4, 2), (std::array<int, 3>{255, 255, 255}));
+}
+
+// Each channel becomes (effect x (255 - m) + result x m) / 255; outside the picture nothing.
+TEST_F(RetouchStrokeTest, BlendFollowsTheMask) {
+  TBitmap result(4, 1), effect(5, 1);
+  result.Fill(RGB(100, 100, 100));
+  effect.Fill(RGB(200, 200, 200));
+  RetouchMask.Reset(4, 1);
+  const int m[4] = {0, 64, 127, 255};
+  for (int x = 0; x < 4; ++x) RetouchMask[x][0] = std::uint8_t(m[x]);
+  BlendRetouchPatch(result, effect, Rect(-1, 0, 4, 1), RetouchMask);
+  EXPECT_EQ(At(result, 0, 0, 0), 200);
+  EXPECT_EQ(At(result, 1, 0, 0), 174);
+  EXPECT_EQ(At(result, 2, 0, 0), 150);
+  EXPECT_EQ(At(result, 3, 0, 0), 100);
+}
+
+// Each effect's patch case draws what its steps give when run by hand, with the finishing
+// options on where the case finishes and ignored where it does not.
+TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
+  std::mt19937 gen(22);
+  host.Soften = true;
+  host.Params = {40, 6, 50, 90, 60};
+  host.Repository().Form1ImageList1 = RandomPicture(gen, 300, 600);
+  const TBitmap src = Gradient(48, 36);
+  struct Case {
+    int effect;
+    std::function<TBitmap(TBitmap)> byHand;
+  } cases[] = {
+      // Pencil sketch 1 turns the patch by the engine's own rotation, whatever the start-up
+      // check chose for the full render: the live preview's steps.
+      {0,
+       [](TBitmap s) {
+         TBitmap out(s.Width(), s.Height());
+         PreviewPencilSketch(s, out);
+         return out;
+       }},
+      {3,
+       [](TBitmap s) {
+         TBitmap out(s.Width(), s.Height());
+         RenderPenAndInk1Retouch(s, out);
+         return out;
+       }},
+      // Painting 3 softens and textures its drawing itself: no second finishing step.
+      {6,
+       [this](TBitmap s) {
+         TBitmap work = s, out = s;
+         BoxBlur3x3(work);
+         MedianFilterHistogram(s, work, host.Params[1] + 1, 1, 1);
+         Sharpen3x3(work);
+         RenderPainting3(work, out, 1, 1);
+         return out;
+       }},
+      {14,
+       [](TBitmap s) {
+         SoftenBlur(s);
+         return s;
+       }},
+      {21,
+       [](TBitmap s) {
+         RenderPenAndInk2(s);
+         for (int k = 0; k < 3; ++k) SmoothInkSpecks(s);
+         SoftenBlur(s);
+         return s;
+       }},
+      {23,
+       [this](TBitmap s) {
+         TBitmap out(s.Width(), s.Height());
+         RenderNewPencilSketch(s, out, host.Params[0], host.Params[1] + 1, host.Params[2], host.Params[3],
+                               host.Params[4]);
+         return out;
+       }},
+      {29,
+       [this](TBitmap s) {
+         TBitmap out(s.Width(), s.Height());
+         RenderAbstract(s, out, host.Params[0], host.Params[1]);
+         SoftenBlur(out);
+         return out;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    const PatchCase* patch = FindPatchCase(c.effect);
+    ASSERT_NE(patch, nullptr);
+    host.UsePlgBltRotation = true;
+    TBitmap s = src, d = src;
+    RandSeed = 5;
+    RunPatchCase(*patch, s, d);
+    RandSeed = 5;
+    EXPECT_EQ(d, c.byHand(src));
+  }
+  host.UsePlgBltRotation = false;
+}
+
+// The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded
+// ones the same patch twice.
+TEST_F(RetouchStrokeTest, BrushPaintingsPaintTheirPatch) {
+  InitEngineState();
+  const TBitmap src = Gradient(48, 36);
+  for (int effect : {7, 15, 16, 28}) {
+    SCOPED_TRACE(effect);
+    host.Effect = effect;
+    host.Params = Defaults[effect];
+    const PatchCase* patch = FindPatchCase(effect);
+    ASSERT_NE(patch, nullptr);
+    TBitmap outs[2];
+    for (TBitmap& out : outs) {
+      TBitmap s = src, d = src;
+      RandSeed = 11;
+      RunPatchCase(*patch, s, d);
+      out = d;
+    }
+    EXPECT_EQ(outs[0].Width(), 48);
+    EXPECT_EQ(outs[0].Height(), 36);
+    EXPECT_NE(outs[0], src);
+    EXPECT_EQ(outs[0], outs[1]);
+  }
+}
+
+// Linear halftoning softens and sharpens its patch itself: the finishing options change nothing.
+TEST_F(RetouchStrokeTest, HalftonePatchIgnoresTheFinishingOptions) {
+  host.Params = {0, 30, 0, 0, 0};
+  const TBitmap src = Gradient(40, 30);
+  TBitmap outs[2];
+  for (bool soften : {false, true}) {
+    host.Soften = soften;
+    TBitmap s = src, d = src;
+    RunPatchCase(*FindPatchCase(26), s, d);
+    outs[soften] = d;
+  }
+  EXPECT_EQ(outs[0].Width(), 40);
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_NE(outs[0], src);
+}
+
+// The merge blends the source with what the result shows under the stroke.
+TEST_F(RetouchStrokeTest, MergeStrokeBlendsWithTheResultsPixels) {
+  const TBitmap before = LoadPanes(4), tip = SolidTip();
+  TRetouchStroke stroke;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, 10, false));
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, 30, 20, 13);
+  ASSERT_EQ(end.Outcome, TRetouchStroke::TOutcome::Blended);
+  TBitmap merged = CutPatch(before, end.Box);
+  BlendWithSource(CutPatch(host.Source, end.Box), merged);
+  EXPECT_EQ(Get(host.Result, 30, 20), Get(merged, 30 - end.Box.Left, 20 - end.Box.Top));
+  stroke.Finish();
+}
+
+TEST_F(RetouchStrokeTest, StrokeEndsAndIsTakenBack) {
+  const TBitmap before = LoadPanes(3), tip = SolidTip();
+
+  // A release far outside the picture after a press that stamped nothing: an empty box.
+  TRetouchStroke stroke;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, 10, false));
+  EXPECT_EQ(RetouchBrushBitmap.Width(), 10);
+  TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, 500, 500, 14);
+  EXPECT_EQ(end.Outcome, TRetouchStroke::TOutcome::Empty);
+  stroke.Finish();
+  EXPECT_EQ(host.Result, before);
+
+  // A drag, blended with the source (effect 14, no finishing), then taken back: the result is
+  // exactly as before and the mask is clear again.
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, 9, false));
+  EXPECT_EQ(RetouchBrushBitmap.Width(), 10);
+  StampAlong(stroke, host.Result, {10, 10}, {30, 10});
+  end = stroke.End(host.Source, host.Result, 30, 10, 14);
+  EXPECT_EQ(end.Outcome, TRetouchStroke::TOutcome::Blended);
+  EXPECT_EQ(end.Box, Rect(0, 0, 44, 24));
+  EXPECT_EQ(Get(host.Result, 20, 10), Get(host.Source, 20, 10));
+  EXPECT_EQ(Get(host.Result, 50, 30), Get(before, 50, 30));
+  stroke.Cancel(host.Result);
+  EXPECT_EQ(host.Result, before);
+  EXPECT_EQ(RetouchBox(RetouchMask), TRect{});
+  EXPECT_TRUE(RetouchBrushBitmap.Empty());
+
+  // An effect without a patch case: the result comes back clean.
+  int missing = 0;
+  while (missing < kEffectCount && FindPatchCase(missing)) ++missing;
+  stroke.Begin(host.Result, MakeRetouchBrush(tip, 10, true));
+  EXPECT_EQ(RetouchBrushBitmap.Width(), 20);
+  stroke.Stamp(host.Result, 20, 20);
+  EXPECT_NE(host.Result, before);
+  end = stroke.End(host.Source, host.Result, 20, 20, missing);
+  EXPECT_EQ(end.Outcome, TRetouchStroke::TOutcome::NoPatchCase);
+  stroke.Cancel(host.Result);
+  EXPECT_EQ(host.Result, before);
+}
+
+TEST_F(RetouchStrokeTest, CursorPicture) {
+  struct Case {
+    int zoom, size;
+    bool doubled;
+    int side;
+  } cases[] = {{20, 5, false, 17}, {100, 99, false, 83}, {100, 99, true, 166}, {1000, 199, false, 251},
+               {1000, 199, true, 502}};
+  for (const Case& c : cases) EXPECT_EQ(RetouchCursorSide(c.zoom, c.size, c.doubled), c.side) << c.side;
+
+  // Side 17: a white circle touching the square, a black one just inside, a small black cross
+  // at (8, 8); everything else transparent.
+  const TBitmap cursor = RetouchCursorPicture(20, 5, false);
+  ASSERT_EQ(cursor.Width(), 17);
+  auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = cursor.ScanLine(y) + x * 4;
+    return std::array<int, 4>{p[2], p[1], p[0], p[3]};
+  };
+  const std::array<int, 4> white{255, 255, 255, 255}, black{0, 0, 0, 255}, clear{0, 0, 0, 0};
+  EXPECT_EQ(pixel(8, 0), white);
+  EXPECT_EQ(pixel(8, 1), black);
+  EXPECT_EQ(pixel(8, 2), clear);
+  EXPECT_EQ(pixel(0, 0), clear);
+  EXPECT_EQ(pixel(8, 5), black);
+  EXPECT_EQ(pixel(8, 11), black);
+  EXPECT_EQ(pixel(8, 12), clear);
+  EXPECT_EQ(pixel(5, 8), black);
+  EXPECT_EQ(pixel(4, 8), clear);
+  EXPECT_EQ(pixel(6, 6), clear);
+}
+}  // namespace

@@ -1,0 +1,228 @@
+// Rotated rectangles, brush stamps and SVG lines: the corner and bound examples, the opacity
+// text under a comma locale, and a 3 x 3 brush worked out pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <locale>
+#include <random>
+
+#include "common/test_pictures.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/stroke_records.h"
+#include "engine/headless_host.h"
+#include "engine/store/repository.h"
+
+namespace {
+
+class BrushStampsTest : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  void SetUp() override { SetHost(&host); }
+  void TearDown() override {
+    SetHost(nullptr);
+    ClearStrokeRecords();
+  }
+};
+
+TEST_F(BrushStampsTest, CornersAndBoundsOfTheRectangle) {
+  auto c = RotatedRectCorners(100, 100, 20, 10, 0);
+  EXPECT_EQ(c[0], (TPoint{90, 95}));
+  EXPECT_EQ(c[1], (TPoint{110, 95}));
+  EXPECT_EQ(c[2], (TPoint{110, 105}));
+  EXPECT_EQ(c[3], (TPoint{90, 105}));
+
+  TBitmap target(200, 200);
+  EXPECT_EQ(DrawRotatedRect(100, 100, 20, 10, 0, target, RGB(1, 2, 3)), (RectBounds{90, 95, 110, 105}));
+  // Filled and outlined, edges included; nothing outside.
+  EXPECT_EQ(Get(target, 90, 95), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 110, 105), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 100, 100), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Get(target, 111, 100), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(Get(target, 100, 106), (std::array<int, 3>{255, 255, 255}));
+
+  // A quarter turn: 5 either side across, 10 either side down; bounds are not clamped.
+  EXPECT_EQ(DrawRotatedRect(100, 100, 20, 10, 90, target, clBlack), (RectBounds{95, 90, 105, 110}));
+  EXPECT_EQ(DrawRotatedRect(2, 3, 20, 10, 90, target, clBlack), (RectBounds{-3, -7, 7, 13}));
+  // Clockwise on the screen: the top-left corner moves right.
+  auto turned = RotatedRectCorners(100, 100, 20, 10, 90);
+  EXPECT_EQ(turned[0], (TPoint{105, 90}));
+}
+
+TEST_F(BrushStampsTest, SvgLineIsByteExactWhateverTheLocale) {
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  EXPECT_EQ(SvgPolygonLine(100, 100, 20, 10, 0, RGB(200, 120, 40), 0),
+            "<polygon points=\"90,95,110,95,110,105,90,105\" style=\"fill:rgb(200,120,40)\" fill-opacity=\"1\" />");
+  const struct {
+    int p3;
+    const char* text;
+  } cases[] = {{0, "1"}, {128, "0.5"}, {255, "0"}, {237, "0.07"}, {1, "1"}, {3, "0.99"}};
+  for (const auto& c : cases) {
+    const std::string line = SvgPolygonLine(-5, 7, 4000, 3, 45, RGB(0, 0, 255), c.p3);
+    EXPECT_NE(line.find(std::string("fill-opacity=\"") + c.text + "\""), std::string::npos) << c.p3 << ": " << line;
+  }
+  std::locale::global(before);
+
+  // The line written for a stroke reads the slider at the time of the call.
+  host.Params[3] = 128;
+  SvgRotatedRect(100, 100, 20, 10, 0, RGB(200, 120, 40));
+  host.Params[3] = 0;
+  SvgRotatedRect(100, 100, 20, 10, 0, RGB(200, 120, 40));
+  ASSERT_EQ(Strokes().SvgLines.size(), 2u);
+  EXPECT_NE(Strokes().SvgLines[0].find("\"0.5\""), std::string::npos);
+  EXPECT_NE(Strokes().SvgLines[1].find("\"1\""), std::string::npos);
+  // Negative corners keep their sign.
+  EXPECT_EQ(SvgPolygonLine(0, 0, 20, 10, 0, clBlack, 0).substr(0, 41), "<polygon points=\"-10,-5,10,-5,10,5,-10,5\"");
+}
+
+// A 3 x 3 brush: black opaque, white opaque, transparent; black half-transparent in the middle row.
+TBitmap SmallBrush() {
+  TBitmap b(3, 3, PixelFormat::pf32bit);
+  auto put = [&](int x, int y, int level, int a) {
+    std::uint8_t* p = b.ScanLine(y) + x * 4;
+    p[0] = p[1] = p[2] = std::uint8_t(level);
+    p[3] = std::uint8_t(a);
+  };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) put(x, y, 0, 0);
+  put(0, 0, 0, 255);
+  put(1, 0, 255, 255);
+  put(0, 1, 0, 128);
+  put(2, 2, 0, 255);
+  return b;
+}
+
+TEST_F(BrushStampsTest, ASmallBrushWorkedOutByHand) {
+  host.Painting4Brushes = {SmallBrush()};
+  const TBitmap brush = host.Painting4Brushes[0];
+  for (bool plg : {false, true}) {
+    host.UsePlgBltRotation = plg;
+    host.Params[3] = 0;
+    TBitmap target = Grey(6, 5, 100);
+    // Centre (3.7, 2.2): the brush's top-left lands on (Floor(3.7) - 1, Floor(2.2) - 1).
+    StampCustomBrushStroke(3.7, 2.2, 3.9, 3.2, 0.8, target, 200, 120, 40, 0);
+    EXPECT_EQ(Get(target, 2, 1), (std::array<int, 3>{200, 120, 40})) << plg;  // black takes the colour
+    EXPECT_EQ(Get(target, 3, 1), (std::array<int, 3>{0, 0, 0})) << plg;       // white turns black
+    EXPECT_EQ(Get(target, 4, 1), (std::array<int, 3>{100, 100, 100})) << plg;  // transparent
+    // a = 128: ((255 - 128) * 100 + c * 128) div 255.
+    EXPECT_EQ(Get(target, 2, 2), (std::array<int, 3>{(127 * 100 + 200 * 128) / 255, (127 * 100 + 120 * 128) / 255,
+                                                      (127 * 100 + 40 * 128) / 255}))
+        << plg;
+    EXPECT_EQ(Get(target, 4, 3), (std::array<int, 3>{200, 120, 40})) << plg;
+    EXPECT_EQ(Get(target, 1, 1), (std::array<int, 3>{100, 100, 100})) << plg;
+
+    // The opacity slider at 255 makes the stroke vanish.
+    host.Params[3] = 255;
+    TBitmap untouched = Grey(6, 5, 100);
+    StampCustomBrushStroke(3, 2, 3, 3, 0, untouched, 200, 120, 40, 0);
+    EXPECT_EQ(untouched, Grey(6, 5, 100));
+  }
+  // The user's brush is not changed by stamping; the store's slot holds a copy of it.
+  EXPECT_EQ(host.Painting4Brushes[0], brush);
+  EXPECT_EQ(host.Repository().Painting4Brush, brush);
+}
+
+TEST_F(BrushStampsTest, StandardBrushesStampAndStayAsTheyAre) {
+  const TBitmap before = host.Repository().Painting4Brush2;
+  TBitmap target = Grey(300, 200, 255);
+  StampStandardBrushStroke(150, 100, 120, 40, 30, target, 10, 200, 30, 1);
+  EXPECT_EQ(host.Repository().Painting4Brush2, before);
+  // Paint where the brush is dense, nothing far from the stroke.
+  EXPECT_LT(Get(target, 150, 100)[0], 100);
+  EXPECT_EQ(Get(target, 5, 5), (std::array<int, 3>{255, 255, 255}));
+  // Less than a pixel wide: nothing at all; strokes off the picture are clipped.
+  TBitmap same = target;
+  StampStandardBrushStroke(150, 100, 0.9, 40, 0, target, 0, 0, 0, 0);
+  StampStandardBrushStroke(-500, -500, 100, 40, 10, target, 0, 0, 0, 0);
+  EXPECT_EQ(target, same);
+}
+
+}  // namespace
+
+namespace {
+
+// The mask that the candidate strokes are measured with must hold exactly the pixels that
+// drawing the rectangle paints, for every size, angle and position, clipped to any region.
+TEST_F(BrushStampsTest, MaskHoldsExactlyThePaintedPixels) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> pos(-10, 70), size(0, 40);
+  std::uniform_int_distribution<int> angle(0, 359), edge(-5, 65);
+  std::vector<std::uint8_t> mask;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const double cx = std::floor(pos(gen)), cy = std::floor(pos(gen));
+    const double w = trial % 5 == 0 ? std::floor(size(gen) / 10) : std::floor(size(gen)) + 1;
+    const double h = trial % 7 == 0 ? 1 : std::floor(size(gen)) + 1;
+    const int a = angle(gen);
+    TBitmap canvas(60, 60);
+    DrawRotatedRect(cx, cy, w, h, a, canvas, clBlack);
+    MaskRegion region{edge(gen), edge(gen), 0, 0};
+    region.X1 = std::min(region.X0 + 30, 59);
+    region.Y1 = std::min(region.Y0 + 30, 59);
+    region.X0 = std::max(region.X0, 0);
+    region.Y0 = std::max(region.Y0, 0);
+    RotatedRectMask(RotatedRectCorners(cx, cy, w, h, a), region, mask);
+    for (int y = region.Y0; y <= region.Y1; ++y)
+      for (int x = region.X0; x <= region.X1; ++x) {
+        const bool painted = Get(canvas, x, y)[0] == 0;
+        ASSERT_EQ(mask[std::size_t(y - region.Y0) * region.Width() + (x - region.X0)] != 0, painted)
+            << "rect " << cx << "," << cy << " " << w << "x" << h << " at " << a << ", pixel " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A transparent brush with an opaque bar, drawn as a rotated rectangle.
+TBitmap Bar(int w, int h, double angle) {
+  TBitmap canvas(w, h);
+  DrawRotatedRect(w / 2.0, h / 2.0, w * 0.7, h * 0.15, angle, canvas, clBlack);
+  TBitmap brush(w, h, PixelFormat::pf32bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = brush.ScanLine(y) + 4 * x;
+      p[0] = p[1] = p[2] = 0;
+      p[3] = Get(canvas, x, y)[0] == 0 ? 255 : 0;
+    }
+  return brush;
+}
+
+TEST_F(BrushStampsTest, OptimiserTurnsATiltedBarFlatAndKeepsTheSmallerAngleOnATie) {
+  // Tilted 40 degrees the other way: turned by 40 it lies along the frame, by 130 across it;
+  // trimmed and stretched, either fills the frame.
+  const int best = BestBrushAngle(Bar(200, 200, -40), false);
+  EXPECT_TRUE((best >= 38 && best <= 42) || (best >= 128 && best <= 132)) << best;
+  EXPECT_GT(OpaquePixels(TurnAndTrimBrush(Bar(200, 200, -40), best, false)), 512 * 256 * 8 / 10);
+  // A fully opaque square fills the frame at 0 and at 90 degrees: the smaller angle wins.
+  TBitmap square(64, 64, PixelFormat::pf32bit);
+  EXPECT_EQ(BestBrushAngle(square, false), 0);
+  EXPECT_EQ(OpaquePixels(TurnAndTrimBrush(square, 0, false)), 512 * 256);
+}
+
+TEST_F(BrushStampsTest, TrimOfFaintAndThinBrushes) {
+  // No line adds up to 2500: the crop is the whole brush but its last column and row.
+  TBitmap faint(50, 30, PixelFormat::pf32bit);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) faint.ScanLine(y)[4 * x + 3] = x == 49 || y == 29 ? 50 : 1;
+  const TBitmap trimmed = TurnAndTrimBrush(faint, 0, false);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_EQ(trimmed.ScanLine(y)[4 * x + 3], 1);
+  EXPECT_EQ(BestBrushAngle(faint, false), 0);
+
+  // Everything in the middle row: the trim has no height, so the turned brush is kept whole.
+  TBitmap line(100, 41, PixelFormat::pf32bit);
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 100; ++x) line.ScanLine(y)[4 * x + 3] = y == 20 ? 255 : 0;
+  const TBitmap kept = TurnAndTrimBrush(line, 0, false);
+  const int opaque = OpaquePixels(kept);
+  EXPECT_GT(opaque, 0);
+  EXPECT_LT(opaque, 512 * 16);
+  EXPECT_EQ(kept.ScanLine(128)[4 * 10 + 3], 255);
+}
+
+}  // namespace

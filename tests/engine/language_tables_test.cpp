@@ -1,0 +1,124 @@
+// The built-in language tables as the program carries them: shaped like the English table, and
+// holding what the code that builds on their texts relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/text_list.h"
+#include "resources/embedded.h"
+
+namespace {
+struct Table {
+  std::string name;
+  std::string bytes;
+  TextList list;
+};
+
+std::vector<Table> Tables() {
+  std::vector<Table> tables;
+  for (const EmbeddedFile& f : EmbeddedFiles()) {
+    const std::string name = f.name;
+    if (name.rfind("lang/", 0) != 0) continue;
+    std::string bytes(reinterpret_cast<const char*>(f.data), f.size);
+    tables.push_back({name, bytes, TextList::Parse(bytes)});
+  }
+  return tables;
+}
+
+bool ValidUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (int k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += std::size_t(n);
+  }
+  return true;
+}
+
+// Full-width, Arabic-Indic and extended Arabic-Indic digits.
+bool HasNonAsciiDigit(const std::string& s) {
+  auto at = [&s](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (at(i) == 0xEF && at(i + 1) == 0xBC && at(i + 2) >= 0x90 && at(i + 2) <= 0x99) return true;
+    if (at(i) == 0xD9 && at(i + 1) >= 0xA0 && at(i + 1) <= 0xA9) return true;
+    if (at(i) == 0xDB && at(i + 1) >= 0xB0 && at(i + 1) <= 0xB9) return true;
+  }
+  return false;
+}
+
+int Count(const std::string& s, char c) { return int(std::count(s.begin(), s.end(), c)); }
+}  // namespace
+
+TEST(LanguageTables, TwentyFiveTablesShapedLikeTheEnglishOne) {
+  const std::vector<Table> tables = Tables();
+  ASSERT_EQ(tables.size(), 25u);
+  const TextList& english = EnglishText();
+  ASSERT_GE(english.Count(), 243);
+  // Effect names become parts of file names: ASCII digits and no folder separator.
+  const std::vector<int> effectNames = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97,
+                                        98, 99, 100, 101, 102, 103, 104, 105, 106, 199, 206, 230, 237};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.name);
+    EXPECT_NE(t.bytes.substr(0, 3), "\xEF\xBB\xBF") << "byte-order mark";
+    EXPECT_TRUE(ValidUtf8(t.bytes));
+    const TextList& l = t.list;
+    EXPECT_EQ(l.Count(), english.Count());
+    for (int id = 0; id < l.Count(); ++id)
+      for (char c : l.Text(id))
+        EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20) || c == 0x7F) << "control character in text " << id;
+    // Items 5, 6 and 9 of the effect list replace the last character; items 19 and 20 replace
+    // these digits.
+    EXPECT_EQ(l.Text(82).back(), '1');
+    EXPECT_EQ(l.Text(87).back(), '1');
+    EXPECT_EQ(Count(l.Text(89), '1'), 1);
+    EXPECT_EQ(Count(l.Text(95), '7'), 1);
+    for (int id : effectNames) {
+      EXPECT_EQ(l.Text(id).find('/'), std::string::npos) << "text " << id;
+      EXPECT_FALSE(HasNonAsciiDigit(l.Text(id))) << "text " << id;
+    }
+    const std::string filter = l.Text(114);
+    EXPECT_EQ(filter.substr(filter.size() - 13), "(*.atv)|*.atv");
+    EXPECT_EQ(l.Text(40), english.Text(40));
+    for (int id = 0; id < english.Count(); ++id) {
+      if (english.Text(id).find("Atelvion") != std::string::npos) {
+        EXPECT_NE(l.Text(id).find("Atelvion"), std::string::npos) << "text " << id;
+      }
+    }
+  }
+}
+
+TEST(LanguageTables, EnglishKeepsItsTrailingBlanks) {
+  const TextList& english = EnglishText();
+  EXPECT_EQ(english.Text(49), "Color blending ");
+  EXPECT_EQ(english.Text(116), "Frame style ");
+  EXPECT_EQ(english.Text(126), "Print preview ");
+  EXPECT_EQ(english.Text(163), "Simplification (median filter) ");
+}
+
+TEST(LanguageTables, DonationAndNoticeTextsAreBuiltIn) {
+  for (const char* language : {"English", "French", "Polish", "Italian", "Spanish", "Hungarian", "Japanese", "Hangul"}) {
+    SCOPED_TRACE(language);
+    const TextList text = TextList::Builtin(std::string("donation/") + language + ".txt");
+    EXPECT_GT(text.Count(), 8);
+    EXPECT_NE(text.Text(text.Count() - 1).find("Atelvion"), std::string::npos);
+  }
+  EXPECT_NE(TextList::Builtin("notice/English.txt").Text(0), "");
+  EXPECT_NE(TextList::Builtin("notice/French.txt").Text(0), "");
+}
+
+TEST(LanguageTables, CurrentLanguageStartsEnglishWithItsMessageStrings) {
+  SetCurrentLanguage(EnglishText());
+  const LanguageTexts& current = CurrentLanguage();
+  EXPECT_EQ(CurrentText(1), "Open a picture");
+  EXPECT_EQ(current.OverwriteQuestion, EnglishText().Text(166));
+  EXPECT_EQ(current.TextureText, "Texture");
+  // A short list: what it lacks reads empty, messages included.
+  SetCurrentLanguage(TextList({"only one line"}));
+  EXPECT_EQ(CurrentText(0), "only one line");
+  EXPECT_EQ(CurrentLanguage().StopProcessQuestion, "");
+  SetCurrentLanguage(EnglishText());
+}

@@ -1,0 +1,199 @@
+// Painting 4: the number of passes, the order of the first draws, determinism, the falling model
+// scale, the stroke records at the end and at a stop, painting over, and tiny pictures.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "common/test_pictures.h"
+#include "engine/effects/brush_stamps.h"
+#include "engine/effects/painting_4.h"
+#include "engine/effects/stroke_records.h"
+#include "engine/headless_host.h"
+#include "engine/operations/geometry.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+std::vector<int> g_draws;
+void LogDraw(int range) { g_draws.push_back(range); }
+
+// Raises the stop flag at the chosen pump, or at the first pump after a draw.
+struct StoppingHost : HeadlessHost {
+  int StopAt = 1 << 30;
+  bool StopAfterADraw = false;
+  void ProcessMessages() override {
+    HeadlessHost::ProcessMessages();
+    if (Pumps >= StopAt || (StopAfterADraw && !g_draws.empty())) AbortRender = true;
+  }
+};
+
+// Large patches of a few colours: a picture that strokes can follow.
+TBitmap Patches(int w, int h) {
+  TBitmap b(w, h);
+  const TColor colours[4] = {RGB(200, 40, 30), RGB(30, 160, 60), RGB(240, 220, 80), RGB(20, 30, 120)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const TColor c = colours[((x * 3 / w) + 2 * (y * 2 / h) + (x + y < w / 2 ? 1 : 0)) % 4];
+      Put(b, x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  return b;
+}
+
+struct Painting4Test : ::testing::Test {
+  StoppingHost host;
+  std::mt19937 gen{4};
+  void SetUp() override {
+    SetHost(&host);
+    host.Params = {20, 80, 25, 0, 30};
+    ClearStrokeRecords();
+  }
+  void TearDown() override {
+    RandomLogger = nullptr;
+    SetHost(nullptr);
+    ClearStrokeRecords();
+  }
+  // A main-window run as "Draw !" makes it: the working pictures at 1/scale of the source.
+  void Paint(const TBitmap& source, int scale) {
+    host.Source = source;
+    if (host.NewPainting) host.Result = source;
+    host.Busy = true;
+    TBitmap s = source, w1(source.Width() / scale, source.Height() / scale), w2 = w1;
+    SmoothResize(s, w1);
+    SmoothResize(s, w2);
+    const auto& p = host.Params;
+    RenderPainting4(w1, w2, p[0], p[1], p[2], p[3], p[4], scale, false);
+  }
+  // The recorded strokes stamped again on a blank canvas, cut to the source's size.
+  TBitmap Replay(int width, int height, int scale) const {
+    TBitmap canvas((width / scale) * scale + scale, (height / scale) * scale + scale);
+    canvas.Fill(host.Background);
+    for (const TAngledRect& r : Strokes().StrokeList)
+      StampStandardBrushStroke(r.X * r.Scale, r.Y * r.Scale, r.Width * r.Scale, r.Length * r.Scale, r.Angle, canvas,
+                               GetRValue(r.Color), GetGValue(r.Color), GetBValue(r.Color), r.BrushIndex);
+    TBitmap cut(width, height);
+    TCanvas(cut).Draw(0, 0, canvas);
+    return cut;
+  }
+};
+
+TEST_F(Painting4Test, NumberOfPasses) {
+  // A 4000 x 3000 photo gives a 571 x 428 working picture at scale 7.
+  EXPECT_EQ(Painting4Passes(571, 428, 7, 25), 1326);
+  EXPECT_EQ(Painting4Passes(571, 428, 7, 0), 7);
+  EXPECT_EQ(Painting4Passes(1, 1, 7, 0), 1);
+  EXPECT_EQ(Painting4Passes(0, 0, 7, 100), 1);
+}
+
+TEST_F(Painting4Test, FirstCandidateDrawsPositionsWidthLengthAngle) {
+  RandomLogger = LogDraw;
+  host.StopAfterADraw = true;  // the pump after the first candidate
+  g_draws.clear();
+  Paint(RandomPicture(gen, 70, 70), 7);
+  // Scale 5 at the first pass: a 14 x 14 model; the width is not drawn on a new canvas.
+  EXPECT_EQ(g_draws, (std::vector<int>{12, 12, 12, 12, 51, 360}));
+
+  ClearStrokeRecords();
+  host.NewPainting = false;
+  host.AbortRender = false;
+  host.Pumps = 0;
+  g_draws.clear();
+  Paint(RandomPicture(gen, 70, 70), 1);
+  // 27 passes at full size: the width below (N - k) * maxSize comes before the length.
+  EXPECT_EQ(g_draws, (std::vector<int>{68, 68, 68, 68, 27 * 81, g_draws.size() > 5 ? g_draws[5] : -1, 360}));
+  ASSERT_GE(g_draws.size(), 6u);
+  EXPECT_GE(g_draws[5], 21);  // a length below the width drawn, at least minSize
+}
+
+TEST_F(Painting4Test, SameHashTwiceAndTheScaleFalls) {
+  const TBitmap source = Patches(120, 90);
+  Paint(source, 7);
+  const auto first = PictureHash(host.Result);
+  const std::vector<TAngledRect> strokes = Strokes().StrokeList;
+  ASSERT_GT(strokes.size(), 20u);
+  Paint(source, 7);
+  EXPECT_EQ(PictureHash(host.Result), first);
+  EXPECT_EQ(Strokes().StrokeList.size(), strokes.size());
+  EXPECT_EQ(Strokes().SvgLines.size(), strokes.size());
+  EXPECT_FALSE(host.Result == source);
+
+  // Found at 1/5 of the size first and at full size last, never going back up.
+  EXPECT_EQ(strokes.front().Scale, 5);
+  EXPECT_EQ(strokes.back().Scale, 1);
+  for (std::size_t i = 1; i < strokes.size(); ++i) EXPECT_LE(strokes[i].Scale, strokes[i - 1].Scale);
+  for (const TAngledRect& r : strokes) {
+    EXPECT_GE(r.X, 2);
+    EXPECT_LT(r.X * r.Scale, 120);
+    EXPECT_GE(r.Left, 0);
+    EXPECT_LE(r.Right * r.Scale, 120);
+  }
+  EXPECT_EQ(host.StrokeButtonsShown, 2);
+}
+
+TEST_F(Painting4Test, AStopLeavesRecordsLinesAndPictureInAgreement) {
+  const TBitmap source = Patches(80, 60);
+  for (int stopAt : {1, 150, 2000}) {
+    ClearStrokeRecords();
+    host.AbortRender = false;
+    host.Pumps = 0;
+    host.StopAt = stopAt;
+    Paint(source, 7);
+    EXPECT_FALSE(host.Busy);
+    EXPECT_FALSE(host.Reporting);
+    EXPECT_EQ(Strokes().SvgLines.size(), Strokes().StrokeList.size());
+    // The result pane shows exactly the recorded strokes.
+    EXPECT_TRUE(host.Result == Replay(80, 60, 7)) << stopAt;
+  }
+  EXPECT_GT(Strokes().StrokeList.size(), 0u);
+}
+
+TEST_F(Painting4Test, PaintingOverAppendsAndThePreviewRecordsNothing) {
+  const TBitmap source = Patches(60, 50);
+  Paint(source, 7);
+  const std::vector<TAngledRect> first = Strokes().StrokeList;
+  const std::vector<std::string> lines = Strokes().SvgLines;
+
+  // The preview paints into its own picture and leaves the records alone.
+  host.ParametersVisible = true;
+  TBitmap small(50 / 7, 50 / 7), work = small, out(50, 50);
+  host.CropSize = 50;
+  RenderPainting4(small, work, 20, 80, 25, 0, 30, 7, true, &out);
+  EXPECT_EQ(Strokes().StrokeList.size(), first.size());
+  EXPECT_EQ(host.StrokeButtonsShown, 1);
+  host.ParametersVisible = false;
+
+  host.NewPainting = false;
+  Paint(source, 1);
+  const std::vector<TAngledRect>& all = Strokes().StrokeList;
+  ASSERT_GT(all.size(), first.size());
+  EXPECT_EQ(Strokes().SvgLines.size(), all.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(all[i].X, first[i].X);
+    EXPECT_EQ(Strokes().SvgLines[i], lines[i]);
+  }
+  EXPECT_EQ(all.back().Scale, 1);
+}
+
+TEST_F(Painting4Test, TinyPicturesPaintWithoutReadingOutside) {
+  for (int side : {1, 2, 3, 14, 15, 21}) {
+    for (bool preview : {false, true}) {
+      ClearStrokeRecords();
+      host.AbortRender = false;
+      host.ParametersVisible = preview;
+      host.CropSize = side;
+      const TBitmap source = RandomPicture(gen, side, side + 1);
+      if (preview) {
+        TBitmap small(side / 7, side / 7), work = small, out(side, side);
+        host.Source = source;
+        RenderPainting4(small, work, 20, 80, 25, 0, 30, 7, true, &out);
+        EXPECT_EQ(out.Width(), side);
+      } else {
+        Paint(source, 7);
+        EXPECT_EQ(host.Result.Width(), side);
+        EXPECT_EQ(Strokes().SvgLines.size(), Strokes().StrokeList.size());
+      }
+    }
+  }
+}
+
+}  // namespace

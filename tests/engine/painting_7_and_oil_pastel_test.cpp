@@ -1,0 +1,190 @@
+// Painting 7 and the oil pastel sketch: the run's constants, the order of random draws with
+// strip and custom brushes, the frame step's guard, the edge darkening and stops.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "common/test_pictures.h"
+#include "engine/effects/painting_7_and_oil_pastel.h"
+#include "engine/effects/pencil_sketch.h"
+#include "engine/headless_host.h"
+#include "engine/operations/filters.h"
+#include "engine/store/repository.h"
+#include "platform/graphics/random.h"
+
+namespace {
+
+std::vector<int> g_draws;
+void LogDraw(int range) { g_draws.push_back(range); }
+
+struct Painting7Test : ::testing::Test {
+  HeadlessHost host;
+  void SetUp() override {
+    SetHost(&host);
+    host.Effect = 15;
+    host.Params = {10, 200, 50, 30, 190};
+  }
+  void TearDown() override {
+    RandomLogger = nullptr;
+    SetHost(nullptr);
+  }
+};
+
+TEST_F(Painting7Test, ConstantsOfARun) {
+  const struct {
+    int w, h, minSize, maxSize, strokes, precision;
+    bool doubled, tripled;
+    StampingPlan expected;
+  } cases[] = {
+      // Factory values on the bench photo: B = 6e6 * 50 div 2 * 4.
+      {4000, 3000, 10, 200, 50, 190, false, false, {894, 6, 206, 10, 600000000, 14138}},
+      {4000, 3000, 10, 200, 50, 190, true, false, {894, 6, 393, 10, 600000000, 3884}},
+      {4000, 3000, 10, 200, 50, 190, false, true, {894, 6, 206, 10, 1800000000, 42416}},
+      // The budget is capped before "MAX" triples it.
+      {8000, 6000, 10, 200, 50, 190, false, true, {894, 6, 206, 10, 2100000000, 49486}},
+      // The smallest size at or above the largest is taken as the largest.
+      {100, 100, 250, 200, 50, 255, false, false, {1024, 0, 206, 200, 1000000, 23}},
+      {100, 100, 5, 5, 0, 0, false, false, {514, 25, 11, 5, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const StampingPlan p =
+        PlanRandomStrokes(c.w, c.h, c.minSize, c.maxSize, c.strokes, c.precision, c.doubled, c.tripled);
+    EXPECT_EQ(p.F, c.expected.F);
+    EXPECT_EQ(p.T, c.expected.T);
+    EXPECT_EQ(p.S0, c.expected.S0);
+    EXPECT_EQ(p.minSize, c.expected.minSize);
+    EXPECT_EQ(p.B, c.expected.B) << c.w << " " << c.minSize;
+    EXPECT_EQ(p.N, c.expected.N) << c.w << " " << c.minSize;
+  }
+  // The oil pastel: other factor and cap; the budget passes 32 bits on large pictures.
+  const StampingPlan oil = PlanPencilStrokes(4000, 3000, 0, 200, 20, 200);
+  EXPECT_EQ(oil.F, 940);
+  EXPECT_EQ(oil.T, 5);
+  EXPECT_EQ(oil.S0, 206);
+  EXPECT_EQ(oil.B, 120000000 / 3 * 2);
+  EXPECT_EQ(PlanPencilStrokes(40000, 30000, 0, 200, 100, 255).B, 5000000000LL);
+  EXPECT_EQ(PlanPencilStrokes(10, 10, 0, 0, 100, 255).F, 1022);
+}
+
+// A black source on the white background: every first point passes the test. With no strokes
+// in the budget each attempt starts a new level with a new brush.
+TEST_F(Painting7Test, DrawOrderWithStripAndCustomBrushes) {
+  RandomLogger = LogDraw;
+  for (bool custom : {false, true}) {
+    host.CustomBrush = custom;
+    g_draws.clear();
+    TBitmap src = Grey(9, 7, 0), dst(9, 7);
+    RenderRandomStrokes(src, dst, 10, 14, 0, 30, 190);
+    // The first attempt goes from side 20 to 18, the next ones to 16 and 14; then 14 < 10 + 5.
+    std::vector<int> expected = {100};
+    for (int level = 0; level < 3; ++level) {
+      expected.insert(expected.end(), {9, 7});
+      if (!custom) expected.push_back(38);
+      expected.push_back(360);
+    }
+    EXPECT_EQ(g_draws, expected) << custom;
+  }
+}
+
+TEST_F(Painting7Test, FrameStepWithTheWindowShownReturnsAtOnce) {
+  host.FinalizeRunning = true;
+  host.ParametersVisible = true;
+  TBitmap src = Grey(20, 10, 50), dst = Grey(7, 3, 99);
+  const TBitmap before = dst;
+  RenderRandomStrokes(src, dst, 10, 200, 50, 0, 190);
+  EXPECT_TRUE(dst == before);
+  EXPECT_TRUE(src == Grey(20, 10, 50));
+}
+
+// On a 3 x 3 picture nothing can be accepted at precision 0 outside the first coat, so what
+// comes back is the frame colour darkened along the edges: each pixel but the last row and
+// column loses (sum of (|dst - src| + 2 (255 - edge)) div 3) div 3 * intensity div 300, src and
+// the edge picture taken after the contrast boost.
+TEST_F(Painting7Test, EdgeDarkeningWorkedOutOnThreeByThree) {
+  host.Effect = 20;  // not effect 15: no first coat, the frames' fill colour
+  host.FrameFill = RGB(200, 100, 50);
+  TBitmap src = FromRows({{10, 60, 90}, {200, 30, 120}, {0, 255, 40}});
+  TBitmap contrasted = src;
+  LocalContrast(contrasted, 10);
+  TBitmap edge(3, 3);
+  EdgeHatch(contrasted, edge, 4, 180, 20);
+  TBitmap dst(3, 3);
+  host.Busy = true;
+  RenderRandomStrokes(src, dst, 10, 20, 50, 150, 0);
+  EXPECT_FALSE(host.Busy);
+  EXPECT_TRUE(src == contrasted);  // changed in place, as callers expect
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const int fill[3] = {50, 100, 200};  // blue, green, red
+      int t = 0;
+      for (int c = 0; c < 3; ++c) t += (std::abs(fill[c] - At(contrasted, x, y, c)) + 2 * (255 - At(edge, x, y, c))) / 3;
+      t /= 3;
+      for (int c = 0; c < 3; ++c) {
+        const int expected = (x == 2 || y == 2) ? fill[c] : Clamp(fill[c] - t * 150 / 300);
+        EXPECT_EQ(At(dst, x, y, c), expected) << x << "," << y << " channel " << c;
+      }
+    }
+}
+
+TEST_F(Painting7Test, AStopKeepsTheStrokesSoFarAndBusy) {
+  std::mt19937 gen(15);
+  TBitmap src = RandomPicture(gen, 60, 40), dst(60, 40);
+  host.Busy = true;
+  host.AbortRender = true;  // already set before the call
+  RenderRandomStrokes(src, dst, 10, 30, 50, 30, 190);
+  EXPECT_TRUE(host.Busy);
+  EXPECT_TRUE(dst == Grey(60, 40, 255));  // only the background
+}
+
+TEST_F(Painting7Test, SameHashTwiceOnASeededRun) {
+  std::mt19937 gen(16);
+  const TBitmap source = RandomLevels(50, 40, gen, 3);
+  TBitmap a = source, b = source, da(50, 40), db(50, 40);
+  RenderRandomStrokes(a, da, 5, 20, 50, 30, 190);
+  RandSeed = 12345;
+  RenderRandomStrokes(b, db, 5, 20, 50, 30, 190);
+  EXPECT_EQ(PictureHash(da), PictureHash(db));
+  EXPECT_FALSE(da == Grey(50, 40, 255));
+}
+
+TEST_F(Painting7Test, OilPastelPullsTheSmallestSizeDownAndPaintsInFull) {
+  host.Effect = 16;
+  host.Params = {150, 40, 20, 100, 200};  // P0 above P1
+  host.Busy = true;
+  std::mt19937 gen(16);
+  TBitmap src = RandomLevels(40, 30, gen, 3), dst(40, 30);
+  RenderPencilStrokes(src, dst);
+  EXPECT_EQ(host.Params[0], 40);
+  EXPECT_FALSE(host.AbortRender);
+  EXPECT_FALSE(host.Busy);
+  EXPECT_FALSE(host.Reporting);
+  EXPECT_FALSE(dst == Grey(40, 30, 255));
+
+  // A stop clears Busy too and leaves the background.
+  host.Busy = true;
+  host.AbortRender = true;
+  TBitmap again = RandomLevels(40, 30, gen, 3), out(40, 30);
+  RenderPencilStrokes(again, out);
+  EXPECT_FALSE(host.Busy);
+  EXPECT_TRUE(out == Grey(40, 30, 255));
+}
+
+TEST_F(Painting7Test, TinyPicturesPaintWithoutReadingOutside) {
+  std::mt19937 gen(17);
+  for (int side : {1, 2, 3, 5}) {
+    for (int effect : {15, 16}) {
+      host.Effect = effect;
+      host.AbortRender = false;
+      TBitmap src = RandomPicture(gen, side, side + 1), dst(1, 1);
+      if (effect == 15)
+        RenderRandomStrokes(src, dst, 0, 10, 100, 30, 255);
+      else
+        RenderPencilStrokes(src, dst);
+      EXPECT_EQ(dst.Width(), side);
+      EXPECT_EQ(dst.Height(), side + 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The batch conversion window: a run over real files in a temporary folder through a recording
+// effect method, its report, history, list and window; Cancel, the main window's cancel, a
+// failing method, a stop before a file's render begins, the close box; and one real effect
+// whose batch drawing equals the render tool's.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "common/test_pictures.h"
+#include "engine/operations/colour.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/imageio.h"
+#include "platform/qt/event_loop.h"
+#include "qt/window_fixture.h"
+#include "tools/batch_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::uint8_t> FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Batch : WindowTest {
+  fs::path dir;
+  std::vector<std::string> drawn;  // the file each effect method call drew
+  std::function<MethodEnd(int call)> behaviour;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->FirstIdle = false;
+    LoadPanes(Gradient(30, 20), Gradient(30, 20));
+    ShowMainWindow();
+    dir = fs::path(testing::TempDir()) / ("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "out");
+    InstallMethod();
+  }
+  // The effect: the negative of the source, recorded by the file it was drawn from.
+  void InstallMethod() {
+    Form1->EffectMethodHook = [this](int) {
+      h.Busy = true;
+      drawn.push_back(Form1->SourceFileName);
+      TBitmap negative = Form1->Image1->Picture();
+      NegateBitmap(negative);
+      Form1->Image2->SetPicture(std::move(negative));
+      return behaviour ? behaviour(int(drawn.size())) : MethodEnd::Finalize;
+    };
+  }
+  void TearDown() override {
+    Form1->EffectMethodHook = nullptr;
+    Form1->Timer1.SetInterval(0);
+    Form2->Timer1.SetInterval(0);
+    Form2->hide();
+    Form4->hide();
+    Form1->hide();
+    fs::remove_all(dir);
+    WindowTest::TearDown();
+  }
+
+  std::string Write(const std::string& name, const TBitmap& picture) {
+    const std::string path = (dir / name).string();
+    WriteImageFile(path, picture);
+    return path;
+  }
+  std::string Out(const std::string& name) const { return (dir / "out" / name).string(); }
+
+  // Shows the window with these files and runs it; the effect is chosen by pressing "Draw !".
+  void Run(const std::vector<std::string>& files) {
+    Form1->Batchprocessing1Click();
+    ASSERT_TRUE(Form2->isVisible());
+    QCoreApplication::processEvents();
+    QStringList list;
+    for (const std::string& f : files) list << QString::fromStdString(f);
+    Form2->FilesDrop(list);
+    Form2->Edit1->setText(QString::fromStdString((dir / "out").string()));
+    // The choice ends with "Draw !" once the parameters window is up.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      if (!Form4->isVisible() || !Form4->isModal()) return;
+      chooser.stop();
+      choiceShown = true;
+      opacityDuringChoice = Form2->windowOpacity();
+      Form4->SpeedButton1Click();
+    });
+    chooser.start(0);
+    Form2->Button5Click();
+  }
+  bool choiceShown = false;
+  double opacityDuringChoice = 1;
+  std::string Report() const { return dialogs.Messages.empty() ? std::string() : dialogs.Messages.back(); }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(Batch, ConvertsAFolderAndReportsWhatItDid) {
+  // A transparent PNG: its transparent half must reach the effect as white.
+  TBitmap clear(8, 6, PixelFormat::pf32bit);
+  clear.Fill(RGB(10, 200, 30));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 4; ++x) clear.ScanLine(y)[x * 4 + 3] = 0;
+  const std::string jpg = Write("a.jpg", Gradient(12, 9));
+  const std::string png = Write("t.png", clear);
+  const std::string bmp = Write("c.bmp", Gradient(7, 5));
+  const std::string bad = (dir / "bad.jpg").string();
+  std::ofstream(bad) << "\xFF\xD8\xFF this is no picture";
+  const std::string existing = Write("e.jpg", Gradient(6, 6));
+  std::ofstream(Out("e_Atelvion.jpg")) << "kept";
+  // "f.png"'s drawing would be "f_Atelvion.png", another input in the output folder.
+  const std::string hit = Write("f.png", Gradient(5, 5));
+  const std::string hitOutput = (dir / "out" / "f_Atelvion.png").string();
+  WriteImageFile(hitOutput, Gradient(4, 4));
+  const auto hitBytes = FileBytes(hitOutput);
+  const auto jpgBytes = FileBytes(jpg);
+
+  TBitmap sourceOfPng;
+  bool keysTaken = true;
+  behaviour = [&](int) {
+    if (drawn.back() == png) sourceOfPng = Form1->Image1->Picture();
+    // Batch mode while drawing: L and R are taken away.
+    keysTaken = keysTaken && Form1->RotLeft1->shortcut().isEmpty() && Form1->RotRight1->shortcut().isEmpty();
+    return MethodEnd::Finalize;
+  };
+  const int steps = Form1->History.HistoryCount();
+  Run({jpg, png, bmp, bad, existing, hit, hitOutput});
+  EXPECT_TRUE(keysTaken);
+
+  EXPECT_TRUE(choiceShown);
+  EXPECT_NEAR(opacityDuringChoice, 127 / 255.0, 0.01);
+  EXPECT_EQ(drawn, (std::vector<std::string>{jpg, png, bmp, hitOutput}));
+  // Files: each in its format, with its source's size.
+  EXPECT_EQ(DetectImageType(FileBytes(Out("a_Atelvion.jpg"))), ImageFileType::Jpeg);
+  EXPECT_EQ(ReadImageFile(Out("a_Atelvion.jpg")).Width(), 12);
+  const TBitmap pngOut = ReadImageFile32(Out("t_Atelvion.png"));
+  ASSERT_EQ(pngOut.Width(), 8);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pngOut.ScanLine(y)[x * 4 + 3], 255);
+  EXPECT_EQ(Get(sourceOfPng, 0, 0), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(Get(pngOut, 0, 0), (std::array<int, 3>{0, 0, 0}));  // the negative of white
+  const auto bmpBytes = FileBytes(Out("c_Atelvion.bmp"));
+  EXPECT_EQ(DetectImageType(bmpBytes), ImageFileType::Bmp);
+  EXPECT_EQ(bmpBytes[28], 24);  // bits per pixel
+  EXPECT_EQ(FileBytes(Out("e_Atelvion.jpg")), std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
+  EXPECT_TRUE(fs::exists(Out("f_Atelvion_Atelvion.png")));
+  // No input changed.
+  EXPECT_EQ(FileBytes(hitOutput), hitBytes);
+  EXPECT_EQ(FileBytes(jpg), jpgBytes);
+
+  const std::string report = Report();
+  EXPECT_TRUE(Has(report, "4 drawings written to " + (dir / "out").string())) << report;
+  EXPECT_TRUE(Has(report, "1 file was skipped because its drawing already exists")) << report;
+  EXPECT_TRUE(Has(report, existing)) << report;
+  EXPECT_TRUE(Has(report, bad + ": not read:")) << report;
+  EXPECT_TRUE(Has(report, hit + ": not converted: its drawing would replace")) << report;
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  // One result step per drawing; the list is empty and the window closed; L and R are back.
+  EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
+  EXPECT_EQ(Form2->ListBox1->count(), 0);
+  EXPECT_FALSE(Form2->isVisible());
+  EXPECT_FALSE(Form2->Running());
+  EXPECT_EQ(Form1->RotLeft1->shortcut(), QKeySequence(Qt::Key_L));
+  EXPECT_EQ(Form1->RotRight1->shortcut(), QKeySequence(Qt::Key_R));
+}
+
+// Cancel in the middle of a render: that file is not written, the run ends, the list is
+// cleared and the window closes a second later. The close box during a run does the same,
+// without clearing the flags of the render it interrupts.
+TEST_F(Batch, CancelAndTheCloseBoxEndTheRun) {
+  const std::string a = Write("a.png", Gradient(6, 6)), b = Write("b.png", Gradient(6, 6)),
+                    c = Write("c.png", Gradient(6, 6));
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox);
+    drawn.clear();
+    dialogs.Messages.clear();
+    for (const char* f : {"a_Atelvion.png", "b_Atelvion.png", "c_Atelvion.png"}) fs::remove(Out(f));
+    bool busyKept = false;
+    behaviour = [&](int call) {
+      if (call == 2) {
+        if (closeBox)
+          Form2->close();
+        else
+          Form2->Button4Click();
+        busyKept = h.Busy && h.AbortRender;
+      }
+      return MethodEnd::Finalize;
+    };
+    Run({a, b, c});
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_TRUE(busyKept);
+    EXPECT_TRUE(fs::exists(Out("a_Atelvion.png")));
+    EXPECT_FALSE(fs::exists(Out("b_Atelvion.png")));
+    EXPECT_FALSE(fs::exists(Out("c_Atelvion.png")));
+    EXPECT_EQ(Report(), "1 drawing written to " + (dir / "out").string() +
+                            ".\nThe run was cancelled; 2 files were not converted.");
+    EXPECT_EQ(Form2->ListBox1->count(), 0);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->Timer1.Interval(), 1000);
+    Form2->Timer1Timer();
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(h.BatchCancelled);
+  }
+}
+
+// The main window's cancel stops only the current picture, without a question: the drawing as
+// far as it got is written and the next file follows. A failing method writes nothing and is
+// reported, not shown in a box per file. A stop raised before a file's render began ends that
+// file only, without waiting for an idle that never comes.
+TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
+  std::vector<std::string> files;
+  for (const char* n : {"1.png", "2.png", "3.png", "4.png", "5.png"}) files.push_back(Write(n, Gradient(6, 4)));
+  behaviour = [&](int call) -> MethodEnd {
+    if (call == 2) {
+      Form1->Image2->Picture().Fill(RGB(1, 2, 3));  // drawn so far
+      Form1->Canceloperation1Click();
+    }
+    if (call == 3) throw std::runtime_error("disk gone");
+    return MethodEnd::Finalize;
+  };
+  // The fourth file's render is requested, and stopped before it begins.
+  QTimer stopper;
+  bool stopped = false;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (!stopped && Form2->ListBox1->currentRow() == 3 && Form1->Timer1.Interval() > 0) {
+      h.AbortRender = true;
+      stopped = true;
+    }
+  });
+  stopper.start(1);
+  Run(files);
+  stopper.stop();
+
+  EXPECT_TRUE(dialogs.Questions.empty());
+  EXPECT_EQ(drawn, (std::vector<std::string>{files[0], files[1], files[2], files[4]}));
+  EXPECT_EQ(Get(ReadImageFile(Out("2_Atelvion.png")), 0, 0), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(Out("3_Atelvion.png")));
+  EXPECT_FALSE(fs::exists(Out("4_Atelvion.png")));
+  EXPECT_TRUE(fs::exists(Out("5_Atelvion.png")));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  const std::string report = Report();
+  EXPECT_TRUE(Has(report, "3 drawings written")) << report;
+  EXPECT_TRUE(Has(report, "1 drawing was stopped before the end and saved as far as drawn:\n  " + files[1])) << report;
+  EXPECT_TRUE(Has(report, files[2] + ": not drawn: The drawing could not be made: disk gone")) << report;
+  EXPECT_TRUE(Has(report, files[3] + ": stopped before its drawing began")) << report;
+  EXPECT_FALSE(Form2->isVisible());
+}
+
+// An effect this build cannot draw is told before the first file; nothing is written and the
+// list stays for another choice. Drops while a run is under way are refused and reported.
+TEST_F(Batch, UnavailableEffectAndDropsDuringARun) {
+  const std::string a = Write("a.png", Gradient(6, 6)), b = Write("b.png", Gradient(6, 6));
+  int missing = 0;
+  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
+  if (missing < kEffectCount) {
+    Form1->EffectMethodHook = nullptr;
+    Form4->ListBox1->ItemIndex = EffectItem(missing);
+    Form4->ListBox1Click();
+    Run({a, b});
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(Has(Report(), "is not available in this version yet. Nothing was converted")) << Report();
+    EXPECT_EQ(Form2->ListBox1->count(), 2);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    Form2->ListBox1->clear();
+    InstallMethod();
+  }
+  dialogs.Messages.clear();
+  behaviour = [&](int call) {
+    if (call == 1) Form2->FilesDrop({QString::fromStdString(b), QString::fromStdString(a)});
+    return MethodEnd::Finalize;
+  };
+  Run({a});
+  EXPECT_EQ(drawn.size(), 1u);
+  EXPECT_TRUE(Has(Report(), "2 dropped files were not added to the list because the run was under way")) << Report();
+}
+
+// Pen and ink sketch 2 compares with the photo's own mean colour: the batch drawing of a photo
+// equals the render tool's drawing of it, after another photo was shown.
+TEST_F(Batch, EachPhotoDrawsWithItsOwnMeanColour) {
+#ifndef ATELVION_RENDER_TOOL
+  GTEST_SKIP() << "the render tool is not built";
+#else
+  Form1->EffectMethodHook = nullptr;
+  Form4->ListBox1->ItemIndex = EffectItem(21);
+  Form4->ListBox1Click();
+  TBitmap photo(48, 36);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 48; ++x) Put(photo, x, y, 40 + x * 4, 90 + y * 3, (x * y) % 200);
+  const std::string first = Write("first.png", Grey(48, 36, 240));
+  const std::string path = Write("photo.png", photo);
+  Run({first, path});
+  ASSERT_TRUE(fs::exists(Out("photo_Atelvion.png"))) << Report();
+  const std::string tool = (dir / "tool.png").string();
+  QProcess render;
+  render.start(ATELVION_RENDER_TOOL, {"--effect", "21", QString::fromStdString(path), QString::fromStdString(tool)});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+  EXPECT_EQ(PictureHash(ReadImageFile(Out("photo_Atelvion.png"))), PictureHash(ReadImageFile(tool)));
+#endif
+}
+}  // namespace

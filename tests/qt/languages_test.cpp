@@ -1,0 +1,303 @@
+// Choosing and applying a language: detection from the desktop, the target table walked over
+// every window, the steps in code (reading direction, derived list items, padded menus, message
+// strings), an unknown stored word, and a choice made while a render runs.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <map>
+
+#include "qt/window_fixture.h"
+#include "common/test_pictures.h"
+#include "engine/text_list.h"
+#include "localisation/about_window.h"
+#include "localisation/credits_window.h"
+#include "localisation/donation_window.h"
+#include "localisation/language_texts.h"
+#include "localisation/languages.h"
+#include "parameters/parameters_window.h"
+#include "tools/frames_window.h"
+#include "tools/print_preview_window.h"
+#include "tools/resize_window.h"
+#include "tools/source_modification_window.h"
+#include "tools/text_window.h"
+
+namespace {
+// Text N reads "T<N>".
+TextList Synthetic(std::map<int, std::string> changed = {}) {
+  std::vector<std::string> lines;
+  for (int id = 0; id < EnglishText().Count(); ++id)
+    lines.push_back(changed.count(id) ? changed[id] : "T" + std::to_string(id));
+  return TextList(lines);
+}
+
+QString Tip(const char* window, const char* control) {
+  for (const TextTarget& t : TextTargets())
+    if (std::string_view(t.window) == window && std::string_view(t.control) == control)
+      if (QObject* o = TargetControl(t)) {
+        if (auto* a = qobject_cast<QAction*>(o)) return a->toolTip();
+        return qobject_cast<QWidget*>(o)->toolTip();
+      }
+  return "<none>";
+}
+
+template <class T>
+T* Find(QWidget* window, const char* name) {
+  return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Every text the target table reaches, as the windows show it now.
+std::vector<QString> Snapshot() {
+  std::vector<QString> texts;
+  for (const TextTarget& t : TextTargets()) {
+    QObject* o = TargetControl(t);
+    if (!o) continue;
+    texts.push_back(o->property("text").toString() + "|" + o->property("title").toString() + "|" +
+                    o->property("toolTip").toString() + "|" + o->property("windowTitle").toString());
+  }
+  for (const QString& item : Form4->ListBox1->Items) texts.push_back(item);
+  for (const auto& row : Form4->ParamCaptions)
+    for (const QString& caption : row) texts.push_back(caption);
+  return texts;
+}
+
+struct Languages : WindowTest {
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->FirstIdle = false;
+  }
+  void TearDown() override {
+    Form1->EffectMethodHook = nullptr;
+    Form1->Timer1.SetInterval(0);
+    Form4->hide();
+    Form1->hide();
+    ResetLanguage();
+    WindowTest::TearDown();
+  }
+};
+
+using Variables = std::map<std::string, std::string>;
+struct Environment {
+  Variables saved;
+  explicit Environment(Variables values) {
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* old = std::getenv(v);
+      saved[v] = old ? old : "";
+      const std::string now = values.count(v) ? values[v] : "";
+      setenv(v, now.c_str(), 1);
+    }
+  }
+  ~Environment() {
+    for (const auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+  }
+};
+}  // namespace
+
+TEST(LanguageDetection, LocalesGiveTheirLanguage) {
+  struct Row {
+    const char* locale;
+    const char* language;
+  } rows[] = {{"de_CH.UTF-8", "German"}, {"pt_PT", "Portuguese"},   {"pt_BR.UTF-8", "Portuguese"},
+              {"zh_TW", "Chinese"},      {"sr_RS@latin", "Serbian"}, {"sl_SI", "English"},
+              {"ar_EG", "Arab"},         {"ko_KR.UTF-8", "Hangul"},  {"en_US", "English"},
+              {"C", "English"},          {"POSIX", "English"},      {"", "English"},
+              {"xx_YY", "English"}};
+  for (const Row& r : rows) EXPECT_EQ(LanguageForLocale(r.locale), r.language) << r.locale;
+}
+
+TEST_F(Languages, DetectionTakesTheFirstLocaleVariableThatIsSet) {
+  {
+    Environment env(Variables{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "de_DE.UTF-8"}});
+    DetectLanguage();
+    EXPECT_EQ(Form1->LanguageName, "Japanese");
+  }
+  {
+    Environment env(Variables{{"LC_ALL", "fi_FI"}, {"LC_MESSAGES", "ja_JP.UTF-8"}});
+    DetectLanguage();
+    EXPECT_EQ(Form1->LanguageName, "Finnish");
+  }
+  Environment env(Variables{});
+  DetectLanguage();
+  EXPECT_EQ(Form1->LanguageName, "English");
+}
+
+TEST_F(Languages, TheTableReachesEveryWindowAndTheStepsInCode) {
+  Form1->LanguageName = "Hangul";
+  ApplyLanguageTexts(Synthetic({{1, "Open & go"}}));
+
+  // Main window: menus, actions, toolbar hints, the result pane's hint.
+  EXPECT_EQ(Find<QMenu>(Form1, "File1")->title(), "T0");
+  EXPECT_EQ(Form1->Openpicture1->text(), "Open && go");
+  EXPECT_EQ(Form1->Savecurrentimage1->text(), "T2");
+  EXPECT_EQ(Find<QMenu>(Form1, "Changelangage1")->title(), "T6");
+  EXPECT_EQ(Find<QMenu>(Form1, "About1")->title(), "T22");
+  EXPECT_EQ(Form1->CancelProcess1->text(), "T18");
+  EXPECT_EQ(Form1->Check4update1->text(), "T180");
+  EXPECT_EQ(Tip("Form1", "icon1"), "Open & go");
+  EXPECT_EQ(Tip("Form1", "icon5off"), "T12");
+  EXPECT_EQ(Tip("Form1", "icon17"), "T32");
+  EXPECT_EQ(Form1->ResultHint, "T26");
+  // The padded entries widen their menus.
+  QMenu* edit = Find<QMenu>(Form1, "Edit1");
+  EXPECT_GE(edit->minimumWidth(), edit->fontMetrics().horizontalAdvance("T12" + QString(75, ' ')));
+
+  // About, credits, donation.
+  EXPECT_EQ(Form3->windowTitle(), "T23");
+  EXPECT_EQ(Form3->Label1->toolTip(), "T41");
+  EXPECT_EQ(Form12->windowTitle(), "T169");
+  EXPECT_EQ(Form12->Labels[4]->text(), "T170 the Atelvion team");
+  EXPECT_EQ(Form12->Labels[22]->text(), "T238 the Atelvion team");
+  EXPECT_EQ(Form8->windowTitle(), "T135");
+  EXPECT_EQ(Form8->Button1->text(), "T137");
+
+  // Tool windows: captions, labels, check and radio boxes, list items, hints; "OK" in Korean.
+  EXPECT_EQ(Form5->windowTitle(), "T115");
+  EXPECT_EQ(Form5->ListOfFrames->itemText(6), "T240");
+  EXPECT_EQ(Form5->Button1->text(), QString::fromUtf8("확인"));
+  EXPECT_EQ(Form9->ComboBox1->itemText(0), "T142");
+  EXPECT_EQ(Form9->Button1->text(), QString::fromUtf8("확인"));
+  EXPECT_EQ(Find<QGroupBox>(Form6, "GroupBox1")->title(), "T131");
+  EXPECT_EQ(Find<QAbstractButton>(Form10, "CheckBox2")->text(), "T157");
+  EXPECT_EQ(Tip("Form11", "Vibrance"), "T242");
+
+  // Parameters window: caption, labels, the draw button's blanks, texture list and caption,
+  // menu, the derived effect-list items, the slider captions and the chosen effect's name.
+  EXPECT_EQ(Form4->windowTitle(), "T42");
+  EXPECT_EQ(Form4->Label10->text(), "T75");
+  EXPECT_EQ(Form4->SpeedButton1->text(), "       T80");
+  EXPECT_EQ(Form4->TextureList->itemText(1), "T109");
+  EXPECT_EQ(Form4->TextureList->placeholderText(), "T107");
+  EXPECT_EQ(Form4->Label12->text(), "T77 1  ");
+  EXPECT_EQ(Find<QAction>(Form4, "Loadparameters1")->text(), "T111");
+  EXPECT_EQ(Form4->Button6->text(), "T176");
+  EXPECT_EQ(Form4->ListBox1->Items[9], "T82");   // 87 less its last character, then "2"
+  EXPECT_EQ(Form4->ListBox1->Items[27], "T206 2");
+  EXPECT_EQ(Form4->ListBox1->Items[35], "T106" + QString(53, ' '));
+  EXPECT_EQ(Form4->Edit1->text(), Form4->ListBox1->Items[std::size_t(Form4->ListBox1->ItemIndex)]);
+  const int firstCaption = ParamCaptionIds[std::size_t(Form4->EffectIndex)][0];
+  ASSERT_GE(firstCaption, 0);
+  EXPECT_EQ(Form4->CaptionLabels[0]->text(), "T" + QString::number(firstCaption));
+
+  // The message strings.
+  const LanguageTexts& m = CurrentLanguage();
+  EXPECT_EQ(m.OnlineHelpQuestion, "T25");
+  EXPECT_EQ(m.OverwriteQuestion, "T166");
+  EXPECT_EQ(m.StopProcessQuestion, "T168");
+  EXPECT_EQ(m.DownloadVersionMessage, "T182");
+  EXPECT_EQ(m.RealisticFrameText, "T123");
+  EXPECT_EQ(m.TextureText, "T77");
+
+  // Items 5 and 6 take text 82 less its last character: nothing of an empty one.
+  ApplyLanguageTexts(Synthetic({{82, ""}}));
+  EXPECT_EQ(Form4->ListBox1->Items[5], "4");
+  EXPECT_EQ(Form4->ListBox1->Items[6], "5");
+}
+
+TEST_F(Languages, ArabicTurnsOnlyTheMenusAndTheStatusLine) {
+  ShowMainWindow();
+  SetLanguage("Arab");
+  EXPECT_EQ(Form1->LanguageName, "Arab");
+  EXPECT_EQ(Form1->ActionMainMenuBar1->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(Form1->ActionMainMenuBar2->layoutDirection(), Qt::RightToLeft);
+  for (QMenu* menu : Form1->findChildren<QMenu*>()) EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(Form1->Label1->layoutDirection(), Qt::RightToLeft);
+  // The window, its panes and the application stay left to right, Qt's Arabic translation
+  // notwithstanding.
+  EXPECT_EQ(Form1->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(Form1->ScrollBox1->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(Form4->layoutDirection(), Qt::LeftToRight);
+
+  SetLanguage("English");
+  EXPECT_EQ(Form1->ActionMainMenuBar1->layoutDirection(), Qt::LeftToRight);
+  for (QMenu* menu : Form1->findChildren<QMenu*>()) EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(Form1->Label1->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(Form1->Openpicture1->text().toStdString(), EnglishText().Text(1));
+}
+
+TEST_F(Languages, ALanguageChosenTwiceGivesTheSameTextsAndTicksOneEntry) {
+  QAction* german = Find<QAction>(Form1, "Allemand1");
+  ASSERT_TRUE(german);
+  EXPECT_TRUE(german->isEnabled());
+  german->trigger();
+  const std::vector<QString> once = Snapshot();
+  EXPECT_EQ(Form1->LanguageName, "German");
+  EXPECT_EQ(Form1->Openpicture1->text().toStdString(), TextList::Builtin("lang/German.txt").Text(1));
+  german->trigger();
+  EXPECT_EQ(Snapshot(), once);
+  int ticked = 0;
+  for (QAction* a : Form1->LanguageActions) ticked += a->isChecked();
+  EXPECT_EQ(ticked, 1);
+  // Qt's own buttons speak German too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  Find<QAction>(Form1, "Anglais1")->trigger();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+TEST_F(Languages, AKoreanSettingTicksTheKoreanEntry) {
+  Form1->LanguageName = "Hangul";
+  ApplySavedLanguage();
+  EXPECT_TRUE(Find<QAction>(Form1, "Coreen1")->isChecked());
+  EXPECT_EQ(Form1->Openpicture1->text().toStdString(), TextList::Builtin("lang/Hangul.txt").Text(1));
+}
+
+TEST_F(Languages, AChoiceDuringARenderWaitsForItsEnd) {
+  ShowMainWindow();
+  QAction* french = Find<QAction>(Form1, "Francais1");
+  bool stopped = true;
+  std::string during;
+  Form1->EffectMethodHook = [&](int) {
+    french->trigger();
+    during = Form1->LanguageName;
+    stopped = h.AbortRender;
+    return MethodEnd::Finalize;
+  };
+  Form1->LanguageName = "English";
+  h.AbortRender = false;
+  Form1->Timer1Timer();
+  EXPECT_EQ(during, "English");
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(Form1->LanguageName, "French");
+  EXPECT_EQ(Form1->Openpicture1->text().toStdString(), TextList::Builtin("lang/French.txt").Text(1));
+}
+
+struct LanguageAtStart : Languages {
+  QTemporaryDir dir;
+  std::filesystem::path ini;
+  void SetUp() override {
+    Languages::SetUp();
+    Form1->FirstIdle = true;
+    ini = std::filesystem::path(dir.path().toStdString()) / "Atelvion.ini";
+    Form1->SettingsFile = ini;
+  }
+};
+
+TEST_F(LanguageAtStart, NoSettingsFileStartsInTheDesktopsLanguage) {
+  Environment env(Variables{{"LANG", "ja_JP.UTF-8"}});
+  Form1->AppIdle();
+  EXPECT_EQ(Form1->LanguageName, "Japanese");
+  EXPECT_TRUE(Find<QAction>(Form1, "Japonais1")->isChecked());
+  EXPECT_EQ(Form4->windowTitle().toStdString(), TextList::Builtin("lang/Japanese.txt").Text(42));
+  Form1->close();
+  EXPECT_EQ(ReadSettings(ini).settings.LanguageName, "Japanese");
+}
+
+TEST_F(LanguageAtStart, AStoredWordOfNoLanguageKeepsEnglishAndIsWrittenBack) {
+  TSettings stored;
+  stored.LanguageName = "english";
+  ASSERT_TRUE(WriteSettings(ini, stored));
+  Environment env(Variables{{"LANG", "de_DE.UTF-8"}});
+  Form1->AppIdle();
+  EXPECT_EQ(Form1->LanguageName, "english");
+  EXPECT_EQ(Form1->Openpicture1->text().toStdString(), EnglishText().Text(1));
+  EXPECT_EQ(CurrentLanguage().StopProcessQuestion, EnglishText().Text(168));
+  for (QAction* a : Form1->LanguageActions) EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+  Form1->close();
+  EXPECT_EQ(ReadSettings(ini).settings.LanguageName, "english");
+}

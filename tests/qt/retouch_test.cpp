@@ -1,0 +1,412 @@
+// The retouch brush in the windows: retouch mode on and off, strokes driven by mouse events on
+// the result pane, releases that must wait, strokes taken back, the wheel, the edge scrolling,
+// the brush window's tip preview and the cursor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cstdlib>
+
+#include "qt/window_fixture.h"
+#include "app/render/render.h"
+#include "app/render/retouch.h"
+#include "common/test_pictures.h"
+#include "engine/operations/retouch.h"
+#include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
+#include "platform/graphics/random.h"
+#include "platform/qt/cursors.h"
+
+namespace {
+// A tip that covers its whole square: every cell under a stamp falls to 0 at strength 100, so
+// the box of a dab is the stamp's square with the margin, and the effect shows unblended there.
+TBitmap SolidTip() {
+  TBitmap tip(200, 200);
+  tip.Fill(clBlack);
+  return tip;
+}
+
+struct Retouch : WindowTest {
+  TBitmap source = Gradient(120, 90), before = Smooth(120, 90);
+
+  // A smooth picture, so that a JPEG snapshot of it comes back close.
+  static TBitmap Smooth(int w, int h) {
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) Put(b, x, y, 40 + x, 30 + 2 * y, 180 - x / 2);
+    return b;
+  }
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->FirstIdle = false;
+    LoadPanes(source, before);
+    ShowMainWindow();
+    Form1->TrackBar3->setValue(100);
+    Form1->CenterImages();
+    // Effect 14 without soften and texture draws the source itself: the blend is plain to see.
+    h.SetEffectIndex(14);
+    Form4->CheckBox2->setChecked(false);
+    Form4->CheckBox3->setChecked(false);
+    Form4->hide();
+    Form13->Image4->SetPicture(SolidTip());
+    Form13->TrackBar1->setValue(20);
+    Form13->TrackBar2->setValue(100);
+    Form13->CheckBox1->setChecked(false);
+  }
+  void TearDown() override {
+    if (h.RetouchMode) Form4->Button4Click();
+    Form1->RetouchTimer.SetInterval(0);
+    Form13->hide();
+    Form4->hide();
+    Form1->hide();
+    SetLargestCursorSide(-1);
+    WindowTest::TearDown();
+  }
+
+  int Steps() const { return Form1->History.HistoryCount(); }
+  TBitmap& Result() { return Form1->Image2->Picture(); }
+
+  // A mouse event on the result picture at picture position `at` (zoom 100 %), delivered as the
+  // window system would.
+  static void Send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::MouseButtons held = Qt::NoButton) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
+    QMouseEvent e(type, QPointF(at), QPointF(Form1->Image2->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(Form1->Image2, &e);
+  }
+  static void Click(QPoint at) {
+    Send(QEvent::MouseButtonPress, at);
+    Send(QEvent::MouseButtonRelease, at);
+  }
+  // Retouch mode on, as the parameters window's button does it.
+  void RetouchOn() {
+    Form4->Button4Click();
+    ASSERT_TRUE(h.RetouchMode);
+    h.AbortRender = false;
+  }
+  // A dab of the 20-pixel solid brush at `at` leaves the effect in this square.
+  static TRect Dab(QPoint at) { return Rect(at.x() - 10, at.y() - 10, at.x() + 10, at.y() + 10); }
+  // Every pixel outside `r` as in `expected`.
+  void ExpectOutsideUnchanged(const TBitmap& expected, const TRect& r) {
+    for (int y = 0; y < expected.Height(); ++y)
+      for (int x = 0; x < expected.Width(); ++x)
+        if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) {
+          ASSERT_EQ(Get(Result(), x, y), Get(expected, x, y)) << x << "," << y;
+        }
+  }
+  // Inside `r` the result shows `drawing` (the effect of the source's `r` part).
+  void ExpectShows(const TBitmap& drawing, const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        ASSERT_EQ(Get(Result(), x, y), Get(drawing, x - r.Left, y - r.Top)) << x << "," << y;
+  }
+};
+
+TEST_F(Retouch, ModeOnRecordsOneStepAndOffNone) {
+  Form4->show();
+  const int steps = Steps();
+  Form4->Button4Click();
+  EXPECT_TRUE(h.RetouchMode);
+  EXPECT_TRUE(Form13->isVisible());
+  EXPECT_EQ(Steps(), steps + 1);
+  // The mask has the result picture's size, not the zoomed control's.
+  EXPECT_EQ(RetouchMask.Width(), 120);
+  EXPECT_EQ(RetouchMask.Height(), 90);
+  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::BitmapCursor);
+
+  Form4->Button4Click();
+  EXPECT_FALSE(h.RetouchMode);
+  EXPECT_FALSE(Form13->isVisible());
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_EQ(Steps(), steps + 1);
+  Form1->AppIdle();
+  EXPECT_TRUE(RetouchMask.Empty());
+}
+
+// The first click right after "Manual brush", released while the stroke's start still waits
+// for the parameters window to go: the end waits for the stop flag to fall and then draws the
+// effect, not a blank patch. Undo takes the stroke back.
+TEST_F(Retouch, QuickClickAfterManualBrushDrawsTheEffectAndUndoRemovesIt) {
+  h.SetEffectIndex(1);
+  Form4->show();
+  Form4->Button4Click();
+  ASSERT_TRUE(h.RetouchMode);
+  const int steps = Steps();
+  const QPoint at(60, 45);
+  QApplication::postEvent(Form1->Image2, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                         QPointF(Form1->Image2->mapToGlobal(at)), Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+  Send(QEvent::MouseButtonPress, at);
+  EXPECT_FALSE(Form4->isVisible());
+  EXPECT_TRUE(Form1->RetouchStrokeActive);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_TRUE(Form1->RenderGuarded());
+
+  Form1->AppIdle();
+  RandSeed = 7;  // the sketch draws from the generator as it finds it
+  Form1->RetouchTimerTimer();
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  EXPECT_FALSE(Form1->RenderGuarded());
+  EXPECT_EQ(Steps(), steps + 1);
+
+  // The pencil sketch of the source's box, drawn by hand as the stroke's end draws it: the
+  // painted cells 50..69 and 35..54 with the margin, 10 before and 10 after the last cell.
+  const TRect box = Rect(40, 25, 79, 64);
+  TBitmap patch = CutPatch(source, box), drawing = patch;
+  h.Busy = true;
+  RandSeed = 7;
+  RunPatchCase(*FindPatchCase(1), patch, drawing);
+  h.Busy = false;
+  ExpectShows(CutPatch(drawing, Rect(10, 10, 30, 30)), Dab(at));
+  ExpectOutsideUnchanged(before, Dab(at));
+
+  Form1->Annuler1Click();
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x)
+      for (int c = 0; c < 3; ++c) ASSERT_NEAR(At(Result(), x, y, c), At(before, x, y, c), 6) << x << "," << y;
+}
+
+TEST_F(Retouch, DoubleClickPaintsTwoDabsAndTwoButtonsOne) {
+  RetouchOn();
+  const int steps = Steps();
+  const QPoint at(30, 30);
+  Send(QEvent::MouseButtonPress, at);
+  Send(QEvent::MouseButtonRelease, at);
+  // A stroke's end leaves the preview's mark up until the program falls idle.
+  Form1->AppIdle();
+  Send(QEvent::MouseButtonDblClick, at);
+  Send(QEvent::MouseButtonRelease, at);
+  Form1->AppIdle();
+  EXPECT_EQ(Steps(), steps + 2);
+  ExpectShows(CutPatch(source, Dab(at)), Dab(at));
+
+  Send(QEvent::MouseButtonPress, QPoint(80, 60));
+  Send(QEvent::MouseButtonPress, QPoint(80, 60), Qt::RightButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, QPoint(80, 60), Qt::RightButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, QPoint(80, 60));
+  Form1->AppIdle();
+  EXPECT_EQ(Steps(), steps + 3);
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  // A release without a stroke stamps nothing.
+  const TBitmap now = Result();
+  Send(QEvent::MouseButtonRelease, QPoint(10, 10));
+  EXPECT_EQ(Result(), now);
+  EXPECT_EQ(Steps(), steps + 3);
+}
+
+TEST_F(Retouch, DragStampsAlongTheWayAndTheTintIsGoneAfterTheEnd) {
+  RetouchOn();
+  Send(QEvent::MouseButtonPress, QPoint(20, 40));
+  for (int x = 24; x <= 60; x += 4) Send(QEvent::MouseMove, QPoint(x, 40), Qt::NoButton, Qt::LeftButton);
+  // The feedback: the solid brush turns red and blue up to 150 and green to 0.
+  EXPECT_EQ(At(Result(), 40, 40, 1), 0);
+  EXPECT_GE(At(Result(), 40, 40, 2), 150);
+  // A move without the button held stamps nothing.
+  const TBitmap tinted = Result();
+  Send(QEvent::MouseMove, QPoint(100, 70));
+  EXPECT_EQ(Result(), tinted);
+  Send(QEvent::MouseButtonRelease, QPoint(60, 40));
+  // The press stamps nothing: the first stamp is the first move's.
+  const TRect painted = Rect(14, 30, 70, 50);
+  ExpectShows(CutPatch(source, painted), painted);
+  ExpectOutsideUnchanged(before, painted);
+}
+
+// A release while the live preview or a render holds the busy marks is kept and ends the
+// stroke once both fall; a press meanwhile starts nothing.
+TEST_F(Retouch, ReleaseDuringTheBusyMarkEndsTheStrokeLater) {
+  RetouchOn();
+  const int steps = Steps();
+  Send(QEvent::MouseButtonPress, QPoint(40, 40));
+  h.PreviewBusy = true;
+  Send(QEvent::MouseButtonRelease, QPoint(40, 40));
+  EXPECT_TRUE(Form1->RetouchStrokeActive);
+  EXPECT_GT(Form1->RetouchTimer.Interval(), 0);
+  Form1->RetouchTimerTimer();
+  EXPECT_EQ(Steps(), steps);
+  // The dispatcher waits for the stroke.
+  Form1->Timer1.SetInterval(400);
+  h.PreviewBusy = false;
+  bool ran = false;
+  Form1->EffectMethodHook = [&](int) {
+    ran = true;
+    return MethodEnd::Finalize;
+  };
+  Form1->Timer1Timer();
+  EXPECT_FALSE(ran);
+  Form1->Timer1.SetInterval(0);
+  Form1->EffectMethodHook = nullptr;
+
+  Form1->RetouchTimerTimer();
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  EXPECT_EQ(Form1->RetouchTimer.Interval(), 0);
+  EXPECT_EQ(Steps(), steps + 1);
+  ExpectShows(CutPatch(source, Dab(QPoint(40, 40))), Dab(QPoint(40, 40)));
+
+  // A press while something renders starts no stroke.
+  h.Busy = true;
+  Send(QEvent::MouseButtonPress, QPoint(40, 40));
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  h.Busy = false;
+}
+
+// The brush window closed in the middle of a drag: the stroke ends without drawing, the result
+// is as before it, and the pane pans again at the next press.
+TEST_F(Retouch, ClosingTheBrushWindowMidStrokeTakesItBackAndPanningWorks) {
+  RetouchOn();
+  const int steps = Steps();
+  Send(QEvent::MouseButtonPress, QPoint(40, 40));
+  Send(QEvent::MouseMove, QPoint(50, 40), Qt::NoButton, Qt::LeftButton);
+  ASSERT_NE(Result(), before);
+  Form13->close();
+  EXPECT_FALSE(h.RetouchMode);
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  EXPECT_FALSE(Form1->RenderGuarded());
+  EXPECT_EQ(Result(), before);
+  EXPECT_EQ(Steps(), steps);
+  Send(QEvent::MouseButtonRelease, QPoint(50, 40));
+  EXPECT_EQ(Steps(), steps);
+
+  h.AbortRender = false;
+  const QPoint start = Form1->Image2->pos();
+  Send(QEvent::MouseButtonPress, QPoint(40, 40));
+  EXPECT_TRUE(Form1->Panning);
+  Send(QEvent::MouseButtonRelease, QPoint(40, 40));
+  EXPECT_EQ(Form1->Image2->pos(), start);
+}
+
+// Turning the wheel mid-stroke sizes the brush window's slider, but the stroke keeps the brush
+// it started with.
+TEST_F(Retouch, WheelMidStrokeKeepsTheStartingBrush) {
+  RetouchOn();
+  Send(QEvent::MouseButtonPress, QPoint(60, 45));
+  Form1->FormMouseWheel(-120);
+  Form1->FormMouseWheel(-120);
+  EXPECT_EQ(Form13->TrackBar1->value(), 30);
+  EXPECT_EQ(RetouchBrushBitmap.Width(), 20);
+  Send(QEvent::MouseButtonRelease, QPoint(60, 45));
+  ExpectOutsideUnchanged(before, Dab(QPoint(60, 45)));
+}
+
+// A framed result (larger than the source both ways) takes the patch from the source shifted
+// by half the size difference, at any zoom.
+TEST_F(Retouch, FramedResultTakesTheSourceCentredAtZoom5) {
+  LoadPanes(source, RandomPicture(4, 140, 110));
+  Form1->TrackBar3->setValue(5);
+  RetouchOn();
+  // Picture position (60, 40) at zoom 5 % is control position (3, 2).
+  Send(QEvent::MouseButtonPress, QPoint(3, 2));
+  Send(QEvent::MouseButtonRelease, QPoint(3, 2));
+  const TRect dab = Dab(QPoint(60, 40));
+  ExpectShows(CutPatch(source, Rect(dab.Left - 10, dab.Top - 10, dab.Right - 10, dab.Bottom - 10)), dab);
+}
+
+TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {
+  int missing = 0;
+  while (missing < kEffectCount && FindPatchCase(missing)) ++missing;
+  if (missing == kEffectCount) GTEST_SKIP() << "every effect has its patch case";
+  h.SetEffectIndex(missing);
+  RetouchOn();
+  const int steps = Steps();
+  Click(QPoint(60, 45));
+  EXPECT_EQ(Result(), before);
+  EXPECT_EQ(Steps(), steps);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0], EffectNotAvailableMessage(missing));
+  EXPECT_FALSE(h.Busy);
+  EXPECT_FALSE(h.PreviewBusy);
+}
+
+TEST_F(Retouch, WheelSizesTheBrushWithinItsRange) {
+  struct Case {
+    int from, delta, expected;
+  } cases[] = {{7, 120, 5}, {5, 120, 5}, {99, 120, 94}, {197, -120, 199}, {199, -120, 199}, {99, 0, 99}};
+  RetouchOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Form13->TrackBar1->setValue(c.from);
+    Form1->FormMouseWheel(c.delta);
+    EXPECT_EQ(Form13->TrackBar1->value(), c.expected);
+    Form13->TrackBar1->setValue(c.from);
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form13->TrackBar1, &e);
+    EXPECT_EQ(Form13->TrackBar1->value(), c.expected);
+  }
+}
+
+TEST_F(Retouch, TipPreviewFollowsSizeAndStrength) {
+  struct Case {
+    int size, strength;
+    QPoint corner;
+    int centre, white;
+  } cases[] = {{199, 100, {1, 1}, 0, 255}, {199, 5, {1, 1}, 242, 254}, {5, 100, {98, 98}, 0, 255},
+               {5, 5, {98, 98}, 242, 254}};
+  // The shape: black inside, white at its corners, so both ends of the strength map show.
+  TBitmap tip = SolidTip();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (x < 50 && y < 50) Put(tip, x, y, 255, 255, 255);
+  Form13->Image4->SetPicture(tip);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size * 1000 + c.strength);
+    Form13->TrackBar2->setValue(c.strength);
+    Form13->TrackBar1->setValue(c.size);
+    const TBitmap& preview = Form13->Image1->Picture();
+    EXPECT_EQ(At(preview, c.corner.x(), c.corner.y(), 1), c.white);
+    EXPECT_EQ(At(preview, c.corner.x() - 1, c.corner.y() - 1, 1), 255);
+    EXPECT_EQ(At(preview, 100, 100, 1), c.centre);
+  }
+}
+
+TEST_F(Retouch, CursorFollowsZoomAndIsDrawnOverThePaneWhenTooLarge) {
+  RetouchOn();
+  EXPECT_EQ(Form4->RetouchCursor.Width(), 17);  // zoom 100, size 20: 16 at least, plus one
+  Form1->TrackBar3->setValue(200);
+  EXPECT_EQ(Form4->RetouchCursor.Width(), 34);
+  Form13->CheckBox1->click();
+  EXPECT_EQ(Form4->RetouchCursor.Width(), 68);
+  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::BitmapCursor);
+
+  SetLargestCursorSide(64);
+  Form1->ShowRetouchCursor(true);
+  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::CrossCursor);
+  Send(QEvent::MouseMove, QPoint(50, 50));
+  auto ring = [] {
+    for (QObject* o : Form1->ScrollBox2->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->size() == QSize(68, 68)) {
+      return w;
+    }
+    return static_cast<QWidget*>(nullptr);
+  };
+  ASSERT_NE(ring(), nullptr);
+  EXPECT_EQ(ring()->pos() + QPoint(34, 34), Form1->Image2->mapTo(Form1->ScrollBox2, QPoint(50, 50)));
+
+  Form13->close();
+  EXPECT_NE(Form1->Image2->cursor().shape(), Qt::CrossCursor);
+  EXPECT_EQ(ring(), nullptr);
+}
+
+// Near the pane's edges the pictures move while part of them lies beyond that edge.
+TEST_F(Retouch, EdgeScrollingMovesOnlyWhilePartLiesBeyond) {
+  LoadPanes(Gradient(1200, 900), Gradient(1200, 900));
+  RetouchOn();
+  const int bw = Form1->ScrollBox2->width(), bh = Form1->ScrollBox2->height();
+  Form1->Image2->move(-100, -100);
+  Form1->RetouchEdgeScroll(20, 20);
+  EXPECT_EQ(Form1->Image2->pos(), QPoint(-100 + 11, -100 + 11));
+  // The source follows, centred on the result.
+  EXPECT_EQ(Form1->Image1->pos(), Form1->Image2->pos());
+  Form1->RetouchEdgeScroll(bw - 10, bh - 10);
+  EXPECT_EQ(Form1->Image2->pos(), QPoint(-89 - 14, -89 - 14));
+  // Once the far edges are inside the pane the bottom and right edges stop.
+  Form1->Image2->move(bw - 1200, bh - 900);
+  Form1->RetouchEdgeScroll(bw - 10, bh - 10);
+  EXPECT_EQ(Form1->Image2->pos(), QPoint(bw - 1200, bh - 900));
+  // Away from the edges nothing moves.
+  Form1->RetouchEdgeScroll(bw / 2, bh / 2);
+  EXPECT_EQ(Form1->Image2->pos(), QPoint(bw - 1200, bh - 900));
+}
+}  // namespace

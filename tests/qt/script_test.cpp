@@ -1,0 +1,414 @@
+// The script window: the grid's commands and value boxes, script files through the window, the
+// docking beside the parameters window, the picture steps, and runs through a recording effect
+// method: order, values, empty rows, the final pass, a stop, an error, a second Run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "common/test_pictures.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/qt/animated_strip.h"
+#include "platform/qt/event_loop.h"
+#include "qt/window_fixture.h"
+#include "tools/pause_window.h"
+#include "tools/script_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Call {
+  int effect;
+  std::array<int, 5> params;
+  bool newPainting;
+  bool frameTicked;
+  std::uint64_t source;
+  bool inPause;
+};
+
+struct ScriptWindow : WindowTest {
+  std::vector<Call> calls;
+  std::function<void(int call)> behaviour;
+  std::uint64_t start = 0;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    Form1->FirstIdle = false;
+    LoadPanes(Gradient(30, 20), Gradient(30, 20));
+    start = PictureHash(Form1->Image1->Picture());
+    ShowMainWindow();
+    EventLoop::Instance().OnIdle = [] { Form1->AppIdle(); };
+    Form15->PauseMs = 10;
+    // Each effect fills the result with a colour of its own, at the source's size.
+    Form1->EffectMethodHook = [this](int effect) {
+      h.Busy = true;
+      Call c{effect, {}, h.NewPainting, Form4->CheckBox1->isChecked(), PictureHash(Form1->Image1->Picture()),
+             Form15->Pausing()};
+      for (int k = 0; k < 5; ++k) c.params[std::size_t(k)] = h.Param(k);
+      calls.push_back(c);
+      TBitmap drawing(Form1->Image1->Picture().Width(), Form1->Image1->Picture().Height());
+      drawing.Fill(RGB(effect + 1, int(calls.size()), 7));
+      Form1->Image2->SetPicture(std::move(drawing));
+      if (behaviour) behaviour(int(calls.size()));
+      return MethodEnd::Finalize;
+    };
+  }
+  void TearDown() override {
+    Form1->EffectMethodHook = nullptr;
+    Form1->Timer1.SetInterval(0);
+    Form14->Timer2.SetInterval(0);
+    Form14->hide();
+    Form4->hide();
+    Form1->hide();
+    EventLoop::Instance().OnIdle = nullptr;
+    WindowTest::TearDown();
+  }
+  static void Row(int row, TScriptRow cells) {
+    Form14->Script.SetRow(row, std::move(cells));
+    Form14->ShowScript();
+  }
+  static TScriptRow Effect(int code, std::array<const char*, 5> values = {"", "", "", "", ""}) {
+    return {"effect", values[0], values[1], values[2], values[3], values[4], std::to_string(code)};
+  }
+  static TScriptRow Command(int code, const char* a = "", const char* b = "") {
+    return {"command", a, b, "", "", "", std::to_string(code)};
+  }
+  void RunScript() {
+    Form14->SpeedButton1Click();
+    ASSERT_EQ(Form14->Timer2.Interval(), 1000);
+    Form14->Timer2Timer();
+  }
+  std::vector<int> Effects() const {
+    std::vector<int> e;
+    for (const Call& c : calls) e.push_back(c.effect);
+    return e;
+  }
+  // The windows as a run leaves them, whatever ended it.
+  void ExpectWindowsBack() {
+    EXPECT_FALSE(Form14->Running());
+    EXPECT_TRUE(Form14->isEnabled());
+    EXPECT_TRUE(Form4->isEnabled());
+    EXPECT_TRUE(Form1->Savecurrentimage1->isEnabled());
+    EXPECT_FALSE(Form1->RenderGuarded());
+    EXPECT_TRUE(Form1->Image6->isHidden());
+  }
+};
+
+// Rows run in order with their values; empty cells keep the stored values and empty rows are
+// no steps. "Don't erase background" serves the next painting 4 row only. Every render is
+// waited for, also one that begins after the pause. The source comes back at the end.
+TEST_F(ScriptWindow, RowsRunInOrderWithTheirValues) {
+  Row(1, Effect(1, {"10", "20", "", "", ""}));
+  Row(3, Command(kScriptKeepBackground));
+  Row(4, Effect(7));
+  Row(5, Effect(7));
+  Row(6, Command(250));  // selects the merge item, runs nothing
+  const int steps = Form1->History.HistoryCount();
+  RunScript();
+  ASSERT_EQ(Effects(), (std::vector<int>{1, 7, 7}));
+  EXPECT_EQ(calls[0].params, (std::array<int, 5>{10, 20, Defaults[1][2], Defaults[1][3], Defaults[1][4]}));
+  EXPECT_EQ(calls[1].params, Defaults[7]);
+  EXPECT_FALSE(calls[1].newPainting);
+  EXPECT_TRUE(calls[2].newPainting);
+  for (const Call& c : calls) EXPECT_FALSE(c.inPause);  // each began after its pause
+  EXPECT_EQ(Form4->Params[1][0], 10);
+  EXPECT_EQ(Form4->ListBox1->ItemIndex, kMergeItem);
+  // Three results and the source put back.
+  EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
+  EXPECT_EQ(Get(Form1->Image2->Picture(), 0, 0), (std::array<int, 3>{8, 3, 7}));
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_TRUE(Form14->isVisible());
+  ExpectWindowsBack();
+}
+
+// With a finishing option ticked the rows draw without it, and one final pass frames the last
+// result once; with none ticked no final pass runs.
+TEST_F(ScriptWindow, FrameTextureAndTextOnceAtTheEnd) {
+  Row(1, Effect(1));
+  Row(2, Effect(2));
+  Form4->CheckBox1->setChecked(true);
+  RunScript();
+  ASSERT_EQ(Effects(), (std::vector<int>{1, 2, kNoEffect}));
+  EXPECT_FALSE(calls[0].frameTicked);
+  EXPECT_FALSE(calls[1].frameTicked);
+  EXPECT_TRUE(calls[2].frameTicked);
+  EXPECT_NE(calls[2].source, start);  // the last result, made the source
+  EXPECT_TRUE(Form4->CheckBox1->isChecked());
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
+  EXPECT_GT(Form1->Image2->Picture().Width(), 30);  // framed
+  ExpectWindowsBack();
+
+  calls.clear();
+  Form4->CheckBox1->setChecked(false);
+  RunScript();
+  EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
+}
+
+// A confirmed stop in the second of three rows ends the run: the partial drawing stays, the
+// options and windows come back, the source is not put back. Run pressed during a run does
+// nothing.
+TEST_F(ScriptWindow, StopAndSecondRun) {
+  Row(1, Effect(1));
+  Row(2, Effect(2));
+  Row(3, Effect(1));
+  Row(4, Command(kScriptInvert));
+  Form4->CheckBox4->setChecked(true);
+  bool secondRunArmed = true;
+  behaviour = [&](int call) {
+    if (call != 2) return;
+    Form14->SpeedButton1Click();
+    Form14->Timer2Timer();
+    secondRunArmed = Form14->Timer2.Interval() > 0;
+    h.AbortRender = true;
+  };
+  RunScript();
+  EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(secondRunArmed);
+  EXPECT_EQ(Get(Form1->Image2->Picture(), 0, 0), (std::array<int, 3>{3, 2, 7}));
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);  // never inverted
+  EXPECT_TRUE(Form4->CheckBox4->isChecked());
+  EXPECT_TRUE(dialogs.Messages.empty());
+  ExpectWindowsBack();
+}
+
+// An error ends the run with a message naming the row; the script window closes.
+TEST_F(ScriptWindow, AnErrorNamesTheRow) {
+  Row(1, Effect(1));
+  Row(2, Effect(2));
+  behaviour = [&](int call) {
+    if (call == 2) throw std::runtime_error("no paper");
+  };
+  Form14->ShowOnTop();
+  RunScript();
+  EXPECT_EQ(Effects(), (std::vector<int>{1, 2}));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages.front(), "The script stopped at row 2: The drawing could not be made: no paper");
+  EXPECT_FALSE(Form14->isVisible());
+  ExpectWindowsBack();
+}
+
+// The grid is checked before the first row: a script that cannot run names the row and runs
+// nothing.
+TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
+  int missing = 0;
+  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
+  struct Case {
+    const char* code;
+    bool hook;
+    const char* message;
+  } cases[] = {{"30", true, "row 2: its code 30 names no effect"},
+               {"abc", true, "row 2: its code is not a whole number"},
+               {nullptr, false, "is not available in this version yet"}};
+  for (const Case& c : cases) {
+    if (!c.code && missing == kEffectCount) continue;
+    SCOPED_TRACE(c.message);
+    dialogs.Messages.clear();
+    if (!c.hook) Form1->EffectMethodHook = nullptr;
+    Row(1, Effect(1));
+    Row(2, {"x", "", "", "", "", "", c.code ? c.code : std::to_string(missing)});
+    Form4->show();
+    Form14->SpeedButton1Click();
+    EXPECT_EQ(Form14->Timer2.Interval(), 0);
+    EXPECT_TRUE(Form4->isVisible());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_NE(dialogs.Messages.front().find(c.message), std::string::npos) << dialogs.Messages.front();
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
+// Esc anywhere during the pause reaches the main window's key handler, which asks whether to
+// stop the render; the pause ends by its timer.
+TEST_F(ScriptWindow, EscDuringThePauseAsksToStop) {
+  EventLoop::Instance().OnIdle = nullptr;
+  h.Busy = true;
+  dialogs.Answers = {true};
+  Form15->PauseMs = 50;
+  QTimer::singleShot(5, [] {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form14, &esc);
+  });
+  Form15->Pause();
+  EXPECT_EQ(Form15->ModalResult, 127);
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_TRUE(h.AbortRender);
+  h.Busy = false;
+}
+
+// Store, resize and retrieve: the retrieved picture keeps its size, and the pane's recorded
+// size follows it. The swap starts the preview again at its corner at full size.
+TEST_F(ScriptWindow, PictureSteps) {
+  Row(1, Command(kScriptStoreLeft));
+  Row(2, Command(kScriptResizeLeft, "20", "10"));
+  Row(3, Command(kScriptResizeRight, "1", "10"));  // too small: nothing happens
+  Row(4, Command(kScriptRetrieveRight));
+  Row(5, Command(kScriptRotateRight));
+  RunScript();
+  EXPECT_TRUE(calls.empty());
+  // Turned: the stored 30 x 20 source in the result pane, 20 x 10 source put back as 30 x 20.
+  EXPECT_EQ(Form1->Image2->Picture().Width(), 20);
+  EXPECT_EQ(Form1->Image2->Picture().Height(), 30);
+  EXPECT_EQ(h.ResultWidth, 20);
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
+  EXPECT_EQ(Form1->SourceWidth, 30);
+  EXPECT_EQ(Form14->StoredBitmap.Width(), 30);
+
+  Form1->Image2->SetPicture(Grey(30, 20, 9));
+  Form4->TrackBar6->setValue(60);
+  Form4->PanStart = {5, 5};
+  h.Origin = {7, 7};
+  Form14->swapimages();
+  EXPECT_EQ(Get(Form1->Image1->Picture(), 0, 0), (std::array<int, 3>{9, 9, 9}));
+  EXPECT_EQ(PictureHash(Form1->Image2->Picture()), start);
+  EXPECT_EQ(Form4->TrackBar6->value(), 25);
+  EXPECT_EQ(Form4->PreviewZoom, 100);
+  EXPECT_EQ(Form4->PanStart.X, 0);
+  EXPECT_EQ(h.Origin.X, 0);
+  EXPECT_EQ(h.Origin.Y, 0);
+}
+
+// The pop-up's commands write the current row; value boxes set a value and apply the row.
+TEST_F(ScriptWindow, GridCommands) {
+  struct Rowed {
+    QAction* action;
+    int code;
+  } commands[] = {{Form14->Storeleftpanelimage1, 105}, {Form14->Storerightpanelimage1, 106},
+                  {Form14->Retrievestoredimagetoleftpanel1, 107}, {Form14->Retrievestoredimagetorightpanel1, 108},
+                  {Form14->Swapleftandrightimages1, 110},  {Form14->Restoresourceimage1, 111},
+                  {Form14->Automaticcontrast1, 102},       {Form14->Invertcolors1, 112},
+                  {Form14->NoBlankDest, 113}};
+  for (const Rowed& c : commands) {
+    Form14->SetCurrentRow(3);
+    c.action->trigger();
+    EXPECT_EQ(Form14->Script.Row(3), (TScriptRow{c.action->text().toStdString(), "", "", "", "", "", std::to_string(c.code)}));
+    EXPECT_EQ(Form14->CurrentRow(), 3);
+  }
+  // An effect with three sliders leaves the last two value cells empty; the row moves down.
+  Form4->ListBox1->ItemIndex = EffectItem(21);
+  Form4->ListBox1Click();
+  Form4->Sliders[0]->setValue(77);
+  Form14->SetCurrentRow(5);
+  Form14->Addcurrenteffect1->trigger();
+  EXPECT_EQ(Form14->Script.Row(5), (TScriptRow{Form4->ListBox1->Items[9].toStdString(), "77",
+                                               std::to_string(Defaults[21][1]), std::to_string(Defaults[21][2]), "", "",
+                                               "21"}));
+  EXPECT_EQ(Form14->CurrentRow(), 6);
+  Form14->SetCurrentRow(49);
+  Form14->Addcurrenteffect1->trigger();
+  EXPECT_EQ(Form14->CurrentRow(), 49);
+
+  // The resize asks for the size, offering the source's; sizes below 1 change nothing.
+  dialogs.Inputs = {QString("640"), QString("480"), QString("0"), QString("10"), std::nullopt};
+  Form14->SetCurrentRow(7);
+  Form14->Resizerightpanelimage1->trigger();
+  EXPECT_EQ(Form14->Script.Row(7), (TScriptRow{"Resize right image", "640", "480", "", "", "", "109"}));
+  EXPECT_EQ(dialogs.Prompts, (std::deque<QString>{"x = ", "y = "}));
+  EXPECT_EQ(dialogs.Offered, (std::deque<QString>{"30", "20"}));
+  Form14->Resizesourceimage1->trigger();
+  Form14->Resizesourceimage1->trigger();
+  EXPECT_EQ(Form14->Script.Cell(6, 7), "109");
+
+  // Delete and insert move the rows below.
+  Form14->SetCurrentRow(6);
+  Form14->Deleteline1->trigger();
+  EXPECT_EQ(Form14->Script.Cell(6, 6), "109");
+  Form14->Insertline1->trigger();
+  EXPECT_EQ(Form14->Script.RowCount(), 51);
+  EXPECT_EQ(Form14->Script.Cell(6, 7), "109");
+  EXPECT_EQ(Form14->StringGrid1->rowCount(), 50);
+
+  // A value cell of an empty row: the box, then code 0 applied (pencil sketch 1) with the value.
+  dialogs.Prompts.clear();
+  dialogs.Inputs = {QString("33")};
+  Form14->StringGrid1MouseUp(10, 2, Qt::RightButton, QPoint());
+  EXPECT_EQ(dialogs.Prompts, (std::deque<QString>{"# = "}));
+  EXPECT_EQ(Form14->Script.Cell(2, 10), "33");
+  EXPECT_EQ(Form4->ListBox1->ItemIndex, 1);
+  EXPECT_EQ(Form4->Sliders[1]->value(), 33);
+  EXPECT_EQ(Form14->StringGrid1->currentColumn(), 0);
+  // The action column: the left button opens the pop-up, the right one does not.
+  bool popupShown = false;
+  QTimer::singleShot(0, [&] {
+    popupShown = Form14->PopupMenu1->isVisible();
+    Form14->PopupMenu1->close();
+  });
+  Form14->StringGrid1MouseUp(10, 0, Qt::LeftButton, QPoint(10, 10));
+  EXPECT_TRUE(popupShown);
+  popupShown = false;
+  Form14->StringGrid1MouseUp(10, 0, Qt::RightButton, QPoint(10, 10));
+  EXPECT_FALSE(popupShown);
+  // Just after a load, clicks do nothing.
+  Form14->Timer1.SetInterval(500);
+  Form14->StringGrid1MouseUp(10, 2, Qt::LeftButton, QPoint());
+  EXPECT_EQ(Form14->Script.Cell(2, 10), "33");
+
+  // "New script": Cancel keeps the script, OK empties it.
+  dialogs.Answers = {false, true};
+  Form14->Newscript1->trigger();
+  EXPECT_EQ(Form14->Script.Cell(6, 7), "109");
+  Form14->Newscript1->trigger();
+  EXPECT_EQ(Form14->Script.Row(7), TScriptRow{});
+  EXPECT_EQ(Form14->CurrentRow(), 1);
+}
+
+// Saved and loaded through the window; a damaged file changes nothing and the window comes
+// back.
+TEST_F(ScriptWindow, SaveAndLoad) {
+  const fs::path dir = fs::path(testing::TempDir()) / "script_window_files";
+  fs::create_directories(dir);
+  Row(1, Effect(1, {"5", "", "", "", ""}));
+  Row(2, Command(kScriptSwap));
+  const TScript saved = Form14->Script;
+  dialogs.Files = {QString::fromStdString((dir / "two").string())};
+  Form14->Savescript1->trigger();
+  ASSERT_TRUE(fs::exists(dir / "two.ats"));
+  EXPECT_TRUE(Form14->isVisible());
+
+  Form14->Script.Clear();
+  dialogs.Files = {QString::fromStdString((dir / "two.ats").string())};
+  Form14->Loadscript1->trigger();
+  EXPECT_EQ(Form14->Script, saved);
+  EXPECT_EQ(Form14->Timer1.Interval(), 500);
+
+  std::ofstream(dir / "bad.ats") << "7\r\n50\r\nAction\r\n";
+  Form14->Script.Clear();
+  dialogs.Files = {QString::fromStdString((dir / "bad.ats").string())};
+  Form14->Loadscript1->trigger();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find((dir / "bad.ats").string()), std::string::npos);
+  EXPECT_NE(dialogs.Messages.front().find("line 53"), std::string::npos) << dialogs.Messages.front();
+  EXPECT_EQ(Form14->Script, TScript());
+  EXPECT_TRUE(Form14->isVisible());
+  fs::remove_all(dir);
+}
+
+// The two windows stay side by side whichever the user drags, and closing the parameters
+// window closes the script window.
+TEST_F(ScriptWindow, DockedBesideTheParametersWindow) {
+  Form4->show();
+  Form14->ShowOnTop();
+  Form14->activateWindow();
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() == Form14) {
+    Form14->move(100, 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form4->pos(), QPoint(100 + Form14->frameGeometry().width(), 120));
+  }
+  Form4->activateWindow();
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() == Form4) {
+    Form4->move(700, 140);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form14->pos(), QPoint(700 - Form14->frameGeometry().width(), 140));
+    EXPECT_EQ(Form4->pos(), QPoint(700, 140));
+  }
+  Form4->close();
+  EXPECT_FALSE(Form14->isVisible());
+}
+}  // namespace

@@ -1,0 +1,68 @@
+// The batch conversion's names, formats, refused outputs and report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tools/model/batch.h"
+
+TEST(BatchNames, OutputNamePathAndFormat) {
+  struct Row {
+    const char* folder;
+    const char* input;
+    const char* output;
+    ImageFileType type;
+  } rows[] = {
+      {"/out/", "/in/photo.jpg", "/out/photo_Atelvion.jpg", ImageFileType::Jpeg},
+      {"/out", "/in/photo.jpg", "/out/photo_Atelvion.jpg", ImageFileType::Jpeg},  // a separator joins them
+      {"/out/", "/in/photo.JPEG", "/out/photo_Atelvion.JPEG", ImageFileType::Jpeg},
+      {"/out/", "/in/photo.jpeg", "/out/photo_Atelvion.jpeg", ImageFileType::Jpeg},
+      {"/out/", "/in/photo.Png", "/out/photo_Atelvion.Png", ImageFileType::Png},
+      {"/out/", "/in/photo.bmp", "/out/photo_Atelvion.bmp", ImageFileType::Bmp},
+      {"/out/", "/in/img", "/out/img_Atelvion", ImageFileType::Bmp},  // no extension: never the input itself
+      {"/out/", "/in/a.b/img", "/out/img_Atelvion", ImageFileType::Bmp},
+      {"/out/", "/in/scan.tar.gif", "/out/scan.tar_Atelvion.gif", ImageFileType::Bmp},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.input);
+    EXPECT_EQ(BatchOutputPath(r.folder, r.input), r.output);
+    EXPECT_EQ(BatchOutputType(r.output), r.type);
+  }
+  EXPECT_EQ(BatchOutputFolder("/chosen/", "/in/photo.jpg"), "/chosen/");
+  // An empty directory text takes the first item's folder, never the working directory.
+  EXPECT_EQ(BatchOutputFolder("", "/in/photo.jpg"), "/in/");
+}
+
+TEST(BatchNames, NeverAnInputNorAnOutputWrittenBefore) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "batch_targets";
+  std::filesystem::create_directories(dir / "sub");
+  const std::string a = (dir / "photo.jpg").string(), b = (dir / "photo_Atelvion.jpg").string();
+  for (const std::string& f : {a, b}) std::ofstream(f) << "x";
+  TBatchTargets targets({a, b, (dir / "sub" / "photo.jpg").string()});
+  // The first input's drawing is the second input, named another way.
+  const std::string out = (dir / "sub" / ".." / "photo_Atelvion.jpg").string();
+  EXPECT_NE(targets.Refusal(out).find("in the list"), std::string::npos);
+  const std::string fresh = (dir / "other_Atelvion.jpg").string();
+  EXPECT_EQ(targets.Refusal(fresh), "");
+  targets.Written(fresh);
+  EXPECT_NE(targets.Refusal(dir.string() + "//other_Atelvion.jpg").find("earlier in this run"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BatchReport, SaysWhatWasWrittenSkippedAndWhy) {
+  TBatchReport r;
+  r.Written = 3;
+  r.Existing = {"/in/a.jpg"};
+  r.Failures = {{"/in/b.jpg", "not read: damaged"}};
+  r.Stopped = {"/in/c.jpg"};
+  r.RefusedDrops = 2;
+  const std::string t = r.Text("/out/");
+  for (const char* part : {"3 drawings written to /out/.", "1 file was skipped because its drawing already exists",
+                           "/in/a.jpg", "1 file was not converted:", "/in/b.jpg: not read: damaged",
+                           "1 drawing was stopped", "/in/c.jpg", "2 dropped files were not added"})
+    EXPECT_NE(t.find(part), std::string::npos) << part << "\n" << t;
+  TBatchReport cancelled;
+  cancelled.Cancelled = true;
+  cancelled.NotReached = 4;
+  EXPECT_EQ(cancelled.Text("/out/"), "0 drawings written to /out/.\nThe run was cancelled; 4 files were not converted.");
+}

@@ -1,0 +1,234 @@
+// Scripts as data: the grid's line commands, reading codes, the check before a run, and script
+// files written and read back, damaged files refused whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/model/script.h"
+
+namespace {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+// A script of two effects and two commands, with texts beyond ASCII.
+TScript Sample() {
+  TScript s;
+  s.SetRow(1, {"Pencil sketch 2 (b&w)", "120", "40", "", "", "", "1"});
+  s.SetRow(2, {"Resize left image", "640", "480", "", "", "", "101"});
+  s.SetRow(3, {"Café crème ✓", "1", "2", "3", "4", "5", "21"});
+  s.SetRow(4, {"Swap left and right images", "", "", "", "", "", "110"});
+  return s;
+}
+
+// A file's text from its lines, joined by `end`.
+std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string out;
+  for (const std::string& l : lines) out += l + end;
+  return out;
+}
+
+// The smallest script file: 2 rows, so 2 + 14 lines, cells column by column.
+std::vector<std::string> TinyFile() {
+  return {"7", "2", "Action", "Pencil sketch 1", "1", "10", "2", "", "3", "", "4", "", "5", "", "", "0"};
+}
+}  // namespace
+
+TEST(Script, NewScriptHasTheHeaderAndFiftyEmptyRows) {
+  TScript s;
+  EXPECT_EQ(s.RowCount(), 50);
+  EXPECT_EQ(s.Row(0), (TScriptRow{"Action", "1", "2", "3", "4", "5", ""}));
+  for (int r = 1; r < 50; ++r) EXPECT_EQ(s.Row(r), TScriptRow{});
+}
+
+TEST(Script, DeleteAndInsertLineMoveTheRowsBelow) {
+  TScript s = Sample();
+  s.DeleteLine(2);
+  EXPECT_EQ(s.RowCount(), 50);
+  EXPECT_EQ(s.Cell(6, 1), "1");
+  EXPECT_EQ(s.Cell(6, 2), "21");
+  EXPECT_EQ(s.Cell(6, 3), "110");
+  EXPECT_EQ(s.Row(49), TScriptRow{});
+  s.InsertLine(2);
+  EXPECT_EQ(s.RowCount(), 51);
+  EXPECT_EQ(s.Row(2), TScriptRow{});
+  EXPECT_EQ(s.Cell(6, 3), "21");
+  // The header never moves.
+  s.DeleteLine(0);
+  s.InsertLine(0);
+  EXPECT_EQ(s.Cell(0, 0), "Action");
+  s.Clear();
+  EXPECT_EQ(s.RowCount(), 51);
+  EXPECT_EQ(s.Cell(0, 0), "Action");
+  EXPECT_EQ(s.Row(1), TScriptRow{});
+}
+
+TEST(Script, CodesAndValuesAsARunReadsThem) {
+  struct Row {
+    const char* text;
+    std::optional<int> number;
+  } rows[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"+4", 4}, {"", std::nullopt}, {"1.5", std::nullopt},
+              {"abc", std::nullopt}, {"99999999999", std::nullopt}, {"-", std::nullopt}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(ScriptNumber(r.text), r.number);
+    EXPECT_EQ(ScriptValue(r.text), r.number.value_or(0));
+  }
+  EXPECT_EQ(StepKind(0), ScriptStepKind::Effect);
+  EXPECT_EQ(StepKind(29), ScriptStepKind::Effect);
+  EXPECT_EQ(StepKind(100), ScriptStepKind::Idle);
+  EXPECT_EQ(StepKind(101), ScriptStepKind::Command);
+  EXPECT_EQ(StepKind(113), ScriptStepKind::Command);
+  EXPECT_EQ(StepKind(114), ScriptStepKind::Idle);
+}
+
+// Before a run: the first row that cannot run is named; an effect this build lacks too.
+TEST(Script, CheckNamesTheFirstRowThatCannotRun) {
+  auto available = [](int effect) { return effect != 4; };
+  auto name = [](int effect) { return "effect " + std::to_string(effect); };
+  struct Row {
+    const char* code;
+    const char* problem;  // nullptr: runs
+  } rows[] = {{"0", nullptr}, {"113", nullptr}, {"250", nullptr}, {"100", nullptr},
+              {"30", "row 2: its code 30 names no effect"}, {"-1", "row 2: its code -1 names no effect"},
+              {"x", "row 2: its code is not a whole number"}, {"4", "row 2: \"effect 4\" is not available"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    TScript s;
+    s.SetRow(1, {"A", "", "", "", "", "", "1"});
+    s.SetRow(2, {"B", "", "", "", "", "", r.code});
+    s.SetRow(3, {"C", "", "", "", "", "", "x"});  // never reached when row 2 is wrong
+    const std::optional<std::string> problem = CheckScript(s, available, name);
+    ASSERT_TRUE(problem.has_value());
+    if (r.problem) {
+      EXPECT_EQ(problem->rfind(r.problem, 0), 0u) << *problem;
+    } else {
+      EXPECT_EQ(problem->rfind("row 3:", 0), 0u) << *problem;
+    }
+  }
+  EXPECT_FALSE(CheckScript(Sample(), available, name).has_value());
+}
+
+TEST(ScriptFile, RoundTripKeepsEveryCell) {
+  const TScript s = Sample();
+  const std::string text = FormatScriptFile(s);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 352u);
+  EXPECT_EQ(lines[0], "7");
+  EXPECT_EQ(lines[1], "50");
+  TScriptRead back = ParseScriptFile(text);
+  ASSERT_TRUE(back.script.has_value()) << back.problem;
+  EXPECT_EQ(*back.script, s);
+
+  TScript longer = s;
+  longer.InsertLine(2);
+  const std::vector<std::string> more = Lines(FormatScriptFile(longer));
+  EXPECT_EQ(more.size(), 2u + 7u * 51u);
+  EXPECT_EQ(more[1], "51");
+  EXPECT_EQ(*ParseScriptFile(FormatScriptFile(longer)).script, longer);
+}
+
+// Cells run column by column: the action texts of every row, then every row's P0, and so on.
+TEST(ScriptFile, CellsAreWrittenColumnByColumn) {
+  TScript s({{"Action", "1", "2", "3", "4", "5", ""}, {"Pencil sketch 1", "10", "", "", "", "", "0"}});
+  EXPECT_EQ(FormatScriptFile(s), Join(TinyFile()));
+  TScriptRead read = ParseScriptFile(Join(TinyFile()));
+  ASSERT_TRUE(read.script.has_value()) << read.problem;
+  EXPECT_EQ(*read.script, s);
+}
+
+// Line ends LF, Windows-1252 text, a byte-order mark and a file cut after its last code all read.
+TEST(ScriptFile, ReadsOlderAndForeignForms) {
+  std::vector<std::string> lines = TinyFile();
+  lines[3] = "Caf\xE9 \x80";  // Windows-1252: e acute and the euro sign
+  struct Row {
+    std::string bytes;
+    std::string action;
+  } rows[] = {
+      {Join(TinyFile(), "\n"), "Pencil sketch 1"},
+      {Join(lines), "Café €"},
+      {"\xEF\xBB\xBF" + Join(TinyFile()), "Pencil sketch 1"},
+  };
+  for (const Row& r : rows) {
+    TScriptRead read = ParseScriptFile(r.bytes);
+    ASSERT_TRUE(read.script.has_value()) << read.problem;
+    EXPECT_EQ(read.script->Cell(0, 1), r.action);
+    EXPECT_EQ(read.script->Cell(1, 1), "10");
+    EXPECT_EQ(read.script->Cell(6, 1), "0");
+  }
+  // Missing lines at the very end read as empty cells: a 3-row file without its last code.
+  TScript three({{"Action", "1", "2", "3", "4", "5", ""}, {"A", "", "", "", "", "", "1"}, {"", "", "", "", "", "", ""}});
+  std::vector<std::string> cut = Lines(FormatScriptFile(three));
+  cut.pop_back();
+  TScriptRead read = ParseScriptFile(Join(cut));
+  ASSERT_TRUE(read.script.has_value()) << read.problem;
+  EXPECT_EQ(*read.script, three);
+}
+
+TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
+  auto with = [](std::size_t index, const std::string& value) {
+    std::vector<std::string> lines = TinyFile();
+    lines[index] = value;
+    return Join(lines);
+  };
+  std::vector<std::string> noCode = TinyFile();
+  noCode.pop_back();  // the file cut before the last code: row 1 keeps its action only
+  std::vector<std::string> extra = TinyFile();
+  extra.push_back("surplus");
+  struct Row {
+    std::string bytes;
+    int line;
+    const char* problem;
+  } rows[] = {
+      {"", 0, "empty"},
+      {with(0, "6"), 1, "number of columns"},
+      {with(0, "seven"), 1, "number of columns"},
+      {with(1, "1"), 2, "from 2 to 10000"},
+      {with(1, "10001"), 2, "from 2 to 10000"},
+      {with(1, "x"), 2, "from 2 to 10000"},
+      {with(4, "2"), 5, "header of column 1"},  // a lost line shifts the header cells
+      {with(14, "x"), 15, "hidden code column"},
+      {with(15, "30"), 16, "row 1: its code 30 names no effect"},
+      {with(15, "-2"), 16, "row 1: its code -2 names no effect"},
+      {with(15, "one"), 16, "not a whole number"},
+      {Join(noCode), 16, "row 1 has an action but no code"},
+      {Join(extra), 17, "after the last cell"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.problem);
+    const TScriptRead read = ParseScriptFile(r.bytes);
+    EXPECT_FALSE(read.script.has_value());
+    EXPECT_EQ(read.line, r.line);
+    EXPECT_NE(read.problem.find(r.problem), std::string::npos) << read.problem;
+    const std::string message = ScriptFileMessage("/x/bad.ats", read);
+    EXPECT_NE(message.find("/x/bad.ats"), std::string::npos);
+    if (r.line) {
+      EXPECT_NE(message.find("line " + std::to_string(r.line)), std::string::npos);
+    }
+  }
+}
+
+TEST(ScriptFile, FilesOnDisk) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "script_file_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "two.ats").string();
+  std::string error;
+  ASSERT_TRUE(WriteScriptFile(path, Sample(), error)) << error;
+  TScriptRead read = ReadScriptFile(path);
+  ASSERT_TRUE(read.script.has_value()) << read.problem;
+  EXPECT_EQ(*read.script, Sample());
+  // A folder is no script file; a missing folder cannot take one.
+  EXPECT_FALSE(ReadScriptFile(dir.string()).script.has_value());
+  EXPECT_FALSE(ReadScriptFile((dir / "none.ats").string()).script.has_value());
+  EXPECT_FALSE(WriteScriptFile((dir / "no" / "such.ats").string(), Sample(), error));
+  EXPECT_NE(error.find("such.ats"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// A script: the script window's grid as data, shared by the window, the runner and the tests.
+// Seven columns: the action text the user reads (never run), the values of P0 to P4 (or a
+// width and a height), and the hidden step code. Row 0 is the header ("Action", "1" to "5",
+// an empty code); every other row is a step when its code cell holds a code and no step when
+// that cell is empty.
+//
+// Script files (".ats") hold the column count, the row count and then every cell, column by
+// column from row 0 down, one cell a line: UTF-8 with CR LF line ends when written, UTF-8 or
+// Windows-1252 with CR LF or LF when read. A file is parsed whole and checked before the grid
+// takes any of it.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kScriptColumns = 7;
+inline constexpr int kScriptRows = 50;        // rows of a new script, the header included
+inline constexpr int kScriptMaxRows = 10000;  // the most rows a script file may give
+inline constexpr int kScriptCodeColumn = 6;
+
+// Step codes. 0 to 29 run that effect with the row's values. 100 and codes above 113 select the
+// merge item and run nothing.
+enum ScriptCode : int {
+  kScriptResizeLeft = 101,
+  kScriptAutoContrast = 102,
+  kScriptRotateLeft = 103,
+  kScriptRotateRight = 104,
+  kScriptStoreLeft = 105,
+  kScriptStoreRight = 106,
+  kScriptRetrieveLeft = 107,
+  kScriptRetrieveRight = 108,
+  kScriptResizeRight = 109,
+  kScriptSwap = 110,
+  kScriptRestoreSource = 111,
+  kScriptInvert = 112,
+  kScriptKeepBackground = 113,
+};
+
+using TScriptRow = std::array<std::string, kScriptColumns>;
+
+class TScript {
+ public:
+  // A new script: 50 rows, the header written with `action` as column 0's header.
+  explicit TScript(std::string action = "Action");
+  // A script of these rows (at least the header row).
+  explicit TScript(std::vector<TScriptRow> rows);
+
+  int RowCount() const { return int(rows_.size()); }
+  const std::string& Cell(int column, int row) const { return rows_.at(std::size_t(row)).at(std::size_t(column)); }
+  void SetCell(int column, int row, std::string text);
+  const TScriptRow& Row(int row) const { return rows_.at(std::size_t(row)); }
+  void SetRow(int row, TScriptRow cells);
+
+  // Every row below the header emptied.
+  void Clear();
+  // The rows below `row` move up one; the last row becomes empty; the row count stays.
+  void DeleteLine(int row);
+  // One row more: `row` and every row below it move down one, and `row` becomes empty.
+  void InsertLine(int row);
+
+  bool operator==(const TScript&) const = default;
+
+ private:
+  std::vector<TScriptRow> rows_;
+};
+
+// A whole number as the script reads one: an optional sign and decimal digits, blanks around
+// them allowed; nothing for any other text (empty included) or a number beyond int.
+std::optional<int> ScriptNumber(std::string_view text);
+// A value or a code as a step reads it: unreadable text counts as 0.
+inline int ScriptValue(std::string_view text) { return ScriptNumber(text).value_or(0); }
+
+// What a row's code asks for.
+enum class ScriptStepKind {
+  None,     // empty code cell: no step
+  Effect,   // 0..29: run the effect
+  Command,  // 101..113: a picture command
+  Idle,     // 100 and above 113: the merge item is selected, nothing runs
+};
+ScriptStepKind StepKind(int code);
+ScriptStepKind RowStepKind(const TScript& script, int row);
+
+// Why a code cell cannot be a step (not a whole number, an effect code below 0 or from 30 to
+// 99), or nothing when it can. An empty cell is no step and fine.
+std::optional<std::string> CodeProblem(std::string_view code);
+
+// What keeps the script from running, naming the row: a code that cannot be a step, or an
+// effect that `available` says this build cannot draw. Nothing when every step can run.
+std::optional<std::string> CheckScript(const TScript& script, const std::function<bool(int effect)>& available,
+                                       const std::function<std::string(int effect)>& effectName);
+
+// --- Script files ---
+std::string FormatScriptFile(const TScript& script);
+
+struct TScriptRead {
+  std::optional<TScript> script;  // set when the file is sound
+  int line = 0;                   // the line of the problem (from 1), 0 for the file as a whole
+  std::string problem;
+};
+TScriptRead ParseScriptFile(std::string_view bytes);
+// Reads a regular file of a script file's size and parses it.
+TScriptRead ReadScriptFile(const std::string& path);
+// The message for a refused file: the file, the line and what is wrong.
+std::string ScriptFileMessage(const std::string& path, const TScriptRead& read);
+// Writes through a temporary file renamed into place; false with `error` naming the file.
+bool WriteScriptFile(const std::string& path, const TScript& script, std::string& error);

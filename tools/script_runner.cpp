@@ -1,0 +1,259 @@
+// The script runner: the script window's rows run one after the other, effect rows through the
+// parameters window and the main window's render exactly as a user would draw them, command
+// rows at once. Before the first row the tool windows step aside, the source is kept and the
+// finishing options are switched off; after the last row frame, texture and text are applied
+// once to the final result, the starting source comes back and the windows return.
+#include <QApplication>
+#include <new>
+
+#include "app/app_host.h"
+#include "app/main_window.h"
+#include "engine/contract.h"
+#include "engine/host.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
+#include "engine/text_list.h"
+#include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
+#include "platform/graphics/memory.h"
+#include "platform/qt/animated_strip.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/event_loop.h"
+#include "tools/pause_window.h"
+#include "tools/script_window.h"
+
+namespace {
+std::string Text(int id) { return CurrentText(id); }
+
+// What keeps the script from running, naming the row; nothing when it can run.
+std::optional<std::string> CheckForRun(const TScript& script) {
+  return CheckScript(
+      script, [](int effect) { return Form1 && Form1->EffectAvailable(effect); },
+      [](int effect) { return EffectName(effect, Text); });
+}
+
+using Outcome = TForm1::TRenderEnd::Outcome;
+}  // namespace
+
+void TForm14::SpeedButton1Click() {
+  if (running_ || Timer2.Interval() > 0 || !Form1) return;
+  if (std::optional<std::string> problem = CheckForRun(Script)) {
+    Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
+    return;
+  }
+  if (Form4) Form4->hide();
+  Host().AbortRender = true;
+  EventLoop::Instance().ProcessMessages();
+  Timer2.SetInterval(1000);
+}
+
+void TForm14::SetRunLook(bool running) {
+  // Practically invisible during the run; without a compositor the windows stay in sight,
+  // disabled, so that nothing is typed into a run.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Form4)}) {
+    if (!w) continue;
+    w->setWindowOpacity(running ? 1 / 255.0 : 1.0);
+    w->setEnabled(!running);
+  }
+}
+
+void TForm14::Timer2Timer() {
+  Timer2.SetInterval(0);
+  if (running_ || !Form1 || !Form4 || !Form15) return;
+  EngineHost& h = Host();
+  h.AbortRender = true;
+  // A render that ignores the stop (vivify, vintage photo, merge) ends first.
+  if (Form1->RenderGuarded()) {
+    Timer2.SetInterval(250);
+    return;
+  }
+  EventLoop::Instance().ProcessMessages();
+  if (std::optional<std::string> problem = CheckForRun(Script)) {
+    Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
+    Form4->show();
+    return;
+  }
+
+  running_ = true;
+  // Picture commands of the main window wait for the whole run, pauses included.
+  TForm1::RenderSpan guard(*Form1);
+  Form1->Savecurrentimage1->setEnabled(false);
+  SetRunLook(true);
+  startSource_ = Form1->Image1->Picture();
+  startSource_.SetPixelFormat(PixelFormat::pf24bit);
+  options_ = {Form4->CheckBox1->isChecked(), Form4->CheckBox4->isChecked(), Form4->CheckBox3->isChecked()};
+  for (QCheckBox* box : {Form4->CheckBox1, Form4->CheckBox4, Form4->CheckBox3}) box->setChecked(false);
+  // The busy strip over the result until the run ends.
+  if (Form1->Image6) {
+    Form1->Image6->move(Form1->Image2->x() + Form1->Image2->width() / 2 - Form1->Image6->width() / 2,
+                        Form1->Image2->y() + Form1->Image2->height() / 2 - Form1->Image6->height() / 2);
+    Form1->Image6->show();
+    Form1->Image6->raise();
+    Form1->Image6->Start();
+  }
+
+  RowEnd how = RowEnd::Next;
+  std::string error;
+  std::string where = "its start";
+  try {
+    const int rows = Script.RowCount();
+    for (int i = 0; i < rows && how == RowEnd::Next; ++i) {
+      const std::string code = Script.Cell(kScriptCodeColumn, i);
+      if (code.empty()) continue;
+      where = "row " + std::to_string(i);
+      SetCurrentRow(i);
+      const int n = ScriptValue(code);
+      switch (StepKind(n)) {
+        case ScriptStepKind::Effect: {
+          const int item = EffectItem(n);
+          Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = item;
+          how = RunEffectRow(i, item, error);
+          break;
+        }
+        case ScriptStepKind::Command:
+          RunCommand(n, i);
+          break;
+        case ScriptStepKind::Idle:
+          Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = kMergeItem;
+          break;
+        case ScriptStepKind::None:
+          break;
+      }
+    }
+    if (how == RowEnd::Next) {
+      where = "its final frame, texture and text";
+      Form4->CheckBox1->setChecked(options_[0]);
+      Form4->CheckBox4->setChecked(options_[1]);
+      Form4->CheckBox3->setChecked(options_[2]);
+      // Frame, texture and text once, on the final result made the source for it.
+      if (options_[0] || options_[1] || options_[2]) {
+        SwapPanes();
+        Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = kNoEffectItem;
+        how = RunEffectRow(-1, kNoEffectItem, error);
+      }
+      if (how == RowEnd::Next) RestoreSourceBitmap(startSource_);
+    }
+  } catch (const std::bad_alloc&) {
+    how = RowEnd::Error;
+    error = kNotEnoughMemoryMessage;
+  } catch (const std::exception& e) {
+    how = RowEnd::Error;
+    error = e.what();
+  }
+  if (how == RowEnd::Error) error = "The script stopped at " + where + ": " + error;
+  EndRun(how, error);
+}
+
+TForm14::RowEnd TForm14::RunEffectRow(int row, int item, std::string& error) {
+  EngineHost& h = Host();
+  Form4->ListBox1Click();
+  if (row > 0)
+    for (int k = 0; k < 5; ++k) {
+      const std::string& value = Script.Cell(k + 1, row);
+      if (!value.empty()) Form4->Sliders[k]->setValue(ScriptValue(value));
+    }
+  EventLoop::Instance().ProcessMessages();
+  // Each row waits for its own render, also one that starts only after the pause.
+  TForm1::RenderWatch watch(*Form1);
+  Form4->SpeedButton1Click(false);
+  Form15->Pause();
+  const TForm1::TRenderEnd& end = watch.Wait();
+  switch (end.outcome) {
+    case Outcome::Completed:
+      break;
+    case Outcome::Stopped:
+    case Outcome::NotDispatched:
+      return RowEnd::Stop;
+    case Outcome::Failed:
+      error = end.message;
+      return RowEnd::Error;
+  }
+  // A background kept by a "don't erase" row serves one painting 4 row only.
+  if (item == 14) h.NewPainting = true;
+  return RowEnd::Next;
+}
+
+void TForm14::RunCommand(int code, int row) {
+  TForm1& f = *Form1;
+  EngineHost& h = Host();
+  auto value = [&](int column) { return ScriptValue(Script.Cell(column, row)); };
+  switch (code) {
+    case kScriptResizeLeft:
+      resizeleftimage(value(1), value(2));
+      break;
+    case kScriptAutoContrast:
+      // Gentler than the main window's command: no saturation boost.
+      f.AdjustSource([](TBitmap& source) {
+        EqualizeHistogram(source, 0.23f);
+        BoostLocalContrast(source, source, 25);
+      });
+      break;
+    case kScriptRotateLeft:
+      f.TurnPanes(-90);
+      break;
+    case kScriptRotateRight:
+      f.TurnPanes(90);
+      break;
+    case kScriptStoreLeft:
+      Storeimage(f.Image1->Picture());
+      break;
+    case kScriptStoreRight:
+      Storeimage(f.Image2->Picture());
+      break;
+    case kScriptRetrieveLeft:
+      Retrieveimage("left");
+      break;
+    case kScriptRetrieveRight:
+      Retrieveimage("right");
+      break;
+    case kScriptResizeRight:
+      resizerightimage(value(1), value(2));
+      break;
+    case kScriptSwap:
+      SwapPanes();
+      break;
+    case kScriptRestoreSource:
+      RestoreSourceBitmap(startSource_);
+      break;
+    case kScriptInvert:
+      f.NegativeImages();
+      f.SaveToHistory(kHistorySource);
+      f.SaveToHistory(kHistoryResult);
+      break;
+    case kScriptKeepBackground:
+      h.NewPainting = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm14::EndRun(RowEnd how, const std::string& error) {
+  TForm1& f = *Form1;
+  f.ShowFinishingAnimation(false);
+  // What a stop or an error leaves: the options as they were before the run, the windows back.
+  Form4->CheckBox1->setChecked(options_[0]);
+  Form4->CheckBox4->setChecked(options_[1]);
+  Form4->CheckBox3->setChecked(options_[2]);
+  SetRunLook(false);
+  f.Savecurrentimage1->setEnabled(true);
+  startSource_ = TBitmap();
+  running_ = false;
+  // The runner shows the parameters window itself.
+  f.ShowParamsOnIdle = false;
+  if (how == RowEnd::Stop) return;
+  if (f.isMinimized()) f.showNormal();
+  EventLoop::Instance().ProcessMessages();
+  if (how == RowEnd::Error) {
+    close();
+    Dialogs().Message(error);
+    return;
+  }
+  Form4->show();
+  ShowOnTop();
+  f.raise();
+  f.activateWindow();
+  if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
+  EventLoop::Instance().ProcessMessages();
+  Form4->move(x() + frameGeometry().width(), y());
+}
