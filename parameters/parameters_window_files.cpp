@@ -28,7 +28,8 @@ std::string FolderOf(const std::string& path) { return std::filesystem::path(pat
 void TForm4::BuildMenu() {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setNativeMenuBar(false);
-  MainMenu1->setGeometry(0, 0, kPlainWidth, 24);
+  // As wide as the window gets with the brush buttons, so that the bar spans it then too.
+  MainMenu1->setGeometry(0, 0, kBrushesWidth, 24);
   QMenu* menu = MainMenu1->addMenu("&Parameters");
   menu->addAction(T(111), this, [this] { Loadparameters1Click(); })->setObjectName("Loadparameters1");
   menu->addAction(T(112), this, [this] { Saveparameters1Click(); })->setObjectName("Saveparameters1");

@@ -15,8 +15,10 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "localisation/language_texts.h"
+#include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 #include "platform/qt/picture_view.h"
 
 TForm6* Form6 = nullptr;
@@ -111,43 +113,24 @@ void TForm6::BuildControls() {
     l->setGeometry(x, y, w, h);
     return l;
   };
-  Label6 = label(T(127), 10, 8);
-  Label6->setObjectName("Label6");
-  Memo1 = new QLineEdit(this);
-  Memo1->setObjectName("Memo1");
+  Label6 = Named(new QLabel(T(127), this), "Label6", 10, 8, 160, 18);
+  Memo1 = Named(new QLineEdit(this), "Memo1", 10, 26, 206, 22);
   Memo1->setReadOnly(true);
-  Memo1->setGeometry(10, 26, 206, 22);
   Memo1->installEventFilter(this);
-  BitBtn1 = new QPushButton("...", this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(220, 26, 26, 22);
+  BitBtn1 = Named(new QPushButton("...", this), "BitBtn1", 220, 26, 26, 22);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("printer", [this] { BitBtn1Click(); }); });
 
-  RadioGroup1 = new QGroupBox(T(190), this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  RadioGroup1->setGeometry(10, 54, 236, 62);
-  RadioButton4 = new QRadioButton(T(129), RadioGroup1);
-  RadioButton4->setObjectName("RadioButton4");
-  RadioButton4->setGeometry(8, 18, 224, 18);
-  RadioButton5 = new QRadioButton(T(130), RadioGroup1);
-  RadioButton5->setObjectName("RadioButton5");
-  RadioButton5->setGeometry(8, 38, 224, 18);
+  RadioGroup1 = Named(new QGroupBox(T(190), this), "RadioGroup1", 10, 54, 236, 62);
+  RadioButton4 = Named(new QRadioButton(T(129), RadioGroup1), "RadioButton4", 8, 18, 224, 18);
+  RadioButton5 = Named(new QRadioButton(T(130), RadioGroup1), "RadioButton5", 8, 38, 224, 18);
   connect(RadioButton4, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton4Click(); }); });
   connect(RadioButton5, &QRadioButton::clicked, this, [this] { Guarded("orientation", [this] { RadioButton5Click(); }); });
 
-  GroupBox1 = new QGroupBox(T(131), this);
-  GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(10, 122, 236, 160);
-  RadioButton1 = new QRadioButton(T(132), GroupBox1);
-  RadioButton1->setObjectName("RadioButton1");
-  RadioButton1->setGeometry(8, 18, 224, 18);
-  RadioButton2 = new QRadioButton(T(133), GroupBox1);
-  RadioButton2->setObjectName("RadioButton2");
-  RadioButton2->setGeometry(8, 38, 224, 18);
+  GroupBox1 = Named(new QGroupBox(T(131), this), "GroupBox1", 10, 122, 236, 160);
+  RadioButton1 = Named(new QRadioButton(T(132), GroupBox1), "RadioButton1", 8, 18, 224, 18);
+  RadioButton2 = Named(new QRadioButton(T(133), GroupBox1), "RadioButton2", 8, 38, 224, 18);
   RadioButton2->setChecked(true);
-  RadioButton3 = new QRadioButton(T(134), GroupBox1);
-  RadioButton3->setObjectName("RadioButton3");
-  RadioButton3->setGeometry(8, 58, 224, 18);
+  RadioButton3 = Named(new QRadioButton(T(134), GroupBox1), "RadioButton3", 8, 58, 224, 18);
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { Guarded("full page", [this] { RadioButton1Click(); }); });
   connect(RadioButton2, &QRadioButton::clicked, this, [this] { Guarded("centre", [this] { RadioButton2Click(); }); });
 
@@ -163,9 +146,7 @@ void TForm6::BuildControls() {
   UpDown3->setGeometry(140, 82, 17, 22);
   Label1 = label(T(128), 10, 112, 216, 18, GroupBox1);
   Label1->setObjectName("Label1");
-  Edit1 = new QLineEdit("100%", GroupBox1);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(10, 130, 60, 22);
+  Edit1 = Named(new QLineEdit("100%", GroupBox1), "Edit1", 10, 130, 60, 22);
   UpDown1 = new TUpDown(5, 1000, 100, GroupBox1);
   UpDown1->setGeometry(72, 130, 17, 22);
   UpDown1->OnClick = [this] { UpDown1Click(); };
@@ -182,12 +163,8 @@ void TForm6::BuildControls() {
   Image1 = new TPagePicture(this);
   Image1->setObjectName("Image1");
 
-  Button2 = new QPushButton("OK", this);
-  Button2->setObjectName("Button2");
-  Button2->setGeometry(374, 296, 75, 25);
-  Button3 = new QPushButton(T(137), this);
-  Button3->setObjectName("Button3");
-  Button3->setGeometry(455, 296, 75, 25);
+  Button2 = Named(new QPushButton("OK", this), "Button2", 374, 296, 75, 25);
+  Button3 = Named(new QPushButton(T(137), this), "Button3", 455, 296, 75, 25);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("print", [this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
@@ -358,8 +335,12 @@ void TForm6::Button2Click() {
   const bool printed = PrintOn(target);
   Printer.setOutputFileName(QString());
   if (!printed) return;
+  // The temporary file is the owner's alone; the drawing gets the permissions a new file (or
+  // the one it replaces) has.
   std::error_code error;
-  std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
+  std::filesystem::permissions(temp.fileName().toStdString(),
+                               std::filesystem::perms(NewFileMode(target.toStdString())), error);
+  if (!error) std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
   if (error) {
     Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".");
     return;

@@ -14,6 +14,7 @@
 #include "parameters/parameters_window.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 #include "platform/qt/picture_view.h"
 #include "tools/source_modification_window.h"
 
@@ -47,9 +48,7 @@ void TForm10::BuildControls() {
   if (!picture.Empty())
     logo->setPixmap(QPixmap::fromImage(PictureImage(picture).scaled(335, 149, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   logo->hide();
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(0, 0, 345, 159);
+  Panel1 = Named(new QWidget(this), "Panel1", 0, 0, 345, 159);
   Panel1->setAutoFillBackground(true);
 
   auto label = [this](const QString& text, int x, int y, int w) {
@@ -57,43 +56,23 @@ void TForm10::BuildControls() {
     l->setGeometry(x, y, w, 18);
     return l;
   };
-  auto edit = [this](const char* name, const QString& text, int x, int y, int w) {
-    auto* e = new QLineEdit(text, Panel1);
-    e->setObjectName(name);
-    e->setGeometry(x, y, w, 22);
-    return e;
-  };
-  Label1 = label(T(154), 12, 8, 150);
-  Label1->setObjectName("Label1");
-  Label2 = label(T(155), 182, 8, 150);
-  Label2->setObjectName("Label2");
-  Edit1 = edit("Edit1", "0", 12, 26, 70);
-  Edit3 = edit("Edit3", "100", 90, 26, 46);
+  Label1 = Named(new QLabel(T(154), Panel1), "Label1", 12, 8, 150, 18);
+  Label2 = Named(new QLabel(T(155), Panel1), "Label2", 182, 8, 150, 18);
+  Edit1 = Named(new QLineEdit("0", Panel1), "Edit1", 12, 26, 70, 22);
+  Edit3 = Named(new QLineEdit("100", Panel1), "Edit3", 90, 26, 46, 22);
   label("%", 139, 28, 14);
-  Edit2 = edit("Edit2", "0", 182, 26, 70);
-  Edit4 = edit("Edit4", "100", 260, 26, 46);
+  Edit2 = Named(new QLineEdit("0", Panel1), "Edit2", 182, 26, 70, 22);
+  Edit4 = Named(new QLineEdit("100", Panel1), "Edit4", 260, 26, 46, 22);
   label("%", 309, 28, 14);
-  ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel1);
-  ScrollBar1->setObjectName("ScrollBar1");
-  ScrollBar1->setGeometry(12, 53, 150, 16);
-  ScrollBar2 = new QScrollBar(Qt::Horizontal, Panel1);
-  ScrollBar2->setObjectName("ScrollBar2");
-  ScrollBar2->setGeometry(182, 53, 150, 16);
+  ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, Panel1), "ScrollBar1", 12, 53, 150, 16);
+  ScrollBar2 = Named(new QScrollBar(Qt::Horizontal, Panel1), "ScrollBar2", 182, 53, 150, 16);
   for (QScrollBar* s : {ScrollBar1, ScrollBar2}) s->setMinimum(1);
-  CheckBox1 = new QCheckBox(T(156), Panel1);
-  CheckBox1->setObjectName("CheckBox1");
   // One above the other, wide enough for their captions in every language.
-  CheckBox1->setGeometry(12, 78, 320, 20);
+  CheckBox1 = Named(new QCheckBox(T(156), Panel1), "CheckBox1", 12, 78, 320, 20);
   CheckBox1->setChecked(true);
-  CheckBox2 = new QCheckBox(T(157), Panel1);
-  CheckBox2->setObjectName("CheckBox2");
-  CheckBox2->setGeometry(12, 100, 320, 20);
-  Button1 = new QPushButton("OK", Panel1);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(176, 128, 78, 25);
-  Button2 = new QPushButton(T(137), Panel1);
-  Button2->setObjectName("Button2");
-  Button2->setGeometry(259, 128, 78, 25);
+  CheckBox2 = Named(new QCheckBox(T(157), Panel1), "CheckBox2", 12, 100, 320, 20);
+  Button1 = Named(new QPushButton("OK", Panel1), "Button1", 176, 128, 78, 25);
+  Button2 = Named(new QPushButton(T(137), Panel1), "Button2", 259, 128, 78, 25);
 
   // Every user edit follows the field rules (typing and pasting alike); the program's own
   // writes do not.

@@ -1,5 +1,7 @@
 #include "tools/source_modification_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -69,12 +71,8 @@ void TForm11::BuildControls() {
     *r.slider = s;
     const int n = number++;
     connect(s, &QSlider::valueChanged, this, [this, n] { Guarded("source modification", [&] { TrackBarChange(n); }); });
-    // A drag sends no change when the button comes up: the release counts as the change.
-    connect(s, &QSlider::sliderReleased, this, [this, n] {
-      ChangedSlider = n;
-      Timer1.SetInterval(200);
-      Button2->setFocus();
-    });
+    // Its mouse release arms the preview (eventFilter).
+    s->installEventFilter(this);
     y += 48;
   }
 
@@ -206,11 +204,24 @@ bool TForm11::eventFilter(QObject* watched, QEvent* e) {
         break;
     }
   }
+  // A drag or a click on the groove changes the value while the button is down, which arms
+  // nothing: the release counts as the change.
+  if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    const auto sliders = Sliders();
+    const auto it = std::find(sliders.begin(), sliders.end(), watched);
+    if (it != sliders.end()) TBMouseUp(int(it - sliders.begin()) + 1);
+  }
   if (watched == Vibrance && e->type() == QEvent::MouseButtonPress) {
     Guarded("vibrance", [this] { VibranceClick(); });
     return true;
   }
   return QWidget::eventFilter(watched, e);
+}
+
+void TForm11::TBMouseUp(int number) {
+  ChangedSlider = number;
+  Timer1.SetInterval(200);
+  Button2->setFocus();
 }
 
 void TForm11::Image1MouseDown(int x, int y) {

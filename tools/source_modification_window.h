@@ -39,6 +39,8 @@ class TForm11 : public QWidget {
   void FormShow();
   void FormActivate();
   void TrackBarChange(int number);
+  // The left button came up over slider `number` (1..5): the preview follows the last change.
+  void TBMouseUp(int number);
   void Timer1Timer();
   void Proceed();
   void Image1MouseDown(int x, int y);

@@ -5,6 +5,7 @@
 
 #include "engine/contract.h"
 #include "engine/effects/photo_effects.h"
+#include "engine/operations/colour.h"
 #include "engine/progress.h"
 
 void BlendWithSource(const TBitmap& src, TBitmap& res) {
@@ -15,15 +16,9 @@ void BlendWithSource(const TBitmap& src, TBitmap& res) {
   const int p0 = h.Param(0), p1 = h.Param(1), divisor = 455 - 4 * h.Param(2);
   // Every term depends on one byte or one product of two bytes: tables keep the arithmetic
   // exact without a division per channel.
-  u8 ofResult[256], ofSource[256], ofProduct[256], ofLinear[256];
-  for (int v = 0; v < 256; ++v) {
-    ofResult[v] = u8(p0 * v / 255);
-    ofSource[v] = u8(v * (255 - p0) / 255);
-    ofProduct[v] = u8(v * p1 / 255);
-    ofLinear[v] = u8(v * (255 - p1) / 255);
-  }
-  std::vector<u8> product(255 * 255 + 1);
-  for (int k = 0; k <= 255 * 255; ++k) product[std::size_t(k)] = u8(std::min(255, k / divisor));
+  const TMixTables linear(p0), product(p1);
+  std::vector<u8> products(255 * 255 + 1);
+  for (int k = 0; k <= 255 * 255; ++k) products[std::size_t(k)] = u8(std::min(255, k / divisor));
 
   const int sb = src.BytesPerPixel(), rb = res.BytesPerPixel();
   for (int y = 0; y < res.Height(); ++y) {
@@ -32,8 +27,8 @@ void BlendWithSource(const TBitmap& src, TBitmap& res) {
     u8* r = res.ScanLine(y);
     for (int x = 0; x < res.Width(); ++x, s += sb, r += rb)
       for (int c = 0; c < 3; ++c) {
-        const int linear = ofResult[r[c]] + ofSource[s[c]];
-        r[c] = u8(ofProduct[product[s[c] * r[c]]] + ofLinear[linear]);
+        const int mixed = linear.Part[r[c]] + linear.Rest[s[c]];
+        r[c] = u8(product.Part[products[s[c] * r[c]]] + product.Rest[mixed]);
       }
   }
   ShowProgress(100, 100, 1, 1);

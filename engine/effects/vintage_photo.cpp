@@ -5,6 +5,7 @@
 
 #include "engine/contract.h"
 #include "engine/effects/photo_effects.h"
+#include "engine/operations/colour.h"
 #include "engine/progress.h"
 #include "engine/store/repository.h"
 #include "platform/graphics/arith.h"
@@ -120,13 +121,7 @@ void RenderSepia(TBitmap& src, TBitmap& dst) {
   // What a paper value adds to every channel, and the mixing weights as tables.
   int lift[256];
   for (int t = 0; t < 256; ++t) lift[t] = (190 - t) * p2 / 50;
-  u8 toned[256], kept[256], colour[256], grey[256];
-  for (int v = 0; v < 256; ++v) {
-    toned[v] = u8(v * p0 / 255);
-    kept[v] = u8(v * (255 - p0) / 255);
-    colour[v] = u8(v * p3 / 255);
-    grey[v] = u8(v * (255 - p3) / 255);
-  }
+  const TMixTables tone(p0), colour(p3);
   const TBitmap& paper = h.Repository().Image1;
   const int pw = std::max(paper.Width() - 1, 1), ph = std::max(paper.Height() - 1, 1);
   // Each pixel depends only on itself and the paper, so rows give what the columns gave.
@@ -141,10 +136,10 @@ void RenderSepia(TBitmap& src, TBitmap& dst) {
       const int sr = std::min(255, (420 * f + 769 * g + 189 * b) / 1000);
       const int sg = std::min(255, (349 * f + 686 * g + 168 * b) / 1000);
       const int sb = std::min(255, (272 * f + 534 * g + 131 * b) / 1000);
-      const int m = grey[(f + g + b) / 3] + p4 - 127;
-      d[2] = u8(ClampByte(colour[toned[sr] + kept[s[2]]] + m));
-      d[1] = u8(ClampByte(colour[toned[sg] + kept[s[1]]] + m));
-      d[0] = u8(ClampByte(colour[toned[sb] + kept[s[0]]] + m));
+      const int m = colour.Rest[(f + g + b) / 3] + p4 - 127;
+      d[2] = u8(ClampByte(colour.Part[tone.Part[sr] + tone.Rest[s[2]]] + m));
+      d[1] = u8(ClampByte(colour.Part[tone.Part[sg] + tone.Rest[s[1]]] + m));
+      d[0] = u8(ClampByte(colour.Part[tone.Part[sb] + tone.Rest[s[0]]] + m));
     }
     Pump();
     if (!PreviewMode()) ShowProgress(y, H - 1, 2, 2);

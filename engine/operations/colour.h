@@ -10,6 +10,8 @@
 //   255). The real numbers are worked out exactly in integers, so no floating-point rounding
 //   enters the results.
 // Hue, lightness and saturation are 0..240; the hue of a grey is 160.
+#include <cstdint>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colour.h"
 
@@ -55,3 +57,16 @@ void BoostSaturationAndLightness(const TBitmap& src, TBitmap& dst);
 // amount. Lightness is lifted a little. Integer HLS model. `dst` may be `src`; it is given the
 // source's size when it has another.
 void ApplyVibrance(const TBitmap& src, TBitmap& dst, int amount);
+
+// The two sides of a mix weighted by `weight` (0..255), as tables over every byte v, so that a
+// mix costs no division per channel: Part[v] = v × weight div 255, Rest[v] = v × (255 − weight)
+// div 255.
+struct TMixTables {
+  explicit TMixTables(int weight) {
+    for (int v = 0; v < 256; ++v) {
+      Part[v] = std::uint8_t(v * weight / 255);
+      Rest[v] = std::uint8_t(v * (255 - weight) / 255);
+    }
+  }
+  std::uint8_t Part[256], Rest[256];
+};

@@ -78,17 +78,15 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// The permissions a new file gets: those of the file it replaces, else the usual 0666 less
-// the process's umask.
-mode_t NewFileMode(const std::string& path) {
+}  // namespace
+
+unsigned NewFileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
-
-}  // namespace
 
 ImageFileType DetectImageType(std::span<const std::uint8_t> data) {
   static const char kPng[] = "\x89PNG\r\n\x1a\n";
@@ -169,7 +167,7 @@ void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> data)
   };
   if (name.empty()) fail(EISDIR, false);
 
-  mode_t mode = NewFileMode(path);
+  const mode_t mode = NewFileMode(path);
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.Get() < 0) fail(errno, false);
   if (::fchmod(fd.Get(), mode) != 0) fail(errno, true);

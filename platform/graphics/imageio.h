@@ -63,6 +63,10 @@ std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const 
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel = 3);
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture);
 
+// The permissions a file written to `path` gets: those of the file it replaces, else the usual
+// 0666 less the process's umask. Writers through a temporary file give it these before the rename.
+unsigned NewFileMode(const std::string& path);
+
 // Writes through a temporary file renamed into place, so a failed write leaves no half file.
 // The format follows the extension (.jpg/.jpeg, .png, .bmp; case-insensitive).
 void WriteImageFile(const std::string& path, const TBitmap& picture);

@@ -12,6 +12,24 @@
 #include <QPrinter>
 
 namespace {
+// A file dialog on top, like the message boxes: several tool windows stay on top, and a dialog
+// they open must not come up hidden behind them. Without a parent it belongs to the active
+// window, so that the window manager keeps it above that one too.
+std::optional<QString> ChooseFile(QFileDialog::AcceptMode mode, QWidget* parent, const QString& title,
+                                  const QString& start, const QString& filter, int* filterIndex) {
+  QFileDialog dialog(parent ? parent : QApplication::activeWindow(), title, start, filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The overwrite question is the program's own, asked after the choice.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString f = dialog.selectedFiles().front();
+  if (f.isEmpty()) return std::nullopt;
+  if (filterIndex) *filterIndex = int(filter.split(";;").indexOf(dialog.selectedNameFilter())) + 1;
+  return f;
+}
+
 class QtDialogs : public DialogService {
  public:
   void Message(const std::string& text) override {
@@ -31,9 +49,7 @@ class QtDialogs : public DialogService {
   }
   std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
                                   QWidget* parent) override {
-    QString f = QFileDialog::getOpenFileName(parent, title, folder, filter);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
+    return ChooseFile(QFileDialog::AcceptOpen, parent, title, folder, filter, nullptr);
   }
   std::optional<QStringList> OpenFiles(const QString& title, const QString& folder, const QString& filter,
                                        QWidget* parent) override {
@@ -55,13 +71,7 @@ class QtDialogs : public DialogService {
   }
   std::optional<QString> SaveFile(const QString& title, const QString& proposed, const QString& filter,
                                   int* filterIndex) override {
-    // The overwrite question is the program's own, asked after the choice.
-    QString selected;
-    QString f = QFileDialog::getSaveFileName(nullptr, title, proposed, filter, &selected,
-                                             QFileDialog::DontConfirmOverwrite);
-    if (f.isEmpty()) return std::nullopt;
-    if (filterIndex) *filterIndex = int(filter.split(";;").indexOf(selected)) + 1;
-    return f;
+    return ChooseFile(QFileDialog::AcceptSave, nullptr, title, proposed, filter, filterIndex);
   }
   std::optional<TColor> ChooseColour(TColor initial, QWidget* parent) override {
     QColor chosen = QColorDialog::getColor(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), parent);

@@ -1,6 +1,7 @@
 // Effects 18 and 29 as the main window and the live preview run them.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <random>
@@ -29,10 +30,7 @@ struct StylisedMethodTest : ::testing::Test {
   std::mt19937 gen{1829};
   void SetUp() override {
     SetHost(&host);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 0;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 0);
     host.Source = RandomLevels(150, 140, gen, 8);
     host.Result = RandomPicture(gen, 10, 10);
   }

@@ -2,6 +2,7 @@
 // the live preview run it.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <cstdint>
@@ -22,10 +23,7 @@ struct NoFilterTest : ::testing::Test {
   void SetUp() override {
     SetHost(&host);
     host.Effect = 14;
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 2;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 2);
   }
   void TearDown() override { SetHost(nullptr); }
 

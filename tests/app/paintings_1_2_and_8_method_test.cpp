@@ -1,6 +1,7 @@
 // Effects 4, 5 and 20, paintings 1, 2 and 8, as the main window and the live preview run them.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <random>
@@ -29,13 +30,10 @@ struct PaintingMethodTest : ::testing::Test {
     SetHost(&host);
     host.Source = RandomLevels(37, 29, gen, 6);
     host.Result = RandomPicture(gen, 5, 5);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 1;
     host.ParametersVisible = false;
     host.AbortRender = false;
     host.Busy = false;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 1);
   }
   void TearDown() override { SetHost(nullptr); }
 };

@@ -2,6 +2,7 @@
 // each puts into the result, the flags they leave, and the source left alone.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <functional>
@@ -34,10 +35,7 @@ struct PaintingsMethodTest : ::testing::Test {
   std::mt19937 gen{16};
   void SetUp() override {
     SetHost(&host);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 2;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 2);
     host.Source = RandomLevels(90, 70, gen, 5);
     host.Result = RandomPicture(gen, 10, 10);
   }

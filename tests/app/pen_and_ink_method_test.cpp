@@ -1,6 +1,7 @@
 // Effects 3 and 21 as the main window and the live preview run them.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <cstdint>
@@ -21,10 +22,7 @@ struct PenAndInkMethodTest : ::testing::Test {
   std::mt19937 gen{21};
   void SetUp() override {
     SetHost(&host);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 1;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 1);
     host.Repository().Form1ImageList1 = RandomPicture(gen, 300, 600);
     host.Source = RandomPicture(gen, 120, 90);
     host.Result = RandomPicture(gen, 10, 10);

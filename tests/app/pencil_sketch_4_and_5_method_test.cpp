@@ -1,6 +1,7 @@
 // Effects 23 and 24, pencil sketches 4 and 5, as the main window and the live preview run them.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <cstdint>
@@ -25,10 +26,7 @@ struct PencilSketch45MethodTest : ::testing::Test {
     SetHost(&host);
     host.Source = RandomPicture(gen, 37, 23);
     host.Result = RandomPicture(gen, 5, 5);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 1;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 1);
   }
   void TearDown() override { SetHost(nullptr); }
 };

@@ -3,6 +3,7 @@
 // pictures from 1 x 1 up.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <functional>
@@ -26,10 +27,7 @@ struct PhotoGraphicMethodTest : ::testing::Test {
   std::mt19937 gen{26};
   void SetUp() override {
     SetHost(&host);
-    host.Soften = true;
-    host.Texture = true;
-    host.TextureStrengthItem = 1;
-    host.Repository().Image4 = RandomPicture(gen, 256, 256);
+    FinishOnRandomPaper(host, gen, 1);
     host.Source = RandomPicture(gen, 64, 48);
     host.Result = RandomPicture(gen, 64, 48);
   }

@@ -3,10 +3,22 @@
 // pump numbered StopAtPump raises the stop flag (0: never), and a log of the generator's draws.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "common/test_pictures.h"
 #include "engine/headless_host.h"
+#include "engine/store/repository.h"
 #include "platform/graphics/random.h"
+
+// "Soften edges" and the paper texture ticked, at the strength of list item `strength`, over a
+// random paper: what the effect methods' finishing step reads in the method tests.
+inline void FinishOnRandomPaper(HeadlessHost& host, std::mt19937& gen, int strength) {
+  host.Soften = true;
+  host.Texture = true;
+  host.TextureStrengthItem = strength;
+  host.Repository().Image4 = RandomPicture(gen, 256, 256);
+}
 
 struct StoppingHost : HeadlessHost {
   int StopAtPump = 0;

@@ -22,6 +22,8 @@ struct Painting9Test : EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     std::memcpy(savedPaper.data(), WatercolourTexture, savedPaper.size());
+    // A flat paper shifts no blob, whatever another test or the start-up left in the grid.
+    Paper(0, 0);
   }
   void TearDown() override {
     std::memcpy(WatercolourTexture, savedPaper.data(), savedPaper.size());

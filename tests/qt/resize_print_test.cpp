@@ -3,7 +3,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
@@ -15,6 +19,12 @@
 #include "tools/resize_window.h"
 
 namespace {
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 struct ResizeWindow : WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
@@ -115,6 +125,8 @@ TEST_F(PrintWindow, PrintsACentredDrawingIntoAOnePageLandscapePdf) {
   ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_FALSE(Form6->isVisible());
+  // A new file's usual permissions, not those of the private temporary file.
+  EXPECT_EQ(unsigned(std::filesystem::status(pdf.toStdString()).permissions()), 0666u & ~Umask());
 
   QProcess info;
   info.start("pdfinfo", {pdf});
@@ -245,6 +257,32 @@ TEST_F(SourceWindow, ADraggedSliderIsAppliedOnceAndWhole) {
   EXPECT_EQ(Source(), PictureHash(expected));
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_EQ(Form11->Timer1.Interval(), 0);
+}
+
+// A click on the groove, like a drag, moves the slider while the button is down; the preview
+// follows when the button comes up.
+TEST_F(SourceWindow, AGrooveClickArmsThePreviewAtTheRelease) {
+  Form11->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form11));
+  Form11->Timer1.SetInterval(0);
+  QSlider* s = Form11->TrackBar2;
+  // Right of the handle, on the groove as the style draws it.
+  QStyleOptionSlider o;
+  o.initFrom(s);
+  o.orientation = s->orientation();
+  o.minimum = s->minimum();
+  o.maximum = s->maximum();
+  o.sliderPosition = o.sliderValue = s->value();
+  o.tickPosition = s->tickPosition();
+  o.tickInterval = s->tickInterval();
+  const QRect rail = s->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove, s);
+  const QPoint groove(rail.right() - 4, rail.center().y());
+  QTest::mousePress(s, Qt::LeftButton, {}, groove);
+  EXPECT_GT(s->value(), 0);
+  EXPECT_EQ(Form11->Timer1.Interval(), 0);
+  QTest::mouseRelease(s, Qt::LeftButton, {}, groove);
+  EXPECT_EQ(Form11->ChangedSlider, 2);
+  EXPECT_EQ(Form11->Timer1.Interval(), 200);
 }
 
 TEST_F(SourceWindow, VibranceChangesThePhotoAtOnce) {
