@@ -377,7 +377,6 @@ class TForm1 : public QWidget {
   // False when the effect did not complete (failed, or not available in this build).
   bool ProcessEffect(int effect);
   // This build can draw the effect (or a test's method stands in for the engines).
-  bool EffectAvailable(int effect) const;
   // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
   // ticked, and the shrunk parameters window kept so.
   void Finalize();

@@ -173,7 +173,7 @@ void TForm1::Timer1Timer() {
   } else {
     EventLoop::Instance().ProcessMessages();
     h.Busy = false;
-    renderFailure_ = "there is no effect number " + std::to_string(effect);
+    ReportRenderFailure(EffectNotAvailableMessage(effect));
   }
   TrackBar3->setValue(ZoomBeforeEffect);
   PaintBox1->update();
@@ -241,8 +241,6 @@ const TForm1::TRenderEnd& TForm1::RenderWatch::Wait() {
   }
   return end_;
 }
-
-bool TForm1::EffectAvailable(int effect) const { return EffectMethodHook || FindEffectRunner(effect) != nullptr; }
 
 bool TForm1::ProcessEffect(int effect) {
   EngineHost& h = Host();

@@ -268,13 +268,6 @@ void TForm2::Button5Click() {
   if (Form1->ShuttingDown) return;
 
   // What would stop every file is told before the first one.
-  const int effect = h.EffectIndex();
-  if (!Form1->EffectAvailable(effect)) {
-    Dialogs().Message("\"" + EffectName(effect, Text) +
-                      "\" is not available in this version yet. Nothing was converted: choose another effect and press \"" +
-                      Text(39) + "\" again.");
-    return;
-  }
   folder_ = BatchOutputFolder(Edit1->text().toStdString(), items.front());
   std::error_code ec;
   if (folder_.empty() || !std::filesystem::is_directory(folder_, ec)) {

@@ -23,21 +23,12 @@
 #include "tools/script_window.h"
 
 namespace {
-std::string Text(int id) { return CurrentText(id); }
-
-// What keeps the script from running, naming the row; nothing when it can run.
-std::optional<std::string> CheckForRun(const TScript& script) {
-  return CheckScript(
-      script, [](int effect) { return Form1 && Form1->EffectAvailable(effect); },
-      [](int effect) { return EffectName(effect, Text); });
-}
-
 using Outcome = TForm1::TRenderEnd::Outcome;
 }  // namespace
 
 void TForm14::SpeedButton1Click() {
   if (running_ || Timer2.Interval() > 0 || !Form1) return;
-  if (std::optional<std::string> problem = CheckForRun(Script)) {
+  if (std::optional<std::string> problem = CheckScript(Script)) {
     Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
     return;
   }
@@ -68,7 +59,7 @@ void TForm14::Timer2Timer() {
     return;
   }
   EventLoop::Instance().ProcessMessages();
-  if (std::optional<std::string> problem = CheckForRun(Script)) {
+  if (std::optional<std::string> problem = CheckScript(Script)) {
     Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
     Form4->show();
     return;

@@ -145,8 +145,9 @@ void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst) {
 }
 
 std::string EffectNotAvailableMessage(int effect) {
-  return "\"" + EffectName(effect, [](int id) { return EnglishText().Text(id); }) +
-         "\" is not available in this version yet. Please choose another effect.";
+  // Every effect of the table has its runner, so only a number from outside (a damaged
+  // settings or script file) lands here.
+  return "There is no drawing effect number " + std::to_string(effect) + ". Please choose another effect.";
 }
 
 TBitmap WorkingCopy(const TBitmap& picture) {

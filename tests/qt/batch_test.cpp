@@ -251,25 +251,9 @@ TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
   EXPECT_FALSE(Form2->isVisible());
 }
 
-// An effect this build cannot draw is told before the first file; nothing is written and the
-// list stays for another choice. Drops while a run is under way are refused and reported.
-TEST_F(Batch, UnavailableEffectAndDropsDuringARun) {
+// Drops while a run is under way are refused and reported.
+TEST_F(Batch, DropsDuringARunAreRefused) {
   const std::string a = Write("a.png", Gradient(6, 6)), b = Write("b.png", Gradient(6, 6));
-  int missing = 0;
-  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
-  if (missing < kEffectCount) {
-    Form1->EffectMethodHook = nullptr;
-    Form4->ListBox1->ItemIndex = EffectItem(missing);
-    Form4->ListBox1Click();
-    Run({a, b});
-    ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_TRUE(Has(Report(), "is not available in this version yet. Nothing was converted")) << Report();
-    EXPECT_EQ(Form2->ListBox1->count(), 2);
-    EXPECT_TRUE(Form2->isVisible());
-    EXPECT_TRUE(fs::is_empty(dir / "out"));
-    Form2->ListBox1->clear();
-    InstallMethod();
-  }
   dialogs.Messages.clear();
   behaviour = [&](int call) {
     if (call == 1) Form2->FilesDrop({QString::fromStdString(b), QString::fromStdString(a)});

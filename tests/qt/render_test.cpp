@@ -104,16 +104,16 @@ TEST_F(Render, TickWaitsForStopFlagAndPreview) {
   EXPECT_FALSE(Form1->Timer1.Active());
 }
 
-// An effect whose engine is not in this build says so and changes nothing.
-TEST_F(Render, EffectNotYetAvailableSaysSo) {
-  int missing = 0;
-  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
-  if (missing == kEffectCount) GTEST_SKIP() << "every effect is built";
+// An effect number outside the table (a damaged settings or script file) says so and
+// changes nothing.
+TEST_F(Render, UnknownEffectSaysSo) {
+  const int missing = kEffectCount;
+  ASSERT_EQ(FindEffectRunner(missing), nullptr);
   h.SetEffectIndex(missing);
   const int before = Steps();
   Form1->Timer1Timer();
   ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_NE(dialogs.Messages.front().find("not available"), std::string::npos);
+  EXPECT_EQ(dialogs.Messages.front(), EffectNotAvailableMessage(missing));
   EXPECT_EQ(Steps(), before);
   EXPECT_FALSE(h.Busy);
 }

@@ -304,9 +304,8 @@ TEST_F(Retouch, FramedResultTakesTheSourceCentredAtZoom5) {
 }
 
 TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {
-  int missing = 0;
-  while (missing < kEffectCount && FindPatchCase(missing)) ++missing;
-  if (missing == kEffectCount) GTEST_SKIP() << "every effect has its patch case";
+  const int missing = kEffectCount;
+  ASSERT_EQ(FindPatchCase(missing), nullptr);
   h.SetEffectIndex(missing);
   RetouchOn();
   const int steps = Steps();

@@ -197,22 +197,15 @@ TEST_F(ScriptWindow, AnErrorNamesTheRow) {
 // The grid is checked before the first row: a script that cannot run names the row and runs
 // nothing.
 TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
-  int missing = 0;
-  while (missing < kEffectCount && FindEffectRunner(missing)) ++missing;
   struct Case {
     const char* code;
-    bool hook;
     const char* message;
-  } cases[] = {{"30", true, "row 2: its code 30 names no effect"},
-               {"abc", true, "row 2: its code is not a whole number"},
-               {nullptr, false, "is not available in this version yet"}};
+  } cases[] = {{"30", "row 2: its code 30 names no effect"}, {"abc", "row 2: its code is not a whole number"}};
   for (const Case& c : cases) {
-    if (!c.code && missing == kEffectCount) continue;
     SCOPED_TRACE(c.message);
     dialogs.Messages.clear();
-    if (!c.hook) Form1->EffectMethodHook = nullptr;
     Row(1, Effect(1));
-    Row(2, {"x", "", "", "", "", "", c.code ? c.code : std::to_string(missing)});
+    Row(2, {"x", "", "", "", "", "", c.code});
     Form4->show();
     Form14->SpeedButton1Click();
     EXPECT_EQ(Form14->Timer2.Interval(), 0);

@@ -90,23 +90,21 @@ TEST(Script, CodesAndValuesAsARunReadsThem) {
   EXPECT_EQ(StepKind(114), ScriptStepKind::Idle);
 }
 
-// Before a run: the first row that cannot run is named; an effect this build lacks too.
+// Before a run: the first row that cannot run is named.
 TEST(Script, CheckNamesTheFirstRowThatCannotRun) {
-  auto available = [](int effect) { return effect != 4; };
-  auto name = [](int effect) { return "effect " + std::to_string(effect); };
   struct Row {
     const char* code;
     const char* problem;  // nullptr: runs
   } rows[] = {{"0", nullptr}, {"113", nullptr}, {"250", nullptr}, {"100", nullptr},
               {"30", "row 2: its code 30 names no effect"}, {"-1", "row 2: its code -1 names no effect"},
-              {"x", "row 2: its code is not a whole number"}, {"4", "row 2: \"effect 4\" is not available"}};
+              {"x", "row 2: its code is not a whole number"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code);
     TScript s;
     s.SetRow(1, {"A", "", "", "", "", "", "1"});
     s.SetRow(2, {"B", "", "", "", "", "", r.code});
     s.SetRow(3, {"C", "", "", "", "", "", "x"});  // never reached when row 2 is wrong
-    const std::optional<std::string> problem = CheckScript(s, available, name);
+    const std::optional<std::string> problem = CheckScript(s);
     ASSERT_TRUE(problem.has_value());
     if (r.problem) {
       EXPECT_EQ(problem->rfind(r.problem, 0), 0u) << *problem;
@@ -114,7 +112,7 @@ TEST(Script, CheckNamesTheFirstRowThatCannotRun) {
       EXPECT_EQ(problem->rfind("row 3:", 0), 0u) << *problem;
     }
   }
-  EXPECT_FALSE(CheckScript(Sample(), available, name).has_value());
+  EXPECT_FALSE(CheckScript(Sample()).has_value());
 }
 
 TEST(ScriptFile, RoundTripKeepsEveryCell) {

@@ -69,17 +69,10 @@ std::optional<std::string> CodeProblem(std::string_view code) {
   return std::nullopt;
 }
 
-std::optional<std::string> CheckScript(const TScript& script, const std::function<bool(int effect)>& available,
-                                       const std::function<std::string(int effect)>& effectName) {
-  for (int row = 1; row < script.RowCount(); ++row) {
-    const std::string& code = script.Cell(kScriptCodeColumn, row);
-    if (std::optional<std::string> problem = CodeProblem(code)) return RowName(row) + ": " + *problem;
-    if (code.empty()) continue;
-    const int n = ScriptValue(code);
-    if (StepKind(n) == ScriptStepKind::Effect && available && !available(n))
-      return RowName(row) + ": \"" + (effectName ? effectName(n) : std::to_string(n)) +
-             "\" is not available in this version yet";
-  }
+std::optional<std::string> CheckScript(const TScript& script) {
+  for (int row = 1; row < script.RowCount(); ++row)
+    if (std::optional<std::string> problem = CodeProblem(script.Cell(kScriptCodeColumn, row)))
+      return RowName(row) + ": " + *problem;
   return std::nullopt;
 }
 

@@ -87,10 +87,9 @@ ScriptStepKind RowStepKind(const TScript& script, int row);
 // 99), or nothing when it can. An empty cell is no step and fine.
 std::optional<std::string> CodeProblem(std::string_view code);
 
-// What keeps the script from running, naming the row: a code that cannot be a step, or an
-// effect that `available` says this build cannot draw. Nothing when every step can run.
-std::optional<std::string> CheckScript(const TScript& script, const std::function<bool(int effect)>& available,
-                                       const std::function<std::string(int effect)>& effectName);
+// What keeps the script from running, naming the row: a code that cannot be a step. Nothing
+// when every step can run.
+std::optional<std::string> CheckScript(const TScript& script);
 
 // --- Script files ---
 std::string FormatScriptFile(const TScript& script);
