@@ -66,7 +66,7 @@ class TForm1 : public QWidget {
   std::string SourceFileName = "Atelvion image";
   int SourceWidth = 0, SourceHeight = 0;
   int SkinNumber = 3;  // window style: 1 Charcoal, 2 Slate, 3 Obsidian
-  TSettings Settings;  // every stored value, also of windows not built yet
+  TSettings Settings;  // every stored value
   std::filesystem::path SettingsFile;
   static std::filesystem::path ProgramFolder();
   void AppIdle();
@@ -422,10 +422,6 @@ class TForm1 : public QWidget {
           *Scripting1 = nullptr, *Onlinehelp1 = nullptr, *Check4update1 = nullptr, *Thx1 = nullptr,
           *Apropos1 = nullptr, *Coffee1 = nullptr;
   std::vector<QAction*> LanguageActions;
-  // Whether the window or tool of a command is built (the command table in
-  // main_window_menus.cpp; commands it does not list are). A command that is not is greyed in
-  // the menus and on the toolbar and does nothing.
-  static bool CommandBuilt(const char* command);
   // No printer at all can be set up: the print command and its toolbar icon are greyed.
   void DisablePrinting();
   void BuildMenus();

@@ -46,26 +46,6 @@ void CloseIfShown(QWidget* w) {
   if (w && w->isVisible()) w->close();
 }
 
-// Commands whose window or tool is not built yet, by the name of their action (the toolbar's
-// crop icon has none: "CropStart"). Such a command is greyed in the menus and on the toolbar
-// and does nothing when reached another way, so it never opens an empty window or changes a
-// mode. The work that builds a window turns its line to true.
-constexpr struct {
-  const char* command;
-  bool built;
-} kCommandTable[] = {
-    {"Batch1", true},            // batch conversion window
-    {"Scripting1", true},        // script window, also the parameters window's script icon
-    {"AjouterTexte1", true},     // text overlay window (menu and toolbar)
-    {"ResizeSource1", true},     // resize window
-    {"ModifySource1", true},     // source modification window (menu and toolbar)
-    {"Impression1", true},       // print preview window (menu and toolbar)
-    {"Apropos1", true},          // about window (menu and toolbar)
-    {"Thx1", true},              // credits window
-    {"Coffee1", true},           // donation window (menu and the toolbar's coffee icon)
-    {"CropStart", true},         // crop tool (toolbar)
-    {"LanguageActions", true},   // the 25 language choices
-};
 }  // namespace
 
 void TForm1::BuildMenus() {
@@ -157,18 +137,7 @@ void TForm1::BuildMenus() {
   };
   popup(Image1, PopupActionBar1);
   popup(Image2, PopupActionBar2);
-  for (const auto& row : kCommandTable) {
-    if (QAction* a = findChild<QAction*>(QString::fromLatin1(row.command), Qt::FindDirectChildrenOnly))
-      a->setEnabled(row.built);
-  }
-  for (QAction* a : LanguageActions) a->setEnabled(CommandBuilt("LanguageActions"));
   FormResize();
-}
-
-bool TForm1::CommandBuilt(const char* command) {
-  for (const auto& row : kCommandTable)
-    if (std::string_view(row.command) == command) return row.built;
-  return true;
 }
 
 // --- Quick picture operations ---
@@ -316,17 +285,17 @@ bool TForm1::resizesource(int w, int h) {
 // --- Commands that open windows ---
 
 void TForm1::Imprimer1Click() {
-  if (RenderGuarded() || !CommandBuilt("Impression1") || !Impression1->isEnabled()) return;
+  if (RenderGuarded() || !Impression1->isEnabled()) return;
   ShowInFront(Form6);
 }
 
 void TForm1::ModifySourceImage1Click() {
-  if (RenderGuarded() || !CommandBuilt("ModifySource1")) return;
+  if (RenderGuarded()) return;
   ShowInFront(Form11);
 }
 
 void TForm1::Redimensionnerlimagesource1Click() {
-  if (RenderGuarded() || !CommandBuilt("ResizeSource1")) return;
+  if (RenderGuarded()) return;
   Host().AbortRender = true;
   EventLoop::Instance().ProcessMessages();
   ShowInFront(Form10);
@@ -349,18 +318,18 @@ void TForm1::Sketchit1Click() {
 }
 
 void TForm1::Ajoutdetexte1Click() {
-  if (RenderGuarded() || !CommandBuilt("AjouterTexte1")) return;
+  if (RenderGuarded()) return;
   ShowInFront(Form9);
 }
 
 void TForm1::Batchprocessing1Click() {
-  if (RenderGuarded() || !CommandBuilt("Batch1")) return;
+  if (RenderGuarded()) return;
   CloseIfShown(Form4);
   ShowInFront(Form2);
 }
 
 void TForm1::Script1Click() {
-  if (RenderGuarded() || !CommandBuilt("Scripting1")) return;
+  if (RenderGuarded()) return;
   Sketchit1Click();
   if (Form14) Form14->ShowOnTop();
 }
@@ -384,17 +353,17 @@ void TForm1::Check4Update2() {
 }
 
 void TForm1::Remerciements1Click() {
-  if (RenderGuarded() || !CommandBuilt("Thx1")) return;
+  if (RenderGuarded()) return;
   ShowInFront(Form12);
 }
 
 void TForm1::About2Click() {
-  if (RenderGuarded() || !CommandBuilt("Apropos1")) return;
+  if (RenderGuarded()) return;
   ShowInFront(Form3);
 }
 
 void TForm1::Unpetitcaf1Click() {
-  if (RenderGuarded() || !CommandBuilt("Coffee1")) return;
+  if (RenderGuarded()) return;
   ShowInFront(Form8);
 }
 

@@ -62,7 +62,7 @@ TRect TForm1::CropRectangle(TPoint start, TPoint end, int width, int height) {
 }
 
 void TForm1::CropStart() {
-  if (RenderGuarded() || !CommandBuilt("CropStart")) return;
+  if (RenderGuarded()) return;
   // The retouch brush window goes, and retouch mode with it.
   if (Form13 && Form13->isVisible()) Form13->close();
   Image1->setCursor(Qt::CrossCursor);

@@ -23,13 +23,6 @@ constexpr int kIconSpacing = 38;
 // Hint texts of icon1..icon17 (language text numbers).
 constexpr int kIconHints[17] = {1, 2, 14, 15, 12, 13, 28, 16, 20, 21, 4, 23, 24, 29, 30, 31, 32};
 
-// The command behind each icon, as the command table names it (icon 14 opens the same window
-// as "How about a coffee?").
-constexpr const char* kIconCommands[17] = {
-    "Openpicture1", "Savedrawing1", "Copierpressepapier1", "Collerpressepapier1", "Annuler1", "Rtablir1",
-    "CropStart", "ModifySource1", "Dessin1", "AjouterTexte1", "Impression1", "Apropos1",
-    "Onlinehelp1", "Coffee1", "ZoomOut", "ZoomActual", "ZoomIn"};
-
 TBitmap IconPicture(const std::string& name) {
   TBitmap grey(32, 32);
   grey.Fill(RGB(160, 160, 160));
@@ -108,8 +101,7 @@ void TForm1::BuildToolbar() {
     TImage* icon = new TImage(Panel1);
     icon->setAttribute(Qt::WA_OpaquePaintEvent, false);  // the icons are drawn over the toolbar
     icon->setObjectName(QString("icon%1").arg(i + 1));
-    TBitmap picture = IconPicture("icon" + std::to_string(i + 1));
-    icon->SetPicture(CommandBuilt(kIconCommands[i]) ? std::move(picture) : GreyedPicture(std::move(picture)));
+    icon->SetPicture(IconPicture("icon" + std::to_string(i + 1)));
     icon->setToolTip(QString::fromStdString(CurrentText(kIconHints[i])));
     Icons[std::size_t(i)] = icon;
   }

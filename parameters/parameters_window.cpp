@@ -368,7 +368,7 @@ void TForm4::BuildControls() {
   }
   ShowStylePictures(3);
 
-  // The script icon, greyed while the script window is not built.
+  // The script icon.
   Image11 = StylePicture(this, "TForm4/Image11.png", true);
   Image10 = StylePicture(this, "TForm4/Image10.png", true);
   for (TImage* icon : {Image10, Image11}) {
@@ -378,8 +378,7 @@ void TForm4::BuildControls() {
     icon->installEventFilter(this);
   }
   Image10->hide();
-  if (!TForm1::CommandBuilt("Scripting1")) Image11->SetPicture(GreyedPicture(Image11->Picture()));
-  else Image11->setCursor(Qt::PointingHandCursor);
+  Image11->setCursor(Qt::PointingHandCursor);
 
   // The painting buttons beside the preview, shown once painting 4 has drawn.
   Image12 = StylePicture(this, "TForm4/Image12.png", true);
@@ -454,7 +453,7 @@ void TForm4::ShowStylePictures(int style) {
 }
 
 void TForm4::Image10Click() {
-  if (!TForm1::CommandBuilt("Scripting1") || !Form1) return;
+  if (!Form1) return;
   Image10->hide();
   Image11->show();
   // "Drawing parameters..." (which also restores a shrunk window), then the script window
@@ -754,8 +753,8 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
       if (watched == Panel1 && Panel1->isVisible() && !Morphing_) Image8MouseEnter();
-      // The script icon lights up under the mouse when it leads anywhere.
-      if (watched == Image11 && TForm1::CommandBuilt("Scripting1")) {
+      // The script icon lights up under the mouse.
+      if (watched == Image11) {
         Image10->show();
         Image11->hide();
       }

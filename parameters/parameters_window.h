@@ -209,7 +209,7 @@ class TForm4 : public QWidget {
   void Image7Click();
   void Image8MouseEnter();
   // The script icon in the bottom-left corner: Image11 normally, Image10 under the mouse. It
-  // opens the script window beside this one (greyed while that window is not built).
+  // opens the script window beside this one.
   TImage* Image10 = nullptr;
   TImage* Image11 = nullptr;
   void Image10Click();
