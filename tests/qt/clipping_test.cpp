@@ -47,9 +47,6 @@ QString Shown(QString text) {
   return text;
 }
 
-// A window that is still a shell has no controls yet.
-bool IsShell(QWidget* window) { return window->findChildren<QWidget*>().isEmpty(); }
-
 void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   auto check = [&](const QString& text, int need, int have) {
     if (!Shown(text).isEmpty() && need > have) clips.push_back({window, Name(w), text.toStdString(), need, have});
@@ -105,17 +102,13 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
 }
 
 
-std::vector<Clip> ClippedTexts(std::set<std::string>& shells) {
+std::vector<Clip> ClippedTexts() {
   std::vector<Clip> clips;
   std::set<std::string> windows;
   for (const TextTarget& t : TextTargets()) windows.insert(t.window);
   for (const std::string& name : windows) {
     QWidget* window = TargetWindow(name.c_str());
     if (!window) continue;
-    if (IsShell(window)) {
-      shells.insert(name);
-      continue;
-    }
     window->ensurePolished();
     for (QWidget* w : window->findChildren<QWidget*>()) {
       // The windows that belong to this one are walked as their own.
@@ -186,7 +179,7 @@ void Screenshots(const std::string& language) {
   for (const TextTarget& t : TextTargets()) windows.insert(t.window);
   for (const std::string& name : windows) {
     QWidget* w = TargetWindow(name.c_str());
-    if (!w || w == Form1 || w == Form3 || w == Form4 || IsShell(w)) continue;
+    if (!w || w == Form1 || w == Form3 || w == Form4) continue;
     w->show();
     save(w, name.c_str());
     w->hide();
@@ -212,13 +205,12 @@ struct Clipping : WindowTest {
 
 TEST_F(Clipping, EveryLanguagesTextsFitTheirControls) {
   Form1->FirstIdle = false;
-  std::set<std::string> shells;
   for (int style : {1, 2, 3}) {
     ApplyStyle(style);
     for (const LanguageRow& row : Languages()) {
       SetLanguage(row.word);
       ASSERT_EQ(Form1->LanguageName, row.word);
-      for (const Clip& c : ClippedTexts(shells))
+      for (const Clip& c : ClippedTexts())
         ADD_FAILURE() << row.word << ", style " << style << ": " << c.window << " " << c.control << " \"" << c.text
                       << "\" needs " << c.need << " pixels, has " << c.have;
       if (style != 1) continue;
@@ -226,9 +218,6 @@ TEST_F(Clipping, EveryLanguagesTextsFitTheirControls) {
         if (std::string_view(row.word) == shown) Screenshots(row.word);
     }
   }
-  std::string list;
-  for (const std::string& s : shells) list += s + " ";
-  std::printf("Windows not built yet, their texts skipped: %s\n", list.c_str());
 }
 
 // Each donation text is shown whole, without scrolling.
@@ -249,14 +238,11 @@ TEST_F(Clipping, DonationTextsFitTheirBox) {
   }
 }
 
-// Targets of windows that are built resolve to a control of the right kind.
-TEST_F(Clipping, EveryTargetOfABuiltWindowHasItsControl) {
-  // Built on another branch; the parameters window's retouch button lands with it.
-  const std::set<std::string> pending = {"Form4 Button4"};
+// Every target resolves to a control of the right kind.
+TEST_F(Clipping, EveryTargetHasItsControl) {
   for (const TextTarget& t : TextTargets()) {
     QWidget* window = TargetWindow(t.window);
     ASSERT_TRUE(window) << t.window;
-    if (IsShell(window) || pending.count(std::string(t.window) + " " + t.control)) continue;
     QObject* control = TargetControl(t);
     EXPECT_TRUE(control) << t.window << " has no control " << t.control << " for text " << t.id;
   }
