@@ -73,17 +73,19 @@ void TBitmap::SetPixelFormat(PixelFormat format) {
 }
 
 void TBitmap::Fill(TColor colour) {
+  if (width_ <= 0 || height_ <= 0) return;
   std::uint8_t b = GetBValue(colour), g = GetGValue(colour), r = GetRValue(colour);
   int bpp = BytesPerPixel();
-  for (int y = 0; y < height_; ++y) {
-    std::uint8_t* p = ScanLine(y);
-    for (int x = 0; x < width_; ++x, p += bpp) {
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-      if (bpp == 4) p[3] = 255;
-    }
+  // The first row pixel by pixel, every other row a copy of it.
+  std::uint8_t* p = ScanLine(0);
+  for (int x = 0; x < width_; ++x, p += bpp) {
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+    if (bpp == 4) p[3] = 255;
   }
+  const std::size_t rowBytes = std::size_t(width_) * bpp;
+  for (int y = 1; y < height_; ++y) std::memcpy(ScanLine(y), ScanLine(0), rowBytes);
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
