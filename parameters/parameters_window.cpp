@@ -27,7 +27,6 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
-#include "platform/qt/guard.h"
 #include "tools/batch_window.h"
 #include "tools/frames_window.h"
 #include "tools/script_window.h"

@@ -17,9 +17,9 @@ MethodEnd ProcessNewPencilSketch() {
   h.CenterImages();
   RenderNewPencilSketch(source, h.ResultPicture(), h.Param(0), h.Param(1) + 1, h.Param(2), h.Param(3),
                         h.Param(4));
-  TBitmap drawing = h.ResultPicture();
-  drawing.SetPixelFormat(PixelFormat::pf24bit);
-  FinishEffect(drawing, h.ResultPicture());
+  // The finishing step works on the drawing in place: a copy of it would be copied straight back.
+  h.ResultPicture().SetPixelFormat(PixelFormat::pf24bit);
+  FinishEffect(h.ResultPicture(), h.ResultPicture());
   return MethodEnd::Finalize;
 }
 

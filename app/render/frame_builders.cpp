@@ -61,6 +61,24 @@ TFrameMargins MeasureFrame(const TBitmap& frame) {
   return m;
 }
 
+void TintPicture(TBitmap& picture, const std::array<int, 3>& tint) {
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::uint8_t* p = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x, p += 3) {
+      p[2] = std::uint8_t(ClampByte(p[2] + tint[0]));
+      p[1] = std::uint8_t(ClampByte(p[1] + tint[1]));
+      p[0] = std::uint8_t(ClampByte(p[0] + tint[2]));
+    }
+  }
+}
+
+TBitmap ScaledCopy(const TBitmap& source, double scale) {
+  TBitmap scaled(int(std::max<std::int64_t>(Round(source.Width() * scale), 1)),
+                 int(std::max<std::int64_t>(Round(source.Height() * scale), 1)));
+  TCanvas(scaled).StretchDraw(Rect(0, 0, scaled.Width(), scaled.Height()), source);
+  return scaled;
+}
+
 void AddPictureFrame(TBitmap& picture, TBitmap frame, const std::array<int, 3>* tint) {
   HourGlass hourGlass;
   frame.SetPixelFormat(PixelFormat::pf24bit);
@@ -75,16 +93,7 @@ void AddPictureFrame(TBitmap& picture, TBitmap frame, const std::array<int, 3>* 
   const std::int64_t sx = w * 20000 / innerW, sy = h * 20000 / innerH;
   const int ow = int(std::max<std::int64_t>(fw * sx / 20000, 1));
   const int oh = int(std::max<std::int64_t>(fh * sy / 20000 - 1, 1));
-  if (tint) {
-    for (int y = 0; y < frame.Height(); ++y) {
-      std::uint8_t* p = frame.ScanLine(y);
-      for (int x = 0; x < frame.Width(); ++x, p += 3) {
-        p[2] = std::uint8_t(ClampByte(p[2] + (*tint)[0]));
-        p[1] = std::uint8_t(ClampByte(p[1] + (*tint)[1]));
-        p[0] = std::uint8_t(ClampByte(p[0] + (*tint)[2]));
-      }
-    }
-  }
+  if (tint) TintPicture(frame, *tint);
   TBitmap out(ow, oh);
   SmoothResize(frame, out);
   frame = TBitmap();
@@ -188,9 +197,7 @@ void PreviewCustomFrame(TBitmap& preview, const TBitmap& source, const TBitmap& 
   TBitmap reduced;
   int m = margin;
   if (scale < 1.0) {
-    reduced = TBitmap(int(std::max<std::int64_t>(Round(source.Width() * scale), 1)),
-                      int(std::max<std::int64_t>(Round(source.Height() * scale), 1)));
-    TCanvas(reduced).StretchDraw(Rect(0, 0, reduced.Width(), reduced.Height()), source);
+    reduced = ScaledCopy(source, scale);
     s0 = &reduced;
     m = int(Round(margin * scale));
   }

@@ -31,6 +31,11 @@ struct TFrameMargins {
 };
 TFrameMargins MeasureFrame(const TBitmap& frame);
 
+// Adds `tint` (red, green, blue) to every pixel of the 24-bit `picture`, clamped to 0..255.
+void TintPicture(TBitmap& picture, const std::array<int, 3>& tint);
+// A copy of `source` stretched by `scale`, each side rounded and at least 1 pixel.
+TBitmap ScaledCopy(const TBitmap& source, double scale);
+
 // Frames `picture` in place with `frame` (24-bit, any size): the frame turned a quarter turn for
 // a portrait picture, tinted by `tint` (red, green, blue added and clamped) when given, scaled so
 // that its inner area takes the picture, which is drawn unscaled over it. The framed picture is

@@ -35,16 +35,8 @@ void FramePicturePreview(TBitmap& preview, const TBitmap& frame, const std::arra
       left = x;
       break;
     }
-  if (tint) {
-    for (int y = 0; y < kSize; ++y) {
-      std::uint8_t* p = preview.ScanLine(y);
-      for (int x = 0; x < kSize; ++x, p += 3) {
-        p[2] = std::uint8_t(ClampByte(p[2] + (*tint)[0]));
-        p[1] = std::uint8_t(ClampByte(p[1] + (*tint)[1]));
-        p[0] = std::uint8_t(ClampByte(p[0] + (*tint)[2]));
-      }
-    }
-  }
+  // The preview is the 200 x 200 square: all of it takes the tint.
+  if (tint) TintPicture(preview, *tint);
   c.BrushColor = fill;
   c.FillRect(Rect(left, top, kSize, kSize));
   c.Draw(left + m / 2, top + m / 2, source);
@@ -62,9 +54,7 @@ void TriptychPreview(TBitmap& preview, const TBitmap& source, int m, int g, TCol
   TBitmap t;
   int tm = m, tg = g;
   if (scale < 1.0) {
-    t = TBitmap(int(std::max<std::int64_t>(Round(source.Width() * scale), 1)),
-                int(std::max<std::int64_t>(Round(source.Height() * scale), 1)));
-    TCanvas(t).StretchDraw(Rect(0, 0, t.Width(), t.Height()), source);
+    t = ScaledCopy(source, scale);
     tm = int(Round(m * scale));
     tg = int(Round(g * scale));
   } else {

@@ -190,19 +190,12 @@ MethodEnd DrawFinishedFromCopy(void (*engine)(TBitmap& src, TBitmap& dst)) {
   return MethodEnd::Finalize;
 }
 
-MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+namespace {
+// Both overloads of DrawOverSource: only the engine's view of its copy differs.
+template <typename Engine>
+MethodEnd DrawOverSourceCopy(const Engine& engine) {
   BeginOnSourceCopy();
-  // The engine reads its source between pumps: it gets a copy of its own.
-  const TBitmap source = WorkingCopy(Host().SourcePicture());
-  Pump();
-  TBitmap drawing(source.Width(), source.Height());
-  engine(source, drawing);
-  FinishEffect(drawing, Host().ResultPicture());
-  return MethodEnd::Finalize;
-}
-
-MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) {
-  BeginOnSourceCopy();
+  // The engine reads its source between pumps (or changes it): it gets a copy of its own.
   TBitmap source = WorkingCopy(Host().SourcePicture());
   Pump();
   TBitmap drawing(source.Width(), source.Height());
@@ -210,6 +203,13 @@ MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) {
   FinishEffect(drawing, Host().ResultPicture());
   return MethodEnd::Finalize;
 }
+}  // namespace
+
+MethodEnd DrawOverSource(const std::function<void(const TBitmap& src, TBitmap& dst)>& engine) {
+  return DrawOverSourceCopy(engine);
+}
+
+MethodEnd DrawOverSource(void (*engine)(TBitmap& src, TBitmap& dst)) { return DrawOverSourceCopy(engine); }
 
 MethodEnd EndWithoutMemory(int stages) {
   EngineHost& h = Host();
