@@ -178,7 +178,6 @@ void TForm11::Proceed() {
     if (Form4) Form4->Timer1.SetInterval(100);
   } else {
     TBitmap v = SourceSquare();
-    SourceCopy = v;
     ApplySourceAdjustments(v, a, false);
     DrawFrame(v);
     Image1->SetPicture(std::move(v));
@@ -296,8 +295,6 @@ void TForm11::FormShow() {
   if (Form4 && Form4->isVisible()) Form4->hide();
   if (Form1) move(Form1->frameGeometry().center() - rect().center());
   ChangedSlider = -1;
-  SourceCopy = Source();
-  SourceCopy.SetPixelFormat(PixelFormat::pf24bit);
   PreviewLeft = 110;
   PreviewTop = 0;
   Image1->SetPicture(SourceSquare());
