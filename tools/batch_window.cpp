@@ -18,6 +18,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 
 TForm2* Form2 = nullptr;
 
@@ -59,12 +60,8 @@ TForm2::TForm2(QWidget* parent)
 
 void TForm2::BuildControls() {
   setFixedSize(420, 360);
-  Label1 = new QLabel(T(33), this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(10, 8, 400, 18);
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setGeometry(10, 28, 400, 170);
+  Label1 = Named(new QLabel(T(33), this), "Label1", 10, 8, 400, 18);
+  ListBox1 = Named(new QListWidget(this), "ListBox1", 10, 28, 400, 170);
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ListBox1->setAcceptDrops(true);
@@ -74,33 +71,22 @@ void TForm2::BuildControls() {
   setAcceptDrops(true);
 
   auto button = [this](const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, h);
-    return b;
+    return Named(new QPushButton(text, this), name, x, y, w, h);
   };
   Button1 = button("Button1", T(37), 10, 206, 130, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded("adding files", [this] { Button1Click(); }); });
   Button3 = button("Button3", "Remove selected file(s)", 150, 206, 130, 26);
   Button3->hide();
-  CheckBox1 = new QCheckBox(T(35), this);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(150, 209, 260, 20);
+  CheckBox1 = Named(new QCheckBox(T(35), this), "CheckBox1", 150, 209, 260, 20);
   CheckBox1->setChecked(false);
 
-  Label2 = new QLabel(T(34), this);
-  Label2->setObjectName("Label2");
-  Label2->setGeometry(10, 244, 400, 18);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(10, 264, 362, 24);
+  Label2 = Named(new QLabel(T(34), this), "Label2", 10, 244, 400, 18);
+  Edit1 = Named(new QLineEdit(this), "Edit1", 10, 264, 362, 24);
   Edit1->installEventFilter(this);
   Button2 = button("Button2", "...", 376, 264, 34, 24);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("choosing the folder", [this] { Button2Click(); }); });
 
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName("ProgressBar1");
-  ProgressBar1->setGeometry(10, 298, 400, 16);
+  ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1", 10, 298, 400, 16);
   ProgressBar1->setFormat("%v / %m");
   ProgressBar1->setTextVisible(true);
   ProgressBar1->hide();

@@ -22,6 +22,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 
 TForm5* Form5 = nullptr;
 
@@ -101,15 +102,10 @@ TForm5::TForm5(QWidget* parent)
 
 void TForm5::BuildControls() {
   auto label = [this](const char* name, const QString& text, int x, int y, int w) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, 16);
-    return l;
+    return Named(new QLabel(text, this), name, x, y, w, 16);
   };
   Label1 = label("Label1", T(116), 10, 8, 155);
-  ListOfFrames = new QComboBox(this);
-  ListOfFrames->setObjectName("ListOfFrames");
-  ListOfFrames->setGeometry(10, 25, 230, 22);
+  ListOfFrames = Named(new QComboBox(this), "ListOfFrames", 10, 25, 230, 22);
   ListOfFrames->setCursor(Qt::PointingHandCursor);
   ListOfFrames->setFocusPolicy(Qt::NoFocus);
   for (int id : kStyleTexts) ListOfFrames->addItem(T(id));
@@ -117,15 +113,11 @@ void TForm5::BuildControls() {
           [this] { Guarded("frame style", [this] { FrameTypeEditChange(); }); });
 
   Label3 = label("Label3", T(117), 10, 56, 155);
-  Shape1 = new TShape(this);
-  Shape1->setObjectName("Shape1");
-  Shape1->setGeometry(10, 73, 43, 43);
+  Shape1 = Named(new TShape(this), "Shape1", 10, 73, 43, 43);
   Shape1->setCursor(Qt::PointingHandCursor);
   connect(Shape1, &TShape::pressed, this, [this] { Guarded("fill colour", [this] { Shape1MouseDown(); }); });
   Label4 = label("Label4", T(118), 10, 122, 112);
-  Shape2 = new TShape(this, clWhite);
-  Shape2->setObjectName("Shape2");
-  Shape2->setGeometry(10, 139, 43, 43);
+  Shape2 = Named(new TShape(this, clWhite), "Shape2", 10, 139, 43, 43);
   Shape2->setCursor(Qt::PointingHandCursor);
   connect(Shape2, &TShape::pressed, this, [this] { Guarded("line colour", [this] { Shape2MouseDown(); }); });
   Image2 = new TImage(this);
@@ -205,9 +197,7 @@ void TForm5::BuildControls() {
   connect(CustomFramePicto, &TImage::mousePressed, this, [this](QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) Guarded("custom frame", [this] { CustomFramePictoClick(); });
   });
-  AutoFitCheckBox = new QCheckBox("Autofit", this);
-  AutoFitCheckBox->setObjectName("AutoFitCheckBox");
-  AutoFitCheckBox->setGeometry(294, 26, 80, 20);
+  AutoFitCheckBox = Named(new QCheckBox("Autofit", this), "AutoFitCheckBox", 294, 26, 80, 20);
   AutoFitCheckBox->setChecked(true);
   AutoFitCheckBox->setFocusPolicy(Qt::NoFocus);
   connect(AutoFitCheckBox, &QCheckBox::clicked, this, [this] { Timer1.SetInterval(300); });
@@ -216,9 +206,7 @@ void TForm5::BuildControls() {
   Image1->setObjectName("Image1");
   Image1->move(170, 56);
 
-  Button1 = new QPushButton("OK", this);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(287, 287, 83, 26);
+  Button1 = Named(new QPushButton("OK", this), "Button1", 287, 287, 83, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { close(); });
 }
 

@@ -236,11 +236,8 @@ void TForm6::FormActivate() {
   Image1->setGeometry(p.left, p.top, p.width, p.height);
   Shape1->setGeometry(p.left + 7, p.top + 7, p.width, p.height);
   Image1->Drawing = p.drawing ? QRect(p.px, p.py, p.pw, p.ph) : QRect();
-  // The reduced drawing is made again only when the drawing has changed.
-  TBitmap thumb = Thumbnail(r, 256);
-  if (thumb.Width() != Image1->Thumbnail.Width() || thumb.Height() != Image1->Thumbnail.Height() ||
-      PictureHash(thumb) != PictureHash(Image1->Thumbnail))
-    Image1->Thumbnail = std::move(thumb);
+  // The reduced drawing follows the drawing as it is now.
+  Image1->Thumbnail = Thumbnail(r, 256);
   Image1->update();
 }
 

@@ -4,6 +4,7 @@
 // finishing options are switched off; after the last row frame, texture and text are applied
 // once to the final result, the starting source comes back and the windows return.
 #include <QApplication>
+#include <array>
 #include <new>
 
 #include "app/app_host.h"
@@ -24,6 +25,14 @@
 
 namespace {
 using Outcome = TForm1::TRenderEnd::Outcome;
+
+// The finishing options a run switches off until its end: frame, text, texture.
+std::array<QCheckBox*, 3> FinishingBoxes() { return {Form4->CheckBox1, Form4->CheckBox4, Form4->CheckBox3}; }
+
+void SetFinishingOptions(const std::array<bool, 3>& on) {
+  const std::array<QCheckBox*, 3> boxes = FinishingBoxes();
+  for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k]->setChecked(on[k]);
+}
 }  // namespace
 
 void TForm14::SpeedButton1Click() {
@@ -72,8 +81,9 @@ void TForm14::Timer2Timer() {
   SetRunLook(true);
   startSource_ = Form1->Image1->Picture();
   startSource_.SetPixelFormat(PixelFormat::pf24bit);
-  options_ = {Form4->CheckBox1->isChecked(), Form4->CheckBox4->isChecked(), Form4->CheckBox3->isChecked()};
-  for (QCheckBox* box : {Form4->CheckBox1, Form4->CheckBox4, Form4->CheckBox3}) box->setChecked(false);
+  const std::array<QCheckBox*, 3> boxes = FinishingBoxes();
+  for (std::size_t k = 0; k < boxes.size(); ++k) options_[k] = boxes[k]->isChecked();
+  SetFinishingOptions({false, false, false});
   // The busy strip over the result until the run ends.
   if (Form1->Image6) {
     Form1->Image6->move(Form1->Image2->x() + Form1->Image2->width() / 2 - Form1->Image6->width() / 2,
@@ -113,9 +123,7 @@ void TForm14::Timer2Timer() {
     }
     if (how == RowEnd::Next) {
       where = "its final frame, texture and text";
-      Form4->CheckBox1->setChecked(options_[0]);
-      Form4->CheckBox4->setChecked(options_[1]);
-      Form4->CheckBox3->setChecked(options_[2]);
+      SetFinishingOptions(options_);
       // Frame, texture and text once, on the final result made the source for it.
       if (options_[0] || options_[1] || options_[2]) {
         SwapPanes();
@@ -138,11 +146,7 @@ void TForm14::Timer2Timer() {
 TForm14::RowEnd TForm14::RunEffectRow(int row, int item, std::string& error) {
   EngineHost& h = Host();
   Form4->ListBox1Click();
-  if (row > 0)
-    for (int k = 0; k < 5; ++k) {
-      const std::string& value = Script.Cell(k + 1, row);
-      if (!value.empty()) Form4->Sliders[k]->setValue(ScriptValue(value));
-    }
+  if (row > 0) SetSliders(row);
   EventLoop::Instance().ProcessMessages();
   // Each row waits for its own render, also one that starts only after the pause.
   TForm1::RenderWatch watch(*Form1);
@@ -223,9 +227,7 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   TForm1& f = *Form1;
   f.ShowFinishingAnimation(false);
   // What a stop or an error leaves: the options as they were before the run, the windows back.
-  Form4->CheckBox1->setChecked(options_[0]);
-  Form4->CheckBox4->setChecked(options_[1]);
-  Form4->CheckBox3->setChecked(options_[2]);
+  SetFinishingOptions(options_);
   SetRunLook(false);
   f.Savecurrentimage1->setEnabled(true);
   startSource_ = TBitmap();

@@ -67,6 +67,17 @@ void PutPicture(TImage* image, TBitmap picture) {
   image->ApplyAutoSize();
 }
 
+// The main window's record of a pane's size follows the picture the pane now shows.
+void RecordSourceSize(TForm1& f) {
+  f.SourceWidth = f.Image1->Picture().Width();
+  f.SourceHeight = f.Image1->Picture().Height();
+}
+
+void RecordResultSize(TForm1& f) {
+  Host().ResultWidth = f.Image2->Picture().Width();
+  Host().ResultHeight = f.Image2->Picture().Height();
+}
+
 // The pane's picture resampled to w x h.
 void ResizePane(TImage* image, int w, int h) {
   EventLoop::Instance().ProcessMessages();
@@ -242,6 +253,10 @@ void TForm14::ApplyRow(int row) {
     if (item >= 0) Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = item;
   }
   Form4->ListBox1Click();
+  SetSliders(row);
+}
+
+void TForm14::SetSliders(int row) {
   for (int k = 0; k < 5; ++k) {
     const std::string& value = Script.Cell(k + 1, row);
     if (!value.empty()) Form4->Sliders[k]->setValue(ScriptValue(value));
@@ -465,10 +480,8 @@ void TForm14::SwapPanes() {
   TBitmap right = std::move(f.Image2->Picture());
   PutPicture(f.Image1, std::move(right));
   PutPicture(f.Image2, std::move(left));
-  f.SourceWidth = f.Image1->Picture().Width();
-  f.SourceHeight = f.Image1->Picture().Height();
-  Host().ResultWidth = f.Image2->Picture().Width();
-  Host().ResultHeight = f.Image2->Picture().Height();
+  RecordSourceSize(f);
+  RecordResultSize(f);
   f.ShowSourceStatus();
   f.NewImage = true;
   f.Label4->clear();
@@ -509,13 +522,11 @@ void TForm14::Retrieveimage(const std::string& side) {
   // does not cut the picture to the old size.
   if (s == "left") {
     PutPicture(f.Image1, StoredBitmap);
-    f.SourceWidth = f.Image1->Picture().Width();
-    f.SourceHeight = f.Image1->Picture().Height();
+    RecordSourceSize(f);
     f.SaveToHistory(kHistorySource);
   } else {
     PutPicture(f.Image2, StoredBitmap);
-    Host().ResultWidth = f.Image2->Picture().Width();
-    Host().ResultHeight = f.Image2->Picture().Height();
+    RecordResultSize(f);
     f.SaveToHistory(kHistoryResult);
   }
   EndFraming();
@@ -527,8 +538,7 @@ void TForm14::resizeleftimage(int w, int h) {
   BeginFraming();
   if (w <= 1 || h <= 1) return;
   ResizePane(f.Image1, w, h);
-  f.SourceWidth = f.Image1->Picture().Width();
-  f.SourceHeight = f.Image1->Picture().Height();
+  RecordSourceSize(f);
   AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
   if (!f.OpenDialogFileName.isEmpty())
     f.Label1->setText(f.OpenDialogFileName + " - " + QString::number(f.SourceWidth) + "x" +
@@ -543,8 +553,7 @@ void TForm14::resizerightimage(int w, int h) {
   BeginFraming();
   if (w < 2 || h < 2) return;
   ResizePane(f.Image2, w, h);
-  Host().ResultWidth = f.Image2->Picture().Width();
-  Host().ResultHeight = f.Image2->Picture().Height();
+  RecordResultSize(f);
   f.SaveToHistory(kHistoryResult);
   EndFraming();
 }
@@ -554,8 +563,7 @@ void TForm14::RestoreSourceBitmap(const TBitmap& SourceBmp) {
   TForm1& f = *Form1;
   BeginFraming();
   PutPicture(f.Image1, SourceBmp);
-  f.SourceWidth = f.Image1->Picture().Width();
-  f.SourceHeight = f.Image1->Picture().Height();
+  RecordSourceSize(f);
   f.ShowSourceStatus();
   f.SaveToHistory(kHistorySource);
   EndFraming();

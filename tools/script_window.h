@@ -103,6 +103,9 @@ class TForm14 : public QWidget {
  private:
   void BuildControls();
   void ShowRow(int row);
+  // The row's values (columns 1 to 5) on the parameters window's sliders; empty cells leave a
+  // slider as it is.
+  void SetSliders(int row);
   // The file dialogs' frame: the window hidden while the dialog is up.
   std::optional<QString> AskFile(bool save);
   // The run's parts.

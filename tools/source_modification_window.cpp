@@ -16,6 +16,7 @@
 #include "platform/graphics/raster.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/picture_view.h"
 
@@ -76,32 +77,22 @@ void TForm11::BuildControls() {
     y += 48;
   }
 
-  Image1 = new TImage(this);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(8, 205, 150, 150);
+  Image1 = Named(new TImage(this), "Image1", 8, 205, 150, 150);
   Image1->AutoSize = false;
   Image1->setCursor(Qt::OpenHandCursor);
   Image1->installEventFilter(this);
   Image1->SetPicture(TBitmap(150, 150));
 
-  Vibrance = new QLabel(this);
-  Vibrance->setObjectName("Vibrance");
-  Vibrance->setGeometry(130, 86, 32, 32);
+  Vibrance = Named(new QLabel(this), "Vibrance", 130, 86, 32, 32);
   Vibrance->setToolTip(T(242));
   Vibrance->setCursor(Qt::PointingHandCursor);
   const TBitmap icon = BuiltinPicture("TForm11/Vibrance.png", PixelFormat::pf32bit);
   if (!icon.Empty()) Vibrance->setPixmap(QPixmap::fromImage(PictureImage(icon).copy()));
   Vibrance->installEventFilter(this);
 
-  Button2 = new QPushButton(T(165), this);
-  Button2->setObjectName("Button2");
-  Button2->setGeometry(180, 270, 250, 26);
-  Button3 = new QPushButton(T(164), this);
-  Button3->setObjectName("Button3");
-  Button3->setGeometry(180, 302, 250, 26);
-  Button1 = new QPushButton(T(137), this);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(180, 334, 250, 26);
+  Button2 = Named(new QPushButton(T(165), this), "Button2", 180, 270, 250, 26);
+  Button3 = Named(new QPushButton(T(164), this), "Button3", 180, 302, 250, 26);
+  Button1 = Named(new QPushButton(T(137), this), "Button1", 180, 334, 250, 26);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("apply changes", [this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded("reset values", [this] { Button3Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { close(); });
@@ -178,7 +169,6 @@ void TForm11::Proceed() {
     if (Form4) Form4->Timer1.SetInterval(100);
   } else {
     TBitmap v = SourceSquare();
-    SourceCopy = v;
     ApplySourceAdjustments(v, a, false);
     DrawFrame(v);
     Image1->SetPicture(std::move(v));
@@ -296,8 +286,6 @@ void TForm11::FormShow() {
   if (Form4 && Form4->isVisible()) Form4->hide();
   if (Form1) move(Form1->frameGeometry().center() - rect().center());
   ChangedSlider = -1;
-  SourceCopy = Source();
-  SourceCopy.SetPixelFormat(PixelFormat::pf24bit);
   PreviewLeft = 110;
   PreviewTop = 0;
   Image1->SetPicture(SourceSquare());

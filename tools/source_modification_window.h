@@ -30,7 +30,6 @@ class TForm11 : public QWidget {
   QCheckBox* CheckBox1 = nullptr;
   TTimer Timer1{"source modification"};
 
-  TBitmap SourceCopy;
   int ChangedSlider = -1;
   int PreviewLeft = 110, PreviewTop = 0;
   int LastMouseX = 0, LastMouseY = 0;

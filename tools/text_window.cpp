@@ -20,6 +20,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/named_control.h"
 
 TForm9* Form9 = nullptr;
 
@@ -57,27 +58,17 @@ TForm9::TForm9(QWidget* parent)
 }
 
 void TForm9::BuildControls() {
-  Label1 = new QLabel(T(139), this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(10, 8, 300, 16);
-  Edit1 = new QLineEdit("Atelvion", this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(10, 26, 481, 22);
+  Label1 = Named(new QLabel(T(139), this), "Label1", 10, 8, 300, 16);
+  Edit1 = Named(new QLineEdit("Atelvion", this), "Edit1", 10, 26, 481, 22);
   Edit1->setStyleSheet("QLineEdit { background: white; color: black; }");
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Guarded("text", [this] { Edit1Change(); }); });
 
-  BitBtn1 = new QPushButton(T(140), this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setGeometry(10, 60, 92, 26);
+  BitBtn1 = Named(new QPushButton(T(140), this), "BitBtn1", 10, 60, 92, 26);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("font", [this] { BitBtn1Click(); }); });
-  BitBtn2 = new QPushButton(T(141), this);
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setGeometry(108, 60, 92, 26);
+  BitBtn2 = Named(new QPushButton(T(141), this), "BitBtn2", 108, 60, 92, 26);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded("colour", [this] { BitBtn2Click(); }); });
 
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setGeometry(208, 62, 200, 22);
+  ComboBox1 = Named(new QComboBox(this), "ComboBox1", 208, 62, 200, 22);
   ComboBox1->setCursor(Qt::PointingHandCursor);
   ComboBox1->setFocusPolicy(Qt::NoFocus);
   for (int id = 142; id <= 151; ++id) ComboBox1->addItem(T(id));
@@ -101,9 +92,7 @@ void TForm9::BuildControls() {
   TransparencyImage->SetPicture(
       BuiltinPicture("TForm9/TransparencyImage.png", PixelFormat::pf24bit, TBitmap(100, 15)));
   TransparencyImage->move(10, 102);
-  TrackBar1 = new QSlider(Qt::Horizontal, this);
-  TrackBar1->setObjectName("TrackBar1");
-  TrackBar1->setGeometry(6, 119, 108, 22);
+  TrackBar1 = Named(new QSlider(Qt::Horizontal, this), "TrackBar1", 6, 119, 108, 22);
   TrackBar1->setRange(0, 255);
   TrackBar1->setValue(255);
   TrackBar1->setTickPosition(QSlider::NoTicks);
@@ -141,17 +130,11 @@ void TForm9::BuildControls() {
   axis(Label2, Edit2, ScrollBar1, xNames, "x =", 102, 1);
   axis(Label3, Edit3, ScrollBar2, yNames, "y =", 132, 2);
 
-  Button1 = new QPushButton("OK", this);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(312, 190, 86, 28);
+  Button1 = Named(new QPushButton("OK", this), "Button1", 312, 190, 86, 28);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded("text", [this] { Button1Click(false); }); });
-  Button3 = new QPushButton(T(137), this);
-  Button3->setObjectName("Button3");
-  Button3->setGeometry(405, 190, 86, 28);
+  Button3 = Named(new QPushButton(T(137), this), "Button3", 405, 190, 86, 28);
   connect(Button3, &QPushButton::clicked, this, [this] { close(); });
-  Button2 = new QPushButton(T(137), this);
-  Button2->setObjectName("Button2");
-  Button2->setGeometry(405, 300, 86, 28);
+  Button2 = Named(new QPushButton(T(137), this), "Button2", 405, 300, 86, 28);
   Button2->hide();
   connect(Button2, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -108,6 +108,15 @@ class QtDialogs : public DialogService {
 };
 
 DialogService* g_service = nullptr;
+
+// The next scripted answer, taken off the queue; nothing (a cancel) when none is left.
+template <class T>
+std::optional<T> NextAnswer(std::deque<std::optional<T>>& answers) {
+  if (answers.empty()) return std::nullopt;
+  std::optional<T> answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
 }  // namespace
 
 DialogService& Dialogs() {
@@ -127,42 +136,24 @@ bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<
 }
 
 std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&, QWidget*) {
-  if (Files.empty()) return std::nullopt;
-  const bool chosen = Files.front().has_value();
-  const QString file = chosen ? *Files.front() : QString();
-  Files.pop_front();
-  if (!chosen) return std::nullopt;
-  return file;
+  return NextAnswer(Files);
 }
 
 std::optional<QStringList> ScriptedDialogs::OpenFiles(const QString&, const QString&, const QString&, QWidget*) {
-  if (FileLists.empty()) return std::nullopt;
-  const bool chosen = FileLists.front().has_value();
-  const QStringList files = chosen ? *FileLists.front() : QStringList();
-  FileLists.pop_front();
-  if (!chosen || files.isEmpty()) return std::nullopt;
+  std::optional<QStringList> files = NextAnswer(FileLists);
+  if (files && files->isEmpty()) return std::nullopt;
   return files;
 }
 
 std::optional<QString> ScriptedDialogs::ChooseFolder(const QString&, const QString&, QWidget*) {
-  if (Folders.empty()) return std::nullopt;
-  const bool chosen = Folders.front().has_value();
-  const QString folder = chosen ? *Folders.front() : QString();
-  Folders.pop_front();
-  if (!chosen) return std::nullopt;
-  return folder;
+  return NextAnswer(Folders);
 }
 
 std::optional<QString> ScriptedDialogs::InputText(const QString&, const QString& prompt, const QString& initial,
                                                   QWidget*) {
   Prompts.push_back(prompt);
   Offered.push_back(initial);
-  if (Inputs.empty()) return std::nullopt;
-  const bool typed = Inputs.front().has_value();
-  const QString text = typed ? *Inputs.front() : QString();
-  Inputs.pop_front();
-  if (!typed) return std::nullopt;
-  return text;
+  return NextAnswer(Inputs);
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString& b, const QString& c,
@@ -178,20 +169,12 @@ std::optional<QString> ScriptedDialogs::SaveFile(const QString& a, const QString
 
 std::optional<TColor> ScriptedDialogs::ChooseColour(TColor, QWidget*) {
   ++ColourDialogs;
-  if (Colours.empty()) return std::nullopt;
-  std::optional<TColor> c = Colours.front();
-  Colours.pop_front();
-  return c;
+  return NextAnswer(Colours);
 }
 
 std::optional<TTextFont> ScriptedDialogs::ChooseFont(const TTextFont&, QWidget*) {
   ++FontDialogs;
-  if (Fonts.empty()) return std::nullopt;
-  const bool chosen = Fonts.front().has_value();
-  const TTextFont font = chosen ? *Fonts.front() : TTextFont();
-  Fonts.pop_front();
-  if (!chosen) return std::nullopt;
-  return font;
+  return NextAnswer(Fonts);
 }
 
 bool ScriptedDialogs::ChoosePrinter(QPrinter& printer) {
