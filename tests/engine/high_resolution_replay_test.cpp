@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/high_resolution_replay.h"
@@ -16,19 +17,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-// Raises the stop flag, or fails, at a chosen pump.
-struct ReplayHost : HeadlessHost {
-  int StopAtPump = -1, FailAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-    if (Pumps == FailAtPump) throw EOutOfMemory();
-  }
-};
 
 // `n` strokes spread over a 40 x 30 source found at model scale 2 (the first half) and 1.
 std::vector<TAngledRect> HandMade(int n) {
@@ -55,7 +43,7 @@ void StampAt(const TAngledRect& s, double m, TBitmap& target) {
 
 class ReplayTest : public ::testing::Test {
  protected:
-  ReplayHost host;
+  StoppingHost host;
   void SetUp() override {
     SetHost(&host);
     host.Source = TBitmap(40, 30);

@@ -6,15 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 #include "engine/effects/painting_10.h"
 #include "engine/headless_host.h"
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 struct Painting10Test : ::testing::Test {
   HeadlessHost host;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 #include "engine/effects/painting_7_and_oil_pastel.h"
 #include "engine/effects/pencil_sketch.h"
@@ -14,9 +15,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 struct Painting7Test : ::testing::Test {
   HeadlessHost host;

@@ -3,6 +3,7 @@
 // pictures from 1 x 1 up.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <array>
@@ -61,17 +62,8 @@ TBitmap TileSheet(TileOf tile) {
   return sheet;
 }
 
-// Pumps count here; a test may stop the render at a chosen pump.
-struct InkHost : HeadlessHost {
-  int StopAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-  }
-};
-
 struct PenAndInkTest : ::testing::Test {
-  InkHost host;
+  StoppingHost host;
   std::mt19937 gen{3};
   void SetUp() override {
     SetHost(&host);
