@@ -41,11 +41,10 @@ void StampAt(const TAngledRect& s, double m, TBitmap& target) {
                            GetGValue(TColor(s.Color)), GetBValue(TColor(s.Color)), s.BrushIndex);
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public EngineTest {
  protected:
-  StoppingHost host;
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     host.Source = TBitmap(40, 30);
     host.Result = RandomPicture(7, 40, 30);
     host.ResultWidth = 40;
@@ -55,8 +54,7 @@ class ReplayTest : public ::testing::Test {
     host.Busy = true;
   }
   void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
+    EngineTest::TearDown();
     ClearStrokeRecords();
   }
   void Record(const std::vector<TAngledRect>& list) { Strokes() = {list, {}}; }

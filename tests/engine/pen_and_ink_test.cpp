@@ -62,19 +62,14 @@ TBitmap TileSheet(TileOf tile) {
   return sheet;
 }
 
-struct PenAndInkTest : ::testing::Test {
-  StoppingHost host;
+struct PenAndInkTest : EngineTest {
   std::mt19937 gen{3};
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     // Factory values of effect 3 with the block contrast off and no darkening offset.
     host.Params = {50, 50, 0, 128, 0};
     host.Repository().Form1ImageList1 = TileSheet([](int k) { return Grey(100, 200, kTile[k]); });
     host.Repository().Image4 = Grey(256, 256, 128);
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
   }
   TBitmap Ink1(TBitmap src) {
     TBitmap dst;
