@@ -3,8 +3,17 @@
 // host installed as the engine's host.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/headless_host.h"
 #include "platform/graphics/bitmap.h"
+
+// The photograph's file: $ATELVION_BENCH_PHOTO, or the one bench/make-photo.sh makes.
+inline std::string PhotoPath() {
+  const char* env = std::getenv("ATELVION_BENCH_PHOTO");
+  return env ? env : std::string(ATELVION_SOURCE_DIR) + "/bench/data/photo-4000x3000.png";
+}
 
 const TBitmap& Photo();
 HeadlessHost& BenchHost();

@@ -10,13 +10,6 @@
 #include "engine/engine_state.h"
 #include "platform/graphics/imageio.h"
 
-namespace {
-std::string PhotoPath() {
-  const char* env = std::getenv("ATELVION_BENCH_PHOTO");
-  return env ? env : std::string(ATELVION_SOURCE_DIR) + "/bench/data/photo-4000x3000.png";
-}
-}  // namespace
-
 const TBitmap& Photo() {
   static const TBitmap photo = [] {
     try {

@@ -15,17 +15,13 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench/bench_common.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
 #include "tools/full_screen_window.h"
 #include "tools/text_window.h"
 
 namespace {
-std::string PhotoPath() {
-  const char* env = std::getenv("ATELVION_BENCH_PHOTO");
-  return env ? env : std::string(ATELVION_SOURCE_DIR) + "/bench/data/photo-4000x3000.png";
-}
-
 void BM_TextChange(benchmark::State& state) {
   Form9->TrackBar1->setValue(int(state.range(0)));
   int n = 0;

@@ -1,14 +1,17 @@
 #pragma once
 // The set-up of engine tests that run effects: a headless host installed for the test, whose
-// pump numbered StopAtPump raises the stop flag (0: never), and a log of the generator's draws.
+// pump numbered StopAtPump raises the stop flag and whose pump numbered FailAtPump fails as
+// memory running out (0: never), and a log of the generator's draws.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 #include "engine/headless_host.h"
 #include "engine/store/repository.h"
+#include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 
 // "Soften edges" and the paper texture ticked, at the strength of list item `strength`, over a
@@ -21,10 +24,11 @@ inline void FinishOnRandomPaper(HeadlessHost& host, std::mt19937& gen, int stren
 }
 
 struct StoppingHost : HeadlessHost {
-  int StopAtPump = 0;
+  int StopAtPump = 0, FailAtPump = 0;
   void ProcessMessages() override {
     HeadlessHost::ProcessMessages();
     if (Pumps == StopAtPump) AbortRender = true;
+    if (Pumps == FailAtPump) throw EOutOfMemory();
   }
 };
 
@@ -32,13 +36,10 @@ class EngineTest : public ::testing::Test {
  protected:
   StoppingHost host;
   // The range of every draw since the test began logging them (-1 for a real).
-  static std::vector<int>& Draws() {
-    static std::vector<int> draws;
-    return draws;
-  }
+  static std::vector<int>& Draws() { return g_draws; }
   static void LogDraws() {
     Draws().clear();
-    RandomLogger = [](int range) { Draws().push_back(range); };
+    RandomLogger = LogDraw;
   }
   static void StopLogging() { RandomLogger = nullptr; }
 

@@ -3,6 +3,7 @@
 // first layer, and pictures from 1 x 1 up.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <random>
@@ -17,17 +18,9 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct AbstractHost : HeadlessHost {
+struct AbstractHost : StoppingHost {
   int PaneWidth = -1;  // the source pane's control width; -1: the picture's
-  int StopAtPump = -1;
   int SourcePaneWidth() override { return PaneWidth < 0 ? HeadlessHost::SourcePaneWidth() : PaneWidth; }
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-  }
 };
 
 // The layer as the shapes paint it on a white sheet.

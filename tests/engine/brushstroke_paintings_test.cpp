@@ -2,6 +2,7 @@
 // hand, the source left alone, tiny pictures, and the same pixels from every kernel.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <cstdint>
@@ -20,26 +21,13 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-// Counts pumps; raises the stop flag from a chosen pump on, or fails there.
-struct PaintingHost : HeadlessHost {
-  int StopAtPump = -1, FailAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-    if (Pumps == FailAtPump) throw EOutOfMemory();
-  }
-};
-
-PaintingHost& SharedHost() {
-  static PaintingHost host;
+StoppingHost& SharedHost() {
+  static StoppingHost host;
   return host;
 }
 
 struct PaintingsTest : ::testing::Test {
-  PaintingHost& host = SharedHost();
+  StoppingHost& host = SharedHost();
   void SetUp() override {
     SetHost(&host);
     host.AbortRender = false;

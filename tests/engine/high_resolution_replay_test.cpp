@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/high_resolution_replay.h"
@@ -16,19 +17,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-// Raises the stop flag, or fails, at a chosen pump.
-struct ReplayHost : HeadlessHost {
-  int StopAtPump = -1, FailAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-    if (Pumps == FailAtPump) throw EOutOfMemory();
-  }
-};
 
 // `n` strokes spread over a 40 x 30 source found at model scale 2 (the first half) and 1.
 std::vector<TAngledRect> HandMade(int n) {
@@ -53,11 +41,10 @@ void StampAt(const TAngledRect& s, double m, TBitmap& target) {
                            GetGValue(TColor(s.Color)), GetBValue(TColor(s.Color)), s.BrushIndex);
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public EngineTest {
  protected:
-  ReplayHost host;
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     host.Source = TBitmap(40, 30);
     host.Result = RandomPicture(7, 40, 30);
     host.ResultWidth = 40;
@@ -67,8 +54,7 @@ class ReplayTest : public ::testing::Test {
     host.Busy = true;
   }
   void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
+    EngineTest::TearDown();
     ClearStrokeRecords();
   }
   void Record(const std::vector<TAngledRect>& list) { Strokes() = {list, {}}; }

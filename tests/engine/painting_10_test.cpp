@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 #include "engine/effects/painting_10.h"
 #include "engine/headless_host.h"
@@ -13,18 +14,10 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct Painting10Test : ::testing::Test {
-  HeadlessHost host;
+struct Painting10Test : EngineTest {
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     host.Effect = 28;
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
   }
   TBitmap Paint(const TBitmap& source, int P0, int P1, int P2, bool preview = false) {
     TBitmap src = source, dst;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/painting_4.h"
@@ -14,9 +15,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 // Raises the stop flag at the chosen pump, or at the first pump after a draw.
 struct StoppingHost : HeadlessHost {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 #include "engine/effects/painting_7_and_oil_pastel.h"
 #include "engine/effects/pencil_sketch.h"
@@ -15,19 +16,11 @@
 
 namespace {
 
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-struct Painting7Test : ::testing::Test {
-  HeadlessHost host;
+struct Painting7Test : EngineTest {
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     host.Effect = 15;
     host.Params = {10, 200, 50, 30, 190};
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
   }
 };
 

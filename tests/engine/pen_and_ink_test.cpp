@@ -3,6 +3,7 @@
 // pictures from 1 x 1 up.
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
 #include <array>
@@ -61,28 +62,14 @@ TBitmap TileSheet(TileOf tile) {
   return sheet;
 }
 
-// Pumps count here; a test may stop the render at a chosen pump.
-struct InkHost : HeadlessHost {
-  int StopAtPump = -1;
-  void ProcessMessages() override {
-    HeadlessHost::ProcessMessages();
-    if (Pumps == StopAtPump) AbortRender = true;
-  }
-};
-
-struct PenAndInkTest : ::testing::Test {
-  InkHost host;
+struct PenAndInkTest : EngineTest {
   std::mt19937 gen{3};
   void SetUp() override {
-    SetHost(&host);
+    EngineTest::SetUp();
     // Factory values of effect 3 with the block contrast off and no darkening offset.
     host.Params = {50, 50, 0, 128, 0};
     host.Repository().Form1ImageList1 = TileSheet([](int k) { return Grey(100, 200, kTile[k]); });
     host.Repository().Image4 = Grey(256, 256, 128);
-  }
-  void TearDown() override {
-    RandomLogger = nullptr;
-    SetHost(nullptr);
   }
   TBitmap Ink1(TBitmap src) {
     TBitmap dst;

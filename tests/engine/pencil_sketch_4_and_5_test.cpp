@@ -3,6 +3,7 @@
 // pictures, and both routines against literal versions on random pictures.
 #include <gtest/gtest.h>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 
 #include <algorithm>
@@ -25,9 +26,6 @@
 #include "platform/graphics/raster.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 // Replays the generator from `seed` over the logged draws: the value of each draw.
 std::vector<int> DrawValues(std::uint32_t seed, const std::vector<int>& ranges) {

@@ -3,6 +3,7 @@
 // too small to draw on.
 #include <gtest/gtest.h>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 
 #include <array>
@@ -19,11 +20,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
-
-
 
 // Every pixel grey `level` except those listed as {x, y, level}.
 void ExpectGreyExcept(const TBitmap& b, int level, const std::vector<std::array<int, 3>>& except) {

@@ -2,6 +2,7 @@
 // random draws, the refinement, stops, and the same pixels from every fitting code.
 #include <gtest/gtest.h>
 
+#include "common/draw_log.h"
 #include "common/test_pictures.h"
 
 #include <array>
@@ -16,9 +17,6 @@
 #include "platform/graphics/random.h"
 
 namespace {
-
-std::vector<int> g_draws;
-void LogDraw(int range) { g_draws.push_back(range); }
 
 HeadlessHost& SharedHost() {
   static HeadlessHost host;
