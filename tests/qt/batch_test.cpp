@@ -20,6 +20,7 @@
 #include "platform/qt/event_loop.h"
 #include "qt/window_fixture.h"
 #include "tools/batch_window.h"
+#include "common/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ struct Batch : WindowTest {
     Form1->FirstIdle = false;
     LoadPanes(Gradient(30, 20), Gradient(30, 20));
     ShowMainWindow();
-    dir = fs::path(testing::TempDir()) / ("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = ScratchPath("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "out");
     InstallMethod();

@@ -26,6 +26,7 @@
 #include "localisation/about_window.h"
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
+#include "common/scratch.h"
 
 namespace {
 TBitmap Pattern(int w, int h, std::uint32_t seed) { return RandomPicture(seed, w, h); }
@@ -50,7 +51,7 @@ struct Flows : WindowTest {
   static std::uint64_t R() { return PictureHash(Form1->Image2->Picture()); }
 
   std::string SavedPicture(const char* name, const TBitmap& picture) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = ScratchPath(name).string();
     WriteImageFile(path, picture);
     return path;
   }

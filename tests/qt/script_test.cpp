@@ -19,6 +19,7 @@
 #include "qt/window_fixture.h"
 #include "tools/pause_window.h"
 #include "tools/script_window.h"
+#include "common/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -353,7 +354,7 @@ TEST_F(ScriptWindow, GridCommands) {
 // Saved and loaded through the window; a damaged file changes nothing and the window comes
 // back.
 TEST_F(ScriptWindow, SaveAndLoad) {
-  const fs::path dir = fs::path(testing::TempDir()) / "script_window_files";
+  const fs::path dir = ScratchPath("script_window_files");
   fs::create_directories(dir);
   Row(1, Effect(1, {"5", "", "", "", ""}));
   Row(2, Command(kScriptSwap));

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tools/model/batch.h"
+#include "common/scratch.h"
 
 TEST(BatchNames, OutputNamePathAndFormat) {
   struct Row {
@@ -34,7 +35,7 @@ TEST(BatchNames, OutputNamePathAndFormat) {
 }
 
 TEST(BatchNames, NeverAnInputNorAnOutputWrittenBefore) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "batch_targets";
+  const std::filesystem::path dir = ScratchPath("batch_targets");
   std::filesystem::create_directories(dir / "sub");
   const std::string a = (dir / "photo.jpg").string(), b = (dir / "photo_Atelvion.jpg").string();
   for (const std::string& f : {a, b}) std::ofstream(f) << "x";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/model/script.h"
+#include "common/scratch.h"
 
 namespace {
 std::vector<std::string> Lines(const std::string& text) {
@@ -215,7 +216,7 @@ TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
 }
 
 TEST(ScriptFile, FilesOnDisk) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "script_file_test";
+  const std::filesystem::path dir = ScratchPath("script_file_test");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "two.ats").string();
   std::string error;
