@@ -374,9 +374,8 @@ class TForm1 : public QWidget {
   // the current effect, restores the zoom and records the result as an undo step.
   void Timer1Timer();
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
-  // False when the effect did not complete (failed, or not available in this build).
+  // False when the effect did not complete: it failed, or its method gave up and told the user.
   bool ProcessEffect(int effect);
-  // This build can draw the effect (or a test's method stands in for the engines).
   // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
   // ticked, and the shrunk parameters window kept so.
   void Finalize();

@@ -27,6 +27,7 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/raster.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/dropped_files.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "tools/full_screen_window.h"
@@ -183,13 +184,6 @@ class DropEvents : public QObject {
   }
 
  private:
-  static QStringList LocalFiles(const QMimeData* m) {
-    QStringList files;
-    if (m && m->hasUrls())
-      for (const QUrl& u : m->urls())
-        if (u.isLocalFile()) files << u.toLocalFile();
-    return files;
-  }
   TForm1* form_;
 };
 }  // namespace

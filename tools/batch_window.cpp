@@ -16,6 +16,7 @@
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/dropped_files.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
@@ -35,14 +36,6 @@ const char* const kPictureFilter =
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-QStringList LocalFiles(const QMimeData* m) {
-  QStringList files;
-  if (m && m->hasUrls())
-    for (const QUrl& u : m->urls())
-      if (u.isLocalFile()) files << u.toLocalFile();
-  return files;
 }
 
 using Outcome = TForm1::TRenderEnd::Outcome;
