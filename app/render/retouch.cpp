@@ -148,6 +148,17 @@ TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result) {
   return {0, 0};
 }
 
+TRect RetouchArea(const TBitmap& source, const TBitmap& result) {
+  const TPoint o = RetouchSourceOffset(source, result);
+  TRect area = Clip(Rect(o.X, o.Y, o.X + source.Width(), o.Y + source.Height()), result.Width(), result.Height());
+  const TFrameSettings frame = Host().FrameSettings();
+  if ((o.X > 0 || o.Y > 0) && frame.On && frame.Style != 4 && frame.Margin > 0)
+    area = Rect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2);
+  return area;
+}
+
+int RetouchStampSpacing(int zoom) { return std::max(100 / std::max(zoom, 1), 1); }
+
 void StampAlong(TRetouchStroke& stroke, TBitmap& result, TPoint from, TPoint to, int step) {
   const int dx = to.X - from.X, dy = to.Y - from.Y;
   const int length = int(std::sqrt(double(dx) * dx + double(dy) * dy));
@@ -217,6 +228,13 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
   TEnd end;
   Stamp(result, px, py);
   end.Box = RetouchBox(RetouchMask);
+  // A stroke that runs onto a frame draws only on the picture inside it.
+  if (!IsEmpty(end.Box)) {
+    const TRect area = RetouchArea(source, result);
+    end.Box = Rect(std::max(end.Box.Left, area.Left), std::max(end.Box.Top, area.Top),
+                   std::min(end.Box.Right, area.Right), std::min(end.Box.Bottom, area.Bottom));
+    if (IsEmpty(end.Box)) end.Box = TRect{};
+  }
   Restore(result);
   if (IsEmpty(end.Box)) return end;
   const PatchCase* patchCase = FindPatchCase(effect);

@@ -43,6 +43,13 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
 // Where the source lies in the result: centred when the result is both wider and higher (a
 // frame has grown it), otherwise at the same place.
 TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result);
+// The part of the result that a stroke may draw on: where the source lies under it, less the
+// two outermost rings that a frame's margin paints in its fill colour. The rest is the frame,
+// which has no source to draw from and stays as it is.
+TRect RetouchArea(const TBitmap& source, const TBitmap& result);
+// Picture pixels between two stamps of a drag at the panes' zoom (in percent): one screen pixel,
+// as a slow drag gives them.
+int RetouchStampSpacing(int zoom);
 
 class TRetouchStroke;
 // The moves of a drag from `from` to `to` as the result pane sees them: a stamp every `step`

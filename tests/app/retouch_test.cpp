@@ -15,10 +15,12 @@
 #include "engine/effects/abstract.h"
 #include "engine/effects/painting_3.h"
 #include "engine/effects/pen_and_ink.h"
+#include "engine/effects/pencil_sketch.h"
 #include "engine/effects/pencil_sketch_4.h"
 #include "engine/effects/photo_effects.h"
 #include "engine/headless_host.h"
 #include "engine/operations/filters.h"
+#include "engine/operations/geometry.h"
 #include "engine/operations/histogram.h"
 #include "engine/operations/retouch.h"
 #include "engine/store/repository.h"
@@ -110,12 +112,18 @@ TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
     int effect;
     std::function<TBitmap(TBitmap)> byHand;
   } cases[] = {
-      // Pencil sketch 1 turns the patch by the engine's own rotation, whatever the start-up
-      // check chose for the full render: the live preview's steps.
+      // Pencil sketch 1 turns the patch (widened by 6 pixels that repeat its edges) by the
+      // engine's own rotation, whatever the start-up check chose for the full render, and back,
+      // and keeps the centre.
       {0,
        [](TBitmap s) {
+         TBitmap turned, drawing = PadWithEdges(s, 6);
+         RotateForSketch(drawing, turned, 30);
+         SoftenBlur(turned);
+         RenderPencilSketch1(turned, drawing);
+         RotateForSketch(drawing, turned, -30);
          TBitmap out(s.Width(), s.Height());
-         PreviewPencilSketch(s, out);
+         TCanvas(out).Draw((out.Width() - turned.Width()) / 2, (out.Height() - turned.Height()) / 2, turned);
          return out;
        }},
       {3,
@@ -173,6 +181,68 @@ TEST_F(RetouchStrokeTest, PatchCasesMatchTheirStepsRunByHand) {
     EXPECT_EQ(d, c.byHand(src));
   }
   host.UsePlgBltRotation = false;
+}
+
+// Which patch cases pass through the finishing step afterwards, row by row as the retouch
+// brush's table gives them: the pencil sketches 1 to 5, pen and ink sketch 1, painting 3 and
+// linear halftoning stay as drawn; every other effect is finished.
+TEST_F(RetouchStrokeTest, EveryPatchCaseIsFinishedAsItsRowSays) {
+  const bool finished[kEffectCount] = {
+      false, false, false, false, true, true,  false, true, true,  true,   // 0-9
+      true,  true,  true,  true,  true, true,  true,  true, true,  true,   // 10-19
+      true,  true,  true,  false, false, true, false, true, true,  true};  // 20-29
+  for (int effect = 0; effect < kEffectCount; ++effect) {
+    const PatchCase* patch = FindPatchCase(effect);
+    ASSERT_NE(patch, nullptr) << effect;
+    EXPECT_EQ(patch->finish, finished[effect]) << effect;
+  }
+}
+
+// A stroke that runs onto a frame draws only on the picture inside it: the margin, and the two
+// rings around the picture that a margin paints in its fill colour, stay as the frame step left
+// them instead of taking the white that lies beyond the source.
+TEST_F(RetouchStrokeTest, StrokeOntoAFrameLeavesTheFrameAsItIs) {
+  host.Source = Gradient(40, 30);
+  // A 40 x 30 drawing framed with a 20-pixel margin: at (10, 10) of a 60 x 50 result.
+  std::mt19937 gen(8);
+  TBitmap framed(60, 50);
+  framed.Fill(RGB(30, 60, 90));
+  TCanvas(framed).Draw(12, 12, RandomPicture(gen, 36, 26));
+  struct Case {
+    TFrameSettings frame;
+    TRect drawn;  // where the stroke may draw
+  } cases[] = {
+      {{.On = true, .Style = 0, .Margin = 20}, Rect(12, 12, 48, 38)},
+      // A frame picture without a margin paints no rings: the whole source is drawn on.
+      {{.On = true, .Style = 2, .Margin = 0}, Rect(10, 10, 50, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame.Style);
+    host.Frame = c.frame;
+    host.Result = framed;
+    TRetouchStroke stroke;
+    stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 10, false));
+    // From the picture across the left margin to the result's edge, and over the bottom one.
+    StampAlong(stroke, host.Result, {30, 25}, {2, 25});
+    StampAlong(stroke, host.Result, {2, 25}, {20, 47});
+    const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, 20, 47, 14);
+    ASSERT_EQ(end.Outcome, TRetouchStroke::TOutcome::Blended);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool inside = x >= c.drawn.Left && x < c.drawn.Right && y >= c.drawn.Top && y < c.drawn.Bottom;
+        const bool painted = RetouchMask.At(x, y) == 0;
+        if (inside && painted) {
+          ASSERT_EQ(Get(host.Result, x, y), Get(host.Source, x - 10, y - 10)) << x << "," << y;
+        } else {
+          ASSERT_EQ(Get(host.Result, x, y), Get(framed, x, y)) << x << "," << y;
+        }
+      }
+    // The stroke did reach the margin, the rings and the picture.
+    EXPECT_EQ(RetouchMask.At(3, 25), 0);
+    EXPECT_EQ(RetouchMask.At(11, 25), 0);
+    EXPECT_EQ(RetouchMask.At(20, 25), 0);
+    stroke.Finish();
+  }
 }
 
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded
