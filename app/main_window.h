@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,7 @@ class TForm1 : public QWidget {
   int retouchStrokeId_ = 0;
   bool retouchStarting_ = false, retouchEnding_ = false, retouchReleasePending_ = false;
   TPoint retouchRelease_;
+  std::optional<TPoint> retouchTrail_;  // where the left button's drag last stamped
   QWidget* retouchRing_ = nullptr;  // the cursor drawn over the pane when the display refuses it
   // A failure's message: to the end-of-render notice when one listens, else in a box.
   void ReportRenderFailure(const std::string& message);

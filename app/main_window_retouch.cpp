@@ -15,6 +15,7 @@
 #include "platform/graphics/memory.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "tools/text_window.h"
 #include "platform/qt/cursors.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
@@ -83,15 +84,21 @@ void TForm1::FollowRetouchRing(QPointF control) {
 
 // --- The stroke ---
 
-void TForm1::RetouchPress(QMouseEvent*) {
+void TForm1::RetouchPress(QMouseEvent* e) {
   EngineHost& h = Host();
   // Nothing starts while something is drawn or about to be.
   if (RenderGuarded() || !Form13) return;
+  // The text window's unconfirmed text is not part of the drawing: it comes off before the
+  // brush paints, and the window puts it on the retouched result again.
+  if (Form9 && Form9->TextShown()) Form9->EraseText();
   // The mask and the brush first: a stroke that cannot get its memory does not begin.
   retouchStroke_.Begin(Image2->Picture(),
                        MakeRetouchBrush(Form13->Image4->Picture(), Form13->TrackBar1->value(),
                                         Form13->CheckBox1->isChecked()));
   RetouchStrokeActive = true;
+  // A drag with the left button draws its line from here.
+  retouchTrail_.reset();
+  if (e->buttons() & Qt::LeftButton) retouchTrail_ = PicturePixel(e->position().toPoint());
   retouchSpan_ = std::make_unique<RenderSpan>(*this);
   const int stroke = ++retouchStrokeId_;
   retouchReleasePending_ = false;
@@ -117,7 +124,12 @@ void TForm1::RetouchMove(QMouseEvent* e) {
       !h.Busy) {
     const TPoint at = PicturePixel(e->position().toPoint());
     h.Busy = true;
-    retouchStroke_.Stamp(Image2->Picture(), at.X, at.Y);
+    // However far the pointer went since the last event, the brush paints the whole way.
+    if (retouchTrail_)
+      StampAlong(retouchStroke_, Image2->Picture(), *retouchTrail_, at, RetouchStampSpacing(TrackBar3->value()));
+    else
+      retouchStroke_.Stamp(Image2->Picture(), at.X, at.Y);
+    retouchTrail_ = at;
     h.Busy = false;
     Image2->update();
   }
@@ -191,6 +203,9 @@ void TForm1::EndRetouchStroke() {
   bool record = false;
   std::string message;
   try {
+    if (retouchTrail_)
+      StampAlong(retouchStroke_, result, *retouchTrail_, retouchRelease_, RetouchStampSpacing(TrackBar3->value()));
+    retouchTrail_.reset();
     const TRetouchStroke::TEnd end =
         retouchStroke_.End(Image1->Picture(), result, retouchRelease_.X, retouchRelease_.Y, effect);
     if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {

@@ -7,6 +7,7 @@
 #include "engine/operations/retouch.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "tools/text_window.h"
 
 void TForm4::Button4Click() {
   if (!Form1 || !Form13) return;
@@ -29,7 +30,9 @@ void TForm4::Button4Click() {
   h.RetouchMode = true;
   const TBitmap& result = Form1->Image2->Picture();
   RetouchMask.Reset(result.Width(), result.Height());
-  // The result as it is now is the step the first stroke's undo goes back to.
+  // The result as it is now is the step the first stroke's undo goes back to; the text window's
+  // unconfirmed text is no part of it (the window puts it on again).
+  if (Form9 && Form9->TextShown()) Form9->EraseText();
   Form1->SaveToHistory(kHistoryResult);
 }
 

@@ -17,6 +17,7 @@
 #include "parameters/retouch_brush_window.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/cursors.h"
+#include "tools/text_window.h"
 
 namespace {
 // A tip that covers its whole square: every cell under a stamp falls to 0 at strength 100, so
@@ -199,6 +200,7 @@ TEST_F(Retouch, DoubleClickPaintsTwoDabsAndTwoButtonsOne) {
 TEST_F(Retouch, DragStampsAlongTheWayAndTheTintIsGoneAfterTheEnd) {
   RetouchOn();
   Send(QEvent::MouseButtonPress, QPoint(20, 40));
+  EXPECT_EQ(Result(), before);
   for (int x = 24; x <= 60; x += 4) Send(QEvent::MouseMove, QPoint(x, 40), Qt::NoButton, Qt::LeftButton);
   // The feedback: the solid brush turns red and blue up to 150 and green to 0.
   EXPECT_EQ(At(Result(), 40, 40, 1), 0);
@@ -208,10 +210,63 @@ TEST_F(Retouch, DragStampsAlongTheWayAndTheTintIsGoneAfterTheEnd) {
   Send(QEvent::MouseMove, QPoint(100, 70));
   EXPECT_EQ(Result(), tinted);
   Send(QEvent::MouseButtonRelease, QPoint(60, 40));
-  // The press stamps nothing: the first stamp is the first move's.
-  const TRect painted = Rect(14, 30, 70, 50);
+  // The press stamps nothing itself; the line starts from it, one stamp per pixel at 100 %.
+  const TRect painted = Rect(11, 30, 70, 50);
   ExpectShows(CutPatch(source, painted), painted);
   ExpectOutsideUnchanged(before, painted);
+}
+
+// A fast drag at zoom 25 %: the pointer jumps 13 screen pixels (52 picture pixels) between two
+// events and again to the release. The brush paints the whole way from the press, a stamp every
+// 4 picture pixels as a slow drag gives them, not dabs at the three positions.
+TEST_F(Retouch, FastDragAtZoom25PaintsALine) {
+  Form1->TrackBar3->setValue(25);
+  RetouchOn();
+  // Control x 2, 15 and 28 are picture x 8, 60 and 112; control y 10 is picture y 40.
+  Send(QEvent::MouseButtonPress, QPoint(2, 10));
+  Send(QEvent::MouseMove, QPoint(15, 10), Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, QPoint(28, 10));
+  // Stamps at x = 12, 16, ..., 112, each 20 pixels wide.
+  const TRect painted = Rect(2, 30, 120, 50);
+  ExpectShows(CutPatch(source, painted), painted);
+  ExpectOutsideUnchanged(before, painted);
+}
+
+// The text window's unconfirmed text is no part of the drawing. Switching the brush on and
+// starting a stroke take it off; the window puts it back on the retouched result when it is
+// activated again, and Cancel leaves the result without it. Undoing the stroke does not bring
+// it back either.
+TEST_F(Retouch, StrokeAcrossTheTextPreviewLeavesNoTextBehind) {
+  Form4->CheckBox1->setChecked(false);
+  Form9->LoadSettings(TSettings());
+  Form9->Edit1->setText("Atelvion");
+  Form9->show();
+  ASSERT_TRUE(Form9->TextShown());
+  RetouchOn();
+  Form9->FormActivate();
+  ASSERT_TRUE(Form9->TextShown());
+  ASSERT_NE(Result(), before);
+  // Across the text at the bottom right.
+  const QPoint from(Form9->TextX + 4, Form9->TextY + 12), to(from.x() + 24, from.y());
+  Send(QEvent::MouseButtonPress, from);
+  Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, to);
+  EXPECT_FALSE(Form1->RetouchStrokeActive);
+  Form9->FormActivate();
+  EXPECT_TRUE(Form9->TextShown());
+  Form9->close();
+  // The first stamp is one pixel on from the press.
+  const TRect painted = Rect(from.x() - 9, from.y() - 10, std::min(to.x() + 10, 120), std::min(to.y() + 10, 90));
+  ExpectShows(CutPatch(source, painted), painted);
+  ExpectOutsideUnchanged(before, painted);
+
+  Form1->Annuler1Click();
+  int largest = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x)
+      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(At(Result(), x, y, c) - At(before, x, y, c)));
+  EXPECT_LE(largest, 12);  // the snapshot's JPEG, no text
+  Form9->LoadSettings(TSettings());
 }
 
 // A release while the live preview or a render holds the busy marks is kept and ends the
