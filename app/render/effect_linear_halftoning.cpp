@@ -45,12 +45,13 @@ TBitmap PadForTurning(const TBitmap& source) {
 // Turns `padded` by `angle` into `out`, draws the lines of that onto `padded` (made white at the
 // turned size) and turns the lines back into `out`. The turn back uses the angle of the turn.
 void DrawTurned(TBitmap& padded, TBitmap& out, int angle) {
-  // Each turn gets a new picture at its size, made before it starts: resizing the picture there
-  // would first copy all of it, and making a large picture takes a while of its own.
+  // Each turn takes `out` to its size before it starts (making a large picture takes a while of
+  // its own) and keeps what `out` held: a turn that is stopped leaves the rows it has not reached
+  // as they were, so a stopped render shows what was drawn, not a blank picture.
   auto turn = [&](const TBitmap& from, int degrees) {
     const GrownSize g = RotatedBounds(from.Width(), from.Height(), degrees);
-    out = TBitmap();
-    out = TBitmap(g.Width, g.Height);
+    out.SetPixelFormat(PixelFormat::pf24bit);
+    out.SetSize(g.Width, g.Height);
     Pump();
     RotateInto24(from, out, degrees);
   };

@@ -6,6 +6,7 @@
 #include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -116,6 +117,36 @@ TEST_F(PhotoGraphicMethodTest, HalftoningKeepsTheSizeAndMatchesItsPreview) {
     host.ParametersVisible = false;
     EXPECT_EQ(p, host.Result);
   }
+}
+
+// A stop leaves what the turns drew. Stopped at the last checkpoint of its first turn (by 0
+// degrees: a copy of the widened photo), the second turn stops at once and keeps that copy, so
+// the result is the photo softened and sharpened twice, not a blank picture.
+TEST_F(PhotoGraphicMethodTest, StoppedHalftoningKeepsWhatTheTurnsDrew) {
+  struct StopWhenTurned : HeadlessHost {
+    // Stops once the photo's place in the widened picture holds the photo.
+    void ProcessMessages() override {
+      HeadlessHost::ProcessMessages();
+      if (Result.Width() != Source.Width() + 50) return;
+      bool turned = true;
+      for (int y = 0; y < Source.Height() && turned; ++y)
+        turned = std::memcmp(Result.ScanLine(25 + y) + 75, Source.ScanLine(y), std::size_t(Source.Width()) * 3) == 0;
+      if (turned) AbortRender = true;
+    }
+  } stopping;
+  SetHost(&stopping);
+  stopping.Source = RandomPicture(gen, 60, 40);
+  stopping.Result = RandomPicture(gen, 60, 40);
+  stopping.Effect = 26;
+  stopping.Params = {12, 0, 100, 0, 0};
+  EXPECT_EQ(ProcessHalfToneLines(), MethodEnd::Finalize);
+  EXPECT_TRUE(stopping.AbortRender);
+  TBitmap expected = stopping.Source;
+  SoftenBlur(expected);
+  Sharpen3x3(expected);
+  Sharpen3x3(expected);
+  EXPECT_EQ(stopping.Result, expected);
+  SetHost(&host);
 }
 
 TEST_F(PhotoGraphicMethodTest, PreviewCasesDrawTheCrop) {
