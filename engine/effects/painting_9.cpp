@@ -217,6 +217,9 @@ bool Painter9::Blobs() {
   EngineHost& h = Host();
   mean_ = WatercolourMean();
   copy_ = dst_;
+  // The first showing puts the whole painting on the pane (the paper with its first blob);
+  // later ones only what changed since.
+  changed_ = Rect(0, 0, W_, H_);
   const std::int64_t area = std::int64_t(src_.Width()) * src_.Height();
   const int n = int(std::clamp<std::int64_t>(area / 40000, 1, 100));
   for (int j = 0; j <= 75 * p0_; ++j)

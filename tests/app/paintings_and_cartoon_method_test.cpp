@@ -117,6 +117,38 @@ TEST_F(PaintingsMethodTest, MethodsPutTheFinishedPaintingIntoTheResult) {
 
 // Each case draws its crop into P and leaves Busy clear; cartoon 1 runs with Busy set, as a
 // render does (its regions grow at a render's pace).
+// While painting 9 paints, the result pane shows the painting filling in: where the painting is
+// still bare paper, the pane shows paper, not the photo under it.
+TEST_F(PaintingsMethodTest, Painting9PaneShowsThePaperFillingIn) {
+  // Keeps the pane as the first pump after the painting first showed finds it, and stops.
+  struct Watch : HeadlessHost {
+    TBitmap shown;
+    void ProcessMessages() override {
+      HeadlessHost::ProcessMessages();
+      if (shown.Empty() && Result.Width() == Source.Width() && !(Result == Source)) {
+        shown = Result;
+        AbortRender = true;
+      }
+    }
+  } watch;
+  SetHost(&watch);
+  watch.Source = RandomPicture(gen, 60, 40);
+  watch.Effect = 27;
+  watch.Params = Defaults[27];
+  ProcessPainting9();
+  ASSERT_FALSE(watch.shown.Empty());
+  // The drawing kept at the stop has at most one blob more than the pane showed.
+  int paper = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (Get(watch.Result, x, y) == (std::array<int, 3>{255, 255, 255})) {
+        ++paper;
+        ASSERT_EQ(Get(watch.shown, x, y), (std::array<int, 3>{255, 255, 255})) << x << "," << y;
+      }
+  EXPECT_GT(paper, 100);
+  SetHost(&host);
+}
+
 TEST_F(PaintingsMethodTest, PreviewCases) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.effect);
