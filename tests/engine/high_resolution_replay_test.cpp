@@ -82,6 +82,8 @@ TEST_F(ReplayTest, FirstTenthAtHalfSizeThenOneEnlargement) {
       {20, 1.0, 2},   // 2 half-size stamps, the enlargement, 18 full-size ones
       {5, 2.5, 0},    // under 10 strokes: enlarged before the first
       {23, 1.55, 2},  // Round(62) x Round(46.5) = 62 x 46 (ties to even)
+      {19, 1.0, 1},   // a tenth of 19 is 1 (rounded down, not up or to the nearest)
+      {10, 2.0, 1},   // exactly one tenth
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.strokes);
