@@ -152,6 +152,7 @@ TRect RetouchArea(const TBitmap& source, const TBitmap& result) {
   const TPoint o = RetouchSourceOffset(source, result);
   TRect area = Clip(Rect(o.X, o.Y, o.X + source.Width(), o.Y + source.Height()), result.Width(), result.Height());
   const TFrameSettings frame = Host().FrameSettings();
+  // Every frame with a margin paints the rings, except the triptych (style 4), which has none.
   if ((o.X > 0 || o.Y > 0) && frame.On && frame.Style != 4 && frame.Margin > 0)
     area = Rect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2);
   return area;
