@@ -81,6 +81,7 @@ void TForm1::StepHistory(bool forward) {
   const int zoom = TrackBar3->value();
   Host().AbortRender = true;
   if (forward && !History.CanRedo()) return;
+  const QRect places[] = {Image1->geometry(), Image2->geometry()};
   RestoreFromHistory(forward ? History.Redo() : History.Undo());
   // Both pictures at their natural size, the sizes and status line brought up to date, then
   // the zoom applied again as it was.
@@ -97,6 +98,12 @@ void TForm1::StepHistory(bool forward) {
   TrackBar3Change();
   ShowHistoryAvailability();
   TrackBar3->setValue(zoom);
+  // The view stays as it was: a picture shown at the same size goes back to its place (in
+  // retouch mode nothing centres the pictures afterwards).
+  for (int i = 0; i < 2; ++i) {
+    TImage* image = i == 0 ? Image1 : Image2;
+    if (image->size() == places[i].size()) image->move(places[i].topLeft());
+  }
 }
 
 namespace {

@@ -131,8 +131,9 @@ void ForgetResultCaption(TForm1& f) {
 }
 
 // The shared loader's work, with an optional step between decoding and the first change (the
-// drop records the old source there).
-bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()>& beforeChange) {
+// drop records the old source there). `name` is the picture's name from then on.
+bool LoadFile(TForm1& f, const std::string& fileName, const std::string& name,
+              const std::function<void()>& beforeChange) {
   // Never under a render that is still on the stack: its engine works on these pictures.
   if (f.RenderGuarded()) return false;
   Host().AbortRender = true;
@@ -152,7 +153,9 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::function<void()
   CloseIfVisible(Form9);
   PutPictures(f, std::move(picture));
   EventLoop::Instance().ProcessMessages();
-  SetStatus(f, fileName);
+  // The status line shows the name the history keeps, so undo and redo show it too.
+  f.SourceFileName = name;
+  SetStatus(f, name);
   f.CenterImages();
   ForgetResultCaption(f);
   f.SaveToHistory(kHistorySource);
@@ -285,7 +288,9 @@ void TForm1::Openpicture1Click() {
   if (Form4) Form4->ShowStrokeButtons(false);
 }
 
-bool TForm1::LoadImageFile(const std::string& fileName) { return LoadFile(*this, fileName, {}); }
+bool TForm1::LoadImageFile(const std::string& fileName) {
+  return LoadFile(*this, fileName, std::filesystem::path(fileName).filename().string(), {});
+}
 
 void TForm1::LoadImageatStartup(const QString& argument) {
   if (argument.left(7).toLower() == "http://") {
@@ -338,6 +343,7 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
   CloseIfVisible(Form9);
   PutPictures(*this, std::move(picture));
   EventLoop::Instance().ProcessMessages();
+  SourceFileName = kNoFileName;
   SetStatus(*this, kNoFileName);
   CenterImages();
   ForgetResultCaption(*this);
@@ -391,10 +397,7 @@ void TForm1::FilesDropped(const QStringList& files) {
   if (RenderGuarded() || files.isEmpty()) return;
   const std::string path = files.first().toStdString();
   // The old source is recorded only when the new picture really comes.
-  if (!LoadFile(*this, path, [this] {
-        SaveToHistory(kHistorySource);
-        SourceFileName = kNoFileName;
-      }))
+  if (!LoadFile(*this, path, kNoFileName, [this] { SaveToHistory(kHistorySource); }))
     return;
   ShowSourceStatus();
   if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);

@@ -107,6 +107,7 @@ void TForm1::ApplyWindowStyle(int number) {
 
   ScrollBox1->setAcceptDrops(true);
   if (Form2) Form2->setAcceptDrops(true);
+  if (Form2) EmphasiseCaption(Form2->Button5);
 
   for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form5, Form6, Form8, Form9, Form11, Form12, Form13})
     KeepOnTop(w);

@@ -69,6 +69,15 @@ class ZoomEvents : public QObject {
 
 int Zoom(const TForm1* form) { return form->TrackBar3->value(); }
 
+// Where a picture of extent `newP` goes on one axis of a pane of extent `box`, when it had
+// extent `oldP` at `left`: a picture that fits is centred; a larger one keeps the point that lay
+// under the pane's centre there, so zooming never carries the view off to a corner.
+int ZoomedPlace(int box, int left, int oldP, int newP) {
+  if (newP <= box || oldP <= 0) return box / 2 - newP / 2;
+  const int centre = box / 2;
+  return centre - int(std::int64_t(centre - left) * newP / oldP);
+}
+
 // Sets the zoom; the slider keeps it within 5..1000 and applies it when it changes.
 void SetZoom(TForm1* form, int z) { form->TrackBar3->setValue(z); }
 }  // namespace
@@ -118,14 +127,15 @@ void TForm1::TrackBar3Change() {
   if (!Host().Busy) {
     struct Pane {
       TImage* image;
+      const QWidget* box;
       int w, h;
-    } panes[] = {{Image1, SourceWidth, SourceHeight}, {Image2, Host().ResultWidth, Host().ResultHeight}};
+    } panes[] = {{Image1, ScrollBox1, SourceWidth, SourceHeight},
+                 {Image2, ScrollBox2, Host().ResultWidth, Host().ResultHeight}};
     for (Pane& p : panes) {
-      const int oldW = p.image->width(), oldH = p.image->height();
       p.image->AutoSize = false;
       const int newW = int(std::int64_t(p.w) * z / 100), newH = int(std::int64_t(p.h) * z / 100);
-      // Each picture grows around its centre.
-      p.image->setGeometry(p.image->x() - (newW - oldW) / 2, p.image->y() - (newH - oldH) / 2, newW, newH);
+      p.image->setGeometry(ZoomedPlace(p.box->width(), p.image->x(), p.image->width(), newW),
+                           ZoomedPlace(p.box->height(), p.image->y(), p.image->height(), newH), newW, newH);
     }
     Label2->setText(QString::number(z) + " %");
     BoundImages();

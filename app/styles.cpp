@@ -238,7 +238,7 @@ QPalette WindowStylePalette(int number) {
       return MakePalette({QColor(226, 229, 232), QColor(30, 34, 38), QColor(251, 252, 252), QColor(238, 241, 242),
                           QColor(241, 243, 244), QColor(24, 150, 104), QColor(255, 255, 255), QColor(255, 255, 255),
                           QColor(245, 247, 248), QColor(176, 182, 188), QColor(150, 157, 164), QColor(100, 106, 112),
-                          QColor(16, 128, 88), QColor(128, 134, 140), QColor(150, 155, 160)});
+                          QColor(12, 112, 76), QColor(128, 134, 140), QColor(150, 155, 160)});
     default:  // near-black, cool blue highlights
       return MakePalette({QColor(22, 23, 26), QColor(214, 220, 229), QColor(13, 14, 16), QColor(26, 28, 32),
                           QColor(34, 37, 42), QColor(58, 138, 214), QColor(255, 255, 255), QColor(62, 67, 76),
@@ -250,9 +250,11 @@ QPalette WindowStylePalette(int number) {
 bool SetApplicationStyle(const QString& name) {
   const WindowStyleInfo* info = FindWindowStyle(name);
   if (!info) return false;
+  // The palette first: the new style polishes every widget with the application's palette,
+  // and a style sheet's palette(...) colours are taken at that moment and kept.
+  QApplication::setPalette(WindowStylePalette(info->number));
   // The application owns the style and deletes the one it replaces.
   QApplication::setStyle(new ProgramStyle(*info));
-  QApplication::setPalette(WindowStylePalette(info->number));
   currentStyle = name;
   return true;
 }
@@ -292,6 +294,13 @@ void LoadWorkingStrip(TAnimatedStrip& strip) {
   // Ten stripes across the 220 pixels.
   constexpr int kStripPeriod = 22;
   strip.SetPicture(BuiltinPicture("Form1/Image6.png", PixelFormat::pf32bit, TBitmap(220, 15)), kStripPeriod);
+}
+
+void EmphasiseCaption(QPushButton* button) {
+  const WindowStyleInfo* style = FindWindowStyle(currentStyle);
+  const bool dark = style && style->dark;
+  const QString sheet = QString("QPushButton { color: %1; font-weight: bold; }").arg(dark ? "#ffb0a4" : "#800000");
+  if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
 void StyleDropDownList(QComboBox* box, int number) {

@@ -54,6 +54,12 @@ class TAnimatedStrip;
 // the loading overlay): 220 x 15, its stripes repeating every 22 pixels.
 void LoadWorkingStrip(TAnimatedStrip& strip);
 
+class QPushButton;
+// A button caption the design writes in bold maroon (the batch window's "Process"), in the
+// current style: the maroon where the buttons are light, a light red of the same hue on the
+// dark styles' buttons, where the maroon cannot be read.
+void EmphasiseCaption(QPushButton* button);
+
 class QComboBox;
 // The drop-down list of a choice box in the colours of window style `number`: light yellow on
 // near white in the light styles, grey on charcoal in the dark one.

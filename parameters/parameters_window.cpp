@@ -42,6 +42,8 @@ bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton;
 // Rows of the five sliders and the width of the window without and with the brush buttons.
 constexpr int kRowTop = 44, kRowStep = 38, kClientWidth = 525, kBrushWidth = 115, kClientHeight = 562;
 constexpr int kValueLeft = 440;
+// Where the effect list opens, below the effect's box.
+constexpr int kListTop = 24 + 30;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -52,16 +54,40 @@ TEffectList::TEffectList(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QFont TEffectList::ItemFont(bool header) const {
+  QFont f = font();
+  f.setPixelSize(11);
+  f.setBold(header);
+  return f;
+}
+
+void TEffectList::FitRows() {
+  // The ink of every item, glyphs of fallback fonts (Arabic marks, Japanese) included, above
+  // and below the baseline; the rows hold the tallest of both and never shrink below 13.
+  int above = 0, below = 0;
+  for (int i = 0; i < kEffectListItems; ++i) {
+    const QRect ink = QFontMetrics(ItemFont(IsHeaderItem(i))).tightBoundingRect(ItemLine(i));
+    above = std::max(above, -ink.top());
+    below = std::max(below, ink.bottom() + 1);
+  }
+  rowHeight_ = std::max(kItemHeight, above + below);
+  baseline_ = above + (rowHeight_ - above - below) / 2;
+  resize(width(), kEffectListItems * rowHeight_);
+  update();
+}
+
+QString TEffectList::ItemLine(int item) const {
+  const QString& text = Items[std::size_t(item)];
+  return IsHeaderItem(item) ? text : "     >  " + text;
+}
+
 void TEffectList::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const bool dark = DarkStyle && DarkStyle();
   const bool noMerge = MergeUnavailable && MergeUnavailable();
-  QFont regular = font(), bold = font();
-  bold.setBold(true);
-  regular.setPixelSize(11);
-  bold.setPixelSize(11);
+  const QFont regular = ItemFont(false), bold = ItemFont(true);
   for (int i = 0; i < kEffectListItems; ++i) {
-    QRect r(0, i * kItemHeight, width(), kItemHeight);
+    QRect r(0, i * rowHeight_, width(), rowHeight_);
     const bool selected = i == HotItem;
     QColor back = dark ? (selected ? QColor(0x5F, 0x5F, 0x5F) : QColor(0x23, 0x23, 0x23))
                        : (selected ? QColor(0xFF, 0xE9, 0x96) : QColor(0xFF, 0xFA, 0xFF));
@@ -69,13 +95,8 @@ void TEffectList::paintEvent(QPaintEvent*) {
     if (i == kMergeItem && noMerge) text = Qt::gray;
     p.fillRect(r, back);
     p.setPen(text);
-    if (IsHeaderItem(i)) {
-      p.setFont(bold);
-      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, Items[std::size_t(i)]);
-    } else {
-      p.setFont(regular);
-      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, "     >  " + Items[std::size_t(i)]);
-    }
+    p.setFont(IsHeaderItem(i) ? bold : regular);
+    p.drawText(QPoint(r.left(), r.top() + baseline_), ItemLine(i));
   }
   if (Painted) Painted();
 }
@@ -294,6 +315,9 @@ void TForm4::BuildControls() {
   UpDownRight->setArrowType(Qt::RightArrow);
   UpDownRight->setGeometry(172, 24 + 282, 20, 18);
   UpDownRight->setFocusPolicy(Qt::NoFocus);
+  // The texture's caption ends where its arrows begin: a right-to-left caption is drawn at the
+  // label's right end and would lie under them.
+  Label12->resize(UpDownLeft->x() - 2 - Label12->x(), Label12->height());
   connect(UpDownLeft, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition - 1); });
   connect(UpDownRight, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition + 1); });
   TextureList = new QComboBox(this);
@@ -402,7 +426,7 @@ void TForm4::BuildControls() {
 
   // Built last so that it covers the controls below it when open.
   ListBox1 = new TEffectList(this);
-  ListBox1->setGeometry(185, 24 + 30, 320, kEffectListItems * TEffectList::kItemHeight);
+  ListBox1->setGeometry(185, kListTop, 320, kEffectListItems * TEffectList::kItemHeight);
   ListBox1->MergeUnavailable = [this] { return MergeUnavailable(); };
   ListBox1->DarkStyle = [] { return Form1 && Form1->SkinNumber == 1; };
   ListBox1->Clicked = [this](int item) {
@@ -428,7 +452,9 @@ void TForm4::SetEffectTexts() {
     }
   for (int i = 0; i < kEffectListItems; ++i)
     ListBox1->Items[std::size_t(i)] = QString::fromStdString(EffectListItemText(i, CurrentText));
-  ListBox1->update();
+  ListBox1->FitRows();
+  // Taller rows lift the list so that its last item stays inside the window.
+  ListBox1->move(ListBox1->x(), std::max(0, std::min(kListTop, 24 + kClientHeight - ListBox1->height())));
 }
 
 void TForm4::ApplyLanguage() {

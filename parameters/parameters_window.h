@@ -25,7 +25,8 @@
 
 class QToolButton;
 
-// The owner-drawn effect list: 36 items of height 13 with six bold headers. The chosen item
+// The owner-drawn effect list: 36 items, at least 13 pixels high and as high as their font
+// needs, with six bold headers. The chosen item
 // (`ItemIndex`) changes only by a click, the Up and Down keys or code; hovering moves a
 // highlight of its own (`HotItem`), so that the effect shown in the edit box and the effect
 // the list holds as chosen never part company.
@@ -34,6 +35,16 @@ class TEffectList : public QWidget {
  public:
   explicit TEffectList(QWidget* parent);
   static constexpr int kItemHeight = 13;
+  // The height of one row, enough for every item's text in the font it is drawn in, and where
+  // in a row the text's baseline lies.
+  int RowHeight() const { return rowHeight_; }
+  int Baseline() const { return baseline_; }
+  // Measures the rows again (after the texts change) and sizes the list to hold them.
+  void FitRows();
+  // What a row shows, and its font: headers bold with their plain text, effects regular after
+  // their marker.
+  QString ItemLine(int item) const;
+  QFont ItemFont(bool header) const;
   int ItemIndex = -1;
   int HotItem = -1;
   std::array<QString, kEffectListItems> Items;
@@ -44,13 +55,16 @@ class TEffectList : public QWidget {
   std::function<void()> Left;
   // After every repaint: the thumbnail popup follows the list.
   std::function<void()> Painted;
-  int ItemAt(int y) const { return y < 0 ? -1 : y / kItemHeight < kEffectListItems ? y / kItemHeight : -1; }
+  int ItemAt(int y) const { return y < 0 ? -1 : y / rowHeight_ < kEffectListItems ? y / rowHeight_ : -1; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void leaveEvent(QEvent*) override;
+
+ private:
+  int rowHeight_ = kItemHeight, baseline_ = 10;
 };
 
 // The 220 x 220 preview: shows the host's preview picture without copying it; the mouse drags

@@ -10,6 +10,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "app/styles.h"
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
@@ -87,7 +88,7 @@ void TForm2::BuildControls() {
   Button4 = button("Button4", T(38), 210, 322, 96, 28);
   connect(Button4, &QPushButton::clicked, this, [this] { Guarded("cancelling the batch", [this] { Button4Click(); }); });
   Button5 = button("Button5", T(39), 314, 322, 96, 28);
-  Button5->setStyleSheet("QPushButton { color: #800000; font-weight: bold; }");
+  EmphasiseCaption(Button5);
   connect(Button5, &QPushButton::clicked, this, [this] { Guarded("the batch run", [this] { Button5Click(); }); });
 }
 

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +50,39 @@ QString Shown(QString text) {
   return text;
 }
 
+// Where a label's text really lands: the pixels it paints, in its parent's coordinates. A
+// label aligns a right-to-left text to the other side, so the arithmetic of its width alone
+// cannot tell.
+QRect Ink(QLabel* label) {
+  QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) ink |= QRect(x, y, 1, 1);
+  return ink.translated(label->pos());
+}
+
+// A label's text may not run under the controls beside it (a button, a box, a slider).
+void MeasureOverlap(const std::string& window, QLabel* label, std::vector<Clip>& clips) {
+  if (Shown(label->text()).isEmpty() || label->isHidden() || !label->parentWidget() || label->autoFillBackground())
+    return;
+  const QRect ink = Ink(label);
+  if (ink.isEmpty()) return;
+  for (QObject* o : label->parentWidget()->children()) {
+    auto* neighbour = qobject_cast<QWidget*>(o);
+    if (!neighbour || neighbour == label || neighbour->isHidden() || neighbour->isWindow()) continue;
+    const bool control = qobject_cast<QAbstractButton*>(neighbour) || qobject_cast<QComboBox*>(neighbour) ||
+                         qobject_cast<QLineEdit*>(neighbour) || qobject_cast<QAbstractSlider*>(neighbour) ||
+                         qobject_cast<QAbstractSpinBox*>(neighbour);
+    if (!control) continue;
+    const QRect under = ink & neighbour->geometry();
+    if (!under.isEmpty())
+      clips.push_back({window, Name(label) + " under " + Name(neighbour), label->text().toStdString(), under.width(), 0});
+  }
+}
+
 void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   auto check = [&](const QString& text, int need, int have) {
     if (!Shown(text).isEmpty() && need > have) clips.push_back({window, Name(w), text.toStdString(), need, have});
@@ -55,6 +91,7 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   QStyle* style = w->style();
   if (auto* l = qobject_cast<QLabel*>(w)) {
     if (l->text().isEmpty()) return;
+    MeasureOverlap(window, l, clips);
     const QRect r = l->contentsRect();
     if (l->wordWrap()) check(l->text(), l->heightForWidth(r.width()), r.height());
     else check(l->text(), fm.horizontalAdvance(Shown(l->text())), r.width() - 2 * std::max(0, l->margin()));
@@ -87,17 +124,18 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
     for (int i = 0; i < c->count(); ++i) check(c->itemText(i), fm.horizontalAdvance(Shown(c->itemText(i))), have);
     if (c->currentIndex() < 0) check(c->placeholderText(), fm.horizontalAdvance(Shown(c->placeholderText())), have);
   } else if (auto* list = qobject_cast<TEffectList*>(w)) {
-    // Drawn at 11 pixels: headers bold, effects after their marker.
-    QFont regular = list->font(), bold = list->font();
-    regular.setPixelSize(11);
-    bold.setPixelSize(11);
-    bold.setBold(true);
+    // Drawn at 11 pixels: headers bold, effects after their marker. Each row holds its text's
+    // ink whole, descenders and the glyphs of fallback fonts included, and the open list ends
+    // inside the window.
     for (int i = 0; i < kEffectListItems; ++i) {
       const QString item = list->Items[std::size_t(i)];
-      const int need = IsHeaderItem(i) ? QFontMetrics(bold).horizontalAdvance(Shown(item))
-                                       : QFontMetrics(regular).horizontalAdvance("     >  " + Shown(item));
-      check(item, need, list->width());
+      const QFontMetrics metrics(list->ItemFont(IsHeaderItem(i)));
+      const QString line = IsHeaderItem(i) ? Shown(item) : "     >  " + Shown(item);
+      check(item, metrics.horizontalAdvance(line), list->width());
+      const QRect ink = metrics.tightBoundingRect(list->ItemLine(i)).translated(0, list->Baseline());
+      check(item, std::max(-ink.top(), 0) + ink.bottom() + 1, list->RowHeight());
     }
+    check("the whole list", list->y() + list->height(), list->window()->height());
   }
 }
 

@@ -90,7 +90,7 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
       {"open command", [&] { dialogs.Files.push_back(QString::fromStdString(Path("Photo.JPEG"))); f.Openpicture1Click(); },
        8, 6, "Photo.JPEG - 8x6 - 300 dpi", 2, RGB(90, 60, 30)},
       {"command line", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
-       4, 2, Path("t.png") + " - 4x2 - 300 dpi", 2, clWhite},  // flattened onto white
+       4, 2, "t.png - 4x2 - 300 dpi", 2, clWhite},  // flattened onto white
       {"drop", [&] {
          QMimeData mime;
          mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("p.bmp")))});

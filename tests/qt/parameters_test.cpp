@@ -57,7 +57,7 @@ TEST_F(ParamsWindow, HoveringMovesOnlyTheHighlight) {
   Form4->OpenList();
   ASSERT_TRUE(Form4->ListBox1->isVisible() || !Form4->isVisible());
   Form4->ListBox1->show();
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, 11 * TEffectList::kItemHeight + 3), QPointF(), Qt::NoButton,
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 11 * Form4->ListBox1->RowHeight() + 3), QPointF(), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(Form4->ListBox1, &move);
   EXPECT_EQ(Form4->ListBox1->HotItem, 11);

@@ -11,10 +11,12 @@
 #include "qt/window_fixture.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
+#include "common/scratch.h"
 #include "common/test_pictures.h"
 #include "engine/operations/retouch.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/cursors.h"
 #include "tools/text_window.h"
@@ -267,6 +269,32 @@ TEST_F(Retouch, StrokeAcrossTheTextPreviewLeavesNoTextBehind) {
       for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(At(Result(), x, y, c) - At(before, x, y, c)));
   EXPECT_LE(largest, 12);  // the snapshot's JPEG, no text
   Form9->LoadSettings(TSettings());
+}
+
+// Undo of a stroke on a picture opened from the command line, panned off-centre at 200 %: the
+// pictures stay where the user left them and the status line keeps the picture's name.
+TEST_F(Retouch, UndoOfAStrokeKeepsTheViewAndTheName) {
+  const std::string file = ScratchPath("retouch-view.png").string();
+  WriteImageFile(file, source);
+  Form1->SourceFileName = "an older picture";
+  ASSERT_TRUE(Form1->LoadImageFile(file));
+  Form1->TrackBar3->setValue(200);
+  Form1->Image1->move(15, 20);
+  Form1->Image2->move(30, 40);
+  const QString status = Form1->Label1->text();
+  EXPECT_TRUE(status.startsWith("retouch-view.png - 120x90")) << status.toStdString();
+  RetouchOn();
+  const int steps = Steps();
+  Click(QPoint(80, 60));
+  Form1->AppIdle();
+  ASSERT_EQ(Steps(), steps + 1);
+
+  Form1->Annuler1Click();
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(Form1->TrackBar3->value(), 200);
+  EXPECT_EQ(Form1->Image1->geometry(), QRect(15, 20, 240, 180));
+  EXPECT_EQ(Form1->Image2->geometry(), QRect(30, 40, 240, 180));
+  EXPECT_EQ(Form1->Label1->text(), status);
 }
 
 // A release while the live preview or a render holds the busy marks is kept and ends the

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 
 #include "qt/window_fixture.h"
 #include "app/styles.h"
@@ -136,4 +138,36 @@ TEST_F(Styles, BuiltInPicturesOfStartUpAndStyles) {
   EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
   EXPECT_EQ(hand.hotSpot(), QPoint(11, 1));
   EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::BitmapCursor);
+}
+
+namespace {
+// The contrast of two colours as the web's accessibility guidelines measure it (1 to 21).
+double Contrast(QColor a, QColor b) {
+  auto luminance = [](QColor c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// Coloured texts read in every style, whichever style came before: the batch window's
+// "Process" keeps its maroon where the buttons are light, and the parameters window's link
+// takes the link colour of the style in use.
+TEST_F(Styles, ColouredTextsReadInEveryStyle) {
+  for (int number : {2, 1, 3, 1, 2, 3}) {
+    SCOPED_TRACE(number);
+    number == 1 ? Form1->Carbon1Click() : number == 2 ? Form1->Slate1Click() : Form1->Obsidian1Click();
+    const QPalette style = WindowStylePalette(number);
+    Form2->Button5->ensurePolished();
+    const QColor process = Form2->Button5->palette().color(QPalette::ButtonText);
+    if (number == 2) EXPECT_EQ(process, QColor(128, 0, 0));
+    EXPECT_GE(Contrast(process, style.color(QPalette::Button)), 4.5);
+    EXPECT_EQ(Form2->Button5->font().bold(), true);
+    Form4->Label3->ensurePolished();
+    const QColor link = Form4->Label3->palette().color(QPalette::WindowText);
+    EXPECT_EQ(link, style.color(QPalette::Link));
+    EXPECT_GE(Contrast(link, style.color(QPalette::Window)), 4.5);
+  }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "qt/window_fixture.h"
@@ -252,4 +254,58 @@ TEST_F(Zoom, FullScreenCloseClearsTheDragFlagsOnce) {
   Form1->Timer2Timer();
   EXPECT_FALSE(Form1->FullScreenShown || Form1->Panning || Form1->TextDragging);
   EXPECT_EQ(Form1->Timer2.Interval(), 0);
+}
+
+// Every zoom path after a pan: a picture that fits its pane is centred, one that does not keeps
+// the picture point that lay under the pane's centre.
+TEST_F(Zoom, EveryPathCentresAFittingPictureAndKeepsThePointUnderTheCentre) {
+  LoadPanes(TBitmap(1600, 1200), TBitmap(1600, 1200));
+  struct Path {
+    const char* name;
+    std::function<void()> zoom;
+  } paths[] = {
+      {"typed", [] {
+         Form1->Label2Click();
+         Form1->SkinEdit1->setText("25");
+         Form1->SkinEdit1KeyPress(Qt::Key_Return);
+       }},
+      {"zoom-out icon", [] { Form1->ZoomStepOut(); }},
+      {"zoom-in icon", [] { Form1->ZoomStepIn(); }},
+      {"wheel", [] { Form1->FormMouseWheel(120); }},
+      {"keypad", [] {
+         Form1->FormKeyDown(Qt::Key_Plus, true);
+         Form1->Timer3Timer();
+         Form1->FormKeyUp(Qt::Key_Plus, true);
+       }},
+  };
+  const std::pair<QWidget*, TImage*> panes[] = {{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}};
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    // 100 % by the middle icon, then a diagonal drag of 250 pixels.
+    Form1->ZoomActualSize();
+    Mouse(Form1->Image1, QEvent::MouseButtonPress, {300, 300});
+    Mouse(Form1->Image1, QEvent::MouseMove, {550, 550});
+    Mouse(Form1->Image1, QEvent::MouseButtonRelease, {550, 550});
+    Form1->AccelTimer.SetInterval(0);
+    ASSERT_EQ(Form1->Image1->x(), Form1->ScrollBox1->width() / 2 - 800 + 250);
+    // The picture points under the panes' centres.
+    std::vector<QPoint> under;
+    for (auto [box, image] : panes) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+    path.zoom();
+    const int z = Z();
+    ASSERT_NE(z, 100);
+    const QSize size(1600 * z / 100, 1200 * z / 100);
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto [box, image] = panes[i];
+      ASSERT_EQ(image->size(), size);
+      if (size.width() <= box->width())
+        EXPECT_EQ(image->x(), box->width() / 2 - size.width() / 2);
+      else
+        EXPECT_NEAR(image->x() + under[i].x() * z / 100.0, box->width() / 2, 1);
+      if (size.height() <= box->height())
+        EXPECT_EQ(image->y(), box->height() / 2 - size.height() / 2);
+      else
+        EXPECT_NEAR(image->y() + under[i].y() * z / 100.0, box->height() / 2, 1);
+    }
+  }
 }
