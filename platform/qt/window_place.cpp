@@ -54,6 +54,8 @@ void PlaceFrame(QWidget* window, const QRect& frame) {
 }
 
 void KeepOnScreen(QWidget* window) {
+  // Without a window manager's frame there is nothing to correct.
+  if (!Framed(window)) return;
   const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
   if (FittedClient(window, frame) != window->geometry()) PlaceFrame(window, frame);
 }

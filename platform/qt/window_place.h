@@ -17,7 +17,7 @@ QMargins FrameMargins(const QWidget* window);
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);
 // The window moved (and made smaller if it must) so that its whole frame lies in the available
-// area.
+// area; nothing while the window manager has not framed it.
 void KeepOnScreen(QWidget* window);
 // The window's client area centred over that of `over`, then kept on screen.
 void CentreOver(QWidget* window, const QWidget* over);
