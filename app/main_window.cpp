@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -25,6 +26,7 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/window_place.h"
 #include "tools/frames_window.h"
 #include "tools/text_window.h"
 
@@ -256,7 +258,8 @@ void TForm1::FirstIdleStartUp() {
       std::fprintf(stderr, "Atelvion: %s line %d: %s\n", SettingsFile.string().c_str(), w.line, w.message.c_str());
   });
   Settings = read.settings;
-  QRect desktop = screen->virtualGeometry();
+  // The desktop less its panels: the window's frame is to lie inside it.
+  QRect desktop = screen->availableVirtualGeometry();
   TWindowBounds bounds =
       StartBounds(read, fallback, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
   LanguageName = Settings.LanguageName;
@@ -287,8 +290,11 @@ void TForm1::FirstIdleStartUp() {
   if (bounds.width == -1) {
     MaxForm1Timer.SetInterval(350);
   } else {
-    resize(bounds.width, bounds.height);
-    move(bounds.left, bounds.top);
+    // The bounds are the frame's corner and the client's size; the frame, title bar included,
+    // stays on the screen.
+    const QMargins m = FrameMargins(this);
+    PlaceFrame(this, QRect(bounds.left, bounds.top, bounds.width + m.left() + m.right(),
+                           bounds.height + m.top() + m.bottom()));
   }
   setWindowTitle(QString("64bit - ") + kProductCaption);
   ShowSourceStatus();
@@ -307,6 +313,10 @@ void TForm1::FirstIdleStartUp() {
       showMinimized();
     } else {
       show();
+      // The window manager tells the frame's real size only once it has framed the window.
+      QTimer::singleShot(400, this, [this] {
+        if (isVisible() && !isMaximized() && !isMinimized()) KeepOnScreen(this);
+      });
     }
   }
 }

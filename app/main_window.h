@@ -271,6 +271,9 @@ class TForm1 : public QWidget {
   // The name of the current picture file as the open dialog holds it (the resize operation
   // shows it); set by the open command and the shared loader.
   QString OpenDialogFileName;
+  // Where the file dialogs start: the current picture file's folder, else the last folder a
+  // picture was opened from; empty when neither exists.
+  QString PhotoFolder() const;
   // Rises with every new source picture, so that a download arriving later is dropped.
   int PictureGeneration = 0;
   QObject* PendingDownload = nullptr;  // the download started from the command line, if any

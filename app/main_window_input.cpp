@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QThread>
@@ -235,9 +236,7 @@ void TForm1::Openpicture1Click() {
     ZoomTo100(*this);
   }
 
-  QString folder;
-  if (!OpenFolder.empty() && QFileInfo(QString::fromStdString(OpenFolder)).isDir())
-    folder = QString::fromStdString(OpenFolder);
+  const QString folder = PhotoFolder();
   const std::optional<QString> chosen =
       Dialogs().OpenFile("Open a picture", folder, "Image files (*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)");
 
@@ -286,6 +285,16 @@ void TForm1::Openpicture1Click() {
     EventLoop::Instance().ProcessMessages();
   }
   if (Form4) Form4->ShowStrokeButtons(false);
+}
+
+QString TForm1::PhotoFolder() const {
+  if (!OpenDialogFileName.isEmpty()) {
+    const QFileInfo photo(OpenDialogFileName);
+    if (photo.absoluteDir().exists()) return photo.absolutePath();
+  }
+  if (!OpenFolder.empty() && QFileInfo(QString::fromStdString(OpenFolder)).isDir())
+    return QString::fromStdString(OpenFolder);
+  return {};
 }
 
 bool TForm1::LoadImageFile(const std::string& fileName) {

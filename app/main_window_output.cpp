@@ -94,9 +94,11 @@ void ReportSaveError(const std::exception& e) {
 
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
+// In the folder of the last save, else in the photo's.
 QString DialogStart(const std::string& saveFolder, const std::string& proposed) {
-  if (saveFolder.empty()) return QString::fromStdString(proposed);
-  return QDir(QString::fromStdString(saveFolder)).filePath(QString::fromStdString(proposed));
+  const QString folder = saveFolder.empty() ? Form1->PhotoFolder() : QString::fromStdString(saveFolder);
+  if (folder.isEmpty()) return QString::fromStdString(proposed);
+  return QDir(folder).filePath(QString::fromStdString(proposed));
 }
 }  // namespace
 

@@ -1,10 +1,8 @@
 #include "localisation/about_window.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 #include <cmath>
 #include <cstdlib>
 
@@ -182,7 +180,8 @@ void TForm3::Timer1Timer() {
 
 void TForm3::Label1Click() {
   const std::string home = WebPage("/");
-  if (!home.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(home)));
+  // A page nobody could open leaves the window where the address can be read again.
+  if (home.empty() || !OpenLink(home, home)) return;
   AnimationStopped = true;
   close();
 }

@@ -1,8 +1,6 @@
 #include "localisation/credits_window.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include "app/main_window.h"
 #include "app/web_site.h"
@@ -15,7 +13,7 @@ namespace {
 // The translation lines from the top, alphabetically by language (label number, text id).
 constexpr int kLines[23][2] = {
     {11, 198}, {10, 192}, {17, 175}, {1, 172},  {23, 239}, {2, 178},  {3, 179},  {4, 170},
-    {5, 171},  {20, 234}, {21, 235}, {13, 202}, {15, 204}, {14, 201}, {6, 173},  {19, 233},
+    {13, 202}, {15, 204}, {5, 171},  {20, 234}, {21, 235}, {14, 201}, {6, 173},  {19, 233},
     {8, 191},  {7, 174},  {18, 229}, {22, 238}, {9, 196},  {12, 193}, {16, 205}};
 }  // namespace
 
@@ -58,7 +56,7 @@ void TForm12::showEvent(QShowEvent*) {
 
 void TForm12::Label25Click() {
   const std::string contact = ContactAddress();
-  if (!contact.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString("mailto:" + contact)));
+  if (!contact.empty()) OpenLink("mailto:" + contact, contact);
 }
 
 bool TForm12::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,6 @@
 #include "localisation/donation_window.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include "app/main_window.h"
 #include "app/web_site.h"
@@ -84,8 +82,7 @@ void TForm8::showEvent(QShowEvent*) {
 
 void TForm8::Image1Click() {
   const std::string page = WebPage("/donate");
-  if (page.empty()) return;
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
+  if (page.empty() || !OpenLink(page, page)) return;
   EventLoop::Instance().ProcessMessages();
   hide();
 }

@@ -1,6 +1,10 @@
 #include "localisation/information_window.h"
 
 #include "app/main_window.h"
+#include "localisation/language_texts.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/links.h"
+#include "platform/qt/window_place.h"
 
 void SetWindowLook(QWidget* window, int width, int height, QColor background) {
   window->setFixedSize(width, height);
@@ -11,7 +15,7 @@ void SetWindowLook(QWidget* window, int width, int height, QColor background) {
 }
 
 void CentreOnMainWindow(QWidget* window) {
-  if (Form1 && Form1->isVisible()) window->move(Form1->geometry().center() - window->rect().center());
+  if (Form1 && Form1->isVisible()) CentreOver(window, Form1);
 }
 
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name, QRect place, int pixelSize, QColor base, QColor text) {
@@ -30,4 +34,10 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name, QRect place, int
   pal.setColor(QPalette::Text, text);
   memo->setPalette(pal);
   return memo;
+}
+
+bool OpenLink(const std::string& link, const std::string& shown) {
+  if (OpenWithDesktop(QString::fromStdString(link))) return true;
+  Dialogs().Message(CurrentText(kLinkFailedText) + "\n\n" + shown);
+  return false;
 }

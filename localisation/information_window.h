@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QWidget>
+#include <string>
 
 inline constexpr Qt::WindowFlags kInformationWindow = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                       Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
@@ -16,3 +17,6 @@ void SetWindowLook(QWidget* window, int width, int height, QColor background);
 void CentreOnMainWindow(QWidget* window);
 // A borderless, read-only text area: read, not edited, so it takes no focus and shows no caret.
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name, QRect place, int pixelSize, QColor base, QColor text);
+// Opens a web page or a new e-mail with the desktop's programs. When nothing takes it, a message
+// says so and shows `shown` (the address as the user would type it) to copy; false then.
+bool OpenLink(const std::string& link, const std::string& shown);

@@ -1,5 +1,7 @@
 // The parameters window's buttons after a brushstroke painting: the high-resolution replay and
 // the SVG export of its strokes.
+#include <QDir>
+#include <QFileInfo>
 #include <filesystem>
 #include <string>
 
@@ -27,8 +29,13 @@ void TForm4::Image12Click() {
 
 void TForm4::Image13Click() {
   if (!Form1) return;
-  const QString folder = QString::fromStdString(Form1->SaveFolder);
-  std::optional<QString> chosen = Dialogs().SaveFile(QString(), folder, "SVG files (*.svg *.SVG)");
+  // The photo's name with ".svg", in the folder of the last save or else the photo's.
+  const QString folder = Form1->SaveFolder.empty() ? Form1->PhotoFolder() : QString::fromStdString(Form1->SaveFolder);
+  const QString photo = QFileInfo(Form1->OpenDialogFileName).completeBaseName();
+  const QString proposed = photo.isEmpty()    ? folder
+                           : folder.isEmpty() ? photo + ".svg"
+                                              : QDir(folder).filePath(photo + ".svg");
+  std::optional<QString> chosen = Dialogs().SaveFile(QString(), proposed, "SVG files (*.svg *.SVG)");
   if (!chosen || chosen->isEmpty()) return;
   std::string path = chosen->toStdString();
   if (!std::filesystem::path(path).has_extension()) path += ".svg";

@@ -23,6 +23,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
+#include "platform/qt/window_place.h"
 
 TForm5* Form5 = nullptr;
 
@@ -228,10 +229,7 @@ TFrameSettings TForm5::Settings() const {
 
 
 void TForm5::showEvent(QShowEvent*) {
-  if (parentWidget()) {
-    const QRect main = parentWidget()->frameGeometry();
-    move(main.center() - QPoint(width() / 2, height() / 2));
-  }
+  if (parentWidget()) CentreOver(this, parentWidget());
   StyleDropDownList(ListOfFrames, Form1 ? Form1->SkinNumber : 3);
   FormActivate();
   Timer1.SetInterval(200);
@@ -275,6 +273,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     Timer1.SetInterval(500);
   }
   if (watched == UpDown1 && event->type() == QEvent::MouseButtonRelease && Style() == 5) Timer1.SetInterval(100);
+  // A wheel sends no release: each notch puts the brush-stroke preview off again, so that it
+  // draws once the wheel has stopped.
+  if (margin && event->type() == QEvent::Wheel && Style() == 5) Timer1.SetInterval(400);
   return QWidget::eventFilter(watched, event);
 }
 

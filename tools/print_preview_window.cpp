@@ -20,6 +20,7 @@
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/window_place.h"
 
 TForm6* Form6 = nullptr;
 
@@ -205,10 +206,7 @@ bool TForm6::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm6::FormShow() {
-  if (Form1) {
-    const QRect main = Form1->frameGeometry();
-    move(main.center() - rect().center());
-  }
+  if (Form1) CentreOver(this, Form1);
   if (NoPrinter) return;
   const TBitmap& r = Result();
   Printer.setPageOrientation(r.Width() > r.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -332,6 +330,12 @@ void TForm6::Button2Click() {
   const bool printed = PrintOn(target);
   Printer.setOutputFileName(QString());
   if (!printed) return;
+  // The PDF writer does not report failed writes: only a whole file may replace the old one.
+  std::string why;
+  if (!PdfFileComplete(temp.fileName().toStdString(), why)) {
+    Dialogs().Message(CurrentText(kPdfNotWrittenText) + "\n\n" + target.toStdString() + ": " + why + ".");
+    return;
+  }
   // The temporary file is the owner's alone; the drawing gets the permissions a new file (or
   // the one it replaces) has.
   std::error_code error;

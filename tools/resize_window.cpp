@@ -16,6 +16,7 @@
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/window_place.h"
 #include "tools/source_modification_window.h"
 
 TForm10* Form10 = nullptr;
@@ -151,7 +152,7 @@ void TForm10::showEvent(QShowEvent* e) {
   logo->hide();
   Panel1->show();
   setWindowTitle(T(153));
-  if (Form1) move(Form1->frameGeometry().center() - rect().center());
+  if (Form1) CentreOver(this, Form1);
 }
 
 void TForm10::changeEvent(QEvent* e) {

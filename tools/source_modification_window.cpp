@@ -19,6 +19,7 @@
 #include "platform/qt/named_control.h"
 #include "platform/qt/image_control.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/window_place.h"
 
 TForm11* Form11 = nullptr;
 
@@ -284,7 +285,7 @@ void TForm11::showEvent(QShowEvent* e) {
 
 void TForm11::FormShow() {
   if (Form4 && Form4->isVisible()) Form4->hide();
-  if (Form1) move(Form1->frameGeometry().center() - rect().center());
+  if (Form1) CentreOver(this, Form1);
   ChangedSlider = -1;
   PreviewLeft = 110;
   PreviewTop = 0;

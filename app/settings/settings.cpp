@@ -392,8 +392,9 @@ TWindowBounds StartBounds(const TSettingsRead& read, TWindowBounds fallback, TWi
   TWindowBounds b{s.WindowLeft, s.WindowTop, s.WindowWidth,
                   s.WindowHeight == -1 ? fallback.height : s.WindowHeight};
   // 64-bit sums: a damaged file may hold values near the ends of the integer range.
+  // A size of nothing or less counts as past the desktop too.
   auto past = [](int start, int size, int areaStart, int areaSize) {
-    return std::int64_t(start) + size > std::int64_t(areaStart) + areaSize || start < areaStart;
+    return size <= 0 || std::int64_t(start) + size > std::int64_t(areaStart) + areaSize || start < areaStart;
   };
   if (past(b.left, b.width, desktop.left, desktop.width)) {
     b.left = desktop.left;

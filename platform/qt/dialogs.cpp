@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,12 +32,26 @@ std::optional<QString> ChooseFile(QFileDialog::AcceptMode mode, QWidget* parent,
   return f;
 }
 
+// A short message makes a narrow box, and the window manager shortens its title to fit
+// ("At… on"): the box is made wide enough for the whole title and the title bar's buttons.
+void RoomForTitle(QMessageBox& box) {
+  QFont title = box.font();
+  title.setBold(true);
+  const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 160;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class QtDialogs : public DialogService {
  public:
   void Message(const std::string& text) override {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // What a message names (an address, a file) can be copied from it.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    RoomForTitle(box);
     box.exec();
   }
   bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption) override {
@@ -44,6 +60,7 @@ class QtDialogs : public DialogService {
     const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
     QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    RoomForTitle(box);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == yes;
   }
@@ -135,7 +152,8 @@ bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<
   return a;
 }
 
-std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString&, const QString&, QWidget*) {
+std::optional<QString> ScriptedDialogs::OpenFile(const QString&, const QString& start, const QString&, QWidget*) {
+  Starts.push_back(start);
   return NextAnswer(Files);
 }
 

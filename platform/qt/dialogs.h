@@ -65,6 +65,7 @@ class ScriptedDialogs : public DialogService {
   std::deque<QString> Prompts;                       // the prompt of each text input, and what it offered
   std::deque<QString> Offered;
   std::deque<int> FilterIndexes;  // answers of SaveFile's filter choice (0 when empty)
+  std::deque<QString> Starts;     // where each OpenFile and SaveFile started (folder or proposed name)
   std::deque<std::optional<TColor>> Colours;
   std::deque<std::optional<TTextFont>> Fonts;
   int ColourDialogs = 0, FontDialogs = 0;  // how often each was shown

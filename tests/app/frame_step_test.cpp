@@ -30,8 +30,14 @@ struct StrokeCall {
   int w, h, minSize, maxSize, strokes, edge, precision;
 };
 
+// Counts the builders' requests to show the framed picture at 100 %.
+struct ZoomCountingHost : HeadlessHost {
+  int zoomsTo100 = 0;
+  void ZoomTo100() override { ++zoomsTo100; }
+};
+
 struct FrameStepTest : ::testing::Test {
-  HeadlessHost host;
+  ZoomCountingHost host;
   std::vector<StrokeCall> calls;
   void SetUp() override {
     SetHost(&host);
@@ -192,6 +198,46 @@ TEST_F(FrameStepTest, InnerShadowDarkensTopAndLeftAndSmoothsTheCorner) {
     for (int x = 3; x <= 5; ++x) sum += At(q, x, y, 0);
   EXPECT_EQ(At(p, 4, 4, 0), sum / 9);
   EXPECT_EQ(At(p, 9, 9, 0), At(q, 9, 9, 0));  // the block's border is not blurred
+}
+
+TEST_F(FrameStepTest, PictureFramesShadeTwiceAndCallTheirBuilder) {
+  // The custom frame: 120 x 100, an opaque band 10 pixels deep around a transparent hole.
+  host.TransparentFrame = TBitmap(120, 100, PixelFormat::pf32bit);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 120; ++x) {
+      std::uint8_t* p = host.TransparentFrame.ScanLine(y) + x * 4;
+      const bool band = x < 10 || y < 10 || x >= 110 || y >= 90;
+      p[0] = 40, p[1] = std::uint8_t(x), p[2] = std::uint8_t(y), p[3] = band ? 255 : 0;
+    }
+  host.Frame.RealisticNumber = 4;
+  host.Frame.ColouredNumber = 2;
+  host.Frame.Tint[0] = 30, host.Frame.Tint[1] = -20, host.Frame.Tint[2] = 10;
+  for (int style : {2, 3, 6}) {
+    SCOPED_TRACE(style);
+    const bool shaded = style != 6;
+    // What the step must give: the shadow on the drawing, the solid margin with its rings, the
+    // shadow again on the framed picture, then the style's builder.
+    TBitmap drawing = Positions(60, 40);
+    if (shaded) InnerFrameShadow(drawing);
+    host.Result = drawing;
+    Frame(0, 20);
+    ASSERT_TRUE(FrameStep(60, 40));
+    TBitmap want = host.Result;
+    if (shaded) InnerFrameShadow(want);
+    if (style == 2) AddFrame(want, 4);
+    if (style == 3) AddColorFrame(want, 2);
+    if (style == 6) AddCustomFrame(want, host.TransparentFrame, true);
+
+    host.zoomsTo100 = 0;
+    host.Result = Positions(60, 40);
+    Frame(style, 20);
+    ASSERT_TRUE(FrameStep(60, 40));
+    EXPECT_EQ(host.Result, want);
+    EXPECT_EQ(host.ResultWidth, want.Width());
+    EXPECT_EQ(host.ResultHeight, want.Height());
+    // The realistic and coloured builders show the framed drawing at 100 %.
+    EXPECT_EQ(host.zoomsTo100, shaded ? 1 : 0);
+  }
 }
 
 TEST_F(FrameStepTest, TriptychGetsTheMarginAndNoMarginBefore) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <stdexcept>
 
 #include "app/render/frame_step.h"
@@ -84,6 +85,25 @@ TEST_F(FramesWindow, ControlsShownByStyle) {
   Form1->FrameStyleIndex = -3;
   Form5->FormActivate();
   EXPECT_EQ(Form5->ListOfFrames->currentIndex(), 0);
+}
+
+TEST_F(FramesWindow, TheWheelOverTheMarginRedrawsTheBrushStrokePreviewWhenItStops) {
+  Form5->show();
+  Style(5);
+  Form5->Timer1.SetInterval(0);
+  QWidget* box = Form5->UpDown1;
+  const int margin = Form5->UpDown1->value();
+  const QPointF at(box->width() / 2.0, box->height() / 2.0);
+  QWheelEvent notch(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box, &notch);
+  EXPECT_NE(Form5->UpDown1->value(), margin);
+  EXPECT_TRUE(Form5->Timer1.Active());
+  // The other styles redraw at the change itself.
+  Style(0);
+  Form5->Timer1.SetInterval(0);
+  QApplication::sendEvent(box, &notch);
+  EXPECT_EQ(Form5->Timer1.Interval(), 300);
 }
 
 TEST_F(FramesWindow, ColoursSwapAndDialogs) {

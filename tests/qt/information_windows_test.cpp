@@ -3,32 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
+#include <map>
 
 #include "qt/window_fixture.h"
 #include "app/web_site.h"
 #include "localisation/about_window.h"
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
+#include "localisation/language_texts.h"
 #include "localisation/languages.h"
 #include "localisation/notice_window.h"
+#include "platform/qt/links.h"
 
 namespace {
-// Catches what the program hands the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
+// Catches what the program hands the desktop to open; with `works` false nothing takes it.
+struct UrlCatcher {
   QStringList opened;
-  UrlCatcher() {
-    for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "Open");
+  explicit UrlCatcher(bool works = true) {
+    SetDesktopOpener([this, works](const QString& address) {
+      opened << address;
+      return works;
+    });
   }
-  ~UrlCatcher() override {
-    for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-  }
- public slots:
-  void Open(const QUrl& url) { opened << url.toString(); }
+  ~UrlCatcher() { SetDesktopOpener(nullptr); }
 };
 
 struct InformationWindows : WindowTest {
@@ -150,8 +149,14 @@ TEST_F(InformationWindows, LanguageChoosesNoticeLinkNoticeAndDonationText) {
   Form8->show();
   EXPECT_EQ(Form8->Memo2->toPlainText(), TForm8::DonationText("English"));
   EXPECT_FALSE(Form8->Memo2->toPlainText().contains(QString::fromUtf8("bezpłatny")));
-  EXPECT_EQ(TForm8::DonationText("Hangul"), TForm8::DonationText("Hangul"));
-  EXPECT_TRUE(TForm8::DonationText("Hangul").contains(QString::fromUtf8("감사합니다")));
+  Form8->hide();
+  // Korean shows its own text, whole.
+  SetLanguage("Hangul");
+  Form8->show();
+  EXPECT_EQ(Form8->Memo2->toPlainText(), TForm8::DonationText("Hangul"));
+  EXPECT_TRUE(Form8->Memo2->toPlainText().contains(QString::fromUtf8("감사합니다")));
+  EXPECT_NE(TForm8::DonationText("Hangul"), TForm8::DonationText("English"));
+  Form8->hide();
 
   TCopyright english(false);
   EXPECT_TRUE(english.Memo2->isVisibleTo(&english));
@@ -187,6 +192,26 @@ TEST_F(InformationWindows, LinksOpenTheProjectsAddresses) {
   EXPECT_EQ(catcher.opened.size(), 3);
 }
 
+TEST_F(InformationWindows, ALinkNothingOpensSaysSoAndKeepsTheWindow) {
+  UrlCatcher catcher(false);
+  const std::string said = EnglishText().Text(kLinkFailedText) + "\n\n";
+  ASSERT_GT(said.size(), 10u);
+  Form3->show();
+  Form3->Label1Click();
+  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_FALSE(Form3->AnimationStopped);
+  Form8->show();
+  Form8->Image1Click();
+  EXPECT_TRUE(Form8->isVisible());
+  Form12->show();
+  Form12->Label25Click();
+  EXPECT_TRUE(Form12->isVisible());
+  EXPECT_EQ(dialogs.Messages, (std::deque<std::string>{said + "https://atelvion.example.org/",
+                                                       said + "https://atelvion.example.org/donate",
+                                                       said + "contact@atelvion.example.org"}));
+  EXPECT_EQ(catcher.opened.size(), 3);
+}
+
 TEST_F(InformationWindows, WithoutAWebSiteNothingIsALink) {
   SetWebSite("");
   ASSERT_TRUE(CreateWindows({}));
@@ -209,6 +234,18 @@ TEST_F(InformationWindows, CreditsListTheTranslationsAlphabetically) {
   EXPECT_EQ(Form12->Labels[16]->y(), 454);
   EXPECT_EQ(Form12->Labels[9]->text(), "Spanish translation: the Atelvion team");
   EXPECT_LT(Form12->Labels[16]->geometry().bottom(), Form12->Labels[24]->y());
+  // Every line names its language, a colon and the credit, in the alphabet's order from the top.
+  std::map<int, QString> byPlace;
+  for (int n = 1; n <= 23; ++n) byPlace[Form12->Labels[std::size_t(n)]->y()] = Form12->Labels[std::size_t(n)]->text();
+  ASSERT_EQ(byPlace.size(), 23u);
+  QStringList languages;
+  for (const auto& [y, line] : byPlace) {
+    EXPECT_TRUE(line.endsWith(" translation: the Atelvion team")) << line.toStdString();
+    languages << line.section(' ', 0, 0);
+  }
+  QStringList sorted = languages;
+  sorted.sort();
+  EXPECT_EQ(languages, sorted);
 }
 
 TEST_F(InformationWindows, TheirCommandsAndToolbarIconsOpenThem) {
@@ -237,4 +274,3 @@ TEST_F(InformationWindows, TheirCommandsAndToolbarIconsOpenThem) {
   Form1->hide();
 }
 
-#include "information_windows_test.moc"

@@ -303,6 +303,27 @@ TEST_F(InputOutput, CommandLineArgumentsOtherThanPictures) {
   EXPECT_EQ(f.History.HistoryCount(), steps);
 }
 
+TEST_F(InputOutput, FileDialogsStartInThePhotosFolder) {
+  TForm1& f = *Form1;
+  f.OpenFolder = f.SaveFolder = "";
+  WriteAll(Path("beach.png"), TransparentPng());
+  f.LoadImageatStartup(QString::fromStdString(Path("beach.png")));
+  ASSERT_TRUE(dialogs.Messages.empty());
+  const QString folder = dir.path();
+  f.Openpicture1Click();  // cancelled
+  Form4->hide();
+  f.Savepicture1Click();
+  Form4->Image13Click();  // the painting's strokes as SVG
+  ASSERT_EQ(dialogs.Starts.size(), 3u);
+  EXPECT_EQ(dialogs.Starts[0], folder);
+  EXPECT_TRUE(dialogs.Starts[1].startsWith(folder + "/")) << dialogs.Starts[1].toStdString();
+  EXPECT_EQ(dialogs.Starts[2], folder + "/beach.svg");
+  // A folder saved into is where the next save starts.
+  f.SaveFolder = Path("elsewhere");
+  Form4->Image13Click();
+  EXPECT_EQ(dialogs.Starts[3], QString::fromStdString(Path("elsewhere")) + "/beach.svg");
+}
+
 TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {
   const std::array<int, 5> p{20, 100, 80, 160, 25};
   struct Name {

@@ -1,4 +1,5 @@
 // The resize and print preview windows driven as a user drives them.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -7,11 +8,16 @@
 #include <QStyleOptionSlider>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
 #include "qt/window_fixture.h"
+#include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "engine/operations/colour.h"
 #include "tools/model/source_adjust.h"
 #include "tools/print_preview_window.h"
@@ -173,6 +179,37 @@ TEST_F(PrintWindow, AnUnwritableFolderIsToldAndWritesNothing) {
   EXPECT_NE(dialogs.Messages[0].find("/proc/no-such-folder/drawing.pdf"), std::string::npos);
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(Form6->isVisible());  // the window stays open
+}
+
+TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
+  const QString pdf = QString::fromStdString(Path("drawing.pdf"));
+  {
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the earlier drawing");
+  }
+  Form6->show();
+  dialogs.Files.push_back(pdf);
+  dialogs.Answers.push_back(true);  // replace it
+  // Files may grow to 2000 bytes only: the PDF writer's later writes fail as on a full disk.
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 2000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Form6->Button2Click();
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, signal);
+
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].rfind(EnglishText().Text(kPdfNotWrittenText), 0), 0u) << dialogs.Messages[0];
+  EXPECT_NE(dialogs.Messages[0].find(pdf.toStdString()), std::string::npos);
+  QFile kept(pdf);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the earlier drawing");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.pdf"});
+  EXPECT_TRUE(Form6->isVisible());
 }
 
 TEST_F(PrintWindow, ControlsFollowTheArrowsAndTheScaleField) {

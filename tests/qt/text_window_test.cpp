@@ -67,17 +67,25 @@ TEST_F(TextWindow, AnchorsWithAndWithoutAFrame) {
                {7, 3, 200 - e.Height + 3},
                {9, 300 - e.Width - 3, 200 - e.Height + 3}};
   for (bool framed : {false, true}) {
-    Form4->CheckBox1->setChecked(framed);
-    h.ResultWidth = framed ? 600 : 300;
-    h.ResultHeight = framed ? 500 : 200;
+    if (framed) {
+      // The framed drawing as the finishing step leaves it: 300 wider and higher, the window
+      // opened on it.
+      Form9->close();
+      Form4->CheckBox1->setChecked(true);
+      Form1->Image2->SetPicture(RandomPicture(22, 600, 500));
+      h.ResultWidth = 600;
+      h.ResultHeight = 500;
+      Open();
+      ASSERT_GE(Form9->ScrollBar1->maximum(), 600 - 3);
+      ASSERT_GE(Form9->ScrollBar2->maximum(), 500 - 3);
+    }
     for (const Case& c : cases) {
       Form9->ComboBox1->setCurrentIndex(c.index);
-      const bool centred = c.index == 5;
-      const int dx = framed ? (centred ? 150 : 150) : 0;
-      const int wantX = framed && c.index == 5 ? (600 - e.Width) / 2 : c.x + dx;
-      const int wantY = framed && c.index == 5 ? (500 - e.Height) / 2 : c.y + dx;
-      EXPECT_EQ(Form9->ScrollBar1->value(), std::min(wantX, Form9->ScrollBar1->maximum())) << c.index << framed;
-      EXPECT_EQ(Form9->ScrollBar2->value(), std::min(wantY, Form9->ScrollBar2->maximum())) << c.index << framed;
+      const int in = framed ? 150 : 0;
+      const int wantX = c.index == 5 ? (h.ResultWidth - e.Width) / 2 : c.x + in;
+      const int wantY = c.index == 5 ? (h.ResultHeight - e.Height) / 2 : c.y + in;
+      EXPECT_EQ(Form9->ScrollBar1->value(), wantX) << c.index << framed;
+      EXPECT_EQ(Form9->ScrollBar2->value(), wantY) << c.index << framed;
       EXPECT_EQ(Form9->PositionIndex, c.index);
     }
   }
@@ -165,6 +173,36 @@ TEST_F(TextWindow, PreviewErasesExactlyAndOpacityBlends) {
   Form9->ScrollBar2->setValue(-3);
   Form9->close();
   EXPECT_EQ(Result(), original);
+}
+
+TEST_F(TextWindow, TheShadowLiesOnePixelRightAndDownAndOpacityBlendsTheRectangle) {
+  Open();
+  const QString text = Form9->Edit1->text();
+  for (bool shadowed : {true, false}) {
+    Form9->CheckBox1->setChecked(shadowed);
+    Form9->TrackBar1->setValue(255);
+    Form9->TrackBar1->setValue(100);
+    // The text in the font's colour over a black copy one pixel right and down, then each
+    // channel of the rectangle (100 × drawn + 155 × before) div 255.
+    const int x = Form9->TextX, y = Form9->TextY;
+    TBitmap want = original;
+    TTextFont font = Form9->CanvasFont;
+    font.Color = clWhite;
+    if (shadowed) {
+      TTextFont shadow = font;
+      shadow.Color = clBlack;
+      TForm1::WriteAntiAlias(want, shadow, x + 1, y + 1, text);
+    }
+    TForm1::WriteAntiAlias(want, font, x, y, text);
+    const TBitmap& back = Form9->TextBackground;
+    ASSERT_GT(back.Width(), 0);
+    for (int j = std::max(y, 0); j < std::min(y + back.Height(), want.Height()); ++j)
+      for (int i = std::max(x, 0) * 3; i < std::min(x + back.Width(), want.Width()) * 3; ++i) {
+        std::uint8_t& d = want.ScanLine(j)[i];
+        d = std::uint8_t((100 * d + 155 * back.ScanLine(j - y)[i - x * 3]) / 255);
+      }
+    EXPECT_EQ(Result(), want) << "shadow " << shadowed;
+  }
 }
 
 TEST_F(TextWindow, FieldsTakeOnlyNumbersInRange) {

@@ -1,7 +1,15 @@
 #include "tools/model/print_layout.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 using i64 = std::int64_t;
@@ -85,4 +93,39 @@ int ReadOffset(const std::string& text) {
     v = v * 10 + (text[i] - '0');
   }
   return text[0] == '-' ? -v : v;
+}
+
+bool PdfFileComplete(const std::string& path, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // Data still in the system's cache may yet fail to reach the disk; this is the last moment it
+  // can say so.
+  if (::fsync(fd) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  // A file cut short says nothing of why; a disk with no room left is the usual cause.
+  struct statvfs disk{};
+  const bool full = ::fstatvfs(fd, &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < 65536;
+  reason = full ? std::strerror(ENOSPC) : "the file ends before the PDF does";
+  if (size <= 0) return false;
+  const off_t from = std::max<off_t>(0, size - 1024);
+  std::string tail(std::size_t(size - from), '\0');
+  if (::pread(fd, tail.data(), tail.size(), from) != ssize_t(tail.size())) return false;
+  while (!tail.empty() && std::strchr(" \r\n\t", tail.back()) && tail.back() != '\0') tail.pop_back();
+  if (tail.size() < 5 || tail.compare(tail.size() - 5, 5, "%%EOF") != 0) return false;
+  const std::size_t mark = tail.rfind("startxref");
+  if (mark == std::string::npos) return false;
+  const long long offset = std::atoll(tail.c_str() + mark + 9);
+  if (offset <= 0 || offset >= size) return false;
+  reason.clear();
+  return true;
 }

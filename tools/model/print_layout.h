@@ -48,3 +48,8 @@ int ReadPrintScale(const std::string& text);
 
 // An offset label's number (100 when it reads as none).
 int ReadOffset(const std::string& text);
+
+// Whether the PDF file at `path` reached the disk whole: its data flushed to the disk without
+// error, and the file ending as a finished PDF does ("startxref", an offset inside the file,
+// "%%EOF"). A PDF cut short by a full disk lacks its end. False with the reason otherwise.
+bool PdfFileComplete(const std::string& path, std::string& reason);

@@ -1,0 +1,23 @@
+#pragma once
+// Where top-level windows go: inside the screen area the desktop leaves free (its panels
+// excluded), frame and title bar included. Windows are placed by their client area, which the
+// window manager puts back at the same place at every showing.
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+// The available area of the screen that holds the middle of `frame` (the window's own screen,
+// or the primary one, when none does).
+QRect AvailableArea(const QWidget* window, const QRect& frame);
+// The window's frame margins: as measured once the window manager has framed the window;
+// before that, a title bar and thin borders are assumed.
+QMargins FrameMargins(const QWidget* window);
+// Places the window so that its frame covers `frame` as far as the available area allows:
+// moved inside it, and made smaller (never below its minimum size) where it is larger.
+void PlaceFrame(QWidget* window, const QRect& frame);
+// The window moved (and made smaller if it must) so that its whole frame lies in the available
+// area; nothing while the window manager has not framed it.
+void KeepOnScreen(QWidget* window);
+// The window's client area centred over that of `over`, then kept on screen.
+void CentreOver(QWidget* window, const QWidget* over);
