@@ -330,9 +330,13 @@ void TForm1::Canceloperation1Click() {
 }
 
 void TForm1::EscapeDuringRender() {
-  if (!Host().Busy || BatchMode()) return;
+  // A script run is stoppable at every row, also while no render runs (a picture command, a
+  // pause before the render starts): the stop then ends the run after that row.
+  const bool scriptRuns = Form14 && Form14->Running();
+  if ((!Host().Busy && !scriptRuns) || BatchMode()) return;
   if (!AskStopQuestion()) return;
   Host().AbortRender = true;
+  if (scriptRuns) Form14->StopAfterRow();
   Host().ShowParametersWindow();
 }
 
