@@ -52,7 +52,8 @@ bool TForm15::EscForTheRun(const QObject* receiver) {
   const auto* widget = qobject_cast<const QWidget*>(receiver);
   if (!widget) return false;
   const QWidget* window = widget->window();
-  return window == Form1 || window == Form15 || window == Form14 || window == Form4;
+  // The main window hands its own keys to its handler itself, once.
+  return window == Form15 || window == Form14 || window == Form4;
 }
 
 bool TForm15::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QWindow>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -284,7 +285,8 @@ TEST_F(ScriptWindow, EscStopsAScriptOfCommandsOnly) {
   QObject::connect(&esc, &QTimer::timeout, [&] {
     if (!Form14->Running() || Form14->CurrentRow() < 3) return;
     esc.stop();
-    QCoreApplication::postEvent(Form1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    // As the platform hands a key to the main window.
+    QCoreApplication::postEvent(Form1->windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
   });
   esc.start(0);
   RunScript();
