@@ -189,14 +189,10 @@ void TForm1::Timer1Timer() {
     ResultCaption = EffectName(effect, Text);
     Label4->setText(QString::fromStdString(ResultCaption + "   "));
     end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
-    if (end.outcome == TRenderEnd::Outcome::Stopped && !Image2->Picture().Empty()) {
-      // A stopped render leaves the picture its method had (a partial drawing, the source copy
-      // or the earlier result), which need not have the source's size after a script resized
-      // the result: the recorded size and the pane follow that picture, at the zoom shown.
-      h.ResultWidth = Image2->Picture().Width();
-      h.ResultHeight = Image2->Picture().Height();
-      TrackBar3Change();
-    }
+    // A stopped render skips the finishing step that lays the result pane out: the pane takes
+    // the recorded size at the zoom shown, also when the zoom did not change (a script row
+    // after a resize of the result left the pane at that smaller size).
+    if (end.outcome == TRenderEnd::Outcome::Stopped) TrackBar3Change();
   } else {
     // A render that failed or could not run leaves no undo step and keeps the result's name.
     end.outcome = TRenderEnd::Outcome::Failed;
