@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "common/test_pictures.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
@@ -362,6 +364,36 @@ TEST_F(ScriptWindow, PictureSteps) {
   EXPECT_EQ(Form4->PanStart.X, 0);
   EXPECT_EQ(h.Origin.X, 0);
   EXPECT_EQ(h.Origin.Y, 0);
+}
+
+// Automatic contrast (0.23, 25) changes the source and records it once; invert turns both
+// pictures and records both. The run ends with the starting source put back.
+TEST_F(ScriptWindow, AutomaticContrastAndInvert) {
+  TBitmap contrasted = Form1->Image1->Picture();
+  EqualizeHistogram(contrasted, 0.23f);
+  BoostLocalContrast(contrasted, contrasted, 25);
+  ASSERT_NE(PictureHash(contrasted), start);
+  TBitmap negative = Form1->Image1->Picture();
+  NegateBitmap(negative);
+  struct Case {
+    int code;
+    int steps;  // history steps of the row
+    std::uint64_t source, result;  // the source it leaves (read through a store row) and the result
+  } cases[] = {{kScriptAutoContrast, 1, PictureHash(contrasted), start},
+               {kScriptInvert, 2, PictureHash(negative), PictureHash(negative)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    LoadPanes(Gradient(30, 20), Gradient(30, 20));
+    Form14->Script.Clear();
+    Row(1, Command(c.code));
+    Row(2, Command(kScriptStoreLeft));
+    const int steps = Form1->History.HistoryCount();
+    RunScript();
+    EXPECT_EQ(Form1->History.HistoryCount(), steps + c.steps + 1);
+    EXPECT_EQ(PictureHash(Form14->StoredBitmap), c.source);
+    EXPECT_EQ(PictureHash(Form1->Image2->Picture()), c.result);
+    EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
+  }
 }
 
 // The pop-up's commands write the current row; value boxes set a value and apply the row.
