@@ -402,7 +402,7 @@ class TForm1 : public QWidget {
   bool ShuttingDown = false;  // the main window is closing: no answer withdraws the stop
   void Canceloperation1Click();
   void PercentTimerTimer();
-  // Esc while a render runs: the stop question.
+  // Esc while a render or a script run is under way: the stop question.
   void EscapeDuringRender();
   // "Do you really wish to stop the process?"; true for OK.
   bool AskStopQuestion();

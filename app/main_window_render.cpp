@@ -189,6 +189,10 @@ void TForm1::Timer1Timer() {
     ResultCaption = EffectName(effect, Text);
     Label4->setText(QString::fromStdString(ResultCaption + "   "));
     end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
+    // A stopped render skips the finishing step that lays the result pane out: the pane takes
+    // the recorded size at the zoom shown, also when the zoom did not change (a script row
+    // after a resize of the result left the pane at that smaller size).
+    if (end.outcome == TRenderEnd::Outcome::Stopped) TrackBar3Change();
   } else {
     // A render that failed or could not run leaves no undo step and keeps the result's name.
     end.outcome = TRenderEnd::Outcome::Failed;
@@ -330,9 +334,13 @@ void TForm1::Canceloperation1Click() {
 }
 
 void TForm1::EscapeDuringRender() {
-  if (!Host().Busy || BatchMode()) return;
+  // A script run is stoppable at every row, also while no render runs (a picture command, a
+  // pause before the render starts): the stop then ends the run after that row.
+  const bool scriptRuns = Form14 && Form14->Running();
+  if ((!Host().Busy && !scriptRuns) || BatchMode()) return;
   if (!AskStopQuestion()) return;
   Host().AbortRender = true;
+  if (scriptRuns) Form14->StopAfterRow();
   Host().ShowParametersWindow();
 }
 

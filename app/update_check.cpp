@@ -70,7 +70,7 @@ void TUpdateCheck::Arrived(const QByteArray& data, const QString& error) {
     if (auto version = ParseRemoteVersion(std::string_view(data.constData(), std::size_t(data.size()))))
       answer.remoteVersion = *version;
     else
-      answer.failure = "the answer holds no version number";
+      answer.failure = QString::fromStdString(CurrentText(kTextNoVersionInAnswer));
   }
   pending_ = std::move(answer);
   // The download calls back from its own signal; it is deleted once that has returned.
@@ -84,7 +84,8 @@ void TUpdateCheck::ShowPendingAnswer() {
   pending_.reset();
   const bool manual = answer.mode == Mode::Manual;
   if (answer.remoteVersion.empty()) {
-    if (manual) Dialogs().Message("Could not check for updates: " + answer.failure.toStdString() + ".");
+    // The reason a download gives is the system's own text.
+    if (manual) Dialogs().Message(CurrentTextWith(kTextUpdateCheckFailed, {answer.failure.toStdString()}));
     return;
   }
   // Any other version counts, an older one too: the site says which version is current.

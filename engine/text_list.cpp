@@ -49,3 +49,20 @@ LanguageTexts& Current() {
 const LanguageTexts& CurrentLanguage() { return Current(); }
 
 void SetCurrentLanguage(TextList texts) { Current() = LanguageTexts(std::move(texts)); }
+
+std::string CurrentTextWith(int id, std::initializer_list<std::string_view> values) {
+  const std::string text = CurrentText(id);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const std::size_t k = std::size_t(next - '1');
+    if (text[i] == '%' && next >= '1' && next <= '9' && k < values.size()) {
+      out += *(values.begin() + k);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A language text list: line N (from 0) is text number N. Leading and trailing blanks belong
 // to the text; an id at or beyond the end reads as the empty text.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,40 @@ struct LanguageTexts {
 const LanguageTexts& CurrentLanguage();
 // Text `id` of the current language: what every window shows.
 inline std::string CurrentText(int id) { return CurrentLanguage().Text(id); }
+// Text `id` of the current language with "%1", "%2", ... replaced by `values` in order.
+std::string CurrentTextWith(int id, std::initializer_list<std::string_view> values);
+
+// Texts this program added after the designed table, in every language: what the batch and script
+// runs and the update check report and refuse, a link that nothing on the desktop could open
+// (followed by its address), and a PDF file that did not reach the disk whole.
+enum RunText : int {
+  kTextDrawingsWritten = 244,   // folder, count
+  kTextCancelledNotConverted,   // heading of the files a cancel left
+  kTextStoppedAndSaved,         // heading
+  kTextSkippedExisting,         // heading; the overwrite box's caption
+  kTextNotConverted,            // heading
+  kTextEffectSaid,              // heading
+  kTextRefusedDrops,            // count
+  kTextNotRead,                 // reason
+  kTextNotDrawn,                // reason
+  kTextNotWritten,              // reason
+  kTextWouldReplaceListed,      // path
+  kTextWouldReplaceWritten,     // path
+  kTextStoppedBeforeDrawing,
+  kTextNoOutputFolder,          // folder
+  kTextScriptCannotRun,         // problem
+  kTextCodeNotANumber,          // row
+  kTextCodeNamesNoEffect,       // row, code
+  kTextScriptStoppedAtRow,      // row, error
+  kTextScriptStoppedAtStart,    // error
+  kTextScriptStoppedAtFinish,   // error
+  kTextUpdateCheckFailed,       // reason
+  kTextNoVersionInAnswer,
+  kTextScriptFileNotLoaded,     // path, problem
+  kTextScriptFileLine,          // line, problem
+  kTextLinkFailed,
+  kTextPdfNotWritten,
+  kRunTextEnd,                  // one past the last
+};
 // Makes `texts` the current language (the language step does this first when it applies one).
 void SetCurrentLanguage(TextList texts);

@@ -38,6 +38,6 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name, QRect place, int
 
 bool OpenLink(const std::string& link, const std::string& shown) {
   if (OpenWithDesktop(QString::fromStdString(link))) return true;
-  Dialogs().Message(CurrentText(kLinkFailedText) + "\n\n" + shown);
+  Dialogs().Message(CurrentText(kTextLinkFailed) + "\n\n" + shown);
   return false;
 }

@@ -40,11 +40,6 @@ std::span<const TextTarget> TextTargets();
 QWidget* TargetWindow(const char* window);
 QObject* TargetControl(const TextTarget& target);
 
-// Texts this program added after the designed table, in every language: a link that nothing
-// on the desktop could open (followed by its address), and a PDF file that did not reach the
-// disk whole.
-inline constexpr int kLinkFailedText = 244, kPdfNotWrittenText = 245;
-
 // What the credits window shows after each language's line: the people credited.
 inline constexpr const char* kTranslatorCredit = "the Atelvion team";
 

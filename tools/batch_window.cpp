@@ -16,6 +16,7 @@
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
+#include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/dropped_files.h"
 #include "platform/qt/event_loop.h"
@@ -125,6 +126,9 @@ void TForm2::OpenImage(const std::string& fileName) {
   Host().ResultHeight = f.Image2->Picture().Height();
   // Each photo's own mean colour, so that a batch drawing equals "Draw !" on that photo.
   ComputeMeanColour(f.Image1->Picture());
+  // The preview's crop starts over on this picture, as on any opened one: a crop left where a
+  // larger picture had its centre would lie outside this one and show nothing.
+  if (Form4) Form4->ResetPreviewCrop(f.Image1->Picture(), 200);
   f.TrackBar3->setValue(100);
   f.TrackBar3Change();
   f.CenterImages();
@@ -251,7 +255,7 @@ void TForm2::Button5Click() {
   folder_ = BatchOutputFolder(Edit1->text().toStdString(), items.front());
   std::error_code ec;
   if (folder_.empty() || !std::filesystem::is_directory(folder_, ec)) {
-    Dialogs().Message("The output directory \"" + folder_ + "\" does not exist. Nothing was converted.");
+    Dialogs().Message(CurrentTextWith(kTextNoOutputFolder, {folder_}));
     return;
   }
 
@@ -263,7 +267,7 @@ void TForm2::Button5Click() {
   for (int i = 0; i < n; ++i) {
     if (cancelled_ || h.BatchCancelled || Form1->ShuttingDown || ListBox1->count() == 0) {
       report_.Cancelled = true;
-      report_.NotReached += n - i;
+      report_.NotReached.insert(report_.NotReached.end(), items.begin() + i, items.end());
       break;
     }
     ListBox1->clearSelection();
@@ -291,7 +295,7 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
   const std::string output = BatchOutputPath(folder_, input);
   const std::string refusal = targets.Refusal(output);
   if (!refusal.empty()) {
-    report_.Failures.push_back({input, "not converted: " + refusal});
+    report_.Failures.push_back({input, refusal});
     return;
   }
   std::error_code ec;
@@ -305,7 +309,7 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
     // The report names the file already.
     std::string why = e.what();
     if (why.rfind(input + ": ", 0) == 0) why.erase(0, input.size() + 2);
-    report_.Failures.push_back({input, "not read: " + why});
+    report_.Failures.push_back({input, CurrentTextWith(kTextNotRead, {why})});
     return;
   }
   Form1->SourceFileName = input;
@@ -319,13 +323,14 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
       interrupted = true;
       // An engine that ran out of memory ends the run; its message names the reason.
       if (cancelled_)
-        ++report_.NotReached;
+        report_.NotReached.push_back(input);
       else
-        report_.Failures.push_back({input, "not drawn: " + (end.message.empty() ? std::string("stopped") : end.message)});
+        report_.Failures.push_back(
+            {input, CurrentTextWith(kTextNotDrawn, {end.message.empty() ? kNotEnoughMemoryMessage : end.message})});
       return;
     }
     if (end.outcome == Outcome::Failed) {
-      report_.Failures.push_back({input, "not drawn: " + end.message});
+      report_.Failures.push_back({input, CurrentTextWith(kTextNotDrawn, {end.message})});
       return;
     }
     if (!end.message.empty()) report_.Notes.push_back({input, end.message});
@@ -338,16 +343,16 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
       targets.Written(output);
       if (end.outcome == Outcome::Stopped) report_.Stopped.push_back(input);
     } catch (const std::exception& e) {
-      report_.Failures.push_back({input, std::string("not written: ") + e.what()});
+      report_.Failures.push_back({input, CurrentTextWith(kTextNotWritten, {e.what()})});
     }
   });
   Form1->RequestRender(100);
   const TForm1::TRenderEnd& end = watch.Wait();
   if (end.outcome != Outcome::NotDispatched || interrupted) return;
   if (cancelled_ || h.BatchCancelled || Form1->ShuttingDown)
-    ++report_.NotReached;
+    report_.NotReached.push_back(input);
   else
-    report_.Failures.push_back({input, "stopped before its drawing began; nothing was written"});
+    report_.Failures.push_back({input, CurrentText(kTextStoppedBeforeDrawing)});
 }
 
 // ---------------------------------------------------------------------------------------------

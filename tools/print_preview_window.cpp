@@ -333,7 +333,7 @@ void TForm6::Button2Click() {
   // The PDF writer does not report failed writes: only a whole file may replace the old one.
   std::string why;
   if (!PdfFileComplete(temp.fileName().toStdString(), why)) {
-    Dialogs().Message(CurrentText(kPdfNotWrittenText) + "\n\n" + target.toStdString() + ": " + why + ".");
+    Dialogs().Message(CurrentText(kTextPdfNotWritten) + "\n\n" + target.toStdString() + ": " + why + ".");
     return;
   }
   // The temporary file is the owner's alone; the drawing gets the permissions a new file (or

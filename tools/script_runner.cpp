@@ -38,7 +38,7 @@ void SetFinishingOptions(const std::array<bool, 3>& on) {
 void TForm14::SpeedButton1Click() {
   if (running_ || Timer2.Interval() > 0 || !Form1) return;
   if (std::optional<std::string> problem = CheckScript(Script)) {
-    Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
+    Dialogs().Message(CurrentTextWith(kTextScriptCannotRun, {*problem}));
     return;
   }
   if (Form4) Form4->hide();
@@ -69,12 +69,15 @@ void TForm14::Timer2Timer() {
   }
   EventLoop::Instance().ProcessMessages();
   if (std::optional<std::string> problem = CheckScript(Script)) {
-    Dialogs().Message("The script cannot run: " + *problem + ". Nothing was changed.");
+    Dialogs().Message(CurrentTextWith(kTextScriptCannotRun, {*problem}));
     Form4->show();
     return;
   }
 
   running_ = true;
+  stopAsked_ = false;
+  // Esc stays the run's own from here to its end, between renders too.
+  Form15->WatchEsc(true);
   // Picture commands of the main window wait for the whole run, pauses included.
   TForm1::RenderSpan guard(*Form1);
   Form1->Savecurrentimage1->setEnabled(false);
@@ -95,13 +98,14 @@ void TForm14::Timer2Timer() {
 
   RowEnd how = RowEnd::Next;
   std::string error;
-  std::string where = "its start";
+  // The row the run is at: -1 before the first, rows for the final pass.
+  int where = -1;
   try {
     const int rows = Script.RowCount();
     for (int i = 0; i < rows && how == RowEnd::Next; ++i) {
       const std::string code = Script.Cell(kScriptCodeColumn, i);
       if (code.empty()) continue;
-      where = "row " + std::to_string(i);
+      where = i;
       SetCurrentRow(i);
       const int n = ScriptValue(code);
       switch (StepKind(n)) {
@@ -120,9 +124,13 @@ void TForm14::Timer2Timer() {
         case ScriptStepKind::None:
           break;
       }
+      // Between rows the program answers the user: menus, repaints, and Esc, whose confirmed
+      // stop ends the run after the row that was under way, whatever that row did.
+      EventLoop::Instance().ProcessMessages();
+      if (stopAsked_ && how == RowEnd::Next) how = RowEnd::Stop;
     }
     if (how == RowEnd::Next) {
-      where = "its final frame, texture and text";
+      where = rows;
       SetFinishingOptions(options_);
       // Frame, texture and text once, on the final result made the source for it.
       if (options_[0] || options_[1] || options_[2]) {
@@ -139,7 +147,11 @@ void TForm14::Timer2Timer() {
     how = RowEnd::Error;
     error = e.what();
   }
-  if (how == RowEnd::Error) error = "The script stopped at " + where + ": " + error;
+  if (how == RowEnd::Error) {
+    error = where < 0                 ? CurrentTextWith(kTextScriptStoppedAtStart, {error})
+            : where >= Script.RowCount() ? CurrentTextWith(kTextScriptStoppedAtFinish, {error})
+                                         : CurrentTextWith(kTextScriptStoppedAtRow, {std::to_string(where), error});
+  }
   EndRun(how, error);
 }
 
@@ -232,6 +244,8 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.Savecurrentimage1->setEnabled(true);
   startSource_ = TBitmap();
   running_ = false;
+  stopAsked_ = false;
+  Form15->WatchEsc(false);
   // The runner shows the parameters window itself.
   f.ShowParamsOnIdle = false;
   if (how == RowEnd::Stop) return;

@@ -83,6 +83,8 @@ class TForm14 : public QWidget {
   // The run itself.
   void Timer2Timer();
   bool Running() const { return running_; }
+  // A confirmed stop while no render runs: the run ends after its current row.
+  void StopAfterRow() { stopAsked_ = running_; }
 
   // The picture steps (swapimages is also the main window's swap command).
   TBitmap StoredBitmap;  // the picture kept by the store steps
@@ -117,6 +119,7 @@ class TForm14 : public QWidget {
   void SetRunLook(bool running);
   void EndRun(RowEnd how, const std::string& error);
   bool running_ = false;
+  bool stopAsked_ = false;
   bool placed_ = false;
   std::string folder_;
   TBitmap startSource_;

@@ -122,3 +122,30 @@ TEST(LanguageTables, CurrentLanguageStartsEnglishWithItsMessageStrings) {
   EXPECT_EQ(CurrentLanguage().StopProcessQuestion, "");
   SetCurrentLanguage(EnglishText());
 }
+
+// The texts of the batch and script runs and of the update check: in every table, translated,
+// with the placeholders of the English text.
+TEST(LanguageTables, RunTextsInEveryTableWithTheirPlaceholders) {
+  auto placeholders = [](const std::string& s) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+      if (s[i] == '%' && s[i + 1] >= '1' && s[i + 1] <= '9') found.push_back(s.substr(i, 2));
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const TextList& english = EnglishText();
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    for (int id = kTextDrawingsWritten; id < kRunTextEnd; ++id) {
+      EXPECT_FALSE(t.list.Text(id).empty()) << "text " << id;
+      EXPECT_EQ(placeholders(t.list.Text(id)), placeholders(english.Text(id))) << "text " << id;
+      if (t.name != "lang/English.txt" && english.Text(id).size() > 12)
+        EXPECT_NE(t.list.Text(id), english.Text(id)) << "text " << id << " is not translated";
+    }
+  }
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  EXPECT_EQ(CurrentTextWith(kTextScriptStoppedAtRow, {"3", "kein Papier"}), "Das Skript hielt in Zeile 3 an: kein Papier");
+  SetCurrentLanguage(EnglishText());
+  EXPECT_EQ(CurrentTextWith(kTextCodeNamesNoEffect, {"2", "30"}),
+            "row 2: its code 30 names no effect; effects are 0 to 29, commands 101 to 113");
+}

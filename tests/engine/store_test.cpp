@@ -272,7 +272,7 @@ TEST(TextList, TextPastTheEndIsEmpty) {
   EXPECT_EQ(list.Text(237), "");
   EXPECT_EQ(list.Text(240), "");
   EXPECT_EQ(list.Text(-1), "");
-  EXPECT_EQ(EnglishText().Count(), 246);  // 243 to 245 are our own
+  EXPECT_EQ(EnglishText().Count(), kRunTextEnd);  // 243 is our own "PDF file", then the texts we added
 }
 
 }  // namespace

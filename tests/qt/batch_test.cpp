@@ -155,11 +155,11 @@ TEST_F(Batch, ConvertsAFolderAndReportsWhatItDid) {
   EXPECT_EQ(FileBytes(jpg), jpgBytes);
 
   const std::string report = Report();
-  EXPECT_TRUE(Has(report, "4 drawings written to " + (dir / "out").string())) << report;
-  EXPECT_TRUE(Has(report, "1 file was skipped because its drawing already exists")) << report;
-  EXPECT_TRUE(Has(report, existing)) << report;
+  EXPECT_TRUE(Has(report, "Drawings written to " + (dir / "out").string() + ": 4")) << report;
+  EXPECT_TRUE(Has(report, "drawings already exist (tick \"Overwrite existing files\" to replace them):\n  " + existing))
+      << report;
   EXPECT_TRUE(Has(report, bad + ": not read:")) << report;
-  EXPECT_TRUE(Has(report, hit + ": not converted: its drawing would replace")) << report;
+  EXPECT_TRUE(Has(report, hit + ": its drawing would replace")) << report;
   EXPECT_EQ(dialogs.Messages.size(), 1u);
   // One result step per drawing; the list is empty and the window closed; L and R are back.
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
@@ -171,7 +171,8 @@ TEST_F(Batch, ConvertsAFolderAndReportsWhatItDid) {
 }
 
 // Cancel in the middle of a render: that file is not written, the run ends, the list is
-// cleared and the window closes a second later. The close box during a run does the same,
+// cleared and the window closes a second later; the report names the file that was being
+// drawn and the one not started. The close box during a run does the same,
 // without clearing the flags of the render it interrupts.
 TEST_F(Batch, CancelAndTheCloseBoxEndTheRun) {
   const std::string a = Write("a.png", Gradient(6, 6)), b = Write("b.png", Gradient(6, 6)),
@@ -198,8 +199,8 @@ TEST_F(Batch, CancelAndTheCloseBoxEndTheRun) {
     EXPECT_TRUE(fs::exists(Out("a_Atelvion.png")));
     EXPECT_FALSE(fs::exists(Out("b_Atelvion.png")));
     EXPECT_FALSE(fs::exists(Out("c_Atelvion.png")));
-    EXPECT_EQ(Report(), "1 drawing written to " + (dir / "out").string() +
-                            ".\nThe run was cancelled; 2 files were not converted.");
+    EXPECT_EQ(Report(), "Drawings written to " + (dir / "out").string() +
+                            ": 1\nThe run was cancelled. Files not converted:\n  " + b + "\n  " + c);
     EXPECT_EQ(Form2->ListBox1->count(), 0);
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->Timer1.Interval(), 1000);
@@ -245,11 +246,32 @@ TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
   EXPECT_TRUE(fs::exists(Out("5_Atelvion.png")));
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   const std::string report = Report();
-  EXPECT_TRUE(Has(report, "3 drawings written")) << report;
-  EXPECT_TRUE(Has(report, "1 drawing was stopped before the end and saved as far as drawn:\n  " + files[1])) << report;
+  EXPECT_TRUE(Has(report, ": 3\n")) << report;
+  EXPECT_TRUE(Has(report, "Stopped before the end and saved as far as drawn:\n  " + files[1] + "\n")) << report;
   EXPECT_TRUE(Has(report, files[2] + ": not drawn: The drawing could not be made: disk gone")) << report;
   EXPECT_TRUE(Has(report, files[3] + ": stopped before its drawing began")) << report;
   EXPECT_FALSE(Form2->isVisible());
+}
+
+// The effect is chosen on the first listed file, also a small one after a large photo: the
+// preview shows that file, not an empty crop beyond its edge; after the run it shows the main
+// window's picture.
+TEST_F(Batch, ThePreviewShowsTheFirstFile) {
+  LoadPanes(Grey(800, 500, 255), Grey(800, 500, 255));
+  Form4->ResetPreviewCrop(Form1->Image1->Picture(), 200);
+  const std::string small = Write("small.png", Grey(64, 40, 90)), other = Write("other.png", Grey(50, 30, 60));
+  std::array<int, 3> shown{};
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (Form4->isVisible() && Form4->isModal()) shown = Get(h.PreviewPicture, 10, 10);
+  });
+  watcher.start(0);
+  Run({small, other});
+  watcher.stop();
+  EXPECT_TRUE(choiceShown);
+  EXPECT_EQ(shown, (std::array<int, 3>{90, 90, 90}));
+  Form4->show();
+  EXPECT_EQ(Get(h.PreviewPicture, 10, 10), (std::array<int, 3>{60, 60, 60}));
 }
 
 // Drops while a run is under way are refused and reported.
@@ -262,7 +284,7 @@ TEST_F(Batch, DropsDuringARunAreRefused) {
   };
   Run({a});
   EXPECT_EQ(drawn.size(), 1u);
-  EXPECT_TRUE(Has(Report(), "2 dropped files were not added to the list because the run was under way")) << Report();
+  EXPECT_TRUE(Has(Report(), "Files dropped during the run and not added to the list: 2")) << Report();
 }
 
 // Pen and ink sketch 2 compares with the photo's own mean colour: the batch drawing of a photo

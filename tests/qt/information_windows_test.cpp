@@ -194,7 +194,7 @@ TEST_F(InformationWindows, LinksOpenTheProjectsAddresses) {
 
 TEST_F(InformationWindows, ALinkNothingOpensSaysSoAndKeepsTheWindow) {
   UrlCatcher catcher(false);
-  const std::string said = EnglishText().Text(kLinkFailedText) + "\n\n";
+  const std::string said = EnglishText().Text(kTextLinkFailed) + "\n\n";
   ASSERT_GT(said.size(), 10u);
   Form3->show();
   Form3->Label1Click();

@@ -203,7 +203,7 @@ TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
   std::signal(SIGXFSZ, signal);
 
   ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_EQ(dialogs.Messages[0].rfind(EnglishText().Text(kPdfNotWrittenText), 0), 0u) << dialogs.Messages[0];
+  EXPECT_EQ(dialogs.Messages[0].rfind(EnglishText().Text(kTextPdfNotWritten), 0), 0u) << dialogs.Messages[0];
   EXPECT_NE(dialogs.Messages[0].find(pdf.toStdString()), std::string::npos);
   QFile kept(pdf);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

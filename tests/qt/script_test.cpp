@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QWindow>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "common/test_pictures.h"
+#include "engine/operations/colour.h"
+#include "engine/operations/histogram.h"
+#include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
 #include "platform/qt/animated_strip.h"
@@ -214,6 +219,14 @@ TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
     ASSERT_EQ(dialogs.Messages.size(), 1u);
     EXPECT_NE(dialogs.Messages.front().find(c.message), std::string::npos) << dialogs.Messages.front();
   }
+  // In the user's language.
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  dialogs.Messages.clear();
+  Form14->SpeedButton1Click();
+  SetCurrentLanguage(EnglishText());
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages.front(),
+            "Das Skript kann nicht laufen: Zeile 2: ihr Code ist keine ganze Zahl. Nichts wurde geändert.");
   EXPECT_TRUE(calls.empty());
 }
 
@@ -233,6 +246,92 @@ TEST_F(ScriptWindow, EscDuringThePauseAsksToStop) {
   EXPECT_EQ(dialogs.Questions.size(), 1u);
   EXPECT_TRUE(h.AbortRender);
   h.Busy = false;
+}
+
+// A modal box open during the pause takes its own Esc: the box closes with Cancel and no stop
+// question follows.
+TEST_F(ScriptWindow, AModalBoxTakesItsOwnEscDuringThePause) {
+  EventLoop::Instance().OnIdle = nullptr;
+  h.Busy = true;
+  Form15->PauseMs = 100;
+  h.AbortRender = false;
+  int answer = -1;
+  QTimer::singleShot(5, [&] {
+    QMessageBox box(QMessageBox::Question, "Interrupt process (ESC)", "Stop?", QMessageBox::Ok | QMessageBox::Cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(20, [&box] {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &esc);
+    });
+    QTimer::singleShot(1000, &box, [&box] { box.done(-2); });  // never left hanging
+    answer = box.exec();
+  });
+  Form15->Pause();
+  EXPECT_EQ(answer, QMessageBox::Cancel);
+  EXPECT_TRUE(dialogs.Questions.empty());
+  EXPECT_FALSE(h.AbortRender);
+  h.Busy = false;
+}
+
+// A script of picture commands only stays stoppable: Esc on the main window asks, and a
+// confirmed stop ends the run after the row under way.
+TEST_F(ScriptWindow, EscStopsAScriptOfCommandsOnly) {
+  std::vector<TScriptRow> rows(1, Form14->Script.Row(0));
+  for (int i = 0; i < 2000; ++i) rows.push_back(Command(kScriptInvert));
+  Form14->Script = TScript(rows);
+  Form14->ShowScript();
+  dialogs.Answers = {true};
+  // Esc once the run is a few rows in.
+  QTimer esc;
+  QObject::connect(&esc, &QTimer::timeout, [&] {
+    if (!Form14->Running() || Form14->CurrentRow() < 3) return;
+    esc.stop();
+    // As the platform hands a key to the main window.
+    QCoreApplication::postEvent(Form1->windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  esc.start(0);
+  RunScript();
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  const int rowsRun = Form14->CurrentRow();
+  EXPECT_GE(rowsRun, 3);
+  EXPECT_LT(rowsRun, 10);
+  // Stopped there: the source is not put back, an odd number of rows left it inverted.
+  EXPECT_EQ(PictureHash(Form1->Image1->Picture()) == start, rowsRun % 2 == 0);
+  ExpectWindowsBack();
+}
+
+// A row stopped while it draws leaves the picture a stopped "Draw !" leaves, here after a
+// script made the result smaller than the source: the pane, the recorded size and the zoom
+// agree with that picture, which is what would be saved.
+TEST_F(ScriptWindow, AStoppedEffectRowLeavesAConsistentResult) {
+  Form1->EffectMethodHook = nullptr;
+  LoadPanes(Gradient(400, 250), Gradient(400, 250));
+  Row(1, Command(kScriptResizeRight, "200", "125"));
+  Row(2, Effect(4));
+  dialogs.Answers = {true};
+  QTimer stopper;
+  bool asked = false;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    QString shown = Form1->Label3->text();
+    shown.chop(1);
+    if (!asked && h.Busy && shown.toInt() >= 40) {
+      asked = true;
+      Form1->EscapeDuringRender();
+    }
+  });
+  stopper.start(0);
+  RunScript();
+  stopper.stop();
+  ASSERT_TRUE(asked);
+  const TBitmap& result = Form1->Image2->Picture();
+  EXPECT_EQ(Form1->TrackBar3->value(), 100);
+  EXPECT_EQ(Form1->Label2->text(), "100 %");
+  EXPECT_EQ(Form1->Image2->width(), result.Width());
+  EXPECT_EQ(Form1->Image2->height(), result.Height());
+  EXPECT_EQ(h.ResultWidth, result.Width());
+  EXPECT_EQ(h.ResultHeight, result.Height());
+  ExpectWindowsBack();
 }
 
 // Store, resize and retrieve: the retrieved picture keeps its size, and the pane's recorded
@@ -265,6 +364,36 @@ TEST_F(ScriptWindow, PictureSteps) {
   EXPECT_EQ(Form4->PanStart.X, 0);
   EXPECT_EQ(h.Origin.X, 0);
   EXPECT_EQ(h.Origin.Y, 0);
+}
+
+// Automatic contrast (0.23, 25) changes the source and records it once; invert turns both
+// pictures and records both. The run ends with the starting source put back.
+TEST_F(ScriptWindow, AutomaticContrastAndInvert) {
+  TBitmap contrasted = Form1->Image1->Picture();
+  EqualizeHistogram(contrasted, 0.23f);
+  BoostLocalContrast(contrasted, contrasted, 25);
+  ASSERT_NE(PictureHash(contrasted), start);
+  TBitmap negative = Form1->Image1->Picture();
+  NegateBitmap(negative);
+  struct Case {
+    int code;
+    int steps;  // history steps of the row
+    std::uint64_t source, result;  // the source it leaves (read through a store row) and the result
+  } cases[] = {{kScriptAutoContrast, 1, PictureHash(contrasted), start},
+               {kScriptInvert, 2, PictureHash(negative), PictureHash(negative)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    LoadPanes(Gradient(30, 20), Gradient(30, 20));
+    Form14->Script.Clear();
+    Row(1, Command(c.code));
+    Row(2, Command(kScriptStoreLeft));
+    const int steps = Form1->History.HistoryCount();
+    RunScript();
+    EXPECT_EQ(Form1->History.HistoryCount(), steps + c.steps + 1);
+    EXPECT_EQ(PictureHash(Form14->StoredBitmap), c.source);
+    EXPECT_EQ(PictureHash(Form1->Image2->Picture()), c.result);
+    EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
+  }
 }
 
 // The pop-up's commands write the current row; value boxes set a value and apply the row.

@@ -136,6 +136,16 @@ TEST_F(UpdateCheck, FailuresAreToldByTheManualCheckOnlyAndOpenNothing) {
   EXPECT_EQ(dialogs.Messages[0].rfind("Could not check for updates: ", 0), 0u);
   EXPECT_TRUE(dialogs.Questions.empty());
   EXPECT_TRUE(urls.Opened.empty());
+  // In the user's language; the reason of our own making too.
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  SetWebSite(server.Url().toStdString());
+  Serve(200, "<html>");
+  dialogs.Messages.clear();
+  Check(TUpdateCheck::Mode::Manual);
+  SetCurrentLanguage(EnglishText());
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0],
+            "Die Suche nach Aktualisierungen ist fehlgeschlagen: die Antwort enthält keine Versionsnummer.");
 }
 
 TEST_F(UpdateCheck, AnAnswerDuringARenderWaitsForTheIdle) {

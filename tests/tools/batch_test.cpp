@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/text_list.h"
 #include "tools/model/batch.h"
 #include "common/scratch.h"
 
@@ -58,12 +59,23 @@ TEST(BatchReport, SaysWhatWasWrittenSkippedAndWhy) {
   r.Stopped = {"/in/c.jpg"};
   r.RefusedDrops = 2;
   const std::string t = r.Text("/out/");
-  for (const char* part : {"3 drawings written to /out/.", "1 file was skipped because its drawing already exists",
-                           "/in/a.jpg", "1 file was not converted:", "/in/b.jpg: not read: damaged",
-                           "1 drawing was stopped", "/in/c.jpg", "2 dropped files were not added"})
+  for (const char* part : {"Drawings written to /out/: 3", "drawings already exist (tick \"Overwrite existing files\"",
+                           "\n  /in/a.jpg", "Not converted:\n  /in/b.jpg: not read: damaged",
+                           "Stopped before the end and saved as far as drawn:\n  /in/c.jpg",
+                           "not added to the list: 2"})
     EXPECT_NE(t.find(part), std::string::npos) << part << "\n" << t;
+}
+
+// A cancelled run names every file it did not convert; the report speaks the user's language.
+TEST(BatchReport, CancelledRunNamesItsFilesInTheUsersLanguage) {
   TBatchReport cancelled;
+  cancelled.Written = 1;
   cancelled.Cancelled = true;
-  cancelled.NotReached = 4;
-  EXPECT_EQ(cancelled.Text("/out/"), "0 drawings written to /out/.\nThe run was cancelled; 4 files were not converted.");
+  cancelled.NotReached = {"/in/b.jpg", "/in/c.jpg"};
+  EXPECT_EQ(cancelled.Text("/out/"),
+            "Drawings written to /out/: 1\nThe run was cancelled. Files not converted:\n  /in/b.jpg\n  /in/c.jpg");
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  EXPECT_EQ(cancelled.Text("/out/"), "In /out/ geschriebene Zeichnungen: 1\nDer Vorgang wurde abgebrochen. Nicht "
+                                     "umgewandelte Dateien:\n  /in/b.jpg\n  /in/c.jpg");
+  SetCurrentLanguage(EnglishText());
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/text_list.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -13,7 +15,11 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+// A heading of the report and its files, one a line.
+void Section(std::string& t, const std::string& heading, const std::vector<std::string>& files) {
+  t += "\n\n" + heading;
+  for (const std::string& f : files) t += "\n  " + f;
+}
 }  // namespace
 
 std::string BatchOutputName(const std::string& inputPath) {
@@ -59,43 +65,29 @@ std::string TBatchTargets::Key(const std::string& path) {
 
 std::string TBatchTargets::Refusal(const std::string& outputPath) const {
   const std::string key = Key(outputPath);
-  if (inputs_.count(key)) return "its drawing would replace " + outputPath + ", which is in the list";
-  if (written_.count(key)) return "its drawing would replace " + outputPath + ", written earlier in this run";
+  if (inputs_.count(key)) return CurrentTextWith(kTextWouldReplaceListed, {outputPath});
+  if (written_.count(key)) return CurrentTextWith(kTextWouldReplaceWritten, {outputPath});
   return std::string();
 }
 
 void TBatchTargets::Written(const std::string& outputPath) { written_.insert(Key(outputPath)); }
 
 std::string TBatchReport::Text(const std::string& folder) const {
-  std::string t = Plural(Written, "drawing", "drawings") + " written";
-  if (!folder.empty()) t += " to " + folder;
-  t += ".";
+  std::string t = CurrentTextWith(kTextDrawingsWritten, {folder, std::to_string(Written)});
   if (Cancelled) {
-    t += "\nThe run was cancelled";
-    if (NotReached > 0) t += "; " + Plural(NotReached, "file was", "files were") + " not converted";
-    t += ".";
+    t += "\n" + CurrentText(kTextCancelledNotConverted);
+    for (const std::string& f : NotReached) t += "\n  " + f;
   }
-  if (!Stopped.empty()) {
-    t += "\n\n" + Plural(int(Stopped.size()), "drawing was", "drawings were") + " stopped before the end and saved as far as drawn:";
-    for (const std::string& f : Stopped) t += "\n  " + f;
-  }
-  if (!Existing.empty()) {
-    t += "\n\n" + (Existing.size() == 1 ? std::string("1 file was skipped because its drawing already exists")
-                                         : std::to_string(Existing.size()) +
-                                               " files were skipped because their drawings already exist") +
-         " (tick \"Overwrite existing files\" to replace them):";
-    for (const std::string& f : Existing) t += "\n  " + f;
-  }
-  if (!Failures.empty()) {
-    t += "\n\n" + Plural(int(Failures.size()), "file was", "files were") + " not converted:";
-    for (const Failure& f : Failures) t += "\n  " + f.File + ": " + f.Reason;
-  }
-  if (!Notes.empty()) {
-    t += "\n\nThe effect said:";
-    for (const Failure& f : Notes) t += "\n  " + f.File + ": " + f.Reason;
-  }
-  if (RefusedDrops > 0)
-    t += "\n\n" + Plural(RefusedDrops, "dropped file was", "dropped files were") +
-         " not added to the list because the run was under way.";
+  if (!Stopped.empty()) Section(t, CurrentText(kTextStoppedAndSaved), Stopped);
+  // The overwrite box is named by its own caption.
+  if (!Existing.empty()) Section(t, CurrentTextWith(kTextSkippedExisting, {CurrentText(35)}), Existing);
+  auto explained = [](const std::vector<Failure>& list) {
+    std::vector<std::string> lines;
+    for (const Failure& f : list) lines.push_back(f.File + ": " + f.Reason);
+    return lines;
+  };
+  if (!Failures.empty()) Section(t, CurrentText(kTextNotConverted), explained(Failures));
+  if (!Notes.empty()) Section(t, CurrentText(kTextEffectSaid), explained(Notes));
+  if (RefusedDrops > 0) t += "\n\n" + CurrentTextWith(kTextRefusedDrops, {std::to_string(RefusedDrops)});
   return t;
 }

@@ -38,7 +38,7 @@ class TBatchTargets {
   std::set<std::string> inputs_, written_;
 };
 
-// What a run did, told once at its end.
+// What a run did, told once at its end in the current language.
 struct TBatchReport {
   int Written = 0;                     // drawings written (stopped ones included)
   std::vector<std::string> Stopped;    // inputs whose render was stopped: partly drawn, saved
@@ -50,7 +50,7 @@ struct TBatchReport {
   std::vector<Failure> Notes;          // what an effect said while drawing an input it finished
   int RefusedDrops = 0;                // files dropped on the list while the run was under way
   bool Cancelled = false;
-  int NotReached = 0;                  // inputs a cancel left untouched
+  std::vector<std::string> NotReached; // inputs a cancel left unconverted: the one being drawn, those not started
 
   std::string Text(const std::string& folder) const;
 };

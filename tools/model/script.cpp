@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
 #include "platform/text/text_decoding.h"
 
@@ -60,19 +61,17 @@ ScriptStepKind RowStepKind(const TScript& script, int row) {
   return StepKind(ScriptValue(code));
 }
 
-std::optional<std::string> CodeProblem(std::string_view code) {
+std::optional<std::string> CodeProblem(std::string_view code, int row) {
   if (code.empty()) return std::nullopt;
   const std::optional<int> n = ScriptNumber(code);
-  if (!n) return "its code is not a whole number";
-  if (*n < 0 || (*n >= 30 && *n < 100))
-    return "its code " + std::to_string(*n) + " names no effect (effects are 0 to 29, commands 101 to 113)";
+  if (!n) return CurrentTextWith(kTextCodeNotANumber, {std::to_string(row)});
+  if (*n < 0 || (*n >= 30 && *n < 100)) return CurrentTextWith(kTextCodeNamesNoEffect, {std::to_string(row), std::to_string(*n)});
   return std::nullopt;
 }
 
 std::optional<std::string> CheckScript(const TScript& script) {
   for (int row = 1; row < script.RowCount(); ++row)
-    if (std::optional<std::string> problem = CodeProblem(script.Cell(kScriptCodeColumn, row)))
-      return RowName(row) + ": " + *problem;
+    if (std::optional<std::string> problem = CodeProblem(script.Cell(kScriptCodeColumn, row), row)) return problem;
   return std::nullopt;
 }
 
@@ -128,8 +127,8 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
     return fail(lineOf(kScriptCodeColumn, 0), "the header of the hidden code column should be empty");
   for (int row = 1; row < *rows; ++row) {
     const TScriptRow& cells = grid[std::size_t(row)];
-    if (std::optional<std::string> problem = CodeProblem(cells[kScriptCodeColumn]))
-      return fail(lineOf(kScriptCodeColumn, row), RowName(row) + ": " + *problem);
+    if (std::optional<std::string> problem = CodeProblem(cells[kScriptCodeColumn], row))
+      return fail(lineOf(kScriptCodeColumn, row), *problem);
     // A file cut short loses its codes first.
     if (!cells[0].empty() && cells[kScriptCodeColumn].empty())
       return fail(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
@@ -151,8 +150,9 @@ TScriptRead ReadScriptFile(const std::string& path) {
 }
 
 std::string ScriptFileMessage(const std::string& path, const TScriptRead& read) {
-  std::string where = read.line > 0 ? "line " + std::to_string(read.line) + ": " : std::string();
-  return "The script file " + path + " could not be loaded (" + where + read.problem + "). The script was not changed.";
+  const std::string problem =
+      read.line > 0 ? CurrentTextWith(kTextScriptFileLine, {std::to_string(read.line), read.problem}) : read.problem;
+  return CurrentTextWith(kTextScriptFileNotLoaded, {path, problem});
 }
 
 bool WriteScriptFile(const std::string& path, const TScript& script, std::string& error) {

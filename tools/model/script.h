@@ -83,9 +83,10 @@ enum class ScriptStepKind {
 ScriptStepKind StepKind(int code);
 ScriptStepKind RowStepKind(const TScript& script, int row);
 
-// Why a code cell cannot be a step (not a whole number, an effect code below 0 or from 30 to
-// 99), or nothing when it can. An empty cell is no step and fine.
-std::optional<std::string> CodeProblem(std::string_view code);
+// Why the code cell of `row` cannot be a step (not a whole number, an effect code below 0 or
+// from 30 to 99), naming the row in the current language, or nothing when it can. An empty
+// cell is no step and fine.
+std::optional<std::string> CodeProblem(std::string_view code, int row);
 
 // What keeps the script from running, naming the row: a code that cannot be a step. Nothing
 // when every step can run.
