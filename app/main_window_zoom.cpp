@@ -122,6 +122,8 @@ void TForm1::WireZoom() {
 
 void TForm1::TrackBar3Change() {
   SkinEdit1->hide();
+  // A glide still running from a fast pan would carry the new view off to a corner.
+  StopInertia();
   const int z = Zoom(this);
   // While a render runs the pictures keep their size; only the display changes.
   if (!Host().Busy) {

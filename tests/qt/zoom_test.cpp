@@ -286,12 +286,14 @@ TEST_F(Zoom, EveryPathCentresAFittingPictureAndKeepsThePointUnderTheCentre) {
     Mouse(Form1->Image1, QEvent::MouseButtonPress, {300, 300});
     Mouse(Form1->Image1, QEvent::MouseMove, {550, 550});
     Mouse(Form1->Image1, QEvent::MouseButtonRelease, {550, 550});
-    Form1->AccelTimer.SetInterval(0);
+    ASSERT_EQ(Form1->AccelTimer.Interval(), 100);  // so fast a drag glides on
     ASSERT_EQ(Form1->Image1->x(), Form1->ScrollBox1->width() / 2 - 800 + 250);
     // The picture points under the panes' centres.
     std::vector<QPoint> under;
     for (auto [box, image] : panes) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
     path.zoom();
+    // The zoom ends the glide: its ticks would carry the new view off to a corner.
+    EXPECT_EQ(Form1->AccelTimer.Interval(), 0);
     const int z = Z();
     ASSERT_NE(z, 100);
     const QSize size(1600 * z / 100, 1200 * z / 100);
