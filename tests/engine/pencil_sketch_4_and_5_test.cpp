@@ -133,20 +133,24 @@ TBitmap LiteralSketch4(const TBitmap& src, int edgeThreshold, int iterations, in
       TBitmap picture = PencilStrokeCacheEntry(entry);
       TBitmap stamp(size, size);
       SmoothResize(picture, stamp);
-      for (int rr = 0; rr < size; ++rr)
-        for (int cc = 0; cc < size; ++cc) {
-          const auto s = Get(stamp, cc, rr);
-          if (s[0] > 240 || s[1] > 240 || s[2] > 240) continue;
-          const int tx = x - size / 2 + cc, ty = y - size / 2 + rr;
-          if (tx < 0 || tx >= W - 1 || ty < 0 || ty >= H - 1) continue;
-          auto D = Get(dst, tx, ty);
-          for (int c = 0; c < 3; ++c) {
-            const int tint = (((255 - colourIntensity) * g + colourIntensity * C0[c]) / 255 - offset) / divisor;
-            const int value = (keep * D[c] + (g * D[c] + (256 - g) * s[c]) / 256) / (keep + 1);
-            D[c] = Clamp(value + tint);
-          }
-          Put(dst, tx, ty, D[0], D[1], D[2]);
-        }
+      // The stroke, then its copies centred on the mirror images of (x, y) beyond the sides,
+      // each clipped to the picture.
+      for (int cy : {y, 1 - y, 2 * H - 3 - y})
+        for (int cx : {x, 1 - x, 2 * W - 3 - x})
+          for (int rr = 0; rr < size; ++rr)
+            for (int cc = 0; cc < size; ++cc) {
+              const auto s = Get(stamp, cc, rr);
+              if (s[0] > 240 || s[1] > 240 || s[2] > 240) continue;
+              const int tx = cx - size / 2 + cc, ty = cy - size / 2 + rr;
+              if (tx < 0 || tx >= W || ty < 0 || ty >= H) continue;
+              auto D = Get(dst, tx, ty);
+              for (int c = 0; c < 3; ++c) {
+                const int tint = (((255 - colourIntensity) * g + colourIntensity * C0[c]) / 255 - offset) / divisor;
+                const int value = (keep * D[c] + (g * D[c] + (256 - g) * s[c]) / 256) / (keep + 1);
+                D[c] = Clamp(value + tint);
+              }
+              Put(dst, tx, ty, D[0], D[1], D[2]);
+            }
     }
     Random(1000);  // the progress draw
   }
@@ -342,7 +346,11 @@ struct PencilSketch4Test : SketchTest {
 };
 
 // A 3 x 3 uniform picture has one inner pixel and no gradient; N = 9 div 200 = 0 gives one turn.
-// Its stroke of stroke length 0 is 7 x 7 around (1, 1), clipped to columns and rows 0 and 1.
+// Its stroke of stroke length 0 is 7 x 7 around (1, 1) and covers the picture; so do its eight
+// copies from the mirror images of (1, 1) beyond the sides, and every pixel takes the blend
+// nine times: 99, 136, 165 for the edge stroke, 155, 181, 207 for the shading stroke. The
+// shading stroke's hatch entry is turned, and one of the stamp pixels that land on (0, 0) is
+// not quite 100, which leaves that pixel one level lighter.
 TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
   UniformStrokes(100);
   const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));  // grey 120
@@ -356,8 +364,8 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
   // Shading stroke (threshold 1, abstraction 0): g = 129, D = (5 * 255 + 45595 div 256) div 6
   // = 242, tints ((115 * 129 + 140 * C) div 255 - 115) div 4 = -2, 2, 6.
   const Case cases[] = {
-      {"edge", 0, 10, {229, 235, 240}},
-      {"shading", 1, 0, {240, 244, 248}},
+      {"edge", 0, 10, {99, 136, 165}},
+      {"shading", 1, 0, {155, 181, 207}},
       {"no shading at abstraction 255", 1, 255, {255, 255, 255}},
   };
   for (const Case& c : cases) {
@@ -365,8 +373,8 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
     TBitmap dst = Render(src, c.edgeThreshold, 1, 0, c.abstraction, 140);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 3; ++x) {
-        // The last column and the last row are never painted.
-        Rgb expected = x < 2 && y < 2 ? c.painted : Rgb{255, 255, 255};
+        Rgb expected = c.painted;
+        if (x == 0 && y == 0 && c.abstraction == 0) expected = {156, 182, 208};
         EXPECT_EQ(At(dst, x, y), expected) << "at " << x << "," << y;
       }
   }
@@ -377,10 +385,11 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
 TEST_F(PencilSketch4Test, ColourIntensityWeighsGreyAgainstColour) {
   UniformStrokes(100);
   const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));
-  // Intensity 0: tint (120 - 130) div 3 = -3 on every channel: 238 - 3.
-  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 0), 0, 0), (Rgb{235, 235, 235}));
+  // Intensity 0: tint (120 - 130) div 3 = -3 on every channel: 238 - 3 after the first of the
+  // nine blends, 136 after all.
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 0), 0, 0), (Rgb{136, 136, 136}));
   // Intensity 255: tints (90 - 130) div 3 = -13, (120 - 130) div 3 = -3, (150 - 130) div 3 = 6.
-  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 255), 1, 1), (Rgb{225, 235, 244}));
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 255), 1, 1), (Rgb{76, 136, 189}));
 }
 
 // The draws of each turn, checked against the values they gave.
@@ -511,7 +520,6 @@ TEST_F(PencilSketch4Test, TinyPicturesNeverFail) {
       if (w < 3 || h < 3) {
         EXPECT_TRUE(dst == Uniform(w, h, clWhite));
       }
-      for (int y = 0; y < h; ++y) EXPECT_EQ(At(dst, w - 1, y), (Rgb{255, 255, 255}));
     }
   }
 }
