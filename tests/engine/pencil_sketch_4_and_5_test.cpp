@@ -161,15 +161,26 @@ struct Sketch5Sliders {
   int p0, p1, p2, p3, p4;
 };
 
-// Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off.
-TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
-                       bool soften, int textureItem) {
+// The layers of pencil sketch 5 up to its contrast boost, from the generator as it stands. A
+// point beyond a side darkens its mirror image inside, about the line half a pixel outside the
+// picture for the hatches and half a pixel inside it for the edge lines; with `pile` it darkens
+// the nearest pixel of the outer line instead.
+TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sliders p, bool pile) {
   const int W = src.Width(), H = src.Height();
   const TBitmap work = src;
   TBitmap dst(W, H);
+  int fold = -1;
   auto darken = [&](int x, int y, int w) {
-    x = std::clamp(x, 0, W - 1);
-    y = std::clamp(y, 0, H - 1);
+    if (pile) {
+      x = std::clamp(x, 0, W - 1);
+      y = std::clamp(y, 0, H - 1);
+    } else {
+      if (x < 0) x = fold - x;
+      if (x >= W) x = 2 * W - 2 - fold - x;
+      if (y < 0) y = fold - y;
+      if (y >= H) y = 2 * H - 2 - fold - y;
+      if (x < 0 || x >= W || y < 0 || y >= H) return;
+    }
     for (int c = 0; c < 3; ++c) Put(dst, x, y, c, std::max(At(dst, x, y, c) - w, 0));
   };
   auto grey = [&](int x, int y) { return (At(work, x, y, 0) + At(work, x, y, 1) + At(work, x, y, 2)) / 3; };
@@ -198,6 +209,7 @@ TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& 
 
   // Stages 2 and 3: edge lines.
   auto edges = [&](int strengthDiv, int lengthDiv) {
+    fold = 1;
     for (int y = 1; y <= H - 2; ++y)
       for (int x = 1; x <= W - 2; ++x) {
         int V = -(1 << 30), Hz = -(1 << 30);
@@ -266,10 +278,26 @@ TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& 
 
   edges(8, 14);
 
-  // Finishing.
   if (p.p4 > 50) AdjustSaturation(dst, p.p4 / 2);
   BoostLocalContrast(dst, dst, 15);
-  if (p.p4 > 50) EqualizeHistogram(dst, 0.2f);
+  return dst;
+}
+
+// Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off. The
+// tone equalisation takes its tables from the layers as they come out when the points beyond
+// the sides pile on the outer line, so the drawing away from the border keeps its tones.
+TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
+                       bool soften, int textureItem) {
+  const int W = src.Width(), H = src.Height();
+  const std::uint32_t start = RandSeed;
+  TBitmap dst = LiteralSketch5Layers(src, strip, p, false);
+  if (p.p4 > 50) {
+    const std::uint32_t end = RandSeed;
+    RandSeed = start;
+    TBitmap piled = LiteralSketch5Layers(src, strip, p, true);
+    RandSeed = end;
+    EqualizeHistogram(dst, 0.2f, piled);
+  }
   if (soften) SoftenBlur(dst);
   if (textureItem >= 0) {
     const int S = textureItem == 0 ? 128 : (textureItem == 1 ? 200 : 400);
@@ -686,6 +714,28 @@ TEST_F(PencilSketch5Test, LightPixelsHatchOnlyThemselves) {
       if (x != 4 || y != 4) {
         EXPECT_EQ(At(dst, x, y), (Rgb{255, 255, 255})) << x << "," << y;
       }
+}
+
+// On a flat picture the hatches that reach past a side land on the mirror images of their
+// points, so each outer line is shaded like the line inside it (piled on the outer line they
+// drew the left and right ones 7 to 9 levels darker). The two outer lines are both left out of the contrast boost.
+TEST_F(PencilSketch5Test, OuterLinesAreHatchedLikeTheLineInside) {
+  UniformTiles();
+  Sliders(255, 150, 0, 0, 0);  // hatches only: no edges, no texture blend, no wash
+  const int n = 80;
+  TBitmap dst(n, n);
+  RandSeed = 11;
+  RenderPencilSketch5(Grey(n, n, 150), dst);
+  // The mean green of column x (or row y, across) over the middle of the side.
+  auto line = [&](int k, bool column) {
+    double sum = 0;
+    for (int i = 10; i < n - 10; ++i) sum += column ? At(dst, k, i, 1) : At(dst, i, k, 1);
+    return sum / (n - 20);
+  };
+  for (bool column : {true, false}) {
+    EXPECT_NEAR(line(0, column), line(1, column), 4) << column;
+    EXPECT_NEAR(line(n - 1, column), line(n - 2, column), 4) << column;
+  }
 }
 
 // The same generator state gives the same drawing; a stop at the first row end keeps row 0's
