@@ -150,8 +150,9 @@ struct MirroredStrokes {
   std::vector<Stroke> list;
 
   // The stroke of pixel (x, y) reaches min(n, e0 - 1) pixels from its centre.
-  void Keep(int x, int y, double angle, int shadeAngle, int n, int e0) {
+  inline void Keep(int x, int y, double angle, int shadeAngle, int n, int e0) {
     const int reach = std::min(n, e0 - 1);
+    if (x > reach + 1 && y > reach + 1 && x < W - 2 - reach && y < H - 2 - reach) return;  // no copy reaches in
     int mx[3] = {x}, my[3] = {y};
     int nx = 1, ny = 1;
     if (1 - x + reach >= 0) mx[nx++] = 1 - x;
