@@ -39,17 +39,19 @@ void TextureIfTicked(TBitmap& picture) {
   if (h.TextureOn()) ApplyPaperTexture(picture, h.Repository().Image4, TextureStrength(h.TextureItem()));
 }
 
-// Flat areas take the brightness offset, edges a slightly darkened copy of `blurred`.
+// Flat areas take the brightness offset, edges a slightly darkened copy of `blurred`. The first
+// row and column compare with copies of themselves beyond the picture, so they are shaded like
+// the rest.
 void Shade(const TBitmap& blurred, TBitmap& dst, int limit, int offset) {
   const int w = dst.Width(), h = dst.Height();
-  for (int y = 1; y < h; ++y) {
+  for (int y = 0; y < h; ++y) {
     PumpAtRowOutsidePreview(y);
-    const u8* up = blurred.ScanLine(y - 1);
+    const u8* up = blurred.ScanLine(y > 0 ? y - 1 : 0);
     const u8* row = blurred.ScanLine(y);
     u8* out = dst.ScanLine(y);
-    for (int x = 1; x < w; ++x) {
+    for (int x = 0; x < w; ++x) {
       const u8* p = row + 3 * x;
-      const u8* left = p - 3;
+      const u8* left = x > 0 ? p - 3 : p;
       const u8* above = up + 3 * x;
       const int across = std::abs(p[0] - left[0]) + std::abs(p[1] - left[1]) + std::abs(p[2] - left[2]);
       const int down = std::abs(p[0] - above[0]) + std::abs(p[1] - above[1]) + std::abs(p[2] - above[2]);
@@ -117,6 +119,73 @@ void WindowMeans(const std::uint16_t* column, const u8* centre, int n, u8* mean,
   }
 }
 
+// Pixel (x, y) of `picture` with the coordinates held inside it: beyond a side, the pictures
+// continue as copies of their outer row or column.
+inline const u8* ClampedPixel(const TBitmap& picture, int x, int y) {
+  x = std::clamp(x, 0, picture.Width() - 1);
+  y = std::clamp(y, 0, picture.Height() - 1);
+  return picture.ScanLine(y) + 3 * std::size_t(x);
+}
+
+// The smoothing rule of the inner pixels for pixel (x, y) of the outer band, its window read
+// with copies of the edge beyond the sides.
+void SmoothBandPixel(const TBitmap& in, const TBitmap& keep, TBitmap& out, int x, int y, int limit) {
+  int sum[3] = {};
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const u8* p = ClampedPixel(in, x + dx, y + dy);
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+    }
+  const u8* centre = ClampedPixel(in, x, y);
+  u8 mean[3];
+  int d = 0;
+  for (int c = 0; c < 3; ++c) {
+    mean[c] = u8(sum[c] / 14);
+    d = std::max(d, std::abs(mean[c] - centre[c]));
+  }
+  const u8* from = d > limit ? ClampedPixel(keep, x, y) : mean;
+  u8* o = out.ScanLine(y) + 3 * std::size_t(x);
+  o[0] = from[0];
+  o[1] = from[1];
+  o[2] = from[2];
+}
+
+// The contour rule of the inner pixels for pixel (x, y) of the outer band, the kernel read with
+// copies of the edge beyond the sides.
+void ContourBandPixel(const TBitmap& src, TBitmap& dst, int x, int y, int threshold, ColourCache& cache) {
+  auto grey = [&](int cx, int cy) {
+    const u8* p = ClampedPixel(src, cx, cy);
+    return p[0] + p[1] + p[2];
+  };
+  int box = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) box += grey(x + dx, y + dy);
+  const int v = (31 * grey(x, y) - 4 * grey(x, y + 2) - box) / 3;
+  u8* q = dst.ScanLine(y) + 3 * std::size_t(x);
+  if (v < threshold) {
+    q[0] = q[1] = q[2] = 0;
+  } else {
+    const TColor lifted = cache.Get(RGB(q[2], q[1], q[0]), ColourInkLift);
+    q[0] = u8(GetBValue(lifted));
+    q[1] = u8(GetGValue(lifted));
+    q[2] = u8(GetRValue(lifted));
+  }
+}
+
+// Calls f(x, y) for every pixel of `w` x `h` outside columns x0 .. w - 1 - x1 of rows
+// y0 .. h - 1 - y1 (the band an inner loop leaves), row by row.
+template <typename F>
+void ForEachBandPixel(int w, int h, int x0, int x1, int y0, int y1, F f) {
+  for (int y = 0; y < h; ++y) {
+    const bool wholeRow = y < y0 || y > h - 1 - y1;
+    for (int x = 0; x < w; ++x) {
+      if (!wholeRow && x == x0) x = std::max(x, w - x1);
+      if (x < w) f(x, y);
+    }
+  }
+}
+
 }  // namespace
 
 void ColourInkSmoothingPass(const TBitmap& in, const TBitmap& keep, TBitmap& out, int limit) {
@@ -140,6 +209,9 @@ void ColourInkSmoothingPass(const TBitmap& in, const TBitmap& keep, TBitmap& out
       o[k + 2] = from[2];
     }
   }
+  // The outer band (rows 0, 1 and h - 1, columns 0, 1, w - 2 and w - 1) is smoothed by the same
+  // rule, or it would keep the blurred source while the inside is smoothed and brightened.
+  ForEachBandPixel(w, h, 2, 2, 2, 1, [&](int x, int y) { SmoothBandPixel(in, keep, out, x, y, limit); });
 }
 
 TColor ColourInkLift(TColor colour) {
@@ -195,6 +267,9 @@ void ColourInkContours(const TBitmap& src, TBitmap& dst, int threshold) {
       }
     }
   }
+  // The two outer rows and columns get the same lift or contour, or they would stay darker
+  // than everything inside them.
+  ForEachBandPixel(w, h, 2, 2, 2, 2, [&](int x, int y) { ContourBandPixel(src, dst, x, y, threshold, cache); });
 }
 
 void ColourInkCore(TBitmap& work, TBitmap& dst) {

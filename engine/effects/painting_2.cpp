@@ -470,6 +470,9 @@ void Paint(const TBitmap& src, TBitmap& dst, const Settings& s) {
   if (!done) return;
   field = Field();
   Pump();  // the sharpening has no checkpoint of its own
+  // The trial strokes' box copies never reach the last row and column, which keep the early
+  // strokes and show as a light line: they take the strokes of the line inside them.
+  RepeatInnerEdge(dst);
   Sharpen3x3(dst);
   AdjustSaturation(dst, (s.P3 - 128) * 100 / 128);
   if (!PreviewMode()) ShowProgress(101, 100, 1, 1);

@@ -49,6 +49,7 @@ class StrokeStamper {
   StrokeStamper(TBitmap& src, TBitmap& dst, const Style& style) : src_(src), dst_(dst), st_(style) {}
   // False when the run stopped.
   bool Paint();
+  void FillBarePaper(TColor paper);
   void Darken(int edgeIntensity);
   TBitmap edge_;
 
@@ -433,6 +434,50 @@ bool StrokeStamper::Paint() {
   return true;
 }
 
+// The point search looks at the red channel only, so where the source's red matches the
+// paper's (light orange, pink) it never centres a stroke, and patches of bare paper can stay
+// where the source has colour. Each pixel still exactly the paper colour whose source plainly
+// differs from the paper (by kPlainColour or more in some channel, and at least the seek
+// threshold) takes the paint a stroke of the last brush centred on it would carry: the mean
+// source colour under the brush's ink, strictly inside the picture. Painted pixels and paper
+// under a source close to it are never touched.
+constexpr int kPlainColour = 48;
+
+void StrokeStamper::FillBarePaper(TColor paper) {
+  const int pb = GetBValue(paper), pg = GetGValue(paper), pr = GetRValue(paper);
+  const int W = W_, H = H_, T = std::max(st_.T, kPlainColour);
+  for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
+    u8* d = dst_.ScanLine(y);
+    const u8* s = src_.ScanLine(y);
+    for (int x = 0; x < W; ++x, d += 3, s += 3) {
+      if (d[0] != pb || d[1] != pg || d[2] != pr) continue;
+      const int away = std::max({std::abs(s[0] - pb), std::abs(s[1] - pg), std::abs(s[2] - pr)});
+      if (away < T) continue;
+      const int left = x - hw_, top = y - hh_;
+      i64 sum0 = 0, sum1 = 0, sum2 = 0;
+      int n = 0;
+      for (const InkRun& r : runs_) {
+        const int Y = top + r.by;
+        if (Y <= 0 || Y >= H - 1) continue;
+        const int x0 = std::max(left + r.bx, 1), x1 = std::min(left + r.bx + r.length, W - 1);
+        if (x0 >= x1) continue;
+        const u8* q = src_.ScanLine(Y) + std::size_t(x0) * 3;
+        for (int X = x0; X < x1; ++X, q += 3) {
+          sum0 += q[0];
+          sum1 += q[1];
+          sum2 += q[2];
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      d[0] = u8(sum0 / n);
+      d[1] = u8(sum1 / n);
+      d[2] = u8(sum2 / n);
+    }
+  }
+}
+
 // Darkens the painting along the source's edges: the last row and column are left as they are.
 void StrokeStamper::Darken(int edgeIntensity) {
   for (int y = 0; y + 1 < H_; ++y) {
@@ -512,6 +557,7 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
   Pump();
   if (!h.FinalizeRunning) EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) return;
+  if (!h.FinalizeRunning) painter.FillBarePaper(h.EffectIndex() == 15 ? h.BackgroundColour() : h.FrameFillColour());
   painter.Darken(edgeIntensity);
   h.Busy = false;
 }
@@ -545,6 +591,7 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
     h.Busy = false;
     return;
   }
+  painter.FillBarePaper(h.BackgroundColour());
   painter.Darken(h.Param(3));
   painter.edge_ = TBitmap();
   AdjustSaturation(dst, 10);

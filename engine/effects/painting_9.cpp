@@ -9,6 +9,7 @@
 #include "engine/contract.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/operations/colour.h"
+#include "engine/operations/filters.h"
 #include "engine/progress.h"
 #include "engine/store/paper_textures.h"
 #include "platform/graphics/memory.h"
@@ -319,6 +320,9 @@ void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2
   }
   painter.Lightness();
   painter.EdgeMultiply(edges);
+  // No blob is seeded on the last row or column and the edges never reach them: they take the
+  // painting of the line inside them instead of showing a light line with paper specks.
+  RepeatInnerEdge(dst);
   ShowProgress(101, 100, 2, 2);
   h.RefreshResult();
 }

@@ -51,11 +51,11 @@ const ShadeTable& Shades() {
   return table;
 }
 
-// The picture being drawn on, with the bounds a stroke may touch: its last row and last column
-// are never darkened.
+// The picture being drawn on, with the bounds a stroke may touch: the hatching never darkens its
+// last row and last column, the sketches darken the whole sheet.
 struct Sheet {
   u8* const* rows;
-  int limitX, limitY;  // W - 1, H - 1
+  int limitX, limitY;  // W - 1, H - 1 for the hatching, W, H for the sketches
 
   void Darken(int x, int y, int e) const {
     if (x < 0 || x >= limitX || y < 0 || y >= limitY) return;
@@ -132,6 +132,46 @@ struct HatchArgs {
   int threshold = 0, lengthParam = 0, intensity = 0;
 };
 
+// Only pixels 1 .. W - 2 and 1 .. H - 2 draw a stroke, so the sketches' outer band would miss
+// the strokes that pixels beyond the picture would lay across it and come out lighter than
+// their inside. Each stroke that starts near a side is therefore drawn once more from the
+// pixel's mirror image beyond that side (column 1 - x on the left, 2 W - 3 - x on the right,
+// rows alike), which gives the band the strokes its inside gets. The copies are kept and laid
+// after the pass: darkening only subtracts and stops at 0, so the order does not change the
+// result, and the pass itself (its skip of black pixels, its draws) sees the sheet as before.
+struct MirroredStrokes {
+  struct Stroke {
+    int x, y;
+    double angle;
+    int shadeAngle;  // the shading stroke's whole-radian angle, or -1 for an edge stroke
+    int n, e0;
+  };
+  int W, H;
+  std::vector<Stroke> list;
+
+  // The stroke of pixel (x, y) reaches min(n, e0 - 1) pixels from its centre.
+  inline void Keep(int x, int y, double angle, int shadeAngle, int n, int e0) {
+    const int reach = std::min(n, e0 - 1);
+    if (x > reach + 1 && y > reach + 1 && x < W - 2 - reach && y < H - 2 - reach) return;  // no copy reaches in
+    int mx[3] = {x}, my[3] = {y};
+    int nx = 1, ny = 1;
+    if (1 - x + reach >= 0) mx[nx++] = 1 - x;
+    if (2 * W - 3 - x - reach <= W - 1) mx[nx++] = 2 * W - 3 - x;
+    if (1 - y + reach >= 0) my[ny++] = 1 - y;
+    if (2 * H - 3 - y - reach <= H - 1) my[ny++] = 2 * H - 3 - y;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i)
+        if (i || j) list.push_back({mx[i], my[j], angle, shadeAngle, n, e0});
+  }
+
+  void Draw(const Sheet& sheet) const {
+    for (const Stroke& s : list) {
+      if (s.shadeAngle >= 0) sheet.ShadeStroke(s.x, s.y, s.shadeAngle, s.n, s.e0);
+      else sheet.Stroke(s.x, s.y, s.angle, s.n, s.e0);
+    }
+  }
+};
+
 // The main pass shared by the three routines. Returns false when a stop request ended it.
 bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& hatch) {
   EngineHost& h = Host();
@@ -147,7 +187,9 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
     LuminanceRow(src, 0, lumBuf[0]);
     LuminanceRow(src, 1, lumBuf[1]);
   }
-  const Sheet sheet{rows.data(), W - 1, H - 1};
+  const bool wholeSheet = kind != Kind::Hatch;
+  const Sheet sheet{rows.data(), wholeSheet ? W : W - 1, wholeSheet ? H : H - 1};
+  MirroredStrokes mirrored{W, H, {}};
 
   // Sliders, read again whenever events may have run (after a pump, a progress report).
   int p0 = 0, p1 = 0, p2 = 0, p3 = 0;
@@ -198,12 +240,17 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
         }
         // Sketch 3 names the angle ArcTan(gy / gx) + 1.5707 (3.14159 for gx = 0): the table's
         // own entries.
-        if (e0 > 0) sheet.Stroke(x, y, StrokeAngle(gx, gy), n, e0);
+        if (e0 > 0) {
+          const double a = StrokeAngle(gx, gy);
+          sheet.Stroke(x, y, a, n, e0);
+          if (wholeSheet) mirrored.Keep(x, y, a, -1, n, e0);
+        }
       } else if (kind != Kind::Hatch) {
         const int yc = mid[x];
         const int angle = Random(3) + yc / 8;  // drawn even when the stroke is empty
         const int d = std::max(0, 382 - p3 - 2 * yc);
         sheet.ShadeStroke(x, y, angle, d >> 5, d / 12);
+        if (d / 12 > 0) mirrored.Keep(x, y, double(angle), angle, d >> 5, d / 12);
       }
     }
 
@@ -217,6 +264,7 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
     }
     readSliders();
   }
+  mirrored.Draw(sheet);
   return true;
 }
 
@@ -265,13 +313,14 @@ void RenderPencilSketch3(const TBitmap& src, TBitmap& dst) {
   // Screen and multiply blends of the source over the drawing, weighted by P4. The pass keeps
   // the window alive on large pictures but never reads the stop flag: only a stop seen at a
   // checkpoint of the strokes leaves the drawing unfinished.
+  // The whole sheet takes the blend: its outer rows and columns carry strokes like the rest.
   int p4 = Host().Param(4);
   const int W = colours.Width(), H = colours.Height();
-  for (int y = 1; y <= H - 2; ++y) {
+  for (int y = 0; y < H; ++y) {
     if (PumpAtRowOutsidePreview(y)) p4 = Host().Param(4);
-    const u8* a = colours.ScanLine(y) + 3;
-    u8* b = dst.ScanLine(y) + 3;
-    for (int i = 0; i < (W - 2) * 3; ++i) {
+    const u8* a = colours.ScanLine(y);
+    u8* b = dst.ScanLine(y);
+    for (int i = 0; i < W * 3; ++i) {
       const int av = a[i], bv = b[i];
       const int screen = 255 - ((255 - av) * (255 - bv)) / 256;
       const int multiply = (bv * av) / 256;

@@ -161,7 +161,7 @@ class StampMemo {
 struct Target {
   u8* bits;
   std::size_t stride;
-  int limitX, limitY;  // the last column and row are never painted
+  int limitX, limitY;  // the picture's width and height
 };
 
 // Blends n stamp pixels into the destination: each channel D becomes
@@ -190,7 +190,7 @@ inline void BlendRun(u8* d, const u8* s, int n, int g, const int tint[3]) {
   }
 }
 
-// Blends a stamp into the destination around (x, y), clipped to all but the last column and row.
+// Blends a stamp into the destination around (x, y), clipped to the picture.
 template <int Keep>
 void ApplyStamp(const Stamp& stamp, int x, int y, int g, const int tint[3], const Target& t) {
   for (const Stamp::Run& run : stamp.runs) {
@@ -210,6 +210,26 @@ void ApplyStamp(const Stamp& stamp, int x, int y, int g, const int tint[3], cons
     else
       BlendRun<Keep, false>(d, s, x1 - x0, g, tint);
   }
+}
+
+// Strokes are centred on pixels 1 .. W - 2 and 1 .. H - 2 only, so the outer band would lack
+// the strokes that centres beyond the picture lay across it and come out lighter than its
+// inside. Each stroke is therefore laid again at once from its centre's mirror images beyond
+// the sides (column 1 - x on the left, 2 W - 3 - x on the right, rows alike, and both for a
+// corner) wherever such a copy still reaches into the picture, which gives the band the strokes
+// its inside gets.
+template <int Keep>
+void ApplyStampAndMirrors(const Stamp& stamp, int size, int x, int y, int g, const int tint[3], const Target& t) {
+  const int lo = -(size / 2), hi = size - 1 - size / 2;  // the square's reach from its centre
+  const int W = t.limitX, H = t.limitY;
+  int mx[3] = {x}, my[3] = {y};
+  int nx = 1, ny = 1;
+  if (1 - x + hi >= 0) mx[nx++] = 1 - x;
+  if (2 * W - 3 - x + lo <= W - 1) mx[nx++] = 2 * W - 3 - x;
+  if (1 - y + hi >= 0) my[ny++] = 1 - y;
+  if (2 * H - 3 - y + lo <= H - 1) my[ny++] = 2 * H - 3 - y;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) ApplyStamp<Keep>(stamp, mx[i], my[j], g, tint, t);
 }
 
 enum class StrokeKind : std::uint8_t { None, Edge, Shading };
@@ -414,7 +434,7 @@ void RenderNewPencilSketch(const TBitmap& source, TBitmap& dst, int edgeThreshol
         }
       }
 
-      const Target target{dst.Bits(), dst.Stride(), dst.Width() - 1, dst.Height() - 1};
+      const Target target{dst.Bits(), dst.Stride(), dst.Width(), dst.Height()};
       for (int i = 0; i < count; ++i) {
         if (i + kAhead < count) {
           const Turn& next = batch[std::size_t(i + kAhead)];
@@ -422,9 +442,9 @@ void RenderNewPencilSketch(const TBitmap& source, TBitmap& dst, int edgeThreshol
         }
         const Turn& turn = batch[std::size_t(i)];
         if (turn.kind == StrokeKind::Edge)
-          ApplyStamp<4>(stamps.Get(turn.entry, turn.size), turn.x, turn.y, turn.g, turn.tint, target);
+          ApplyStampAndMirrors<4>(stamps.Get(turn.entry, turn.size), turn.size, turn.x, turn.y, turn.g, turn.tint, target);
         else if (turn.kind == StrokeKind::Shading)
-          ApplyStamp<5>(stamps.Get(turn.entry, turn.size), turn.x, turn.y, turn.g, turn.tint, target);
+          ApplyStampAndMirrors<5>(stamps.Get(turn.entry, turn.size), turn.size, turn.x, turn.y, turn.g, turn.tint, target);
       }
 
       if (stopping) {

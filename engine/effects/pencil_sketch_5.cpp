@@ -14,6 +14,7 @@
 #include "engine/store/repository.h"
 #include "engine/store/strip_tile.h"
 #include "platform/graphics/arith.h"
+#include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
 
@@ -29,17 +30,37 @@ struct Sheet {
   u8* bits = nullptr;
   std::size_t stride = 0;
   int w = 0, h = 0;
+  // Where a point beyond a side lands: mirrored about the line half a pixel outside the picture
+  // (-1, for the hatches, whose centres are every pixel) or half a pixel inside it (1, for the
+  // edge lines, centred on the inner pixels only).
+  int fold = -1;
+  // The drawing as the strokes left it when they piled every point beyond a side on the outer
+  // line: kept only so that the tone equalisation at the end measures the histogram it always
+  // measured, and the drawing away from the border keeps its tones. Null when not needed.
+  TBitmap* piled = nullptr;
+  u8* piledBits = nullptr;
 
   void Fetch(TBitmap& b) {
     bits = b.Bits();
     stride = b.Stride();
     w = b.Width();
     h = b.Height();
+    if (piled) piledBits = piled->Bits();
   }
-  // Clamps the point to the picture and takes w from each channel, stopping at 0.
+  // Takes w from each channel of the point, stopping at 0. A point beyond a side darkens its
+  // mirror image inside instead: the strokes that centres beyond the side would lay across the
+  // outer band, so the band is shaded like the inside (piling them all on the outer line drew
+  // a dark line there). A point still outside after that is dropped.
   void Darken(int x, int y, int amount) {
-    x = std::clamp(x, 0, w - 1);
-    y = std::clamp(y, 0, h - 1);
+    if (piled) {
+      u8* p = piledBits + std::size_t(std::clamp(y, 0, h - 1)) * stride + std::size_t(std::clamp(x, 0, w - 1)) * 3;
+      for (int c = 0; c < 3; ++c) p[c] = u8(std::max(p[c] - amount, 0));
+    }
+    if (x < 0) x = fold - x;
+    else if (x >= w) x = 2 * w - 2 - fold - x;
+    if (y < 0) y = fold - y;
+    else if (y >= h) y = 2 * h - 2 - fold - y;
+    if (x < 0 || x >= w || y < 0 || y >= h) return;
     u8* p = bits + std::size_t(y) * stride + std::size_t(x) * 3;
     for (int c = 0; c < 3; ++c) p[c] = u8(std::max(p[c] - amount, 0));
   }
@@ -145,6 +166,7 @@ inline void Hatch(Sheet& sheet, int x, int y, int d, int angle, int p3) {
 bool HatchStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& painter) {
   EngineHost& h = Host();
   const int W = work.Width(), H = work.Height();
+  sheet.fold = -1;
   int p3 = h.Param(3);
   bool pumped = false;
   for (int y = 0; y < H; ++y) {
@@ -168,6 +190,7 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
                int strengthDiv, int lengthDiv) {
   EngineHost& h = Host();
   const int W = work.Width(), H = work.Height();
+  sheet.fold = 1;
   int p0 = h.Param(0), p1 = h.Param(1);
   bool pumped = false;
   for (int y = 1; y <= H - 2; ++y) {
@@ -309,6 +332,12 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
   ShowProgress(0, H - 1, 1, 3);
 
   Sheet sheet;
+  TBitmap piled;
+  if (h.Param(4) > 50) {
+    CheckAllocation(dst.Stride() * std::size_t(H));
+    piled = dst;
+    sheet.piled = &piled;
+  }
   sheet.Fetch(dst);
   ResultPainter painter(H);
 
@@ -318,15 +347,27 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
   if (!h.RetouchMode) h.RefreshResult();
   ShadeWithPencilTextures(work, dst);
   ColourWash(work, dst);
+  if (sheet.piled) {
+    ShadeWithPencilTextures(work, piled);
+    ColourWash(work, piled);
+  }
   painter.MarkAll();
   sheet.Fetch(dst);
 
   if (!EdgeStage(work, dst, sheet, painter, 3, 8, 14)) return;
 
   work = TBitmap();
-  if (h.Param(4) > 50) AdjustSaturation(dst, h.Param(4) / 2);
+  const int p4 = h.Param(4);
+  if (p4 > 50) {
+    AdjustSaturation(dst, p4 / 2);
+    if (sheet.piled) AdjustSaturation(piled, p4 / 2);
+  }
   BoostLocalContrast(dst, dst, 15);
-  if (h.Param(4) > 50) EqualizeHistogram(dst, 0.2f);
+  if (h.Param(4) > 50) {
+    if (sheet.piled) BoostLocalContrast(piled, piled, 15);
+    EqualizeHistogram(dst, 0.2f, sheet.piled ? piled : dst);
+  }
+  piled = TBitmap();
   if (h.SoftenEdges()) SoftenBlur(dst);
   TBitmap& tile = h.Repository().Image4;
   tile.SetPixelFormat(PixelFormat::pf24bit);

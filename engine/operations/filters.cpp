@@ -328,6 +328,17 @@ void Sharpen3x3(TBitmap& picture) { SharpenRows(picture, false); }
 void BoxBlur3x3Pumping(TBitmap& picture) { BoxBlurRows(picture, true); }
 void Sharpen3x3Pumping(TBitmap& picture) { SharpenRows(picture, true); }
 
+void RepeatInnerEdge(TBitmap& picture) {
+  const int w = picture.Width(), h = picture.Height();
+  const std::size_t b = std::size_t(picture.BytesPerPixel());
+  if (h >= 2) std::memcpy(picture.ScanLine(h - 1), picture.ScanLine(h - 2), std::size_t(w) * b);
+  if (w >= 2)
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* row = picture.ScanLine(y);
+      std::memcpy(row + std::size_t(w - 1) * b, row + std::size_t(w - 2) * b, b);
+    }
+}
+
 void LocalContrast(TBitmap& picture, int percent) {
   // Only pixels with a right and a lower neighbour change.
   if (picture.Width() < 2 || picture.Height() < 2) return;

@@ -37,6 +37,11 @@ void Sharpen3x3(TBitmap& picture);
 void BoxBlur3x3Pumping(TBitmap& picture);
 void Sharpen3x3Pumping(TBitmap& picture);
 
+// The last row becomes a copy of the row above it, then the last column a copy of the column
+// to its left: for paintings whose steps never finish their last row and column. Pictures of
+// one row or column are left alone in that direction.
+void RepeatInnerEdge(TBitmap& picture);
+
 // Contrast against a blend of the source's mean colour and the 9 x 9 local mean, by `percent`.
 // The last row and the last column are left as they are. Shows the hourglass while it runs and
 // pumps events during a main-window render; it never stops early.

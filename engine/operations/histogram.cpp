@@ -66,9 +66,12 @@ void EqualisationTable(const std::uint32_t count[256], float exponent, std::uint
 
 }  // namespace
 
-void EqualizeHistogram(TBitmap& picture, float exponent) {
+void EqualizeHistogram(TBitmap& picture, float exponent) { EqualizeHistogram(picture, exponent, picture); }
+
+void EqualizeHistogram(TBitmap& picture, float exponent, TBitmap& measured) {
   std::uint32_t red[256], green[256], blue[256];
-  ComputeChannelHistograms(picture, red, green, blue);
+  ComputeChannelHistograms(measured, red, green, blue);
+  if (&measured != &picture) picture.SetPixelFormat(PixelFormat::pf24bit);
   std::uint8_t tr[256], tg[256], tb[256];
   EqualisationTable(red, exponent, tr);
   EqualisationTable(green, exponent, tg);

@@ -23,6 +23,10 @@ void AccumulateHistogram(const float in[256], float out[256]);
 // sum is taken; each channel value v becomes Trunc(255 / total * cum[v]). Makes the picture 24-bit.
 void EqualizeHistogram(TBitmap& picture, float exponent);
 
+// The same tables, worked out from the histograms of `measured` (a picture of the same kind) and
+// applied to `picture`.
+void EqualizeHistogram(TBitmap& picture, float exponent, TBitmap& measured);
+
 // Pushes each pixel away from the mean of 16 cells of its 5 x 5 neighbourhood in proportion to
 // its local contrast, row by row from the top, left to right. The two outermost rows and columns
 // stay as they are. When `read` and `written` are the same picture (as every caller passes them)

@@ -5,6 +5,7 @@
 
 #include "common/test_pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -68,12 +69,13 @@ struct Cartoon2Test : ::testing::Test {
       work = keep;
       SoftenBlur(work);
       const int t = 255 - p[1];
-      for (int y = 1; y < dst.Height(); ++y)
-        for (int x = 1; x < dst.Width(); ++x) {
+      // The first row and column compare with copies of themselves.
+      for (int y = 0; y < dst.Height(); ++y)
+        for (int x = 0; x < dst.Width(); ++x) {
           int across = 0, down = 0;
           for (int c = 0; c < 3; ++c) {
-            across += std::abs(At(work, x - 1, y, c) - At(work, x, y, c));
-            down += std::abs(At(work, x, y - 1, c) - At(work, x, y, c));
+            across += std::abs(At(work, std::max(x - 1, 0), y, c) - At(work, x, y, c));
+            down += std::abs(At(work, x, std::max(y - 1, 0), c) - At(work, x, y, c));
           }
           for (int c = 0; c < 3; ++c)
             Put(dst, x, y, c, across < t && down < t ? Clamp(At(dst, x, y, c) + p[3] - 127) : At(work, x, y, c) * 98 / 100);
@@ -101,7 +103,9 @@ struct Cartoon2Test : ::testing::Test {
 
 // A grey 100 picture with one reddish pixel at (3, 2): its own window has means (100, 100,
 // 100) and a red difference of 100; its neighbours see the red pixel among their 14 and get a
-// red mean of (13 * 100 + 200) div 14 = 107, a difference of 7.
+// red mean of (13 * 100 + 200) div 14 = 107, a difference of 7. Pixels of the outer band read
+// their window with copies of the edge beyond the sides and follow the same rule; those that
+// do not see the red pixel get the plain mean 100.
 TEST_F(Cartoon2Test, SmoothingPassTakesMeansOrTheKeptPixel) {
   TBitmap in = Grey(7, 5, 100);
   Put(in, 3, 2, 200, 100, 100);
@@ -119,20 +123,20 @@ TEST_F(Cartoon2Test, SmoothingPassTakesMeansOrTheKeptPixel) {
     SCOPED_TRACE(c.limit);
     TBitmap out = Grey(7, 5, 55);
     ColourInkSmoothingPass(in, keep, out, c.limit);
-    EXPECT_EQ(Get(out, 3, 2), c.centre);
-    for (auto [x, y] : {std::pair{2, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}}) EXPECT_EQ(Get(out, x, y), c.neighbour);
-    // Rows 0, 1 and 4 and columns 0, 1, 5 and 6 are never smoothed.
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 7; ++x)
-        if (y < 2 || y > 3 || x < 2 || x > 4) {
-          EXPECT_EQ(Get(out, x, y), (std::array<int, 3>{55, 55, 55}));
-        }
+      for (int x = 0; x < 7; ++x) {
+        const bool seesRed = std::abs(x - 3) <= 2 && std::abs(y - 2) <= 1;
+        const auto expected = x == 3 && y == 2 ? c.centre : (seesRed ? c.neighbour : std::array<int, 3>{100, 100, 100});
+        EXPECT_EQ(Get(out, x, y), expected) << x << "," << y;
+      }
   }
 }
 
 // Dark columns 0..3 and bright (level 90) columns 4..8: the kernel sums to 2 x the level on flat
 // parts and swings to -900 on the last dark column; below the threshold turns black, the rest is
-// lifted (grey 100 becomes 126).
+// lifted (grey 100 becomes 126). The two outer rows and columns read the kernel with copies of
+// the edge beyond the sides: every row is alike, columns 0 and 1 answer 0 and columns 7 and 8
+// answer 180 like the flat bright part.
 TEST_F(Cartoon2Test, ContourKernelOnAStepEdge) {
   TBitmap src(9, 9);
   for (int y = 0; y < 9; ++y)
@@ -142,16 +146,16 @@ TEST_F(Cartoon2Test, ContourKernelOnAStepEdge) {
     int threshold;
     std::array<int, 9> row;  // the red level of each column of an inner row
   } cases[] = {
-      {-34, {100, 100, 0, 0, 126, 126, 126, 100, 100}},
-      {-450, {100, 100, 126, 0, 126, 126, 126, 100, 100}},
-      {181, {100, 100, 0, 0, 126, 126, 0, 100, 100}},
+      {-34, {126, 126, 0, 0, 126, 126, 126, 126, 126}},
+      {-450, {126, 126, 126, 0, 126, 126, 126, 126, 126}},
+      {181, {0, 0, 0, 0, 126, 126, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
     TBitmap dst = Grey(9, 9, 100);
     ColourInkContours(src, dst, c.threshold);
     for (int y = 0; y < 9; ++y)
-      for (int x = 0; x < 9; ++x) EXPECT_EQ(At(dst, x, y, 2), y < 2 || y > 6 ? 100 : c.row[std::size_t(x)]) << x << "," << y;
+      for (int x = 0; x < 9; ++x) EXPECT_EQ(At(dst, x, y, 2), c.row[std::size_t(x)]) << x << "," << y;
   }
 }
 

@@ -272,6 +272,25 @@ TEST_F(SoftenBlurTest, HandWorkedBordersAndInterior) {
   }
 }
 
+// The last row repeats the row above it, then the last column the column to its left (the corner
+// thus takes the pixel diagonally inside it); one row or column stays as it is that way.
+TEST(RepeatInnerEdgeTest, LastRowAndColumnRepeatTheLineInside) {
+  struct Case {
+    std::vector<std::vector<int>> in, out;
+  } cases[] = {
+      {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{1, 2, 2}, {4, 5, 5}, {4, 5, 5}}},
+      {{{1, 2, 3}}, {{1, 2, 2}}},
+      {{{1}, {2}, {3}}, {{1}, {2}, {2}}},
+      {{{7}}, {{7}}},
+  };
+  for (const Case& c : cases) {
+    TBitmap b = FromRows(c.in);
+    RepeatInnerEdge(b);
+    EXPECT_EQ(Channel(b, 0), c.out);
+    EXPECT_EQ(Channel(b, 2), c.out);
+  }
+}
+
 TEST_F(Filter3x3Test, HandWorkedCentres) {
   // A 3 x 3 picture: centre level and the level of its eight neighbours.
   struct Case {

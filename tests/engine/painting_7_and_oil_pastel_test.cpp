@@ -2,6 +2,7 @@
 // strip and custom brushes, the frame step's guard, the edge darkening and stops.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -96,8 +97,9 @@ TEST_F(Painting7Test, FrameStepWithTheWindowShownReturnsAtOnce) {
 // the edge picture taken after the contrast boost.
 TEST_F(Painting7Test, EdgeDarkeningWorkedOutOnThreeByThree) {
   host.Effect = 20;  // not effect 15: no first coat, the frames' fill colour
-  host.FrameFill = RGB(200, 100, 50);
-  TBitmap src = FromRows({{10, 60, 90}, {200, 30, 120}, {0, 255, 40}});
+  host.FrameFill = RGB(150, 120, 100);
+  // Greys within 48 levels of every channel of the fill: bare paper there is no hole to fill.
+  TBitmap src = FromRows({{115, 125, 135}, {140, 110, 130}, {120, 138, 112}});
   TBitmap contrasted = src;
   LocalContrast(contrasted, 10);
   TBitmap edge(3, 3);
@@ -109,7 +111,7 @@ TEST_F(Painting7Test, EdgeDarkeningWorkedOutOnThreeByThree) {
   EXPECT_TRUE(src == contrasted);  // changed in place, as callers expect
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) {
-      const int fill[3] = {50, 100, 200};  // blue, green, red
+      const int fill[3] = {100, 120, 150};  // blue, green, red
       int t = 0;
       for (int c = 0; c < 3; ++c) t += (std::abs(fill[c] - At(contrasted, x, y, c)) + 2 * (255 - At(edge, x, y, c))) / 3;
       t /= 3;
@@ -118,6 +120,39 @@ TEST_F(Painting7Test, EdgeDarkeningWorkedOutOnThreeByThree) {
         EXPECT_EQ(At(dst, x, y, c), expected) << x << "," << y << " channel " << c;
       }
     }
+}
+
+// The point search reads the red channel only: on a light orange whose red is the paper's, it
+// finds no point, strokes land only where its last redraw falls, and with one attempt per level
+// (no stroke budget) most of the paper stays bare. Bare paper under a plain colour takes the
+// mean source colour under the last brush: (255, 201, 132) once the contrast step has moved
+// the orange, away from the right and bottom edges, where that step reads black beyond the
+// picture (the oil pastel then moves its colours by its closing saturation and contrast). Only a
+// pixel whose brush holds no ink strictly inside the picture (at a corner), or a near-white that
+// the oil pastel's closing contrast lifts to white, may still be white.
+TEST_F(Painting7Test, BarePaperUnderAPlainColourTakesItsPaint) {
+  for (int effect : {15, 16}) {
+    SCOPED_TRACE(effect);
+    host.Effect = effect;
+    host.Params = {10, 30, 0, 0, 190};
+    TBitmap src(60, 40), dst(60, 40);
+    src.Fill(RGB(255, 200, 130));
+    if (effect == 15)
+      RenderRandomStrokes(src, dst, 10, 30, 0, 0, 190);
+    else
+      RenderPencilStrokes(src, dst);
+    int plain = 0, coloured = 0, white = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const std::array<int, 3> p = Get(dst, x, y);
+        plain += p == std::array<int, 3>{255, 201, 132};
+        coloured += p[2] < 200;
+        white += p == std::array<int, 3>{255, 255, 255};
+      }
+    if (effect == 15) EXPECT_GT(plain, 1000);
+    EXPECT_GT(coloured, 2000);
+    EXPECT_LT(white, 60);
+  }
 }
 
 TEST_F(Painting7Test, AStopKeepsTheStrokesSoFarAndBusy) {

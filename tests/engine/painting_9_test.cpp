@@ -145,7 +145,8 @@ TEST_F(Painting9Test, SameHashTwice) {
   EXPECT_EQ(Paint(src, 7, 170, 90, 127, 10), first);
 }
 
-// The hatched edges only darken, and never the last row or column; P3 = 0 leaves them out.
+// The hatched edges only darken; P3 = 0 leaves them out. No blob is seeded on the last row or
+// column and the edges never reach them: they repeat the painting of the line inside them.
 TEST_F(Painting9Test, EdgeLayer) {
   TBitmap src(40, 30);
   for (int y = 0; y < 30; ++y)
@@ -156,7 +157,9 @@ TEST_F(Painting9Test, EdgeLayer) {
     for (int x = 0; x < 40; ++x)
       for (int c = 0; c < 3; ++c) {
         if (x == 39 || y == 29) {
-          EXPECT_EQ(At(strong, x, y, c), At(none, x, y, c));
+          const int ix = std::min(x, 38), iy = std::min(y, 28);
+          EXPECT_EQ(At(strong, x, y, c), At(strong, ix, iy, c));
+          EXPECT_EQ(At(none, x, y, c), At(none, ix, iy, c));
         } else {
           EXPECT_LE(At(strong, x, y, c), At(none, x, y, c));
           darker += At(strong, x, y, c) < At(none, x, y, c);

@@ -133,20 +133,24 @@ TBitmap LiteralSketch4(const TBitmap& src, int edgeThreshold, int iterations, in
       TBitmap picture = PencilStrokeCacheEntry(entry);
       TBitmap stamp(size, size);
       SmoothResize(picture, stamp);
-      for (int rr = 0; rr < size; ++rr)
-        for (int cc = 0; cc < size; ++cc) {
-          const auto s = Get(stamp, cc, rr);
-          if (s[0] > 240 || s[1] > 240 || s[2] > 240) continue;
-          const int tx = x - size / 2 + cc, ty = y - size / 2 + rr;
-          if (tx < 0 || tx >= W - 1 || ty < 0 || ty >= H - 1) continue;
-          auto D = Get(dst, tx, ty);
-          for (int c = 0; c < 3; ++c) {
-            const int tint = (((255 - colourIntensity) * g + colourIntensity * C0[c]) / 255 - offset) / divisor;
-            const int value = (keep * D[c] + (g * D[c] + (256 - g) * s[c]) / 256) / (keep + 1);
-            D[c] = Clamp(value + tint);
-          }
-          Put(dst, tx, ty, D[0], D[1], D[2]);
-        }
+      // The stroke, then its copies centred on the mirror images of (x, y) beyond the sides,
+      // each clipped to the picture.
+      for (int cy : {y, 1 - y, 2 * H - 3 - y})
+        for (int cx : {x, 1 - x, 2 * W - 3 - x})
+          for (int rr = 0; rr < size; ++rr)
+            for (int cc = 0; cc < size; ++cc) {
+              const auto s = Get(stamp, cc, rr);
+              if (s[0] > 240 || s[1] > 240 || s[2] > 240) continue;
+              const int tx = cx - size / 2 + cc, ty = cy - size / 2 + rr;
+              if (tx < 0 || tx >= W || ty < 0 || ty >= H) continue;
+              auto D = Get(dst, tx, ty);
+              for (int c = 0; c < 3; ++c) {
+                const int tint = (((255 - colourIntensity) * g + colourIntensity * C0[c]) / 255 - offset) / divisor;
+                const int value = (keep * D[c] + (g * D[c] + (256 - g) * s[c]) / 256) / (keep + 1);
+                D[c] = Clamp(value + tint);
+              }
+              Put(dst, tx, ty, D[0], D[1], D[2]);
+            }
     }
     Random(1000);  // the progress draw
   }
@@ -157,15 +161,26 @@ struct Sketch5Sliders {
   int p0, p1, p2, p3, p4;
 };
 
-// Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off.
-TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
-                       bool soften, int textureItem) {
+// The layers of pencil sketch 5 up to its contrast boost, from the generator as it stands. A
+// point beyond a side darkens its mirror image inside, about the line half a pixel outside the
+// picture for the hatches and half a pixel inside it for the edge lines; with `pile` it darkens
+// the nearest pixel of the outer line instead.
+TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sliders p, bool pile) {
   const int W = src.Width(), H = src.Height();
   const TBitmap work = src;
   TBitmap dst(W, H);
+  int fold = -1;
   auto darken = [&](int x, int y, int w) {
-    x = std::clamp(x, 0, W - 1);
-    y = std::clamp(y, 0, H - 1);
+    if (pile) {
+      x = std::clamp(x, 0, W - 1);
+      y = std::clamp(y, 0, H - 1);
+    } else {
+      if (x < 0) x = fold - x;
+      if (x >= W) x = 2 * W - 2 - fold - x;
+      if (y < 0) y = fold - y;
+      if (y >= H) y = 2 * H - 2 - fold - y;
+      if (x < 0 || x >= W || y < 0 || y >= H) return;
+    }
     for (int c = 0; c < 3; ++c) Put(dst, x, y, c, std::max(At(dst, x, y, c) - w, 0));
   };
   auto grey = [&](int x, int y) { return (At(work, x, y, 0) + At(work, x, y, 1) + At(work, x, y, 2)) / 3; };
@@ -194,6 +209,7 @@ TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& 
 
   // Stages 2 and 3: edge lines.
   auto edges = [&](int strengthDiv, int lengthDiv) {
+    fold = 1;
     for (int y = 1; y <= H - 2; ++y)
       for (int x = 1; x <= W - 2; ++x) {
         int V = -(1 << 30), Hz = -(1 << 30);
@@ -262,10 +278,26 @@ TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& 
 
   edges(8, 14);
 
-  // Finishing.
   if (p.p4 > 50) AdjustSaturation(dst, p.p4 / 2);
   BoostLocalContrast(dst, dst, 15);
-  if (p.p4 > 50) EqualizeHistogram(dst, 0.2f);
+  return dst;
+}
+
+// Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off. The
+// tone equalisation takes its tables from the layers as they come out when the points beyond
+// the sides pile on the outer line, so the drawing away from the border keeps its tones.
+TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
+                       bool soften, int textureItem) {
+  const int W = src.Width(), H = src.Height();
+  const std::uint32_t start = RandSeed;
+  TBitmap dst = LiteralSketch5Layers(src, strip, p, false);
+  if (p.p4 > 50) {
+    const std::uint32_t end = RandSeed;
+    RandSeed = start;
+    TBitmap piled = LiteralSketch5Layers(src, strip, p, true);
+    RandSeed = end;
+    EqualizeHistogram(dst, 0.2f, piled);
+  }
   if (soften) SoftenBlur(dst);
   if (textureItem >= 0) {
     const int S = textureItem == 0 ? 128 : (textureItem == 1 ? 200 : 400);
@@ -342,7 +374,11 @@ struct PencilSketch4Test : SketchTest {
 };
 
 // A 3 x 3 uniform picture has one inner pixel and no gradient; N = 9 div 200 = 0 gives one turn.
-// Its stroke of stroke length 0 is 7 x 7 around (1, 1), clipped to columns and rows 0 and 1.
+// Its stroke of stroke length 0 is 7 x 7 around (1, 1) and covers the picture; so do its eight
+// copies from the mirror images of (1, 1) beyond the sides, and every pixel takes the blend
+// nine times: 99, 136, 165 for the edge stroke, 155, 181, 207 for the shading stroke. The
+// shading stroke's hatch entry is turned, and one of the stamp pixels that land on (0, 0) is
+// not quite 100, which leaves that pixel one level lighter.
 TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
   UniformStrokes(100);
   const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));  // grey 120
@@ -356,8 +392,8 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
   // Shading stroke (threshold 1, abstraction 0): g = 129, D = (5 * 255 + 45595 div 256) div 6
   // = 242, tints ((115 * 129 + 140 * C) div 255 - 115) div 4 = -2, 2, 6.
   const Case cases[] = {
-      {"edge", 0, 10, {229, 235, 240}},
-      {"shading", 1, 0, {240, 244, 248}},
+      {"edge", 0, 10, {99, 136, 165}},
+      {"shading", 1, 0, {155, 181, 207}},
       {"no shading at abstraction 255", 1, 255, {255, 255, 255}},
   };
   for (const Case& c : cases) {
@@ -365,8 +401,8 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
     TBitmap dst = Render(src, c.edgeThreshold, 1, 0, c.abstraction, 140);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 3; ++x) {
-        // The last column and the last row are never painted.
-        Rgb expected = x < 2 && y < 2 ? c.painted : Rgb{255, 255, 255};
+        Rgb expected = c.painted;
+        if (x == 0 && y == 0 && c.abstraction == 0) expected = {156, 182, 208};
         EXPECT_EQ(At(dst, x, y), expected) << "at " << x << "," << y;
       }
   }
@@ -377,10 +413,11 @@ TEST_F(PencilSketch4Test, OneStrokeOnATinyUniformPicture) {
 TEST_F(PencilSketch4Test, ColourIntensityWeighsGreyAgainstColour) {
   UniformStrokes(100);
   const TBitmap src = Uniform(3, 3, RGB(90, 120, 150));
-  // Intensity 0: tint (120 - 130) div 3 = -3 on every channel: 238 - 3.
-  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 0), 0, 0), (Rgb{235, 235, 235}));
+  // Intensity 0: tint (120 - 130) div 3 = -3 on every channel: 238 - 3 after the first of the
+  // nine blends, 136 after all.
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 0), 0, 0), (Rgb{136, 136, 136}));
   // Intensity 255: tints (90 - 130) div 3 = -13, (120 - 130) div 3 = -3, (150 - 130) div 3 = 6.
-  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 255), 1, 1), (Rgb{225, 235, 244}));
+  EXPECT_EQ(At(Render(src, 0, 1, 0, 10, 255), 1, 1), (Rgb{76, 136, 189}));
 }
 
 // The draws of each turn, checked against the values they gave.
@@ -511,7 +548,6 @@ TEST_F(PencilSketch4Test, TinyPicturesNeverFail) {
       if (w < 3 || h < 3) {
         EXPECT_TRUE(dst == Uniform(w, h, clWhite));
       }
-      for (int y = 0; y < h; ++y) EXPECT_EQ(At(dst, w - 1, y), (Rgb{255, 255, 255}));
     }
   }
 }
@@ -678,6 +714,28 @@ TEST_F(PencilSketch5Test, LightPixelsHatchOnlyThemselves) {
       if (x != 4 || y != 4) {
         EXPECT_EQ(At(dst, x, y), (Rgb{255, 255, 255})) << x << "," << y;
       }
+}
+
+// On a flat picture the hatches that reach past a side land on the mirror images of their
+// points, so each outer line is shaded like the line inside it (piled on the outer line they
+// drew the left and right ones 7 to 9 levels darker). The two outer lines are both left out of the contrast boost.
+TEST_F(PencilSketch5Test, OuterLinesAreHatchedLikeTheLineInside) {
+  UniformTiles();
+  Sliders(255, 150, 0, 0, 0);  // hatches only: no edges, no texture blend, no wash
+  const int n = 80;
+  TBitmap dst(n, n);
+  RandSeed = 11;
+  RenderPencilSketch5(Grey(n, n, 150), dst);
+  // The mean green of column x (or row y, across) over the middle of the side.
+  auto line = [&](int k, bool column) {
+    double sum = 0;
+    for (int i = 10; i < n - 10; ++i) sum += column ? At(dst, k, i, 1) : At(dst, i, k, 1);
+    return sum / (n - 20);
+  };
+  for (bool column : {true, false}) {
+    EXPECT_NEAR(line(0, column), line(1, column), 4) << column;
+    EXPECT_NEAR(line(n - 1, column), line(n - 2, column), 4) << column;
+  }
 }
 
 // The same generator state gives the same drawing; a stop at the first row end keeps row 0's

@@ -113,13 +113,17 @@ TEST_F(EdgeHatchTest, UniformPictureStaysWhiteAndOptionsApply) {
 }
 
 // Sketch 2 on the vertical edge, P1 127, P2 30: N = 15, e(k) = 30 - k - 5 = 25 - k; an edge
-// pixel draws no random number. With P2 = 0 edges draw nothing at all.
+// pixel draws no random number. The stroke darkens its centre by 2 * 25 + 2 * 24, the pixels
+// one row away by 23 and two rows away by 22. The sketches draw on the whole sheet and lay each
+// stroke near a side once more from the centre's mirror image beyond it (here every pixel of the
+// 3 x 3), so the outer rows get 98 + 23 + 22 and the middle row 98 + 2 * 23. With P2 = 0 edges
+// draw nothing at all.
 TEST_F(PencilSketch2Test, EdgeStroke) {
   RandomLogger = LogDraw;
   TBitmap dst;
   Sliders(7, 127, 30, 127, 0);
   RenderPencilSketch2(FromRows(kVerticalEdge), dst);
-  ExpectGreyExcept(dst, 255, {{1, 1, 255 - 2 * 25 - 2 * 24}, {1, 0, 255 - 23}});
+  ExpectGreyExcept(dst, 255 - 98 - 45, {{0, 1, 255 - 98 - 46}, {1, 1, 255 - 98 - 46}, {2, 1, 255 - 98 - 46}});
   Sliders(7, 127, 0, 127, 0);
   RenderPencilSketch2(FromRows(kVerticalEdge), dst);
   ExpectGreyExcept(dst, 255, {});
@@ -127,14 +131,22 @@ TEST_F(PencilSketch2Test, EdgeStroke) {
 }
 
 // A black pixel with P3 127: d = 255, 8 steps of darkness 21 down to 14, turned by Random(3)
-// radians. Angle 0 runs right (its right half is on the last column), angle 1 lands step 1 on
-// the centre again and step 2 up-left, angle 2 runs left.
+// radians: the centre takes 42, step k lands at +-(Floor(k cos a), Floor(k sin a)) with 21 - k.
+// The stroke is laid from every pixel of the 3 x 3 (the centre and its mirror images), so each
+// pixel sums what the nine strokes leave on it. Angle 0 runs across: 42 + 20 + 19 at the
+// sides, 42 + 2 * 20 in the middle column.
 TEST_F(PencilSketch2Test, ShadingStrokeFollowsTheDraw) {
   Sliders(7, 127, 30, 127, 0);
+  auto rows = [](std::array<std::array<int, 3>, 3> v) {
+    std::vector<std::array<int, 3>> out;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) out.push_back({x, y, v[y][x]});
+    return out;
+  };
   const std::vector<std::array<int, 3>> byAngle[3] = {
-      {{1, 1, 255 - 42}, {0, 1, 255 - 20}},
-      {{1, 1, 255 - 42 - 40}, {0, 0, 255 - 19}},
-      {{1, 1, 255 - 42}, {0, 1, 255 - 20}},
+      rows({{{174, 173, 174}, {174, 173, 174}, {174, 173, 174}}}),
+      rows({{{136, 136, 173}, {154, 135, 154}, {173, 136, 136}}}),
+      rows({{{193, 154, 156}, {174, 135, 174}, {156, 154, 193}}}),
   };
   bool seen[3] = {};
   for (std::uint32_t seed = 0; seed < 50; ++seed) {
@@ -171,29 +183,59 @@ TEST_F(PencilSketch2Test, StopAtTheTwentiethRowSkipsTheOptions) {
   EXPECT_LT(At(dst, 4, 10, 0), 255);
   for (int y = 29; y < 60; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(At(dst, x, y, 1), 255) << x << "," << y;
-  // The live preview never polls: the same picture runs to its end.
+  // The live preview never polls: the same picture runs to its end, its last row drawn on and
+  // textured.
   host.ParametersVisible = true;
   RenderPencilSketch2(Grey(10, 60, 0), dst);
-  EXPECT_EQ(At(dst, 5, 59, 1), 192);
+  EXPECT_LT(At(dst, 5, 59, 1), 192);
 }
 
-// Sketch 3 on the vertical edge, P1 200, P2 20: N = 10, e(k) = 20 - k + 17 = 37 - k: centre
-// 255 - 74 - 72 = 109, above 255 - 35 = 220. Colour pass on the centre (source 100, P4 50):
-// screen 255 - 155 * 146 div 256 = 167, multiply 109 * 100 div 256 = 42,
-// (167 * 205 + 42 * 50) div 256 = 141; grey stays grey through the saturation.
+// Sketch 3 on the vertical edge, P1 200, P2 20: N = 10, e(k) = 20 - k + 17 = 37 - k: the centre
+// takes 74 + 72, the rows one away 35, two away 34. Laid from every pixel of the 3 x 3 (the
+// centre and its mirror images): 255 - 146 - 35 - 34 = 40 in the outer rows, 39 in the middle.
+// The colour pass covers the whole sheet; with source 100 and P4 50: screen
+// 255 - 155 * 215 div 256 = 126, multiply 40 * 100 div 256 = 15, (126 * 205 + 15 * 50) div 256
+// = 103 (39 gives the same), and 173 and 32 under the sources 200 and 0; grey stays grey
+// through the saturation.
 TEST_F(PencilSketch3Test, EdgeStrokeAndColourPass) {
   Sliders(10, 200, 20, 50, 50);
   TBitmap dst;
   RenderPencilSketch3(FromRows(kVerticalEdge), dst);
-  ExpectGreyExcept(dst, 255, {{1, 1, 141}, {1, 0, 220}});
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(dst.Pixel(0, y), RGB(173, 173, 173)) << y;
+    EXPECT_EQ(dst.Pixel(1, y), RGB(103, 103, 103)) << y;
+    EXPECT_EQ(dst.Pixel(2, y), RGB(32, 32, 32)) << y;
+  }
+}
+
+// On a ramp the gradient, and so the stroke, is the same at every inner pixel. Luminance falling
+// by 20 a step gives mag 20; with P1 255 and P2 30, N = 3 and e(k) = 6 + 26 - k = 32 - k along
+// the ramp's level lines: 64 + 62 on the pixel itself, 30 and 29 one and two pixels away on
+// either side, 244 in all. With the strokes of the outer band laid from their mirror images,
+// every pixel of the sheet, sides and corners included, gets those 244.
+TEST_F(PencilSketch2Test, OuterBandGetsTheStrokesOfTheInside) {
+  RandomLogger = LogDraw;
+  Sliders(7, 255, 30, 127, 0);
+  std::vector<std::vector<int>> across(6), down(7);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 7; ++x) across[y].push_back(200 - 20 * x);
+  for (int y = 0; y < 7; ++y) down[y] = std::vector<int>(6, 200 - 20 * y);
+  for (const auto& rows : {across, down}) {
+    TBitmap dst;
+    RenderPencilSketch2(FromRows(rows), dst);
+    ExpectGreyExcept(dst, 255 - 244, {});
+  }
+  EXPECT_TRUE(g_draws.empty());
 }
 
 // Only a stop seen at a checkpoint of the strokes leaves the drawing unfinished. On 140 rows the
 // strokes pump at rows 20 to 120 (pumps 1 to 6), the colour pass at its row 128 (pump 7) and
-// the saturation after each row (pumps 8 on); a stop there still gets the paper texture (the
-// last row, never drawn on, turns 255 + 64 - 127 = 192) and the closing progress call.
+// the saturation after each row (pumps 8 on); a stop there still gets the paper texture and the
+// closing progress call. With P3 255 nothing is drawn; the colour pass turns the white sheet
+// over the source 100 into (255 * 205 + 99 * 50) div 256 = 223, the texture then into
+// 223 + 64 - 127 = 160.
 TEST_F(PencilSketch3Test, OnlyAStopAtAStrokeCheckpointSkipsTheFinishing) {
-  Sliders(10, 200, 20, 50, 50);
+  Sliders(10, 200, 20, 255, 50);
   UniformPaper(16, 16, 255);
   host.Busy = true;
   const struct {
@@ -209,7 +251,7 @@ TEST_F(PencilSketch3Test, OnlyAStopAtAStrokeCheckpointSkipsTheFinishing) {
     };
     TBitmap dst;
     RenderPencilSketch3(Grey(6, 140, 100), dst);
-    EXPECT_EQ(At(dst, 3, 139, 1), c.finished ? 192 : 255);
+    EXPECT_EQ(At(dst, 3, 139, 1), c.finished ? 160 : 255);
     EXPECT_EQ(host.Reporting, !c.finished);
   }
 }
