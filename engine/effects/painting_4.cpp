@@ -55,6 +55,14 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
   }
 }
 
+}  // namespace
+
+void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
+// Up to a million model pixels (some 40 MB of sums).
+std::int64_t Painting4QuickArea = std::int64_t(1) << 20;
+
+namespace {
+
 struct Candidate {
   int x = 0, y = 0, w = 0, len = 0, angle = 0;
   TColor colour = 0;
@@ -76,10 +84,25 @@ class Painting4 {
   TBitmap& model_;  // the model canvas
   TBitmap painting_, trial_;
   std::vector<u8> mask_;  // the pixels of the candidate being measured
+  MaskRuns edgeRuns_;     // those of its next column or row
   // The model's error against the source canvas per model pixel, kept up to date whenever
   // either changes: every candidate sums it over its pixels.
   std::vector<std::uint16_t> errors_;
   std::vector<TAngledRect> strokes_;
+  // On models small enough to keep them, most candidates are turned down from sums alone: row
+  // prefix sums of the model's error and of the source's channels and squares bound what a
+  // candidate can gain without reading its box. The trial canvas then differs from the model
+  // only inside each row's stretch trialLo_..trialHi_ (empty when Lo > Hi), so that only those
+  // pixels need putting back.
+  struct Sums {
+    i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
+    std::int32_t s[3];
+  };
+  bool quick_ = false;
+  std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
+  std::vector<int> trialLo_, trialHi_;
+  std::vector<FillSpan> fill_;
+  MaskRuns runs_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
@@ -96,7 +119,17 @@ class Painting4 {
   void RebuildErrors() {
     errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
     UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
+    RebuildSums();
   }
+  void RebuildSums();
+  void UpdateErrorSums(int y0, int y1, int x0);
+  void MarkTrial(int x0, int y0, int x1, int y1);
+  bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best);
+  bool RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                      const u8 colour[3], i64 best);
+  bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
+  void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                    const u8 colour[3]);
   void Rescale(int k);
   bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
@@ -117,6 +150,194 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
     std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
     for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
   }
+}
+
+void Painting4::RebuildSums() {
+  const int W = model_.Width(), H = model_.Height();
+  quick_ = i64(W) * H <= Painting4QuickArea;
+  if (!quick_) {
+    sums_ = {};
+    trialLo_ = {};
+    trialHi_ = {};
+    return;
+  }
+  sums_.resize(std::size_t(W + 1) * std::size_t(H));
+  for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
+    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const u8* s = src_.ScanLine(y);
+    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+    p[0] = {};
+    for (int x = 0; x < W; ++x, s += 3) {
+      p[x + 1].e = p[x].e + e[x];
+      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
+      p[x + 1].q = p[x].q + s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
+    }
+  }
+  // The trial canvas has nothing to do with the model yet.
+  trialLo_.assign(std::size_t(H), 0);
+  trialHi_.assign(std::size_t(H), W - 1);
+}
+
+void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
+  if (!quick_) return;
+  const int W = model_.Width();
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, model_.Height() - 1);
+  x0 = std::clamp(x0, 0, W);
+  for (int y = y0; y <= y1; ++y) {
+    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+    for (int x = x0; x < W; ++x) {
+      p[x + 1].e = p[x].e + e[x];
+      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
+    }
+  }
+}
+
+// The trial canvas may differ from the model over these pixels (clipped to the model).
+void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
+  if (!quick_) return;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, model_.Width() - 1);
+  y1 = std::min(y1, model_.Height() - 1);
+  if (x0 > x1) return;
+  for (int y = y0; y <= y1; ++y) {
+    int& lo = trialLo_[std::size_t(y)];
+    int& hi = trialHi_[std::size_t(y)];
+    if (lo > hi) {
+      lo = x0;
+      hi = x1;
+    } else {
+      lo = std::min(lo, x0);
+      hi = std::max(hi, x1);
+    }
+  }
+}
+
+// True when the candidate cannot win, judged from sums. Its pixels are those of the rectangle
+// (the fill and the outline) and those of the rest of the box whose trial colour is the
+// stroke's; each adds (model error - stroke error) to the gain, which must reach G + 1 and 97 per
+// pixel counted (one more than the pixels). A pixel of the fill adds at most its model error
+// less its stroke error, the floor of a third of its channels' squared differences q, so at
+// least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
+// most its excess over 97 to the gain less 97 per pixel.
+bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
+  const int W = model_.Width();
+  i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    eBox += p[c.box.Right + 1].e - p[c.box.Left].e;
+    e97Box += p[c.box.Right + 1].e97 - p[c.box.Left].e97;
+  }
+  RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
+  for (const FillSpan& f : fill_) {
+    const Sums* p = sums_.data() + std::size_t(f.Y) * (W + 1);
+    const Sums &a = p[f.X0], &b = p[f.X1 + 1];
+    n += f.X1 - f.X0 + 1;
+    eFill += b.e - a.e;
+    e97Fill += b.e97 - a.e97;
+    q += b.q - a.q;
+    for (int ch = 0; ch < 3; ++ch) sc[ch] += b.s[ch] - a.s[ch];
+  }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  const i64 gain = eBox - eaLow;
+  const i64 excess = (e97Box - e97Fill) + (eFill - eaLow - 97 * n);
+  return gain < best + 1 || excess < 97;
+}
+
+// The same judged more closely, for the candidates that the first bound leaves open: all the
+// rectangle's pixels (fill and outline) are bounded as the fill's are, and of the rest of the box
+// only the pixels where the trial canvas may differ from the model are looked at. Where the two
+// agree and carry the stroke colour, model and stroke errors are equal: such a pixel adds
+// nothing to the gain and only counts.
+bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                               const u8 colour[3], i64 best) {
+  const int W = model_.Width();
+  RotatedRectRuns(corners, region, runs_);
+  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const MaskRuns::Run* first = runs_.RowBegin(y);
+    const MaskRuns::Run* last = runs_.RowEnd(y);
+    for (const MaskRuns::Run* r = first; r != last; ++r) {
+      const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
+      if (a > b) continue;
+      n += b - a + 1;
+      eb += p[b + 1].e - p[a].e;
+      q += p[b + 1].q - p[a].q;
+      for (int ch = 0; ch < 3; ++ch) sc[ch] += p[b + 1].s[ch] - p[a].s[ch];
+    }
+    const int lo = std::max(trialLo_[std::size_t(y)], c.box.Left), hi = std::min(trialHi_[std::size_t(y)], c.box.Right);
+    if (lo > hi) continue;
+    const u8* t = trial_.ScanLine(y);
+    const u8* sp = src_.ScanLine(y);
+    const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
+    const MaskRuns::Run* r = first;
+    for (int x = lo; x <= hi; ++x) {
+      while (r != last && r->X1 < x) ++r;
+      if (r != last && r->X0 <= x) {
+        x = r->X1;
+        continue;
+      }
+      const u8* tq = t + std::size_t(x) * 3;
+      if (tq[0] != colour[0] || tq[1] != colour[1] || tq[2] != colour[2]) continue;
+      ++otherCount;
+      other += ep[x] - ColourError(sp + std::size_t(x) * 3, colour);
+    }
+  }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  const i64 gain = eb - eaLow + other;
+  return gain < best + 1 || gain - 97 * (n + otherCount) < 97;
+}
+
+// The trial canvas takes the model back over the box and one more column and row to its left and
+// top, where they differ; the rectangle's pixels in the next column and row stay.
+void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                             const u8 colour[3]) {
+  const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
+  for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
+    int& lo = trialLo_[std::size_t(y)];
+    int& hi = trialHi_[std::size_t(y)];
+    const int a = std::max(x0, lo), b = std::min(x1, hi);
+    if (a > b) continue;
+    std::memcpy(trial_.ScanLine(y) + std::size_t(a) * 3, model_.ScanLine(y) + std::size_t(a) * 3,
+                std::size_t(b - a + 1) * 3);
+    if (x0 <= lo && x1 >= hi) {
+      lo = 1;
+      hi = 0;
+    } else if (x0 <= lo) {
+      lo = x1 + 1;
+    } else if (x1 >= hi) {
+      hi = x0 - 1;
+    }
+  }
+  // The rectangle reaches no further than its corners.
+  int right = corners[0].X, bottom = corners[0].Y;
+  for (const TPoint& p : corners) {
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  auto leave = [&](const MaskRegion& part) {
+    RotatedRectRuns(corners, part, edgeRuns_);
+    for (int y = part.Y0; y <= part.Y1; ++y)
+      for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
+        for (int x = r->X0; x <= r->X1; ++x) {
+          u8* t = trial_.ScanLine(y) + std::size_t(x) * 3;
+          t[0] = colour[0];
+          t[1] = colour[1];
+          t[2] = colour[2];
+          MarkTrial(x, y, x, y);
+        }
+  };
+  if (region.X1 > c.box.Right && right >= region.X1) leave({region.X1, region.Y0, region.X1, region.Y1});
+  if (region.Y1 > c.box.Bottom && bottom >= region.Y1) leave({region.X0, region.Y1, region.X1, region.Y1});
 }
 
 void Painting4::Rescale(int k) {
@@ -201,6 +422,26 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
   const RectBounds b = RotatedRectBounds(c.x, c.y, c.w, c.len, c.angle);
   c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
+  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
+                          std::min(c.box.Bottom + 1, Hm - 1)};
+  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
+  const u8 colour[3] = {cb, cg, cr};
+  if (quick_) {
+    // Most candidates are turned down from the sums; the others are measured pixel by pixel.
+    const bool out = RuledOut(c, corners, colour, best) || RuledOutByRuns(c, corners, region, colour, best);
+    bool wins = false;
+    if (!out || Painting4DecisionProbe) {
+      RotatedRectMask(corners, region, mask_);
+      i64 gain = 0;
+      wins = Wins(c, region, colour, best, gain);
+      if (Painting4DecisionProbe) Painting4DecisionProbe(out, wins);
+      if (out) wins = false;  // the run keeps the sums' answer, as it does without the probe
+      if (wins) best = gain;
+    }
+    PutBackQuick(c, corners, region, colour);
+    if (wins) found = c;
+    return wins;
+  }
   // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
   // rather than wait for them one after the other.
   {
@@ -218,16 +459,36 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   // the model back over the box and one more column and row to its left and top. The drawing
   // is worked out as a mask instead: only its pixels that the model does not cover again (one
   // more column and row to the right and bottom, inside the model) reach the trial canvas.
-  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
-                          std::min(c.box.Bottom + 1, Hm - 1)};
   RotatedRectMask(corners, region, mask_);
   const int mw = region.Width();
+  i64 gain = 0;
+  const bool wins = Wins(c, region, colour, best, gain);
+  if (wins) best = gain;
 
-  // The stroke's pixels are those of the box that carry its colour after the drawing: the
-  // drawing's own and any that had the colour before. c counts them (from 1), Eb sums the
-  // model's error over them and Ea the stroke colour's.
-  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
-  const u8 colour[3] = {cb, cg, cr};
+  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
+  auto leave = [&](int x, int y) {
+    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
+    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
+    q[0] = cb;
+    q[1] = cg;
+    q[2] = cr;
+  };
+  if (region.X1 > c.box.Right)
+    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
+  if (region.Y1 > c.box.Bottom)
+    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
+  if (wins) found = c;
+  return wins;
+}
+
+// The candidate measured pixel by pixel over its box, with its mask in mask_. The stroke's
+// pixels are those of the box that carry its colour after the drawing: the drawing's own and any
+// that had the colour before. c counts them (from 1), Eb sums the model's error over them and Ea
+// the stroke colour's; the candidate wins when (Eb - Ea) div c > 96 and Eb - Ea > G, and `gain`
+// gets Eb - Ea.
+bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const {
+  const int Wm = model_.Width(), mw = region.Width();
+  const u8 cb = colour[0], cg = colour[1], cr = colour[2];
   const int n = c.box.Right - c.box.Left + 1;
   i64 count = 1, eb = 0, ea = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
@@ -258,24 +519,8 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
     eb += rowEb;
     ea += rowEa;
   }
-  // (Eb - Ea) div c > 96 and Eb - Ea > G.
-  const bool wins = eb - ea >= std::max(best + 1, 97 * count);
-  if (wins) best = eb - ea;
-
-  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
-  auto leave = [&](int x, int y) {
-    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
-    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
-    q[0] = cb;
-    q[1] = cg;
-    q[2] = cr;
-  };
-  if (region.X1 > c.box.Right)
-    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
-  if (region.Y1 > c.box.Bottom)
-    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
-  if (wins) found = c;
-  return wins;
+  gain = eb - ea;
+  return eb - ea >= std::max(best + 1, 97 * count);
 }
 
 void Painting4::Accept(const Candidate& c) {
@@ -285,8 +530,26 @@ void Painting4::Accept(const Candidate& c) {
   const RectBounds b = DrawRotatedRect(c.x, c.y, c.w, c.len, c.angle, model_, c.colour);
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
+  UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
+  if (quick_) {
+    // The model changed under the rectangle, wherever its corners lie.
+    const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
+    int x0 = b.Left - 1, y0 = b.Top - 1, x1 = b.Right + 1, y1 = b.Bottom + 1;
+    for (const TPoint& p : corners) {
+      x0 = std::min(x0, p.X);
+      y0 = std::min(y0, p.Y);
+      x1 = std::max(x1, p.X);
+      y1 = std::max(y1, p.Y);
+    }
+    MarkTrial(x0, y0, x1, y1);
+  }
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
+  if (quick_) {
+    auto clip = [](i64 v, int limit) { return int(std::clamp<i64>(v, -1, limit)); };
+    MarkTrial(clip(s * b.Left, model_.Width()), clip(s * b.Top, model_.Height()), clip(s * b.Right, model_.Width()),
+              clip(s * b.Bottom, model_.Height()));
+  }
 
   TAngledRect r;
   r.X = c.x;
