@@ -60,6 +60,7 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
 void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
 // Up to a million model pixels (some 40 MB of sums).
 std::int64_t Painting4QuickArea = std::int64_t(1) << 20;
+bool Painting4MeasureAll = false;
 
 namespace {
 
@@ -83,24 +84,36 @@ class Painting4 {
   TBitmap& src_;    // the source canvas
   TBitmap& model_;  // the model canvas
   TBitmap painting_, trial_;
+  TBitmap sourceCopy_;  // the source picture, for the changes of scale
   std::vector<u8> mask_;  // the pixels of the candidate being measured
   MaskRuns edgeRuns_;     // those of its next column or row
   // The model's error against the source canvas per model pixel, kept up to date whenever
   // either changes: every candidate sums it over its pixels.
   std::vector<std::uint16_t> errors_;
   std::vector<TAngledRect> strokes_;
-  // On models small enough to keep them, most candidates are turned down from sums alone: row
-  // prefix sums of the model's error and of the source's channels and squares bound what a
-  // candidate can gain without reading its box. The trial canvas then differs from the model
-  // only inside each row's stretch trialLo_..trialHi_ (empty when Lo > Hi), so that only those
-  // pixels need putting back.
+  // Most candidates are turned down from sums alone: sums of the model's error and of the
+  // source's channels and squares over stretches of rows bound what a candidate can gain. On
+  // models small enough to keep them they come from row prefix sums, else from the pixels. The
+  // pixels where the trial canvas may differ from the model are marked, one bit each (64 to a
+  // word, rows of whole words), so that only those need reading or putting back.
   struct Sums {
     i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
     std::int32_t s[3];
   };
-  bool quick_ = false;
+  bool bounds_ = false, tables_ = false;
   std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
-  std::vector<int> trialLo_, trialHi_;
+  std::vector<std::uint64_t> trialMarks_;
+  int markWords_ = 0;  // words per row
+  // The marks of row y's columns x0..x1 one word at a time: f(first column of the word, bits).
+  template <class F>
+  void ForMarks(int y, int x0, int x1, F&& f) {
+    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
+    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
+      const int lo = std::max(x0 - (w << 6), 0), hi = std::min(x1 - (w << 6), 63);
+      const std::uint64_t range = (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
+      f(w << 6, row[w], range);
+    }
+  }
   std::vector<FillSpan> fill_;
   MaskRuns runs_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
@@ -122,6 +135,8 @@ class Painting4 {
     RebuildSums();
   }
   void RebuildSums();
+  Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
+  void ErrorSpan(int y, int x0, int x1, i64& e, i64& e97) const;
   void UpdateErrorSums(int y0, int y1, int x0);
   void MarkTrial(int x0, int y0, int x1, int y1);
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best);
@@ -154,13 +169,15 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
 
 void Painting4::RebuildSums() {
   const int W = model_.Width(), H = model_.Height();
-  quick_ = i64(W) * H <= Painting4QuickArea;
-  if (!quick_) {
-    sums_ = {};
-    trialLo_ = {};
-    trialHi_ = {};
-    return;
+  bounds_ = !Painting4MeasureAll;
+  tables_ = bounds_ && i64(W) * H <= Painting4QuickArea;
+  sums_ = {};
+  if (bounds_) {
+    // The trial canvas has nothing to do with the model yet.
+    markWords_ = (W + 63) / 64;
+    trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   }
+  if (!tables_) return;
   sums_.resize(std::size_t(W + 1) * std::size_t(H));
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
@@ -175,13 +192,52 @@ void Painting4::RebuildSums() {
       for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
     }
   }
-  // The trial canvas has nothing to do with the model yet.
-  trialLo_.assign(std::size_t(H), 0);
-  trialHi_.assign(std::size_t(H), W - 1);
+}
+
+Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
+  const int W = model_.Width();
+  Sums r{};
+  if (tables_) {
+    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const Sums &a = p[x0], &b = p[x1 + 1];
+    r = {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
+    return r;
+  }
+  const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
+  const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+  // A box is at most some 1300 pixels wide (sizes up to 512 by 769 turned), so ints hold its rows.
+  int q = 0, s0 = 0, s1 = 0, s2 = 0, ee = 0, e97 = 0;
+  for (int x = x0; x <= x1; ++x, s += 3) {
+    ee += e[x];
+    e97 += std::max(e[x] - 97, 0);
+    q += s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+    s0 += s[0];
+    s1 += s[1];
+    s2 += s[2];
+  }
+  return {ee, e97, q, {s0, s1, s2}};
+}
+
+void Painting4::ErrorSpan(int y, int x0, int x1, i64& e, i64& e97) const {
+  const int W = model_.Width();
+  if (tables_) {
+    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    e += p[x1 + 1].e - p[x0].e;
+    e97 += p[x1 + 1].e97 - p[x0].e97;
+    return;
+  }
+  const std::uint16_t* r = errors_.data() + std::size_t(y) * W;
+  int a = 0, b = 0;
+  for (int x = x0; x <= x1; ++x) {
+    a += r[x];
+    b += std::max(r[x] - 97, 0);
+  }
+  e += a;
+  e97 += b;
 }
 
 void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
-  if (!quick_) return;
+  if (!tables_) return;
   const int W = model_.Width();
   y0 = std::max(y0, 0);
   y1 = std::min(y1, model_.Height() - 1);
@@ -198,23 +254,13 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
 
 // The trial canvas may differ from the model over these pixels (clipped to the model).
 void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
-  if (!quick_) return;
+  if (!bounds_) return;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, model_.Width() - 1);
   y1 = std::min(y1, model_.Height() - 1);
   if (x0 > x1) return;
-  for (int y = y0; y <= y1; ++y) {
-    int& lo = trialLo_[std::size_t(y)];
-    int& hi = trialHi_[std::size_t(y)];
-    if (lo > hi) {
-      lo = x0;
-      hi = x1;
-    } else {
-      lo = std::min(lo, x0);
-      hi = std::max(hi, x1);
-    }
-  }
+  for (int y = y0; y <= y1; ++y) ForMarks(y, x0, x1, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
 }
 
 // True when the candidate cannot win, judged from sums. Its pixels are those of the rectangle
@@ -225,22 +271,16 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
 // least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
 // most its excess over 97 to the gain less 97 per pixel.
 bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
-  const int W = model_.Width();
   i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
-  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-    eBox += p[c.box.Right + 1].e - p[c.box.Left].e;
-    e97Box += p[c.box.Right + 1].e97 - p[c.box.Left].e97;
-  }
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) ErrorSpan(y, c.box.Left, c.box.Right, eBox, e97Box);
   RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
   for (const FillSpan& f : fill_) {
-    const Sums* p = sums_.data() + std::size_t(f.Y) * (W + 1);
-    const Sums &a = p[f.X0], &b = p[f.X1 + 1];
+    const Sums d = Span(f.Y, f.X0, f.X1);
     n += f.X1 - f.X0 + 1;
-    eFill += b.e - a.e;
-    e97Fill += b.e97 - a.e97;
-    q += b.q - a.q;
-    for (int ch = 0; ch < 3; ++ch) sc[ch] += b.s[ch] - a.s[ch];
+    eFill += d.e;
+    e97Fill += d.e97;
+    q += d.q;
+    for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
   }
   i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
   for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
@@ -261,34 +301,32 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
   RotatedRectRuns(corners, region, runs_);
   i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
     const MaskRuns::Run* first = runs_.RowBegin(y);
     const MaskRuns::Run* last = runs_.RowEnd(y);
     for (const MaskRuns::Run* r = first; r != last; ++r) {
       const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
       if (a > b) continue;
+      const Sums d = Span(y, a, b);
       n += b - a + 1;
-      eb += p[b + 1].e - p[a].e;
-      q += p[b + 1].q - p[a].q;
-      for (int ch = 0; ch < 3; ++ch) sc[ch] += p[b + 1].s[ch] - p[a].s[ch];
+      eb += d.e;
+      q += d.q;
+      for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
     }
-    const int lo = std::max(trialLo_[std::size_t(y)], c.box.Left), hi = std::min(trialHi_[std::size_t(y)], c.box.Right);
-    if (lo > hi) continue;
     const u8* t = trial_.ScanLine(y);
     const u8* sp = src_.ScanLine(y);
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
     const MaskRuns::Run* r = first;
-    for (int x = lo; x <= hi; ++x) {
-      while (r != last && r->X1 < x) ++r;
-      if (r != last && r->X0 <= x) {
-        x = r->X1;
-        continue;
+    ForMarks(y, c.box.Left, c.box.Right, [&](int base, std::uint64_t& word, std::uint64_t range) {
+      for (std::uint64_t m = word & range; m; m &= m - 1) {
+        const int x = base + __builtin_ctzll(m);
+        while (r != last && r->X1 < x) ++r;
+        if (r != last && r->X0 <= x) continue;
+        const u8* tq = t + std::size_t(x) * 3;
+        if (tq[0] != colour[0] || tq[1] != colour[1] || tq[2] != colour[2]) continue;
+        ++otherCount;
+        other += ep[x] - ColourError(sp + std::size_t(x) * 3, colour);
       }
-      const u8* tq = t + std::size_t(x) * 3;
-      if (tq[0] != colour[0] || tq[1] != colour[1] || tq[2] != colour[2]) continue;
-      ++otherCount;
-      other += ep[x] - ColourError(sp + std::size_t(x) * 3, colour);
-    }
+    });
   }
   i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
   for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
@@ -303,20 +341,20 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
                              const u8 colour[3]) {
   const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
   for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
-    int& lo = trialLo_[std::size_t(y)];
-    int& hi = trialHi_[std::size_t(y)];
-    const int a = std::max(x0, lo), b = std::min(x1, hi);
-    if (a > b) continue;
-    std::memcpy(trial_.ScanLine(y) + std::size_t(a) * 3, model_.ScanLine(y) + std::size_t(a) * 3,
-                std::size_t(b - a + 1) * 3);
-    if (x0 <= lo && x1 >= hi) {
-      lo = 1;
-      hi = 0;
-    } else if (x0 <= lo) {
-      lo = x1 + 1;
-    } else if (x1 >= hi) {
-      hi = x0 - 1;
-    }
+    u8* t = trial_.ScanLine(y);
+    const u8* m = model_.ScanLine(y);
+    ForMarks(y, x0, x1, [&](int base, std::uint64_t& word, std::uint64_t range) {
+      std::uint64_t bits = word & range;
+      word &= ~range;
+      while (bits) {
+        // A stretch of marked pixels at once.
+        const int a = __builtin_ctzll(bits);
+        const std::uint64_t from = bits >> a;
+        const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
+        std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
+        bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
+      }
+    });
   }
   // The rectangle reaches no further than its corners.
   int right = corners[0].X, bottom = corners[0].Y;
@@ -359,10 +397,13 @@ void Painting4::Rescale(int k) {
   Pump();
   StretchWithPumps(trial_, model_);
   if (!preview_) {
-    // From a copy: the window's picture is read without pumps, the copy with them.
-    const TBitmap copy = source;
-    Pump();
-    ResizeBilinear15(copy, src_, true);
+    // From a copy taken once for the run: the window's picture is read without pumps, the copy
+    // with them.
+    if (sourceCopy_.Empty()) {
+      sourceCopy_ = source;
+      Pump();
+    }
+    ResizeBilinear15(sourceCopy_, src_, true);
   } else {
     // The crop of the source under the preview, in the trial canvas's top-left corner.
     const TPoint o = h_.PreviewOrigin();
@@ -426,8 +467,19 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
                           std::min(c.box.Bottom + 1, Hm - 1)};
   const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
   const u8 colour[3] = {cb, cg, cr};
-  if (quick_) {
+  if (bounds_) {
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
+    if (!tables_) {
+      // The box lies anywhere on pictures far larger than the caches: ask for all its rows at
+      // once rather than wait for them one after the other.
+      const std::size_t x0 = std::size_t(c.box.Left) * 3, x1 = std::size_t(c.box.Right) * 3 + 2;
+      for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+        const u8* row = src_.ScanLine(y);
+        for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
+        const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
+        for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
+      }
+    }
     const bool out = RuledOut(c, corners, colour, best) || RuledOutByRuns(c, corners, region, colour, best);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
@@ -531,7 +583,7 @@ void Painting4::Accept(const Candidate& c) {
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
   UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
-  if (quick_) {
+  if (bounds_) {
     // The model changed under the rectangle, wherever its corners lie.
     const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
     int x0 = b.Left - 1, y0 = b.Top - 1, x1 = b.Right + 1, y1 = b.Bottom + 1;
@@ -545,7 +597,7 @@ void Painting4::Accept(const Candidate& c) {
   }
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
-  if (quick_) {
+  if (bounds_) {
     auto clip = [](i64 v, int limit) { return int(std::clamp<i64>(v, -1, limit)); };
     MarkTrial(clip(s * b.Left, model_.Width()), clip(s * b.Top, model_.Height()), clip(s * b.Right, model_.Width()),
               clip(s * b.Bottom, model_.Height()));
