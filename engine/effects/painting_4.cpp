@@ -58,8 +58,9 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
 }  // namespace
 
 void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
-// Up to a million model pixels (some 40 MB of sums).
-std::int64_t Painting4QuickArea = std::int64_t(1) << 20;
+// Up to a quarter of a million model pixels (some 10 MB of sums): larger tables are read from
+// further away than the pixels themselves.
+std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
 bool Painting4MeasureAll = false;
 
 namespace {
@@ -171,7 +172,7 @@ void Painting4::RebuildSums() {
   const int W = model_.Width(), H = model_.Height();
   bounds_ = !Painting4MeasureAll;
   tables_ = bounds_ && i64(W) * H <= Painting4QuickArea;
-  sums_ = {};
+  if (!tables_) sums_ = {};
   if (bounds_) {
     // The trial canvas has nothing to do with the model yet.
     markWords_ = (W + 63) / 64;
