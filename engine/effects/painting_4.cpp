@@ -58,10 +58,9 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
 }  // namespace
 
 void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
-// Up to a quarter of a million model pixels (some 10 MB of sums): larger tables are read from
-// further away than the pixels themselves.
+// Up to a quarter of a million model pixels (some 10 MB of sums). On larger models the tables
+// lie as far away as the pixels, and one pass over the box reading both is quicker.
 std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
-bool Painting4MeasureAll = false;
 
 namespace {
 
@@ -92,16 +91,16 @@ class Painting4 {
   // either changes: every candidate sums it over its pixels.
   std::vector<std::uint16_t> errors_;
   std::vector<TAngledRect> strokes_;
-  // Most candidates are turned down from sums alone: sums of the model's error and of the
-  // source's channels and squares over stretches of rows bound what a candidate can gain. On
-  // models small enough to keep them they come from row prefix sums, else from the pixels. The
-  // pixels where the trial canvas may differ from the model are marked, one bit each (64 to a
-  // word, rows of whole words), so that only those need reading or putting back.
+  // On models small enough to keep them, most candidates are turned down from sums alone: row
+  // prefix sums of the model's error and of the source's channels and squares bound what a
+  // candidate can gain without reading its box. The pixels where the trial canvas may then
+  // differ from the model are marked, one bit each (64 to a word, rows of whole words), so that
+  // only those need reading or putting back.
   struct Sums {
     i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
     std::int32_t s[3];
   };
-  bool bounds_ = false, tables_ = false;
+  bool quick_ = false;
   std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
@@ -137,7 +136,6 @@ class Painting4 {
   }
   void RebuildSums();
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
-  void ErrorSpan(int y, int x0, int x1, i64& e, i64& e97) const;
   void UpdateErrorSums(int y0, int y1, int x0);
   void MarkTrial(int x0, int y0, int x1, int y1);
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best);
@@ -170,15 +168,15 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
 
 void Painting4::RebuildSums() {
   const int W = model_.Width(), H = model_.Height();
-  bounds_ = !Painting4MeasureAll;
-  tables_ = bounds_ && i64(W) * H <= Painting4QuickArea;
-  if (!tables_) sums_ = {};
-  if (bounds_) {
-    // The trial canvas has nothing to do with the model yet.
-    markWords_ = (W + 63) / 64;
-    trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
+  quick_ = i64(W) * H <= Painting4QuickArea;
+  if (!quick_) {
+    sums_ = {};
+    trialMarks_ = {};
+    return;
   }
-  if (!tables_) return;
+  // The trial canvas has nothing to do with the model yet.
+  markWords_ = (W + 63) / 64;
+  trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   sums_.resize(std::size_t(W + 1) * std::size_t(H));
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
@@ -196,49 +194,13 @@ void Painting4::RebuildSums() {
 }
 
 Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const int W = model_.Width();
-  Sums r{};
-  if (tables_) {
-    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-    const Sums &a = p[x0], &b = p[x1 + 1];
-    r = {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
-    return r;
-  }
-  const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
-  const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-  // A box is at most some 1300 pixels wide (sizes up to 512 by 769 turned), so ints hold its rows.
-  int q = 0, s0 = 0, s1 = 0, s2 = 0, ee = 0, e97 = 0;
-  for (int x = x0; x <= x1; ++x, s += 3) {
-    ee += e[x];
-    e97 += std::max(e[x] - 97, 0);
-    q += s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
-    s0 += s[0];
-    s1 += s[1];
-    s2 += s[2];
-  }
-  return {ee, e97, q, {s0, s1, s2}};
-}
-
-void Painting4::ErrorSpan(int y, int x0, int x1, i64& e, i64& e97) const {
-  const int W = model_.Width();
-  if (tables_) {
-    const Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-    e += p[x1 + 1].e - p[x0].e;
-    e97 += p[x1 + 1].e97 - p[x0].e97;
-    return;
-  }
-  const std::uint16_t* r = errors_.data() + std::size_t(y) * W;
-  int a = 0, b = 0;
-  for (int x = x0; x <= x1; ++x) {
-    a += r[x];
-    b += std::max(r[x] - 97, 0);
-  }
-  e += a;
-  e97 += b;
+  const Sums* p = sums_.data() + std::size_t(y) * (model_.Width() + 1);
+  const Sums &a = p[x0], &b = p[x1 + 1];
+  return {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
 }
 
 void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
-  if (!tables_) return;
+  if (!quick_) return;
   const int W = model_.Width();
   y0 = std::max(y0, 0);
   y1 = std::min(y1, model_.Height() - 1);
@@ -255,7 +217,7 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
 
 // The trial canvas may differ from the model over these pixels (clipped to the model).
 void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
-  if (!bounds_) return;
+  if (!quick_) return;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, model_.Width() - 1);
@@ -273,7 +235,11 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
 // most its excess over 97 to the gain less 97 per pixel.
 bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
   i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
-  for (int y = c.box.Top; y <= c.box.Bottom; ++y) ErrorSpan(y, c.box.Left, c.box.Right, eBox, e97Box);
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const Sums d = Span(y, c.box.Left, c.box.Right);
+    eBox += d.e;
+    e97Box += d.e97;
+  }
   RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
   for (const FillSpan& f : fill_) {
     const Sums d = Span(f.Y, f.X0, f.X1);
@@ -468,19 +434,8 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
                           std::min(c.box.Bottom + 1, Hm - 1)};
   const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
   const u8 colour[3] = {cb, cg, cr};
-  if (bounds_) {
+  if (quick_) {
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
-    if (!tables_) {
-      // The box lies anywhere on pictures far larger than the caches: ask for all its rows at
-      // once rather than wait for them one after the other.
-      const std::size_t x0 = std::size_t(c.box.Left) * 3, x1 = std::size_t(c.box.Right) * 3 + 2;
-      for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-        const u8* row = src_.ScanLine(y);
-        for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
-        const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
-        for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
-      }
-    }
     const bool out = RuledOut(c, corners, colour, best) || RuledOutByRuns(c, corners, region, colour, best);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
@@ -584,7 +539,7 @@ void Painting4::Accept(const Candidate& c) {
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
   UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
-  if (bounds_) {
+  if (quick_) {
     // The model changed under the rectangle, wherever its corners lie.
     const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
     int x0 = b.Left - 1, y0 = b.Top - 1, x1 = b.Right + 1, y1 = b.Bottom + 1;
@@ -598,7 +553,7 @@ void Painting4::Accept(const Candidate& c) {
   }
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
-  if (bounds_) {
+  if (quick_) {
     auto clip = [](i64 v, int limit) { return int(std::clamp<i64>(v, -1, limit)); };
     MarkTrial(clip(s * b.Left, model_.Width()), clip(s * b.Top, model_.Height()), clip(s * b.Right, model_.Width()),
               clip(s * b.Bottom, model_.Height()));

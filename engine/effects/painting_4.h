@@ -28,8 +28,6 @@ int Painting4Passes(int width, int height, int scale, int P2);
 // For tests: when set, every candidate that the sums decide is also measured pixel by pixel,
 // and the probe gets both answers (the sums' "cannot win" and the measure's "wins").
 extern void (*Painting4DecisionProbe)(bool ruledOut, bool wins);
-// Candidates are judged from sums first, which models of at most Painting4QuickArea pixels keep
-// as tables; with Painting4MeasureAll every candidate is measured pixel by pixel. The pictures
-// are the same either way (tests compare them).
+// Models of at most this many pixels are judged from sums first (the pictures are the same
+// either way; tests set it to 0 to compare).
 extern std::int64_t Painting4QuickArea;
-extern bool Painting4MeasureAll;

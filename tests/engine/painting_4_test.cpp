@@ -239,26 +239,20 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
     return std::tuple(r.X, r.Y, r.Width, r.Length, r.Angle, r.Color, r.Left, r.Right, r.Top, r.Bottom, r.Scale,
                       r.BrushIndex);
   };
-  const std::int64_t area = Painting4QuickArea;
   for (const Case& c : cases) {
-    Painting4MeasureAll = true;
+    const std::int64_t area = Painting4QuickArea;
+    Painting4QuickArea = 0;
     const auto literal = run(c);
-    Painting4MeasureAll = false;
-    // The sums from tables, then from the pixels.
-    for (std::int64_t tables : {area, std::int64_t(0)}) {
-      Painting4QuickArea = tables;
-      Painting4DecisionProbe = [](bool out, bool wins) {
-        ruledOut += out;
-        disagreements += out && wins;
-      };
-      const auto quick = run(c);
-      Painting4DecisionProbe = nullptr;
-      Painting4QuickArea = area;
-      EXPECT_EQ(quick.first, literal.first) << c.source.Width() << "x" << c.source.Height() << " mode " << c.mode;
-      ASSERT_EQ(quick.second.size(), literal.second.size());
-      for (std::size_t i = 0; i < quick.second.size(); ++i)
-        EXPECT_EQ(fields(quick.second[i]), fields(literal.second[i])) << i;
-    }
+    Painting4QuickArea = area;
+    Painting4DecisionProbe = [](bool out, bool wins) {
+      ruledOut += out;
+      disagreements += out && wins;
+    };
+    const auto quick = run(c);
+    Painting4DecisionProbe = nullptr;
+    EXPECT_EQ(quick.first, literal.first) << c.source.Width() << "x" << c.source.Height() << " mode " << c.mode;
+    ASSERT_EQ(quick.second.size(), literal.second.size());
+    for (std::size_t i = 0; i < quick.second.size(); ++i) EXPECT_EQ(fields(quick.second[i]), fields(literal.second[i])) << i;
   }
   EXPECT_EQ(disagreements, 0);
   EXPECT_GT(ruledOut, 10000);
