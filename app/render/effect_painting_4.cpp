@@ -18,11 +18,10 @@ MethodEnd ProcessPainting4() {
   Pump();  // between whole-picture steps
   const int s = fresh ? 7 : 1;
   TBitmap& source = h.SourcePicture();
-  TBitmap w1(source.Width() / s, source.Height() / s), w2(source.Width() / s, source.Height() / s);
+  TBitmap w1(source.Width() / s, source.Height() / s);
   SmoothResize(source, w1);
   Pump();
-  SmoothResize(source, w2);
-  Pump();
+  TBitmap w2 = w1;  // the same resample
   if (!fresh) {
     // The new strokes go over the previous painting, brought to the source's size.
     TBitmap previous = std::move(h.ResultPicture());
@@ -42,9 +41,9 @@ void PreviewPainting4(TBitmap& crop, TBitmap& p) {
   EngineHost& h = Host();
   h.Busy = false;
   p.Fill(clWhite);
-  TBitmap small(crop.Width() / 7, crop.Height() / 7), work(crop.Width() / 7, crop.Height() / 7);
+  TBitmap small(crop.Width() / 7, crop.Height() / 7);
   SmoothResize(crop, small);
-  SmoothResize(crop, work);
+  TBitmap work = small;  // the same resample
   // The smallest brush never exceeds the largest; the slider follows without a stop request.
   if (h.Param(1) < h.Param(0)) h.SetParam(0, h.Param(1), ParamChange::Correction);
   RenderPainting4(small, work, h.Param(0), h.Param(1), h.Param(2), h.Param(3), h.Param(4), 7, true, &p);

@@ -193,6 +193,56 @@ struct EdgeCrossings {
   }
 };
 
+// Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
+// (alternate rule), each pixel judged by its centre. span(y, x0, x1) gets each span cut to the
+// region (x0 <= x1), at most two per row, rows top-down and left to right.
+template <class Span>
+void FillSpans(const std::array<TPoint, 4>& corners, const MaskRegion& region, Span&& span) {
+  int top = corners[0].Y, bottom = corners[0].Y;
+  for (const TPoint& p : corners) {
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
+  if (y0 > y1) return;
+  struct Active {
+    int from = 0, to = -1;
+    EdgeCrossings cross;
+  };
+  Active edges[4];
+  int count = 0;
+  for (int i = 0; i < 4; ++i) {
+    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+    if (p.Y == q.Y) continue;
+    const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
+    if (from > to) continue;
+    edges[count++] = {from, to, EdgeCrossings(p, q, from)};
+  }
+  for (int y = y0; y <= y1; ++y) {
+    i64m xs[4];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      Active& e = edges[i];
+      if (y < e.from || y > e.to) continue;
+      xs[n++] = e.cross.q;
+      e.cross.Next();
+    }
+    for (int i = 1; i < n; ++i)
+      for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
+    for (int i = 0; i + 1 < n; i += 2) {
+      const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
+      if (a <= b) span(y, int(a), int(b));
+    }
+  }
+}
+
+// The outline: the pen's pixels along the four edges, and the lone pixel of a rectangle whose
+// corners all coincide.
+void Outline(const std::array<TPoint, 4>& corners, const MaskWriter& m) {
+  for (int i = 0; i < 4; ++i) OutlineEdge(m, corners[std::size_t(i)], corners[std::size_t((i + 1) % 4)]);
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) m.Pixel(corners[0].X, corners[0].Y);
+}
+
 }  // namespace
 
 void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<std::uint8_t>& mask) {
@@ -203,49 +253,123 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   mask.resize(std::size_t(region.Width()) * std::size_t(region.Height()));
   std::memset(mask.data(), 0, mask.size());
   const MaskWriter m{region, mask.data()};
+  FillSpans(corners, region, [&](int y, int a, int b) {
+    std::memset(mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width()) + (a - region.X0), 1,
+                std::size_t(b - a + 1));
+  });
+  Outline(corners, m);
+}
 
-  // Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
-  // (alternate rule), each pixel judged by its centre.
-  int top = corners[0].Y, bottom = corners[0].Y;
-  for (const TPoint& p : corners) {
-    top = std::min(top, p.Y);
-    bottom = std::max(bottom, p.Y);
-  }
-  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
-  if (y0 <= y1) {
-    struct Active {
-      int from = 0, to = -1;
-      EdgeCrossings cross;
+void RotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<FillSpan>& spans) {
+  spans.clear();
+  if (region.Width() <= 0 || region.Height() <= 0) return;
+  FillSpans(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
+}
+
+void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
+  out.Region = region;
+  out.Start.clear();
+  out.Runs.clear();
+  if (region.Width() <= 0 || region.Height() <= 0) return;
+  const int rows = region.Height();
+  // Each row gets its pieces in slots of its own: at most two fill spans, one run per outline
+  // edge (an edge's pixels in a row are neighbours) and the lone pixel; then they are put in
+  // order of their first column and joined where they overlap or touch.
+  constexpr int kSlots = 8;
+  struct Piece {
+    int x0, x1;
+  };
+  static thread_local std::vector<Piece> slots;
+  static thread_local std::vector<std::uint8_t> used;
+  slots.resize(std::size_t(rows) * kSlots);
+  used.assign(std::size_t(rows), 0);
+  FillSpans(corners, region, [&](int y, int a, int b) {
+    const std::size_t k = std::size_t(y - region.Y0);
+    slots[k * kSlots + used[k]++] = {a, b};
+  });
+  // Adds one pixel to the current row's piece of the edge, or starts the row's piece.
+  struct SlotWriter {
+    const MaskRegion& r;
+    Piece* slots;
+    std::uint8_t* used;
+    i64m lastY = -1;
+    Piece* piece = nullptr;
+    void Pixel(i64m x, i64m y) {
+      if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) return;
+      if (y == lastY) {
+        piece->x0 = std::min(piece->x0, int(x));
+        piece->x1 = std::max(piece->x1, int(x));
+        return;
+      }
+      const std::size_t k = std::size_t(y - r.Y0);
+      lastY = y;
+      piece = slots + k * kSlots + used[k]++;
+      *piece = {int(x), int(x)};
+    }
+  };
+  for (int i = 0; i < 4; ++i) {
+    SlotWriter writer{region, slots.data(), used.data()};
+    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+    const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) continue;
+    if (adx < ady) {
+      // As OutlineEdge steps along y: one pixel a row.
+      const i64m sy = dy < 0 ? -1 : 1, sx = dx < 0 ? -1 : 1, den = 2 * ady;
+      for (i64m k = 0; k < ady; ++k) {
+        const i64m y = p.Y + sy * k;
+        if (y < region.Y0 || y > region.Y1) continue;
+        writer.Pixel(p.X + sx * ((ady + 2 * k * adx) / den), y);
+      }
+      continue;
+    }
+    // Along x: step k lies on row p.Y + sy floor((adx + 2 k ady) / (2 adx)), so the steps of row
+    // offset m are those from ceil((2m - 1) adx / (2 ady)) on, up to the next row's first.
+    const i64m sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    auto firstStep = [&](i64m m) -> i64m {
+      if (m <= 0) return 0;
+      const i64m num = (2 * m - 1) * adx, den = 2 * ady;
+      return (num + den - 1) / den;
     };
-    Active edges[4];
-    int count = 0;
-    for (int i = 0; i < 4; ++i) {
-      const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
-      if (p.Y == q.Y) continue;
-      const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
-      if (from > to) continue;
-      edges[count++] = {from, to, EdgeCrossings(p, q, from)};
+    const i64m last = (adx + 2 * (adx - 1) * ady) / (2 * adx);
+    i64m m0 = 0, m1 = last;
+    if (sy > 0) {
+      m0 = std::max<i64m>(m0, i64m(region.Y0) - p.Y);
+      m1 = std::min<i64m>(m1, i64m(region.Y1) - p.Y);
+    } else {
+      m0 = std::max<i64m>(m0, i64m(p.Y) - region.Y1);
+      m1 = std::min<i64m>(m1, i64m(p.Y) - region.Y0);
     }
-    for (int y = y0; y <= y1; ++y) {
-      i64m xs[4];
-      int n = 0;
-      for (int i = 0; i < count; ++i) {
-        Active& e = edges[i];
-        if (y < e.from || y > e.to) continue;
-        xs[n++] = e.cross.q;
-        e.cross.Next();
-      }
-      for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
-      std::uint8_t* row = mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width());
-      for (int i = 0; i + 1 < n; i += 2) {
-        const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
-        if (a <= b) std::memset(row + (a - region.X0), 1, std::size_t(b - a + 1));
-      }
+    for (i64m m = m0; m <= m1; ++m) {
+      const i64m a = firstStep(m), b = std::min(m == last ? adx - 1 : firstStep(m + 1) - 1, adx - 1);
+      if (a > b) continue;
+      i64m x0 = p.X + sx * a, x1 = p.X + sx * b;
+      if (x0 > x1) std::swap(x0, x1);
+      x0 = std::max<i64m>(x0, region.X0);
+      x1 = std::min<i64m>(x1, region.X1);
+      if (x0 > x1) continue;
+      writer.Pixel(x0, p.Y + sy * m);
+      writer.Pixel(x1, p.Y + sy * m);
     }
   }
-  for (int i = 0; i < 4; ++i) OutlineEdge(m, corners[std::size_t(i)], corners[std::size_t((i + 1) % 4)]);
-  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) m.Pixel(corners[0].X, corners[0].Y);
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
+    SlotWriter writer{region, slots.data(), used.data()};
+    writer.Pixel(corners[0].X, corners[0].Y);
+  }
+  out.Start.resize(std::size_t(rows) + 1);
+  for (int k = 0; k < rows; ++k) {
+    out.Start[std::size_t(k)] = int(out.Runs.size());
+    Piece* p = slots.data() + std::size_t(k) * kSlots;
+    const int n = used[std::size_t(k)];
+    for (int i = 1; i < n; ++i)
+      for (int j = i; j > 0 && p[j].x0 < p[j - 1].x0; --j) std::swap(p[j], p[j - 1]);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && p[i].x0 <= out.Runs.back().X1 + 1)
+        out.Runs.back().X1 = std::max(out.Runs.back().X1, p[i].x1);
+      else
+        out.Runs.push_back({p[i].x0, p[i].x1});
+    }
+  }
+  out.Start[std::size_t(rows)] = int(out.Runs.size());
 }
 
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,

@@ -42,6 +42,26 @@ struct MaskRegion {
   int Height() const { return Y1 - Y0 + 1; }
 };
 void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<std::uint8_t>& mask);
+// The fill's part of those pixels (the outline left out): the stretches X0..X1 of row Y inside
+// the region, rows top-down, at most two a row.
+struct FillSpan {
+  int Y, X0, X1;
+};
+void RotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<FillSpan>& spans);
+// All of those pixels as runs: row y of the region (Y0..Y1) holds Runs[Start[y - Y0]] up to
+// Runs[Start[y - Y0 + 1]] exclusive, each a stretch X0..X1 inclusive, in order from the left,
+// neither overlapping nor touching.
+struct MaskRuns {
+  struct Run {
+    int X0, X1;
+  };
+  MaskRegion Region;
+  std::vector<int> Start;
+  std::vector<Run> Runs;
+  const Run* RowBegin(int y) const { return Runs.data() + Start[std::size_t(y - Region.Y0)]; }
+  const Run* RowEnd(int y) const { return Runs.data() + Start[std::size_t(y - Region.Y0) + 1]; }
+};
+void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& runs);
 
 // Composites one brush stroke centred at (x, y) onto the 24-bit target: the brush resized to
 // Floor(width) x Floor(height), its alpha scaled by the opacity slider P3 as it stands now,

@@ -55,6 +55,15 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
   }
 }
 
+}  // namespace
+
+void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
+// Up to a quarter of a million model pixels (some 10 MB of sums). On larger models the tables
+// lie as far away as the pixels, and one pass over the box reading both is quicker.
+std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
+
+namespace {
+
 struct Candidate {
   int x = 0, y = 0, w = 0, len = 0, angle = 0;
   TColor colour = 0;
@@ -75,11 +84,38 @@ class Painting4 {
   TBitmap& src_;    // the source canvas
   TBitmap& model_;  // the model canvas
   TBitmap painting_, trial_;
+  TBitmap sourceCopy_;  // the source picture, for the changes of scale
   std::vector<u8> mask_;  // the pixels of the candidate being measured
+  MaskRuns edgeRuns_;     // those of its next column or row
   // The model's error against the source canvas per model pixel, kept up to date whenever
   // either changes: every candidate sums it over its pixels.
   std::vector<std::uint16_t> errors_;
   std::vector<TAngledRect> strokes_;
+  // On models small enough to keep them, most candidates are turned down from sums alone: row
+  // prefix sums of the model's error and of the source's channels and squares bound what a
+  // candidate can gain without reading its box. The pixels where the trial canvas may then
+  // differ from the model are marked, one bit each (64 to a word, rows of whole words), so that
+  // only those need reading or putting back.
+  struct Sums {
+    i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
+    std::int32_t s[3];
+  };
+  bool quick_ = false;
+  std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
+  std::vector<std::uint64_t> trialMarks_;
+  int markWords_ = 0;  // words per row
+  // The marks of row y's columns x0..x1 one word at a time: f(first column of the word, bits).
+  template <class F>
+  void ForMarks(int y, int x0, int x1, F&& f) {
+    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
+    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
+      const int lo = std::max(x0 - (w << 6), 0), hi = std::min(x1 - (w << 6), 63);
+      const std::uint64_t range = (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
+      f(w << 6, row[w], range);
+    }
+  }
+  std::vector<FillSpan> fill_;
+  MaskRuns runs_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
@@ -96,7 +132,18 @@ class Painting4 {
   void RebuildErrors() {
     errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
     UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
+    RebuildSums();
   }
+  void RebuildSums();
+  Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
+  void UpdateErrorSums(int y0, int y1, int x0);
+  void MarkTrial(int x0, int y0, int x1, int y1);
+  bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best);
+  bool RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                      const u8 colour[3], i64 best);
+  bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
+  void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                    const u8 colour[3]);
   void Rescale(int k);
   bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
@@ -119,6 +166,185 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
   }
 }
 
+void Painting4::RebuildSums() {
+  const int W = model_.Width(), H = model_.Height();
+  quick_ = i64(W) * H <= Painting4QuickArea;
+  if (!quick_) {
+    sums_ = {};
+    trialMarks_ = {};
+    return;
+  }
+  // The trial canvas has nothing to do with the model yet.
+  markWords_ = (W + 63) / 64;
+  trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
+  sums_.resize(std::size_t(W + 1) * std::size_t(H));
+  for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
+    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const u8* s = src_.ScanLine(y);
+    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+    p[0] = {};
+    for (int x = 0; x < W; ++x, s += 3) {
+      p[x + 1].e = p[x].e + e[x];
+      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
+      p[x + 1].q = p[x].q + s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
+    }
+  }
+}
+
+Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
+  const Sums* p = sums_.data() + std::size_t(y) * (model_.Width() + 1);
+  const Sums &a = p[x0], &b = p[x1 + 1];
+  return {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
+}
+
+void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
+  if (!quick_) return;
+  const int W = model_.Width();
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, model_.Height() - 1);
+  x0 = std::clamp(x0, 0, W);
+  for (int y = y0; y <= y1; ++y) {
+    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+    for (int x = x0; x < W; ++x) {
+      p[x + 1].e = p[x].e + e[x];
+      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
+    }
+  }
+}
+
+// The trial canvas may differ from the model over these pixels (clipped to the model).
+void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
+  if (!quick_) return;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, model_.Width() - 1);
+  y1 = std::min(y1, model_.Height() - 1);
+  if (x0 > x1) return;
+  for (int y = y0; y <= y1; ++y) ForMarks(y, x0, x1, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
+}
+
+// True when the candidate cannot win, judged from sums. Its pixels are those of the rectangle
+// (the fill and the outline) and those of the rest of the box whose trial colour is the
+// stroke's; each adds (model error - stroke error) to the gain, which must reach G + 1 and 97 per
+// pixel counted (one more than the pixels). A pixel of the fill adds at most its model error
+// less its stroke error, the floor of a third of its channels' squared differences q, so at
+// least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
+// most its excess over 97 to the gain less 97 per pixel.
+bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
+  i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const Sums d = Span(y, c.box.Left, c.box.Right);
+    eBox += d.e;
+    e97Box += d.e97;
+  }
+  RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
+  for (const FillSpan& f : fill_) {
+    const Sums d = Span(f.Y, f.X0, f.X1);
+    n += f.X1 - f.X0 + 1;
+    eFill += d.e;
+    e97Fill += d.e97;
+    q += d.q;
+    for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
+  }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  const i64 gain = eBox - eaLow;
+  const i64 excess = (e97Box - e97Fill) + (eFill - eaLow - 97 * n);
+  return gain < best + 1 || excess < 97;
+}
+
+// The same judged more closely, for the candidates that the first bound leaves open: all the
+// rectangle's pixels (fill and outline) are bounded as the fill's are, and of the rest of the box
+// only the pixels where the trial canvas may differ from the model are looked at. Where the two
+// agree and carry the stroke colour, model and stroke errors are equal: such a pixel adds
+// nothing to the gain and only counts.
+bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                               const u8 colour[3], i64 best) {
+  const int W = model_.Width();
+  RotatedRectRuns(corners, region, runs_);
+  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const MaskRuns::Run* first = runs_.RowBegin(y);
+    const MaskRuns::Run* last = runs_.RowEnd(y);
+    for (const MaskRuns::Run* r = first; r != last; ++r) {
+      const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
+      if (a > b) continue;
+      const Sums d = Span(y, a, b);
+      n += b - a + 1;
+      eb += d.e;
+      q += d.q;
+      for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
+    }
+    const u8* t = trial_.ScanLine(y);
+    const u8* sp = src_.ScanLine(y);
+    const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
+    const MaskRuns::Run* r = first;
+    ForMarks(y, c.box.Left, c.box.Right, [&](int base, std::uint64_t& word, std::uint64_t range) {
+      for (std::uint64_t m = word & range; m; m &= m - 1) {
+        const int x = base + __builtin_ctzll(m);
+        while (r != last && r->X1 < x) ++r;
+        if (r != last && r->X0 <= x) continue;
+        const u8* tq = t + std::size_t(x) * 3;
+        if (tq[0] != colour[0] || tq[1] != colour[1] || tq[2] != colour[2]) continue;
+        ++otherCount;
+        other += ep[x] - ColourError(sp + std::size_t(x) * 3, colour);
+      }
+    });
+  }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  const i64 gain = eb - eaLow + other;
+  return gain < best + 1 || gain - 97 * (n + otherCount) < 97;
+}
+
+// The trial canvas takes the model back over the box and one more column and row to its left and
+// top, where they differ; the rectangle's pixels in the next column and row stay.
+void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                             const u8 colour[3]) {
+  const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
+  for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
+    u8* t = trial_.ScanLine(y);
+    const u8* m = model_.ScanLine(y);
+    ForMarks(y, x0, x1, [&](int base, std::uint64_t& word, std::uint64_t range) {
+      std::uint64_t bits = word & range;
+      word &= ~range;
+      while (bits) {
+        // A stretch of marked pixels at once.
+        const int a = __builtin_ctzll(bits);
+        const std::uint64_t from = bits >> a;
+        const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
+        std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
+        bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
+      }
+    });
+  }
+  // The rectangle reaches no further than its corners.
+  int right = corners[0].X, bottom = corners[0].Y;
+  for (const TPoint& p : corners) {
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  auto leave = [&](const MaskRegion& part) {
+    RotatedRectRuns(corners, part, edgeRuns_);
+    for (int y = part.Y0; y <= part.Y1; ++y)
+      for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
+        for (int x = r->X0; x <= r->X1; ++x) {
+          u8* t = trial_.ScanLine(y) + std::size_t(x) * 3;
+          t[0] = colour[0];
+          t[1] = colour[1];
+          t[2] = colour[2];
+          MarkTrial(x, y, x, y);
+        }
+  };
+  if (region.X1 > c.box.Right && right >= region.X1) leave({region.X1, region.Y0, region.X1, region.Y1});
+  if (region.Y1 > c.box.Bottom && bottom >= region.Y1) leave({region.X0, region.Y1, region.X1, region.Y1});
+}
+
 void Painting4::Rescale(int k) {
   if (s_ <= 1) return;
   int v = (100 - int(i64(k) * 100 / N_)) / 20;
@@ -138,10 +364,13 @@ void Painting4::Rescale(int k) {
   Pump();
   StretchWithPumps(trial_, model_);
   if (!preview_) {
-    // From a copy: the window's picture is read without pumps, the copy with them.
-    const TBitmap copy = source;
-    Pump();
-    ResizeBilinear15(copy, src_, true);
+    // From a copy taken once for the run: the window's picture is read without pumps, the copy
+    // with them.
+    if (sourceCopy_.Empty()) {
+      sourceCopy_ = source;
+      Pump();
+    }
+    ResizeBilinear15(sourceCopy_, src_, true);
   } else {
     // The crop of the source under the preview, in the trial canvas's top-left corner.
     const TPoint o = h_.PreviewOrigin();
@@ -201,6 +430,26 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
   const RectBounds b = RotatedRectBounds(c.x, c.y, c.w, c.len, c.angle);
   c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
+  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
+                          std::min(c.box.Bottom + 1, Hm - 1)};
+  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
+  const u8 colour[3] = {cb, cg, cr};
+  if (quick_) {
+    // Most candidates are turned down from the sums; the others are measured pixel by pixel.
+    const bool out = RuledOut(c, corners, colour, best) || RuledOutByRuns(c, corners, region, colour, best);
+    bool wins = false;
+    if (!out || Painting4DecisionProbe) {
+      RotatedRectMask(corners, region, mask_);
+      i64 gain = 0;
+      wins = Wins(c, region, colour, best, gain);
+      if (Painting4DecisionProbe) Painting4DecisionProbe(out, wins);
+      if (out) wins = false;  // the run keeps the sums' answer, as it does without the probe
+      if (wins) best = gain;
+    }
+    PutBackQuick(c, corners, region, colour);
+    if (wins) found = c;
+    return wins;
+  }
   // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
   // rather than wait for them one after the other.
   {
@@ -218,16 +467,36 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   // the model back over the box and one more column and row to its left and top. The drawing
   // is worked out as a mask instead: only its pixels that the model does not cover again (one
   // more column and row to the right and bottom, inside the model) reach the trial canvas.
-  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
-                          std::min(c.box.Bottom + 1, Hm - 1)};
   RotatedRectMask(corners, region, mask_);
   const int mw = region.Width();
+  i64 gain = 0;
+  const bool wins = Wins(c, region, colour, best, gain);
+  if (wins) best = gain;
 
-  // The stroke's pixels are those of the box that carry its colour after the drawing: the
-  // drawing's own and any that had the colour before. c counts them (from 1), Eb sums the
-  // model's error over them and Ea the stroke colour's.
-  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
-  const u8 colour[3] = {cb, cg, cr};
+  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
+  auto leave = [&](int x, int y) {
+    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
+    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
+    q[0] = cb;
+    q[1] = cg;
+    q[2] = cr;
+  };
+  if (region.X1 > c.box.Right)
+    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
+  if (region.Y1 > c.box.Bottom)
+    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
+  if (wins) found = c;
+  return wins;
+}
+
+// The candidate measured pixel by pixel over its box, with its mask in mask_. The stroke's
+// pixels are those of the box that carry its colour after the drawing: the drawing's own and any
+// that had the colour before. c counts them (from 1), Eb sums the model's error over them and Ea
+// the stroke colour's; the candidate wins when (Eb - Ea) div c > 96 and Eb - Ea > G, and `gain`
+// gets Eb - Ea.
+bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const {
+  const int Wm = model_.Width(), mw = region.Width();
+  const u8 cb = colour[0], cg = colour[1], cr = colour[2];
   const int n = c.box.Right - c.box.Left + 1;
   i64 count = 1, eb = 0, ea = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
@@ -258,24 +527,8 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
     eb += rowEb;
     ea += rowEa;
   }
-  // (Eb - Ea) div c > 96 and Eb - Ea > G.
-  const bool wins = eb - ea >= std::max(best + 1, 97 * count);
-  if (wins) best = eb - ea;
-
-  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
-  auto leave = [&](int x, int y) {
-    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
-    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
-    q[0] = cb;
-    q[1] = cg;
-    q[2] = cr;
-  };
-  if (region.X1 > c.box.Right)
-    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
-  if (region.Y1 > c.box.Bottom)
-    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
-  if (wins) found = c;
-  return wins;
+  gain = eb - ea;
+  return eb - ea >= std::max(best + 1, 97 * count);
 }
 
 void Painting4::Accept(const Candidate& c) {
@@ -285,8 +538,26 @@ void Painting4::Accept(const Candidate& c) {
   const RectBounds b = DrawRotatedRect(c.x, c.y, c.w, c.len, c.angle, model_, c.colour);
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
+  UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
+  if (quick_) {
+    // The model changed under the rectangle, wherever its corners lie.
+    const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
+    int x0 = b.Left - 1, y0 = b.Top - 1, x1 = b.Right + 1, y1 = b.Bottom + 1;
+    for (const TPoint& p : corners) {
+      x0 = std::min(x0, p.X);
+      y0 = std::min(y0, p.Y);
+      x1 = std::max(x1, p.X);
+      y1 = std::max(y1, p.Y);
+    }
+    MarkTrial(x0, y0, x1, y1);
+  }
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
+  if (quick_) {
+    auto clip = [](i64 v, int limit) { return int(std::clamp<i64>(v, -1, limit)); };
+    MarkTrial(clip(s * b.Left, model_.Width()), clip(s * b.Top, model_.Height()), clip(s * b.Right, model_.Width()),
+              clip(s * b.Bottom, model_.Height()));
+  }
 
   TAngledRect r;
   r.X = c.x;

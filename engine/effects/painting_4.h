@@ -3,6 +3,8 @@
 // a small model of the painting; a candidate that lowers the colour error against the source
 // enough is kept, and every kept stroke is stamped with a real brush onto a full-size canvas and
 // recorded (see stroke_records.h) for the high-resolution replay and the SVG export.
+#include <cstdint>
+
 #include "platform/graphics/bitmap.h"
 
 // src: the source at 1/scale of its size (the source canvas; resampled anew as the model scale
@@ -22,3 +24,10 @@ void RenderPainting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3,
 
 // The number of passes for a src of width x height at `scale` and the stroke slider P2.
 int Painting4Passes(int width, int height, int scale, int P2);
+
+// For tests: when set, every candidate that the sums decide is also measured pixel by pixel,
+// and the probe gets both answers (the sums' "cannot win" and the measure's "wins").
+extern void (*Painting4DecisionProbe)(bool ruledOut, bool wins);
+// Models of at most this many pixels are judged from sums first (the pictures are the same
+// either way; tests set it to 0 to compare).
+extern std::int64_t Painting4QuickArea;

@@ -9,6 +9,7 @@
 #include "engine/contract.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/operations/colour.h"
+#include "engine/operations/colour_cache.h"
 #include "engine/operations/filters.h"
 #include "engine/progress.h"
 #include "engine/store/paper_textures.h"
@@ -251,20 +252,26 @@ bool Painter9::Blobs() {
 // Lifts the lightness of every pixel on the 0..240 scale, pale and light colours most; the
 // conversion there and back runs also without a lift. Then each channel gains P4 div 5.
 void Painter9::Lightness() {
+  ColourCache cache;
   for (int py = 0; py < H_; ++py) {
     PumpAtRow(py);
     u8* d = dst_.ScanLine(py);
     for (int px = 0; px < W_; ++px, d += 3) {
-      int hue, lum, sat;
-      ColorRGBToHLS(RGB(d[2], d[1], d[0]), hue, lum, sat);
-      if (p4_ > 0) {
-        const int k = std::max(0, ((240 - sat) * 2 + (lum - 128) / 2) * 255 / ((255 - p4_) * 32 + 2));
-        lum = std::min(240, lum + k);
-      }
-      const TColor c = ColorHLSToRGB(hue, lum, sat);
-      d[2] = u8(std::min(255, GetRValue(c) + p4_ / 5));
-      d[1] = u8(std::min(255, GetGValue(c) + p4_ / 5));
-      d[0] = u8(std::min(255, GetBValue(c) + p4_ / 5));
+      // A pixel's new colour depends on its colour alone.
+      const TColor c = cache.Get(RGB(d[2], d[1], d[0]), [&](std::uint32_t colour) {
+        int hue, lum, sat;
+        ColorRGBToHLS(colour, hue, lum, sat);
+        if (p4_ > 0) {
+          const int k = std::max(0, ((240 - sat) * 2 + (lum - 128) / 2) * 255 / ((255 - p4_) * 32 + 2));
+          lum = std::min(240, lum + k);
+        }
+        const TColor lifted = ColorHLSToRGB(hue, lum, sat);
+        return RGB(std::min(255, GetRValue(lifted) + p4_ / 5), std::min(255, GetGValue(lifted) + p4_ / 5),
+                   std::min(255, GetBValue(lifted) + p4_ / 5));
+      });
+      d[2] = u8(GetRValue(c));
+      d[1] = u8(GetGValue(c));
+      d[0] = u8(GetBValue(c));
     }
   }
 }
@@ -319,7 +326,7 @@ void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2
     return;
   }
   painter.Lightness();
-  painter.EdgeMultiply(edges);
+  if (p3 > 0) painter.EdgeMultiply(edges);  // at P3 = 0 it leaves every pixel as it is
   // No blob is seeded on the last row or column and the edges never reach them: they take the
   // painting of the line inside them instead of showing a light line with paper specks.
   RepeatInnerEdge(dst);

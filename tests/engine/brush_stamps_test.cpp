@@ -147,11 +147,13 @@ namespace {
 
 // The mask that the candidate strokes are measured with must hold exactly the pixels that
 // drawing the rectangle paints, for every size, angle and position, clipped to any region.
-TEST_F(BrushStampsTest, MaskHoldsExactlyThePaintedPixels) {
+TEST_F(BrushStampsTest, MaskRunsAndFillHoldExactlyThePaintedPixels) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> pos(-10, 70), size(0, 40);
   std::uniform_int_distribution<int> angle(0, 359), edge(-5, 65);
   std::vector<std::uint8_t> mask;
+  MaskRuns runs;
+  std::vector<FillSpan> fill;
   for (int trial = 0; trial < 3000; ++trial) {
     const double cx = std::floor(pos(gen)), cy = std::floor(pos(gen));
     const double w = trial % 5 == 0 ? std::floor(size(gen) / 10) : std::floor(size(gen)) + 1;
@@ -164,13 +166,36 @@ TEST_F(BrushStampsTest, MaskHoldsExactlyThePaintedPixels) {
     region.Y1 = std::min(region.Y0 + 30, 59);
     region.X0 = std::max(region.X0, 0);
     region.Y0 = std::max(region.Y0, 0);
-    RotatedRectMask(RotatedRectCorners(cx, cy, w, h, a), region, mask);
-    for (int y = region.Y0; y <= region.Y1; ++y)
+    const std::array<TPoint, 4> corners = RotatedRectCorners(cx, cy, w, h, a);
+    RotatedRectMask(corners, region, mask);
+    RotatedRectRuns(corners, region, runs);
+    RotatedRectFill(corners, region, fill);
+    if (region.Width() <= 0 || region.Height() <= 0) {
+      EXPECT_TRUE(runs.Runs.empty() && fill.empty());
+      continue;
+    }
+    std::size_t nextFill = 0;
+    for (int y = region.Y0; y <= region.Y1; ++y) {
+      // The runs of the row, in order and apart, as a mask of their own; the fill within them.
+      std::vector<std::uint8_t> fromRuns(std::size_t(region.Width()), 0);
+      int previous = region.X0 - 2;
+      for (const MaskRuns::Run* r = runs.RowBegin(y); r != runs.RowEnd(y); ++r) {
+        ASSERT_GT(r->X0, previous + 1);
+        ASSERT_LE(r->X0, r->X1);
+        for (int x = r->X0; x <= r->X1; ++x) fromRuns[std::size_t(x - region.X0)] = 1;
+        previous = r->X1;
+      }
+      for (; nextFill < fill.size() && fill[nextFill].Y == y; ++nextFill)
+        for (int x = fill[nextFill].X0; x <= fill[nextFill].X1; ++x) ASSERT_TRUE(fromRuns[std::size_t(x - region.X0)]);
       for (int x = region.X0; x <= region.X1; ++x) {
         const bool painted = Get(canvas, x, y)[0] == 0;
         ASSERT_EQ(mask[std::size_t(y - region.Y0) * region.Width() + (x - region.X0)] != 0, painted)
             << "rect " << cx << "," << cy << " " << w << "x" << h << " at " << a << ", pixel " << x << "," << y;
+        ASSERT_EQ(fromRuns[std::size_t(x - region.X0)] != 0, painted)
+            << "runs of rect " << cx << "," << cy << " " << w << "x" << h << " at " << a << ", pixel " << x << "," << y;
       }
+    }
+    ASSERT_EQ(nextFill, fill.size());
   }
 }
 

@@ -1,8 +1,11 @@
 // Painting 4: the number of passes, the order of the first draws, determinism, the falling model
-// scale, the stroke records at the end and at a stop, painting over, and tiny pictures.
+// scale, the stroke records at the end and at a stop, painting over, tiny pictures, and the
+// candidates judged from sums against the same candidates measured pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "common/draw_log.h"
@@ -192,6 +195,67 @@ TEST_F(Painting4Test, TinyPicturesPaintWithoutReadingOutside) {
       }
     }
   }
+}
+
+
+// Candidates turned down from the sums alone are the ones that measuring every pixel turns down,
+// and the run paints and records the same strokes either way: new paintings, a painting over the
+// result, previews, extreme sliders and pictures of a few pixels.
+TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
+  static long ruledOut, disagreements;
+  struct Case {
+    TBitmap source;
+    std::array<int, 5> params;
+    int mode;  // 0 new painting, 1 painting over, 2 preview
+  };
+  const std::array<int, 5> factory = {20, 80, 25, 0, 30}, extreme = {255, 255, 100, 255, 255};
+  const std::vector<Case> cases = {
+      {Patches(120, 90), factory, 0},           {RandomPicture(gen, 70, 50), factory, 0},
+      {Patches(90, 70), {5, 30, 60, 0, 80}, 0}, {Patches(60, 50), factory, 1},
+      {Patches(100, 100), factory, 2},          {Patches(30, 24), extreme, 0},
+      {Patches(28, 28), extreme, 2},            {RandomPicture(gen, 2, 2), extreme, 1},
+      {RandomPicture(gen, 1, 17), extreme, 1},  {RandomPicture(gen, 2, 2), extreme, 2},
+  };
+  auto run = [&](const Case& c) {
+    ClearStrokeRecords();
+    host.AbortRender = false;
+    host.Params = c.params;
+    host.NewPainting = c.mode != 1;
+    host.ParametersVisible = c.mode == 2;
+    if (c.mode == 1) host.Result = c.source;
+    if (c.mode == 2) {
+      const int side = std::max(c.source.Width(), c.source.Height());
+      host.Source = c.source;
+      host.CropSize = side;
+      TBitmap small(side / 7, side / 7), work = small, out(side, side);
+      const auto& p = c.params;
+      RenderPainting4(small, work, p[0], p[1], p[2], p[3], p[4], 7, true, &out);
+      return std::pair(PictureHash(out), std::vector<TAngledRect>{});
+    }
+    Paint(c.source, c.mode == 1 ? 1 : 7);
+    return std::pair(PictureHash(host.Result), Strokes().StrokeList);
+  };
+  auto fields = [](const TAngledRect& r) {
+    return std::tuple(r.X, r.Y, r.Width, r.Length, r.Angle, r.Color, r.Left, r.Right, r.Top, r.Bottom, r.Scale,
+                      r.BrushIndex);
+  };
+  for (const Case& c : cases) {
+    const std::int64_t area = Painting4QuickArea;
+    Painting4QuickArea = 0;
+    const auto literal = run(c);
+    Painting4QuickArea = area;
+    Painting4DecisionProbe = [](bool out, bool wins) {
+      ruledOut += out;
+      disagreements += out && wins;
+    };
+    const auto quick = run(c);
+    Painting4DecisionProbe = nullptr;
+    EXPECT_EQ(quick.first, literal.first) << c.source.Width() << "x" << c.source.Height() << " mode " << c.mode;
+    ASSERT_EQ(quick.second.size(), literal.second.size());
+    for (std::size_t i = 0; i < quick.second.size(); ++i) EXPECT_EQ(fields(quick.second[i]), fields(literal.second[i])) << i;
+  }
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(ruledOut, 10000);
 }
 
 }  // namespace
