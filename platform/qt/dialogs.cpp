@@ -43,24 +43,31 @@ void RoomForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A message box over the window that shows it (else the active one), so that the window
+// manager keeps it above that window also when both stay on top.
+void MakeBoxFor(QMessageBox& box, QWidget* parent) {
+  if (QWidget* over = parent ? parent : QApplication::activeWindow()) box.setParent(over->window(), box.windowFlags());
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  RoomForTitle(box);
+}
+
 class QtDialogs : public DialogService {
  public:
-  void Message(const std::string& text) override {
+  void Message(const std::string& text, QWidget* parent) override {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
                     QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // What a message names (an address, a file) can be copied from it.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    RoomForTitle(box);
+    MakeBoxFor(box, parent);
     box.exec();
   }
-  bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption) override {
+  bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption,
+           QWidget* parent) override {
     auto yes = buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
     auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
     const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
     QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    RoomForTitle(box);
+    MakeBoxFor(box, parent);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == yes;
   }
@@ -143,9 +150,11 @@ DialogService& Dialogs() {
 
 void SetDialogs(DialogService* service) { g_service = service; }
 
-bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<std::string>& caption) {
+bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<std::string>& caption,
+                          QWidget* parent) {
   Questions.push_back(text);
   Captions.push_back(caption.value_or(std::string()));
+  Askers.push_back(parent);
   if (Answers.empty()) return false;
   bool a = Answers.front();
   Answers.pop_front();
