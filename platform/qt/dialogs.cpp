@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 #include <algorithm>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -43,12 +44,16 @@ void RoomForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
-// A message box over the window that shows it (else the active one), so that the window
-// manager keeps it above that window also when both stay on top.
+// A message box belongs to the window that shows it (else to the active one): the window
+// manager keeps it above that window also when both stay on top. Only the native window is
+// tied to it, so that the box takes no style sheet of that window.
 void MakeBoxFor(QMessageBox& box, QWidget* parent) {
-  if (QWidget* over = parent ? parent : QApplication::activeWindow()) box.setParent(over->window(), box.windowFlags());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   RoomForTitle(box);
+  QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+  if (!over || !over->windowHandle()) return;
+  box.winId();
+  box.windowHandle()->setTransientParent(over->windowHandle());
 }
 
 class QtDialogs : public DialogService {

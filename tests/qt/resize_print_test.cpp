@@ -237,7 +237,6 @@ TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "the earlier drawing");
 
-  QWidget* parent = nullptr;
   QWindow* transientFor = nullptr;
   QObject context;
   QTimer answer;
@@ -245,7 +244,6 @@ TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
   QObject::connect(&answer, &QTimer::timeout, &context, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    parent = box->parentWidget();
     transientFor = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
     box->button(QMessageBox::No)->click();
   });
@@ -255,7 +253,6 @@ TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
   SetDialogs(&dialogs);
   answer.stop();
   EXPECT_FALSE(replace);
-  EXPECT_EQ(parent, Form6);
   EXPECT_EQ(transientFor, Form6->windowHandle());
 }
 
