@@ -139,9 +139,17 @@ bool CreateWindows(const WindowCreationHook& hook) {
   return true;
 }
 
+void EndOnlyWithTheMainWindow() {
+  // A message shown before the main window appears (a file named on the command line that is
+  // missing, say) is for a while the only window: closing it must not end start-up. Closing the
+  // main window ends the program itself.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
 int ProgramMain(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Atelvion");
+  EndOnlyWithTheMainWindow();
   SetHost(&AppHost::Instance());
   EventLoop::Instance().OnIdle = [] {
     if (Form1) Form1->AppIdle();

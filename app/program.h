@@ -4,6 +4,10 @@
 // Runs the program; returns its exit code.
 int ProgramMain(int argc, char** argv);
 
+// The program ends when its main window closes, whatever other windows (messages shown during
+// start-up included) open and close before it shows.
+void EndOnlyWithTheMainWindow();
+
 // Creates a window through `create`; a failure shows "Error creating " with the variable name,
 // the exception's class and its message. False when it failed.
 bool CreateGuarded(const char* variable, const std::function<void()>& create);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -66,6 +67,14 @@ QPalette MakePalette(const Scheme& s) {
   return p;
 }
 
+// A one-pixel line just inside `r`.
+void Outline(QPainter* p, const QRect& r, const QColor& c) {
+  p->fillRect(QRect(r.topLeft(), QSize(r.width(), 1)), c);
+  p->fillRect(QRect(r.bottomLeft(), QSize(r.width(), 1)), c);
+  p->fillRect(QRect(r.topLeft(), QSize(1, r.height())), c);
+  p->fillRect(QRect(r.topRight(), QSize(1, r.height())), c);
+}
+
 // Fusion with the style's palette, a flat menu bar, rounded buttons and a soft accent focus
 // ring.
 class ProgramStyle : public QProxyStyle {
@@ -97,16 +106,20 @@ class ProgramStyle : public QProxyStyle {
         p->restore();
         return;
       }
+      case PE_PanelMenu:
+        if (!qobject_cast<const QMenu*>(w)) break;
+        // A pop-up menu keeps a clear outline over whatever it opens on, dark grids included.
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+        Outline(p, opt->rect, MenuBorder(opt->palette));
+        return;
       case PE_PanelTipLabel:
         p->fillRect(opt->rect, opt->palette.toolTipBase());
-        p->fillRect(QRect(opt->rect.topLeft(), QSize(opt->rect.width(), 1)), QColor(160, 160, 160));
-        p->fillRect(QRect(opt->rect.bottomLeft(), QSize(opt->rect.width(), 1)), QColor(160, 160, 160));
-        p->fillRect(QRect(opt->rect.topLeft(), QSize(1, opt->rect.height())), QColor(160, 160, 160));
-        p->fillRect(QRect(opt->rect.topRight(), QSize(1, opt->rect.height())), QColor(160, 160, 160));
+        Outline(p, opt->rect, QColor(160, 160, 160));
         return;
       default:
-        QProxyStyle::drawPrimitive(pe, opt, p, w);
+        break;
     }
+    QProxyStyle::drawPrimitive(pe, opt, p, w);
   }
 
   void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
@@ -134,6 +147,10 @@ class ProgramStyle : public QProxyStyle {
   QColor BarColour(const QPalette& pal) const {
     QColor win = pal.color(QPalette::Window);
     return info_.dark ? win.darker(112) : win.lighter(104);
+  }
+
+  QColor MenuBorder(const QPalette& pal) const {
+    return info_.dark ? pal.color(QPalette::Light).lighter(160) : pal.color(QPalette::Dark).darker(125);
   }
 
   void MenuBarBackground(const QRect& r, const QPalette& pal, QPainter* p) const {

@@ -22,6 +22,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
+#include "platform/qt/window_place.h"
 
 TForm2* Form2 = nullptr;
 
@@ -367,6 +368,14 @@ void TForm2::TakeRotationKeys(bool take) {
 void TForm2::showEvent(QShowEvent*) {
   // A stop asked of a render that still runs stays asked.
   if (!Form1 || !Form1->RenderGuarded()) Host().AbortRender = false;
+  // The first opening puts the window over the main window; later ones keep it where the user
+  // (or the last run) left it, on the screen.
+  if (!placed_ && Form1) {
+    CentreOver(this, Form1);
+    placed_ = true;
+  } else {
+    KeepOnScreen(this);
+  }
   raise();
 }
 

@@ -82,6 +82,7 @@ class TForm2 : public QWidget {
   void TakeRotationKeys(bool take);
   bool running_ = false;
   bool cancelled_ = false;
+  bool placed_ = false;          // placed over the main window at its first showing
   std::string folder_;           // the run's output folder
   std::string lastDialogFile_;   // the add dialog's current file name
   TBatchReport report_;

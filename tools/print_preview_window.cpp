@@ -316,13 +316,13 @@ void TForm6::Button2Click() {
   QString target = *file;
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
   if (QFileInfo::exists(target) &&
-      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo))
+      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))
     return;
   // Written beside the target and renamed into place, so that a failed print leaves no half file.
   QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.atelvion-print-XXXXXX.pdf");
   temp.setAutoRemove(true);
   if (!temp.open()) {
-    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": the folder is not writable.");
+    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": the folder is not writable.", this);
     return;
   }
   temp.close();
@@ -333,7 +333,7 @@ void TForm6::Button2Click() {
   // The PDF writer does not report failed writes: only a whole file may replace the old one.
   std::string why;
   if (!PdfFileComplete(temp.fileName().toStdString(), why)) {
-    Dialogs().Message(CurrentText(kTextPdfNotWritten) + "\n\n" + target.toStdString() + ": " + why + ".");
+    Dialogs().Message(CurrentText(kTextPdfNotWritten) + "\n\n" + target.toStdString() + ": " + why + ".", this);
     return;
   }
   // The temporary file is the owner's alone; the drawing gets the permissions a new file (or
@@ -343,7 +343,7 @@ void TForm6::Button2Click() {
                                std::filesystem::perms(NewFileMode(target.toStdString())), error);
   if (!error) std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
   if (error) {
-    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".");
+    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".", this);
     return;
   }
   temp.setAutoRemove(false);
@@ -357,7 +357,7 @@ bool TForm6::PrintOn(const QString& what) {
                                            ReadOffset(Label3->text().toStdString()),
                                            ReadOffset(Label4->text().toStdString()), Image1->width(), Image1->height());
   if (!PaintPage(Printer, r, page, place)) {
-    Dialogs().Message("The drawing could not be printed on " + what.toStdString() + ".");
+    Dialogs().Message("The drawing could not be printed on " + what.toStdString() + ".", this);
     return false;
   }
   return true;

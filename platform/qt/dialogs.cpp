@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 #include <algorithm>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -43,24 +44,35 @@ void RoomForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A message box belongs to the window that shows it (else to the active one): the window
+// manager keeps it above that window also when both stay on top. Only the native window is
+// tied to it, so that the box takes no style sheet of that window.
+void MakeBoxFor(QMessageBox& box, QWidget* parent) {
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  RoomForTitle(box);
+  QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+  if (!over || !over->windowHandle()) return;
+  box.winId();
+  box.windowHandle()->setTransientParent(over->windowHandle());
+}
+
 class QtDialogs : public DialogService {
  public:
-  void Message(const std::string& text) override {
+  void Message(const std::string& text, QWidget* parent) override {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
                     QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // What a message names (an address, a file) can be copied from it.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    RoomForTitle(box);
+    MakeBoxFor(box, parent);
     box.exec();
   }
-  bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption) override {
+  bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption,
+           QWidget* parent) override {
     auto yes = buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
     auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
     const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
     QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    RoomForTitle(box);
+    MakeBoxFor(box, parent);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == yes;
   }
@@ -143,9 +155,11 @@ DialogService& Dialogs() {
 
 void SetDialogs(DialogService* service) { g_service = service; }
 
-bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<std::string>& caption) {
+bool ScriptedDialogs::Ask(const std::string& text, Buttons, const std::optional<std::string>& caption,
+                          QWidget* parent) {
   Questions.push_back(text);
   Captions.push_back(caption.value_or(std::string()));
+  Askers.push_back(parent);
   if (Answers.empty()) return false;
   bool a = Answers.front();
   Answers.pop_front();

@@ -18,11 +18,13 @@ class DialogService {
  public:
   virtual ~DialogService() = default;
   enum class Buttons { OkCancel, YesNo };
-  // A plain message with an OK button.
-  virtual void Message(const std::string& text) = 0;
+  // A plain message with an OK button. Messages and questions stay above `parent` (the window
+  // that shows them), or above the active window when none is given.
+  virtual void Message(const std::string& text, QWidget* parent = nullptr) = 0;
   // A question; true for OK or Yes. Captioned with the program's name unless `caption` says
   // otherwise.
-  virtual bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption = {}) = 0;
+  virtual bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption = {},
+                   QWidget* parent = nullptr) = 0;
   // File choice; nothing when the user cancels. `filter` as "JPEG files (*.jpg);;All (*)". The
   // dialog stays above `parent` when one is given.
   virtual std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
@@ -57,6 +59,7 @@ class ScriptedDialogs : public DialogService {
   std::deque<std::string> Messages;
   std::deque<std::string> Questions;
   std::deque<std::string> Captions;  // the caption of each question (empty for the default)
+  std::deque<QWidget*> Askers;       // the window each question was asked over (null: none named)
   std::deque<bool> Answers;
   std::deque<std::optional<QString>> Files;
   std::deque<std::optional<QStringList>> FileLists;  // answers of OpenFiles
@@ -69,8 +72,9 @@ class ScriptedDialogs : public DialogService {
   std::deque<std::optional<TColor>> Colours;
   std::deque<std::optional<TTextFont>> Fonts;
   int ColourDialogs = 0, FontDialogs = 0;  // how often each was shown
-  void Message(const std::string& text) override { Messages.push_back(text); }
-  bool Ask(const std::string& text, Buttons, const std::optional<std::string>& caption = {}) override;
+  void Message(const std::string& text, QWidget* = nullptr) override { Messages.push_back(text); }
+  bool Ask(const std::string& text, Buttons, const std::optional<std::string>& caption = {},
+           QWidget* parent = nullptr) override;
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&, QWidget* = nullptr) override;
   std::optional<QStringList> OpenFiles(const QString&, const QString&, const QString&, QWidget* = nullptr) override;
   std::optional<QString> ChooseFolder(const QString&, const QString&, QWidget* = nullptr) override;

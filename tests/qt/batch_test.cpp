@@ -274,6 +274,19 @@ TEST_F(Batch, ThePreviewShowsTheFirstFile) {
   EXPECT_EQ(Get(h.PreviewPicture, 10, 10), (std::array<int, 3>{60, 60, 60}));
 }
 
+// The window first opens over the main window, not in the screen's corner; opened again, it
+// stays where it was moved.
+TEST_F(Batch, FirstOpensOverTheMainWindowThenStaysWhereMoved) {
+  Form1->setGeometry(60, 50, 700, 500);
+  Form1->Batchprocessing1Click();
+  ASSERT_TRUE(Form2->isVisible());
+  EXPECT_EQ(Form2->geometry().center(), Form1->geometry().center());
+  Form2->close();
+  Form2->move(20, 40);
+  Form1->Batchprocessing1Click();
+  EXPECT_EQ(Form2->pos(), QPoint(20, 40));
+}
+
 // Drops while a run is under way are refused and reported.
 TEST_F(Batch, DropsDuringARunAreRefused) {
   const std::string a = Write("a.png", Gradient(6, 6)), b = Write("b.png", Gradient(6, 6));

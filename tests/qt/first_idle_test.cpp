@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "qt/window_fixture.h"
@@ -97,4 +99,42 @@ TEST_F(FirstIdle, TheCommandLinePictureIsLoadedBeforeTheWindowShows) {
   Form1->removeEventFilter(&watch);
   EXPECT_TRUE(Form1->isVisible());
   EXPECT_EQ(watch.widthAtShow, 23);
+}
+
+// A real message box closed before the main window has ever shown: start-up goes on, the
+// window shows, and the program still runs afterwards.
+TEST_F(FirstIdle, AMessageClosedBeforeTheWindowShowsLeavesTheProgramRunning) {
+  const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+  EndOnlyWithTheMainWindow();
+  SetDialogs(nullptr);
+  Form1->CommandLineArgument = dir.path() + "/missing.atv";
+  QString told;
+  bool shown = false, stillRunning = false;
+  QObject context;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, &context, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->accept();
+    }
+  });
+  closer.start();
+  QTimer::singleShot(0, &context, [&] {
+    Form1->AppIdle();
+    shown = Form1->isVisible();
+    QTimer::singleShot(300, &context, [&] {
+      stillRunning = true;
+      QApplication::quit();
+    });
+  });
+  // Only a quit of its own ends this loop early.
+  QTimer::singleShot(5000, &context, [] { QApplication::quit(); });
+  QApplication::exec();
+  closer.stop();
+  SetDialogs(&dialogs);
+  QApplication::setQuitOnLastWindowClosed(quitOnLast);
+  EXPECT_EQ(told, "File not found");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(stillRunning);
 }

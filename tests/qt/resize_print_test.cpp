@@ -1,6 +1,11 @@
 // The resize and print preview windows driven as a user drives them.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +215,45 @@ TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
   EXPECT_EQ(kept.readAll(), "the earlier drawing");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.pdf"});
   EXPECT_TRUE(Form6->isVisible());
+}
+
+// Both the print window and its questions stay on top: the overwrite question is asked over
+// that window, and a real question asked over a window is its transient dialog, which the
+// window manager keeps above it.
+TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
+  const QString pdf = QString::fromStdString(Path("drawing.pdf"));
+  {
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the earlier drawing");
+  }
+  Form6->show();
+  dialogs.Files.push_back(pdf);
+  dialogs.Answers.push_back(false);  // keep it
+  Form6->Button2Click();
+  ASSERT_EQ(dialogs.Askers.size(), 1u);
+  EXPECT_EQ(dialogs.Askers[0], Form6);
+  QFile kept(pdf);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the earlier drawing");
+
+  QWindow* transientFor = nullptr;
+  QObject context;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, &context, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    transientFor = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+    box->button(QMessageBox::No)->click();
+  });
+  answer.start();
+  SetDialogs(nullptr);
+  const bool replace = Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, Form6);
+  SetDialogs(&dialogs);
+  answer.stop();
+  EXPECT_FALSE(replace);
+  EXPECT_EQ(transientFor, Form6->windowHandle());
 }
 
 TEST_F(PrintWindow, ControlsFollowTheArrowsAndTheScaleField) {

@@ -3,6 +3,7 @@
 #include "engine/store/builtin_picture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -169,5 +170,31 @@ TEST_F(Styles, ColouredTextsReadInEveryStyle) {
     const QColor link = Form4->Label3->palette().color(QPalette::WindowText);
     EXPECT_EQ(link, style.color(QPalette::Link));
     EXPECT_GE(Contrast(link, style.color(QPalette::Window)), 4.5);
+  }
+}
+
+// The script grid's pop-up menu shows its outline in every style: the border stands apart
+// both from the menu's own background and from the grid it opens on.
+TEST_F(Styles, TheScriptMenuHasAVisibleBorderInEveryStyle) {
+  for (int number : {2, 1, 3, 1, 2, 3}) {
+    SCOPED_TRACE(number);
+    number == 1 ? Form1->Carbon1Click() : number == 2 ? Form1->Slate1Click() : Form1->Obsidian1Click();
+    QApplication::processEvents();  // the hidden menu takes the new palette
+    QMenu* menu = Form14->PopupMenu1;
+    menu->ensurePolished();
+    menu->adjustSize();
+    const QImage shot = menu->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The left edge, at the height of the first item, beside its text.
+    const int y = shot.height() / 4;
+    const QColor border = shot.pixelColor(0, y), inside = shot.pixelColor(3, y);
+    Form14->StringGrid1->viewport()->ensurePolished();
+    const QColor grid = Form14->StringGrid1->viewport()->palette().color(QPalette::Base);
+    EXPECT_GE(Contrast(border, inside), 3.0) << border.name().toStdString() << " " << inside.name().toStdString();
+    EXPECT_GE(Contrast(border, grid), 3.0) << border.name().toStdString() << " " << grid.name().toStdString();
+    // The same all round.
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, y), border);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 0), border);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 1), border);
   }
 }
