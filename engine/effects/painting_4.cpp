@@ -86,7 +86,6 @@ class Painting4 {
   TBitmap painting_, trial_;
   TBitmap sourceCopy_;  // the source picture, for the changes of scale
   std::vector<u8> mask_;  // the pixels of the candidate being measured
-  MaskRuns edgeRuns_;     // those of its next column or row
   // The model's error against the source canvas per model pixel, kept up to date whenever
   // either changes: every candidate sums it over its pixels.
   std::vector<std::uint16_t> errors_;
@@ -116,6 +115,7 @@ class Painting4 {
   }
   std::vector<FillSpan> fill_;
   MaskRuns runs_;
+  MaskRuns edgeRuns_;  // the rectangle's runs in the box's next column or row
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
@@ -143,7 +143,7 @@ class Painting4 {
                       const u8 colour[3], i64 best);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
   void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                    const u8 colour[3]);
+                    const u8 colour[3], bool haveRuns);
   void Rescale(int k);
   bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
@@ -193,7 +193,8 @@ void Painting4::RebuildSums() {
   }
 }
 
-Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
+// Inlined: most callers need only some of the sums.
+[[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
   const Sums* p = sums_.data() + std::size_t(y) * (model_.Width() + 1);
   const Sums &a = p[x0], &b = p[x1 + 1];
   return {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
@@ -240,6 +241,9 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
     eBox += d.e;
     e97Box += d.e97;
   }
+  // The box alone bounds both: no pixel's stroke error is below zero, and a fill pixel's error
+  // less 97 is at most its excess over 97. Many candidates end here, before the fill is worked out.
+  if (eBox < best + 1 || e97Box < 97) return true;
   RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
   for (const FillSpan& f : fill_) {
     const Sums d = Span(f.Y, f.X0, f.X1);
@@ -305,7 +309,7 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
 // The trial canvas takes the model back over the box and one more column and row to its left and
 // top, where they differ; the rectangle's pixels in the next column and row stay.
 void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                             const u8 colour[3]) {
+                             const u8 colour[3], bool haveRuns) {
   const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
   for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
     u8* t = trial_.ScanLine(y);
@@ -329,20 +333,34 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
     right = std::max(right, p.X);
     bottom = std::max(bottom, p.Y);
   }
-  auto leave = [&](const MaskRegion& part) {
+  auto leave = [&](int x, int y) {
+    u8* t = trial_.ScanLine(y) + std::size_t(x) * 3;
+    t[0] = colour[0];
+    t[1] = colour[1];
+    t[2] = colour[2];
+    MarkTrial(x, y, x, y);
+  };
+  const bool column = region.X1 > c.box.Right && right >= region.X1;
+  const bool row = region.Y1 > c.box.Bottom && bottom >= region.Y1;
+  if (haveRuns) {
+    // The rectangle's runs over the whole region, worked out for the second bound, hold them.
+    const int lastRow = row ? region.Y1 - 1 : region.Y1;
+    if (column)
+      for (int y = region.Y0; y <= lastRow; ++y)
+        if (runs_.RowBegin(y) != runs_.RowEnd(y) && (runs_.RowEnd(y) - 1)->X1 >= region.X1) leave(region.X1, y);
+    if (row)
+      for (const MaskRuns::Run* r = runs_.RowBegin(region.Y1); r != runs_.RowEnd(region.Y1); ++r)
+        for (int x = r->X0; x <= r->X1; ++x) leave(x, region.Y1);
+    return;
+  }
+  auto leavePart = [&](const MaskRegion& part) {
     RotatedRectRuns(corners, part, edgeRuns_);
     for (int y = part.Y0; y <= part.Y1; ++y)
       for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
-        for (int x = r->X0; x <= r->X1; ++x) {
-          u8* t = trial_.ScanLine(y) + std::size_t(x) * 3;
-          t[0] = colour[0];
-          t[1] = colour[1];
-          t[2] = colour[2];
-          MarkTrial(x, y, x, y);
-        }
+        for (int x = r->X0; x <= r->X1; ++x) leave(x, y);
   };
-  if (region.X1 > c.box.Right && right >= region.X1) leave({region.X1, region.Y0, region.X1, region.Y1});
-  if (region.Y1 > c.box.Bottom && bottom >= region.Y1) leave({region.X0, region.Y1, region.X1, region.Y1});
+  if (column) leavePart({region.X1, region.Y0, region.X1, region.Y1});
+  if (row) leavePart({region.X0, region.Y1, region.X1, region.Y1});
 }
 
 void Painting4::Rescale(int k) {
@@ -436,7 +454,9 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   const u8 colour[3] = {cb, cg, cr};
   if (quick_) {
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
-    const bool out = RuledOut(c, corners, colour, best) || RuledOutByRuns(c, corners, region, colour, best);
+    // The second bound works out the rectangle's runs over the region; the put-back reuses them.
+    const bool firstOut = RuledOut(c, corners, colour, best);
+    const bool out = firstOut || RuledOutByRuns(c, corners, region, colour, best);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
       RotatedRectMask(corners, region, mask_);
@@ -446,7 +466,7 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
       if (out) wins = false;  // the run keeps the sums' answer, as it does without the probe
       if (wins) best = gain;
     }
-    PutBackQuick(c, corners, region, colour);
+    PutBackQuick(c, corners, region, colour, !firstOut);
     if (wins) found = c;
     return wins;
   }
