@@ -312,10 +312,16 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
     const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
     const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) continue;
+    // An edge's pixels lie between its ends: one wholly beside the region adds nothing.
+    if (std::max(p.X, q.X) < region.X0 || std::min(p.X, q.X) > region.X1 || std::max(p.Y, q.Y) < region.Y0 ||
+        std::min(p.Y, q.Y) > region.Y1)
+      continue;
     if (adx < ady) {
-      // As OutlineEdge steps along y: one pixel a row.
+      // As OutlineEdge steps along y: one pixel a row, only the region's rows visited.
       const i64m sy = dy < 0 ? -1 : 1, sx = dx < 0 ? -1 : 1, den = 2 * ady;
-      for (i64m k = 0; k < ady; ++k) {
+      const i64m k0 = std::max<i64m>(0, sy > 0 ? i64m(region.Y0) - p.Y : i64m(p.Y) - region.Y1);
+      const i64m k1 = std::min<i64m>(ady - 1, sy > 0 ? i64m(region.Y1) - p.Y : i64m(p.Y) - region.Y0);
+      for (i64m k = k0; k <= k1; ++k) {
         const i64m y = p.Y + sy * k;
         if (y < region.Y0 || y > region.Y1) continue;
         writer.Pixel(p.X + sx * ((ady + 2 * k * adx) / den), y);
