@@ -162,8 +162,9 @@ TEST_F(BrushStampsTest, MaskRunsAndFillHoldExactlyThePaintedPixels) {
     TBitmap canvas(60, 60);
     DrawRotatedRect(cx, cy, w, h, a, canvas, clBlack);
     MaskRegion region{edge(gen), edge(gen), 0, 0};
-    region.X1 = std::min(region.X0 + 30, 59);
-    region.Y1 = std::min(region.Y0 + 30, 59);
+    // Some regions are one column or one row, as beside a candidate's box.
+    region.X1 = std::min(region.X0 + (trial % 4 == 1 ? 0 : 30), 59);
+    region.Y1 = std::min(region.Y0 + (trial % 4 == 2 ? 0 : 30), 59);
     region.X0 = std::max(region.X0, 0);
     region.Y0 = std::max(region.Y0, 0);
     const std::array<TPoint, 4> corners = RotatedRectCorners(cx, cy, w, h, a);
