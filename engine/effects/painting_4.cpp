@@ -242,7 +242,7 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
     e97Box += d.e97;
   }
   // The box alone bounds both: no pixel's stroke error is below zero, and a fill pixel's error
-  // less 97 is at most its excess over 97. Many candidates end here, before the fill is worked out.
+  // less 97 is at most its excess over 97. A candidate turned down here needs no fill.
   if (eBox < best + 1 || e97Box < 97) return true;
   RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
   for (const FillSpan& f : fill_) {
