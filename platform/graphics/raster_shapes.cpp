@@ -260,10 +260,11 @@ class FillCrossings {
   }
   bool Small() const { return small_; }
 
-  // The crossings of row y, sorted; rows must come in increasing order.
-  void Row(i64 y, std::vector<i64>& cross) {
+  // The crossings of row y, sorted, into `cross` (room for one per point); returns their number.
+  // Rows must come in increasing order.
+  std::size_t Row(i64 y, i64* cross) {
     const std::size_t n = points_.size();
-    cross.clear();
+    std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const TPoint& p = points_[i];
       const TPoint& q = points_[i + 1 < n ? i + 1 : 0];
@@ -298,7 +299,7 @@ class FillCrossings {
             ++e.f;
           }
         }
-        cross.push_back(std::clamp<i64>(-e.f, 0, width_));
+        cross[count++] = std::clamp<i64>(-e.f, 0, width_);
         continue;
       }
       i128 den = i128(2) * (i128(q.Y) - p.Y);
@@ -307,11 +308,12 @@ class FillCrossings {
         den = -den;
         num = -num;
       }
-      cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, width_));
+      cross[count++] = Clamp64(CeilDiv(2 * num - den, 2 * den), 0, width_);
     }
     // Few crossings per row: sorted by insertion.
-    for (std::size_t i = 1; i < cross.size(); ++i)
+    for (std::size_t i = 1; i < count; ++i)
       for (std::size_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
+    return count;
   }
 
  private:
@@ -347,10 +349,10 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     top = std::max<i64>(top, 0);
     bottom = std::min<i64>(bottom, brush.Height());
     FillCrossings crossings(points, brush.Width());
-    std::vector<i64> cross;
+    std::vector<i64> cross(n);
     for (i64 y = top; y < bottom; ++y) {
-      crossings.Row(y, cross);
-      for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
+      const std::size_t count = crossings.Row(y, cross.data());
+      for (std::size_t i = 0; i + 1 < count; i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }
   }
@@ -365,13 +367,14 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
 }
 
-// Sorts one row's column intervals and appends them to `runs` joined: overlapping and touching
-// intervals become one run.
-void AppendJoined(int y, std::vector<std::pair<i64, i64>>& row, std::vector<TRowRun>& runs) {
-  for (std::size_t i = 1; i < row.size(); ++i)
+// Sorts one row's `count` column intervals and appends them to `runs` joined: overlapping and
+// touching intervals become one run.
+void AppendJoined(int y, std::pair<i64, i64>* row, std::size_t count, std::vector<TRowRun>& runs) {
+  for (std::size_t i = 1; i < count; ++i)
     for (std::size_t j = i; j > 0 && row[j].first < row[j - 1].first; --j) std::swap(row[j], row[j - 1]);
-  std::size_t first = runs.size();
-  for (const auto& [x0, x1] : row) {
+  const std::size_t first = runs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [x0, x1] = row[i];
     if (runs.size() > first && x0 <= i64(runs.back().X1) + 1)
       runs.back().X1 = std::max(runs.back().X1, int(x1));
     else
@@ -435,7 +438,7 @@ void PolygonRuns(std::span<const TPoint> points, int width, int height, int penW
       row.clear();
       std::size_t j = i;
       for (; j < drawn.size() && drawn[j].Y == drawn[i].Y; ++j) row.push_back({drawn[j].X0, drawn[j].X1});
-      AppendJoined(drawn[i].Y, row, runs);
+      AppendJoined(drawn[i].Y, row.data(), row.size(), runs);
       i = j;
     }
     return;
@@ -459,23 +462,25 @@ void PolygonRuns(std::span<const TPoint> points, int width, int height, int penW
     const i64 dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
     edges.push_back({p.X, p.Y, dx < 0 ? -1 : 1, dy < 0 ? -1 : 1, std::abs(dma), std::abs(dmi), xMajor});
   }
-  std::vector<i64> cross;
+  // A row has at most one fill span for every two crossings and one run for every edge.
+  std::vector<i64> cross(n);
+  row.resize(n / 2 + edges.size());
   const i64 y0 = std::max<i64>(top, 0), y1 = std::min<i64>(bottom, height - 1);
   for (i64 y = y0; y <= y1; ++y) {
-    row.clear();
+    std::size_t count = 0;
     if (y < bottom) {
-      crossings.Row(y, cross);
-      for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
-        if (cross[i] < cross[i + 1]) row.push_back({cross[i], cross[i + 1] - 1});
+      const std::size_t crossed = crossings.Row(y, cross.data());
+      for (std::size_t i = 0; i + 1 < crossed; i += 2)
+        if (cross[i] < cross[i + 1]) row[count++] = {cross[i], cross[i + 1] - 1};
     }
     for (const OutlineEdge& e : edges) {
       i64 left, right;
       if (!EdgeRow(e, y, left, right)) continue;
       left = std::max<i64>(left, 0);
       right = std::min<i64>(right, width - 1);
-      if (left <= right) row.push_back({left, right});
+      if (left <= right) row[count++] = {left, right};
     }
-    AppendJoined(int(y), row, runs);
+    AppendJoined(int(y), row.data(), count, runs);
   }
 }
 
