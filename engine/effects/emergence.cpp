@@ -162,37 +162,6 @@ struct Run {
   int y, x0, x1;
 };
 
-// The runs sorted by row and column, overlapping and touching ones joined: each pixel once.
-// Runs come row by row for the fill and along the edges for the outline, a few per row.
-void JoinRuns(std::vector<Run>& runs) {
-  if (runs.empty()) return;
-  int top = runs[0].y, bottom = runs[0].y;
-  for (const Run& r : runs) {
-    top = std::min(top, r.y);
-    bottom = std::max(bottom, r.y);
-  }
-  static std::vector<int> start;
-  static std::vector<Run> sorted;
-  start.assign(std::size_t(bottom - top + 2), 0);
-  for (const Run& r : runs) ++start[std::size_t(r.y - top + 1)];
-  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  sorted.resize(runs.size());
-  for (const Run& r : runs) sorted[std::size_t(start[std::size_t(r.y - top)]++)] = r;
-  // Within each row: insertion by the first column, then joining.
-  runs.clear();
-  std::size_t rowStart = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (i > rowStart && sorted[i].y != sorted[rowStart].y) rowStart = i;
-    for (std::size_t j = i; j > rowStart && sorted[j].x0 < sorted[j - 1].x0; --j) std::swap(sorted[j], sorted[j - 1]);
-  }
-  for (const Run& r : sorted) {
-    if (!runs.empty() && runs.back().y == r.y && r.x0 <= runs.back().x1 + 1)
-      runs.back().x1 = std::max(runs.back().x1, r.x1);
-    else
-      runs.push_back(r);
-  }
-}
-
 // A flat colour ready to fill runs: sixteen pixels of it.
 struct Paint {
   int bgr[3];
@@ -302,7 +271,9 @@ Ending LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector
           } else {
             // The polygon fill with its one-pixel outline, in one colour.
             const Paint paint(colour);
-            PolygonRuns(q, W, H, 1, [&](int ry, int x0, int x1) { PaintRun(dst, {ry, x0, x1}, paint, &painted); });
+            static std::vector<TRowRun> runs;
+            PolygonRuns(q, W, H, 1, runs);
+            for (const TRowRun& r : runs) PaintRun(dst, {r.Y, r.X0, r.X1}, paint, &painted);
           }
         } else {
           const int inset = a / 16;
@@ -423,10 +394,12 @@ bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[
   const Paint paint(colour);
   TPoint shifted[4];
   for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
+  // Each pixel once, row by row.
+  static std::vector<TRowRun> shape;
   static std::vector<Run> runs;
+  PolygonRuns(shifted, a, a, 1, shape);
   runs.clear();
-  PolygonRuns(shifted, a, a, 1, [&](int y, int x0, int x1) { runs.push_back({y + box.Top, x0 + box.Left, x1 + box.Left}); });
-  JoinRuns(runs);
+  for (const TRowRun& r : shape) runs.push_back({r.Y + box.Top, r.X0 + box.Left, r.X1 + box.Left});
   // after - before over the box: only the painted pixels differ between the two.
   i64 change = 0;
   for (const Run& r : runs) {

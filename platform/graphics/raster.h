@@ -3,6 +3,7 @@
 // clipped to the picture. Rectangles exclude their right and bottom edges.
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 
@@ -66,11 +67,18 @@ class TCanvas {
   TBitmap* bitmap_;
 };
 
+// A run of row Y from column X0 to X1, inclusive.
+struct TRowRun {
+  int Y = 0, X0 = 0, X1 = 0;
+  bool operator==(const TRowRun&) const = default;
+};
+
 // The pixels that TCanvas::Polygon with the brush on and a pen of `penWidth` paints on a
-// width x height picture, fill and outline alike, as runs of row y from column x0 to x1
-// (inclusive), clipped to the picture. Runs may overlap (the outline is laid over the fill).
+// width x height picture, fill and outline alike, clipped to the picture, each pixel once:
+// `runs` is replaced by the rows from top to bottom, each row's runs from left to right, apart
+// from one another (neither overlapping nor touching).
 void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
-                 const std::function<void(int y, int x0, int x1)>& run);
+                 std::vector<TRowRun>& runs);
 
 // The columns that Ellipse(r) covers on row y with a one-pixel pen (fill and outline together):
 // left..right, unclipped. False when the row has none.

@@ -244,10 +244,98 @@ void TCanvas::LineTo(int x, int y) {
 
 namespace {
 
+// The fill's crossings of one row after another, top to bottom. Each crossing is the first pixel
+// whose centre lies at or right of where an edge crosses the row's centre line, clamped to
+// 0..width. Vertices are integers and centres lie on half-integers, so no centre lies exactly on a
+// vertex's row.
+class FillCrossings {
+ public:
+  FillCrossings(std::span<const TPoint> points, i64 width)
+      : points_(points), width_(width),
+        // Coordinates below 2^28 keep every product of the crossing within 64 bits.
+        small_(std::all_of(points.begin(), points.end(), [](const TPoint& p) {
+          return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
+        })) {
+    if (small_) steps_.resize(points.size());
+  }
+  bool Small() const { return small_; }
+
+  // The crossings of row y, sorted, into `cross` (room for one per point); returns their number.
+  // Rows must come in increasing order.
+  std::size_t Row(i64 y, i64* cross) {
+    const std::size_t n = points_.size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TPoint& p = points_[i];
+      const TPoint& q = points_[i + 1 < n ? i + 1 : 0];
+      if (p.Y == q.Y) continue;
+      if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
+      // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
+      // whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)).
+      if (small_) {
+        EdgeSteps& e = steps_[i];
+        if (!e.started) {
+          i64 den = 2 * (i64(q.Y) - p.Y);
+          i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
+          i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
+          if (den < 0) {
+            den = -den;
+            num = -num;
+            dn = -dn;
+          }
+          // ceil(N / D) = -floor(-N / D): f and r are floor(M / D) and M mod D of M = -N.
+          e.d = 2 * den;
+          const i64 m = den - 2 * num;
+          e.f = FloorDiv64(m, e.d);
+          e.r = m - e.f * e.d;
+          e.fs = FloorDiv64(-dn, e.d);
+          e.rs = -dn - e.fs * e.d;
+          e.started = true;
+        } else {
+          e.f += e.fs;
+          e.r += e.rs;
+          if (e.r >= e.d) {
+            e.r -= e.d;
+            ++e.f;
+          }
+        }
+        cross[count++] = std::clamp<i64>(-e.f, 0, width_);
+        continue;
+      }
+      i128 den = i128(2) * (i128(q.Y) - p.Y);
+      i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
+      if (den < 0) {
+        den = -den;
+        num = -num;
+      }
+      cross[count++] = Clamp64(CeilDiv(2 * num - den, 2 * den), 0, width_);
+    }
+    // Few crossings per row: sorted by insertion.
+    for (std::size_t i = 1; i < count; ++i)
+      for (std::size_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
+    return count;
+  }
+
+ private:
+  // With small coordinates each edge's crossing is stepped from row to row as a quotient and
+  // remainder (exact, like the division it stands for); the first row of an edge divides.
+  struct EdgeSteps {
+    bool started = false;
+    i64 f = 0, r = 0, fs = 0, rs = 0, d = 0;
+  };
+  std::span<const TPoint> points_;
+  i64 width_;
+  bool small_;
+  std::vector<EdgeSteps> steps_;
+};
+
+bool AllSame(std::span<const TPoint> points) {
+  return std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
+}
+
 // Scanline fill: a pixel is inside when a ray from its centre crosses the outline an odd number
-// of times (alternate rule). Vertices are integers and centres lie on half-integers, so no
-// centre lies exactly on a vertex's row; a centre exactly on an edge counts as inside a span's
-// left edge and outside its right edge. The outline (every edge, every vertex) is drawn after.
+// of times (alternate rule); a centre exactly on an edge counts as inside a span's left edge and
+// outside its right edge. The outline (every edge, every vertex) is drawn after.
 template <class Fill, class Pen>
 void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill& brush, Pen& pen) {
   std::size_t n = points.size();
@@ -260,69 +348,11 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     }
     top = std::max<i64>(top, 0);
     bottom = std::min<i64>(bottom, brush.Height());
-    // Coordinates below 2^28 keep every product of the crossing within 64 bits.
-    const bool small = std::all_of(points.begin(), points.end(), [](const TPoint& p) {
-      return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
-    });
-    // With small coordinates each edge's crossing is stepped from row to row as a quotient and
-    // remainder (exact, like the division it stands for); the first row of an edge divides.
-    struct EdgeSteps {
-      bool started = false;
-      i64 f = 0, r = 0, fs = 0, rs = 0, d = 0;
-    };
-    std::vector<EdgeSteps> steps(small ? n : 0);
-    std::vector<i64> cross;
+    FillCrossings crossings(points, brush.Width());
+    std::vector<i64> cross(n);
     for (i64 y = top; y < bottom; ++y) {
-      cross.clear();
-      for (std::size_t i = 0; i < n; ++i) {
-        const TPoint& p = points[i];
-        const TPoint& q = points[i + 1 < n ? i + 1 : 0];
-        if (p.Y == q.Y) continue;
-        if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
-        // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
-        // whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)).
-        if (small) {
-          EdgeSteps& e = steps[i];
-          if (!e.started) {
-            i64 den = 2 * (i64(q.Y) - p.Y);
-            i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
-            i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
-            if (den < 0) {
-              den = -den;
-              num = -num;
-              dn = -dn;
-            }
-            // ceil(N / D) = -floor(-N / D): f and r are floor(M / D) and M mod D of M = -N.
-            e.d = 2 * den;
-            const i64 m = den - 2 * num;
-            e.f = FloorDiv64(m, e.d);
-            e.r = m - e.f * e.d;
-            e.fs = FloorDiv64(-dn, e.d);
-            e.rs = -dn - e.fs * e.d;
-            e.started = true;
-          } else {
-            e.f += e.fs;
-            e.r += e.rs;
-            if (e.r >= e.d) {
-              e.r -= e.d;
-              ++e.f;
-            }
-          }
-          cross.push_back(std::clamp<i64>(-e.f, 0, brush.Width()));
-          continue;
-        }
-        i128 den = i128(2) * (i128(q.Y) - p.Y);
-        i128 num = i128(p.X) * den + (i128(2) * y + 1 - i128(2) * p.Y) * (i128(q.X) - p.X);
-        if (den < 0) {
-          den = -den;
-          num = -num;
-        }
-        cross.push_back(Clamp64(CeilDiv(2 * num - den, 2 * den), 0, brush.Width()));
-      }
-      // Few crossings per row: sorted by insertion.
-      for (std::size_t i = 1; i < cross.size(); ++i)
-        for (std::size_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
-      for (std::size_t i = 0; i + 1 < cross.size(); i += 2)
+      const std::size_t count = crossings.Row(y, cross.data());
+      for (std::size_t i = 0; i + 1 < count; i += 2)
         if (cross[i] < cross[i + 1]) brush.Span(y, cross[i], cross[i + 1] - 1);
     }
   }
@@ -333,9 +363,50 @@ void PolygonShape(std::span<const TPoint> points, bool fill, int penWidth, Fill&
     DrawLine(pen, shape, p.X, p.Y, q.X, q.Y);
   }
   // A polygon whose points all coincide has no edge; its single pixel is still the outline.
-  bool allSame = std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
-  if (allSame)
+  if (AllSame(points))
     pen.Block(points[0].X + shape.lo, points[0].Y + shape.lo, points[0].X + shape.hi, points[0].Y + shape.hi);
+}
+
+// Sorts one row's `count` column intervals and appends them to `runs` joined: overlapping and
+// touching intervals become one run.
+void AppendJoined(int y, std::pair<i64, i64>* row, std::size_t count, std::vector<TRowRun>& runs) {
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && row[j].first < row[j - 1].first; --j) std::swap(row[j], row[j - 1]);
+  const std::size_t first = runs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [x0, x1] = row[i];
+    if (runs.size() > first && x0 <= i64(runs.back().X1) + 1)
+      runs.back().X1 = std::max(runs.back().X1, int(x1));
+    else
+      runs.push_back({y, int(x0), int(x1)});
+  }
+}
+
+// A one-pixel outline's edge as DrawLine steps it: step i of the major axis lies at minor offset
+// floor((2·i·dmi + dma) / (2·dma)), i = 0 .. dma − 1 (the end point excluded).
+struct OutlineEdge {
+  i64 x0, y0, sx, sy, dma, dmi;
+  bool xMajor;
+};
+
+// The columns edge e covers on row y (its pixels there are contiguous), unclipped; false when none.
+bool EdgeRow(const OutlineEdge& e, i64 y, i64& left, i64& right) {
+  const i64 m = (y - e.y0) * e.sy;
+  if (e.xMajor) {
+    // Steps i with minor offset m: (2m − 1)·dma <= 2·i·dmi < (2m + 1)·dma.
+    if (m < 0 || m > e.dmi) return false;
+    const i64 den = 2 * e.dmi;
+    const i64 lo = m == 0 ? 0 : ((2 * m - 1) * e.dma + den - 1) / den;
+    const i64 hi = e.dmi == 0 ? e.dma - 1 : std::min(e.dma - 1, ((2 * m + 1) * e.dma + den - 1) / den - 1);
+    if (lo > hi) return false;
+    left = e.x0 + e.sx * lo;
+    right = e.x0 + e.sx * hi;
+    if (left > right) std::swap(left, right);
+    return true;
+  }
+  if (m < 0 || m >= e.dma) return false;
+  left = right = e.x0 + e.sx * ((2 * m * e.dmi + e.dma) / (2 * e.dma));
+  return true;
 }
 
 }  // namespace
@@ -346,11 +417,71 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   PolygonShape(points, !BrushClear, PenWidth, brush, pen);
 }
 
+// With a one-pixel pen and small coordinates each row is worked out on its own: the fill's spans
+// and every edge's run on that row, joined. Otherwise the shape is drawn as Polygon draws it,
+// collected and joined.
 void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
-                 const std::function<void(int y, int x0, int x1)>& run) {
-  RunSink sink(width, height, run);
-  PolygonShape(points, true, penWidth, sink, sink);
-  sink.Flush();
+                 std::vector<TRowRun>& runs) {
+  runs.clear();
+  const std::size_t n = points.size();
+  if (n < 2 || width <= 0 || height <= 0) return;
+  std::vector<std::pair<i64, i64>> row;
+  FillCrossings crossings(points, width);
+  if (penWidth > 1 || !crossings.Small()) {
+    std::vector<TRowRun> drawn;
+    auto collect = [&](int y, int x0, int x1) { drawn.push_back({y, x0, x1}); };
+    RunSink sink(width, height, collect);
+    PolygonShape(points, true, penWidth, sink, sink);
+    sink.Flush();
+    std::stable_sort(drawn.begin(), drawn.end(), [](const TRowRun& a, const TRowRun& b) { return a.Y < b.Y; });
+    for (std::size_t i = 0; i < drawn.size();) {
+      row.clear();
+      std::size_t j = i;
+      for (; j < drawn.size() && drawn[j].Y == drawn[i].Y; ++j) row.push_back({drawn[j].X0, drawn[j].X1});
+      AppendJoined(drawn[i].Y, row.data(), row.size(), runs);
+      i = j;
+    }
+    return;
+  }
+  if (AllSame(points)) {
+    const TPoint p = points[0];
+    if (p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height) runs.push_back({p.Y, p.X, p.X});
+    return;
+  }
+  i64 top = points[0].Y, bottom = points[0].Y;
+  std::vector<OutlineEdge> edges;
+  edges.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPoint& p = points[i];
+    const TPoint& q = points[i + 1 < n ? i + 1 : 0];
+    top = std::min<i64>(top, p.Y);
+    bottom = std::max<i64>(bottom, p.Y);
+    const i64 dx = i64(q.X) - p.X, dy = i64(q.Y) - p.Y;
+    if (dx == 0 && dy == 0) continue;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const i64 dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
+    edges.push_back({p.X, p.Y, dx < 0 ? -1 : 1, dy < 0 ? -1 : 1, std::abs(dma), std::abs(dmi), xMajor});
+  }
+  // A row has at most one fill span for every two crossings and one run for every edge.
+  std::vector<i64> cross(n);
+  row.resize(n / 2 + edges.size());
+  const i64 y0 = std::max<i64>(top, 0), y1 = std::min<i64>(bottom, height - 1);
+  for (i64 y = y0; y <= y1; ++y) {
+    std::size_t count = 0;
+    if (y < bottom) {
+      const std::size_t crossed = crossings.Row(y, cross.data());
+      for (std::size_t i = 0; i + 1 < crossed; i += 2)
+        if (cross[i] < cross[i + 1]) row[count++] = {cross[i], cross[i + 1] - 1};
+    }
+    for (const OutlineEdge& e : edges) {
+      i64 left, right;
+      if (!EdgeRow(e, y, left, right)) continue;
+      left = std::max<i64>(left, 0);
+      right = std::min<i64>(right, width - 1);
+      if (left <= right) row[count++] = {left, right};
+    }
+    AppendJoined(int(y), row.data(), count, runs);
+  }
 }
 
 // The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them

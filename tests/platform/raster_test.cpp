@@ -127,23 +127,51 @@ TEST(Polygon, FillAndOutline) {
   }
 }
 
-// The runs of a polygon are the pixels Polygon paints, fill and outline alike, clipped.
-TEST(Polygon, RunsCoverWhatThePolygonPaints) {
+// The runs of a polygon are the pixels Polygon paints with pen and brush in one colour (its
+// outline walked pixel by pixel), each once, row by row and left to right, apart from one
+// another. Random polygons of 1 to 7 points: tiny ones, ones reaching far off the picture,
+// degenerate ones (repeated points, lines, a single point), coordinates beyond 2^28, wider pens
+// and pictures of one row or column.
+TEST(Polygon, RunsAreEachPixelPolygonPaintsOnce) {
+  struct Case {
+    int spread, width, height, penWidth;
+  };
+  const Case cases[] = {{3, 4, 3, 1},     {12, 12, 10, 1},   {60, 40, 30, 1},  {300, 40, 30, 1},
+                        {40, 1, 25, 1},   {40, 25, 1, 1},    {20, 1, 1, 1},    {1 << 27, 30, 30, 1},
+                        {1 << 30, 30, 30, 1}, {30, 30, 20, 2}, {30, 30, 20, 3}, {30, 30, 20, 0}};
   std::mt19937 gen(7);
-  std::uniform_int_distribution<int> coord(-6, 17);
-  for (int round = 0; round < 200; ++round) {
-    std::vector<TPoint> points(std::size_t(1 + round % 5));
-    for (TPoint& p : points) p = {coord(gen), coord(gen)};
-    TBitmap painted(12, 10);
-    TCanvas cv = Painter(painted);
-    cv.BrushColor = kPen;
-    cv.Polygon(points);
-    TBitmap runs(12, 10);
-    PolygonRuns(points, 12, 10, 1, [&](int y, int x0, int x1) {
-      ASSERT_TRUE(y >= 0 && y < 10 && x0 >= 0 && x0 <= x1 && x1 < 12);
-      for (int x = x0; x <= x1; ++x) runs.SetPixel(x, y, kPen);
-    });
-    ASSERT_EQ(Art(runs), Art(painted)) << round;
+  for (const Case& c : cases) {
+    std::uniform_int_distribution<int> coord(-c.spread / 2, c.spread);
+    std::uniform_int_distribution<int> near(-2, 2);
+    for (int round = 0; round < 800; ++round) {
+      std::vector<TPoint> points(std::size_t(1 + round % 7));
+      for (TPoint& p : points) p = {coord(gen), coord(gen)};
+      if (round % 5 == 1) {  // every point repeated or close to the first: degenerate shapes
+        for (TPoint& p : points) p = round % 2 ? points[0] : TPoint{points[0].X + near(gen), points[0].Y};
+      }
+      if (round % 5 == 2) {  // on one line through the first point
+        const int dx = near(gen), dy = near(gen);
+        for (std::size_t i = 1; i < points.size(); ++i)
+          points[i] = {points[0].X + dx * int(i) * (round % 3 + 1), points[0].Y + dy * int(i)};
+      }
+      TBitmap painted(c.width, c.height);
+      TCanvas cv = Painter(painted);
+      cv.BrushColor = kPen;
+      cv.PenWidth = c.penWidth;
+      cv.Polygon(points);
+      std::vector<TRowRun> runs;
+      PolygonRuns(points, c.width, c.height, c.penWidth, runs);
+      TBitmap fromRuns(c.width, c.height);
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TRowRun& r = runs[i];
+        ASSERT_TRUE(r.Y >= 0 && r.Y < c.height && r.X0 >= 0 && r.X0 <= r.X1 && r.X1 < c.width) << round;
+        if (i > 0) {
+          ASSERT_TRUE(runs[i - 1].Y < r.Y || runs[i - 1].X1 + 1 < r.X0) << round;
+        }
+        for (int x = r.X0; x <= r.X1; ++x) fromRuns.SetPixel(x, r.Y, kPen);
+      }
+      ASSERT_EQ(Art(fromRuns), Art(painted)) << c.spread << " " << c.penWidth << " round " << round;
+    }
   }
 }
 
