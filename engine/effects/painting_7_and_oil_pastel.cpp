@@ -273,8 +273,9 @@ class StrokeStamper {
   const u8* sbase_ = nullptr;
   u8* dbase_ = nullptr;
   std::size_t sstride_ = 0, dstride_ = 0;
+  void CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump);
   void TakeCopies();
-  void PutBack();
+  void PutBack(bool pump);
 
   // The oil pastel reads its smallest size from the slider at every use.
   int MinSize() const { return st_.painting7 ? st_.minSize : h_.Param(0); }
@@ -584,23 +585,33 @@ void StrokeStamper::PredictNext() {
   }
 }
 
+// Copies the rows between a picture and its copy, the first pages of which the system is still
+// making: events are taken on the way. Stops when the picture changes size under a pump (which
+// a render never allows; the attempts' loop then ends the run).
+void StrokeStamper::CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump) {
+  for (int y = 0; y < H_; ++y) {
+    if (pump && PumpAtRow(y) && (picture.Width() != W_ || picture.Height() != H_)) return;
+    if (picture.Width() != W_ || picture.Height() != H_ || picture.Stride() != stride) return;
+    u8* row = picture.ScanLine(y);
+    u8* c = copy + std::size_t(y) * stride;
+    if (intoCopy)
+      std::memcpy(c, row, stride);
+    else
+      std::memcpy(row, c, stride);
+  }
+}
+
 void StrokeStamper::TakeCopies() {
   sstride_ = src_.Stride();
   dstride_ = dst_.Stride();
-  const std::size_t sbytes = sstride_ * std::size_t(H_), dbytes = dstride_ * std::size_t(H_);
-  u8* s = srcCopy_.Reserve(sbytes);
-  std::memcpy(s, src_.Bits(), sbytes);
+  u8* s = srcCopy_.Reserve(sstride_ * std::size_t(H_));
+  CopyRows(src_, s, sstride_, true, true);
   sbase_ = s;
-  Pump();
-  dbase_ = dstCopy_.Reserve(dbytes);
-  std::memcpy(dbase_, dst_.Bits(), dbytes);
-  Pump();
+  dbase_ = dstCopy_.Reserve(dstride_ * std::size_t(H_));
+  CopyRows(dst_, dbase_, dstride_, true, true);
 }
 
-void StrokeStamper::PutBack() {
-  if (dst_.Width() == W_ && dst_.Height() == H_ && dst_.Stride() == dstride_)
-    std::memcpy(dst_.Bits(), dbase_, dstride_ * std::size_t(H_));
-}
+void StrokeStamper::PutBack(bool pump) { CopyRows(dst_, dbase_, dstride_, false, pump); }
 
 bool StrokeStamper::Paint() {
   W_ = src_.Width();
@@ -622,7 +633,7 @@ bool StrokeStamper::Paint() {
     // The pictures are the caller's: a stop request, or a picture that changed under a pump
     // (which a render never allows), ends the run.
     if (Aborted() || src_.Width() != W_ || src_.Height() != H_ || dst_.Width() != W_ || dst_.Height() != H_) {
-      PutBack();
+      PutBack(false);
       ShowProgress(101, 100, 1, 1);
       return false;
     }
@@ -646,13 +657,13 @@ bool StrokeStamper::Paint() {
 
     const int every = st_.painting7 ? 2000 : 10000;
     if (j_ % every == 0 && j_ % 25000 == 0 && PreviewMode()) {
-      PutBack();
+      PutBack(true);
       ShowPreviewProgress(dst_, -1);
     }
     // Events are taken by the clock between attempts; the stop flag is read at the next one.
     if ((++attempts & 15) == 0) Pump();
   }
-  PutBack();
+  PutBack(true);
   ShowProgress(st_.S0, st_.S0, 2, 2);
   return true;
 }
