@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 #include <vector>
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/contract.h"
 #include "engine/effects/pencil_sketch.h"
@@ -15,6 +22,7 @@
 #include "engine/store/repository.h"
 #include "engine/store/strip_tile.h"
 #include "platform/graphics/arith.h"
+#include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
 
@@ -44,6 +52,199 @@ struct InkRun {
   int shift;
 };
 
+bool g_plainLoops = false;  // tests: the per-byte loops only
+constexpr std::size_t kBlockSlack = 16;  // bytes readable past the end of a picture or the red bytes
+
+// The byte loops of an attempt over one run of `n` bytes (3 per pixel, channel 0 first).
+// Adds the run's channel sums of `s` to sum[0..2]; with `d`, returns the sum of |s - d|.
+template <bool kMeasured>
+int SumPlain(const u8* s, const u8* d, int n, int sum[3]) {
+  int a0 = 0, a1 = 0, a2 = 0, e = 0;
+  for (int i = 0; i < n; i += 3) {
+    a0 += s[i];
+    a1 += s[i + 1];
+    a2 += s[i + 2];
+  }
+  if (kMeasured)
+    for (int i = 0; i < n; ++i) e += std::abs(s[i] - d[i]);
+  sum[0] += a0;
+  sum[1] += a1;
+  sum[2] += a2;
+  return e;
+}
+
+// The error of the stamped bytes against the source: each byte of `d` under ink k (`k3`, one
+// per byte) takes (k d + p (255 - k)) >> 8, p being the paint's channel.
+int StampErrorPlain(const u8* s, const u8* d, const u8* k3, const int paint[3], int n) {
+  int e = 0;
+  for (int i = 0; i < n; ++i) {
+    const int k = k3[i], w = 255 - k;
+    e += std::abs(s[i] - ((k * d[i] + paint[i % 3] * w) >> 8));
+  }
+  return e;
+}
+
+// The sum of |s - d| over n bytes.
+int DifferencePlain(const u8* s, const u8* d, int n) {
+  int e = 0;
+  for (int i = 0; i < n; ++i) e += std::abs(s[i] - d[i]);
+  return e;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: a block starting at byte 16 m begins with channel m % 3 (the phase).
+// The last block of a run is read whole and the bytes past the run masked off: the pictures and
+// the red bytes are followed by room enough for it.
+struct BlockMasks {
+  __m128i channel[3][2];  // the bytes of channels 0 and 1 in a block of each phase
+  __m128i first[17];      // the first r bytes
+  BlockMasks() {
+    alignas(16) u8 m[16];
+    for (int ph = 0; ph < 3; ++ph)
+      for (int c = 0; c < 2; ++c) {
+        for (int j = 0; j < 16; ++j) m[j] = (ph + j) % 3 == c ? 0xFF : 0;
+        channel[ph][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+      }
+    for (int r = 0; r <= 16; ++r) {
+      for (int j = 0; j < 16; ++j) m[j] = j < r ? 0xFF : 0;
+      first[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+    }
+  }
+};
+const BlockMasks kMasks;
+
+inline __m128i Load(const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline int Total(__m128i v) { return _mm_cvtsi128_si32(v) + _mm_cvtsi128_si32(_mm_srli_si128(v, 8)); }
+inline __m128i Part(int i, int n) { return kMasks.first[std::min(n - i, 16)]; }
+
+template <bool kMeasured>
+int SumWide(const u8* s, const u8* d, int n, int sum[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i all = zero, c0 = zero, c1 = zero, err = zero;
+  for (int i = 0, ph = 0; i < n; i += 16, ph = ph == 2 ? 0 : ph + 1) {
+    const __m128i m = Part(i, n), v = _mm_and_si128(Load(s + i), m);
+    all = _mm_add_epi64(all, _mm_sad_epu8(v, zero));
+    c0 = _mm_add_epi64(c0, _mm_sad_epu8(_mm_and_si128(v, kMasks.channel[ph][0]), zero));
+    c1 = _mm_add_epi64(c1, _mm_sad_epu8(_mm_and_si128(v, kMasks.channel[ph][1]), zero));
+    if (kMeasured) err = _mm_add_epi64(err, _mm_sad_epu8(v, _mm_and_si128(Load(d + i), m)));
+  }
+  const int s0 = Total(c0), s1 = Total(c1);
+  sum[0] += s0;
+  sum[1] += s1;
+  sum[2] += Total(all) - s0 - s1;
+  return kMeasured ? Total(err) : 0;
+}
+
+int DifferenceWide(const u8* s, const u8* d, int n) {
+  __m128i err = _mm_setzero_si128();
+  for (int i = 0; i < n; i += 16) {
+    const __m128i m = Part(i, n);
+    err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(Load(s + i), m), _mm_and_si128(Load(d + i), m)));
+  }
+  return Total(err);
+}
+
+// The paint's channels as 16-bit lanes for a block of each phase, low and high half.
+struct PaintLanes {
+  __m128i lanes[3][2];
+  explicit PaintLanes(const int paint[3]) {
+    alignas(16) std::int16_t v[16];
+    for (int ph = 0; ph < 3; ++ph) {
+      for (int j = 0; j < 16; ++j) v[j] = std::int16_t(paint[(ph + j) % 3]);
+      lanes[ph][0] = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+      lanes[ph][1] = _mm_load_si128(reinterpret_cast<const __m128i*>(v + 8));
+    }
+  }
+};
+
+int StampErrorWide(const u8* s, const u8* d, const u8* k3, const PaintLanes& p, int n) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  __m128i err = zero;
+  for (int i = 0, ph = 0; i < n; i += 16, ph = ph == 2 ? 0 : ph + 1) {
+    const __m128i dv = Load(d + i), kv = Load(k3 + i);
+    // k d + p (255 - k) is at most 255 * 255: it fits 16 unsigned bits.
+    const __m128i kl = _mm_unpacklo_epi8(kv, zero), kh = _mm_unpackhi_epi8(kv, zero);
+    const __m128i tl = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(kl, _mm_unpacklo_epi8(dv, zero)), _mm_mullo_epi16(p.lanes[ph][0], _mm_sub_epi16(full, kl))),
+        8);
+    const __m128i th = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(kh, _mm_unpackhi_epi8(dv, zero)), _mm_mullo_epi16(p.lanes[ph][1], _mm_sub_epi16(full, kh))),
+        8);
+    const __m128i m = Part(i, n);
+    err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(Load(s + i), m), _mm_and_si128(_mm_packus_epi16(tl, th), m)));
+  }
+  return Total(err);
+}
+#else
+struct PaintLanes {
+  explicit PaintLanes(const int*) {}
+};
+#endif
+
+template <bool kMeasured>
+int SumRun(const u8* s, const u8* d, int n, int sum[3]) {
+#if defined(__SSE2__)
+  if (!g_plainLoops) return SumWide<kMeasured>(s, d, n, sum);
+#endif
+  return SumPlain<kMeasured>(s, d, n, sum);
+}
+
+int Difference(const u8* s, const u8* d, int n) {
+#if defined(__SSE2__)
+  if (!g_plainLoops) return DifferenceWide(s, d, n);
+#endif
+  return DifferencePlain(s, d, n);
+}
+
+int StampError(const u8* s, const u8* d, const u8* k3, const int paint[3], const PaintLanes& lanes, int n) {
+#if defined(__SSE2__)
+  if (!g_plainLoops) return StampErrorWide(s, d, k3, lanes, n);
+#endif
+  return StampErrorPlain(s, d, k3, paint, n);
+}
+
+// A picture's bytes on memory that the system may back with large pages. The attempts read
+// squares at random places of pictures far larger than the caches; with small pages nearly every
+// row of a square also misses the address translation cache, and the walk that follows costs as
+// much as the pixel fetch itself.
+class LargePageBytes {
+ public:
+  LargePageBytes() = default;
+  LargePageBytes(const LargePageBytes&) = delete;
+  LargePageBytes& operator=(const LargePageBytes&) = delete;
+  ~LargePageBytes() { Release(); }
+  // Room for `size` bytes and kBlockSlack more, not set; the start lies on a large-page boundary.
+  u8* Reserve(std::size_t size) {
+    Release();
+    constexpr std::size_t kLarge = std::size_t(2) << 20;
+    mapped_ = (size + 2 * kLarge - 1) / kLarge * kLarge;
+    // A copy of a large picture: ask first, as for any picture, so that a shortage ends the
+    // render with its message instead of the system ending the program.
+    CheckAllocation(mapped_);
+    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      mapped_ = 0;
+      fallback_.resize(size + kBlockSlack);
+      return fallback_.data();
+    }
+    map_ = static_cast<u8*>(p);
+    u8* start = map_ + (kLarge - reinterpret_cast<std::uintptr_t>(map_) % kLarge) % kLarge;
+    madvise(start, mapped_ - std::size_t(start - map_), MADV_HUGEPAGE);
+    return start;
+  }
+
+ private:
+  void Release() {
+    if (map_) munmap(map_, mapped_);
+    map_ = nullptr;
+    mapped_ = 0;
+    fallback_.clear();
+  }
+  u8* map_ = nullptr;
+  std::size_t mapped_ = 0;
+  std::vector<u8> fallback_;
+};
+
 class StrokeStamper {
  public:
   StrokeStamper(TBitmap& src, TBitmap& dst, const Style& style) : src_(src), dst_(dst), st_(style) {}
@@ -65,10 +266,20 @@ class StrokeStamper {
   TBitmap brush_, stroke_;
   std::vector<InkRun> runs_;  // row by row, left to right
   std::vector<u8> reds_;
+  std::vector<u8> reds3_;  // each red byte three times, one per channel
   // Strip cells resized to a side, kept for the run: cell k at side S is made once.
   std::vector<std::vector<TBitmap>> resized_;
   std::vector<int> map_;     // column (and row) of the stretched copy: the square's pixel b shows pixel map_[b]
   std::vector<u8> scratch_;  // the stroke square of an accepted stamp at an odd side
+  // The run works on copies of the two pictures on large pages; the painting is put back into
+  // dst_ whenever someone may look at it, and at the end.
+  LargePageBytes srcCopy_, dstCopy_;
+  const u8* sbase_ = nullptr;
+  u8* dbase_ = nullptr;
+  std::size_t sstride_ = 0, dstride_ = 0;
+  void CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump);
+  void TakeCopies();
+  void PutBack(bool pump);
 
   // The oil pastel reads its smallest size from the slider at every use.
   int MinSize() const { return st_.painting7 ? st_.minSize : h_.Param(0); }
@@ -153,6 +364,7 @@ void StrokeStamper::ReloadBrush() {
 void StrokeStamper::CollectInk() {
   runs_.clear();
   reds_.clear();
+  reds3_.clear();
   const int S = S_;
   // Columns where a role changes: 1 and S - 1 (the border), 2 hw (measured), hw + 1 (shift).
   auto role = [&](int bx, int by) {
@@ -173,20 +385,22 @@ void StrokeStamper::CollectInk() {
       InkRun run{by, bx, 0, int(reds_.size()), std::get<0>(r0), std::get<1>(r0), std::get<2>(r0)};
       while (bx < S && row[3 * bx + 2] < kInkLimit && role(bx, by) == r0) {
         reds_.push_back(row[3 * bx + 2]);
+        reds3_.insert(reds3_.end(), 3, row[3 * bx + 2]);
         ++bx;
       }
       run.length = bx - run.bx;
       runs_.push_back(run);
     }
   }
+  reds3_.resize(reds3_.size() + kBlockSlack);  // the last block of a run is read whole
 }
 
 void StrokeStamper::Attempt(int x, int y) {
   const int left = x - hw_, top = y - hh_;
   const int W = W_, H = H_;
-  const u8* sbase = src_.Bits();
-  u8* dbase = dst_.Bits();
-  const std::size_t sstride = src_.Stride(), dstride = dst_.Stride();
+  const u8* sbase = sbase_;
+  u8* dbase = dbase_;
+  const std::size_t sstride = sstride_, dstride = dstride_;
   // Only picture points strictly inside the picture count: each run is cut to them.
   auto clip = [&](const InkRun& r, int& x0, int& x1) {
     const int Y = top + r.by;
@@ -219,28 +433,22 @@ void StrokeStamper::Attempt(int x, int y) {
   // The paint colour and the error before the stamp, in one pass over the brush.
   i64 sum0 = 0, sum1 = 0, sum2 = 0, before = 0;
   int n = 0;
+  int run[3];
   for (const InkRun& r : runs_) {
     prefetchNext(r.by);
     int x0, x1;
     if (!clip(r, x0, x1)) continue;
     const u8* s = sbase + std::size_t(top + r.by) * sstride + std::size_t(x0) * 3;
     const int len = x1 - x0;
-    int a0 = 0, a1 = 0, a2 = 0;
-    for (int i = 0; i < 3 * len; i += 3) {
-      a0 += s[i];
-      a1 += s[i + 1];
-      a2 += s[i + 2];
-    }
-    sum0 += a0;
-    sum1 += a1;
-    sum2 += a2;
+    run[0] = run[1] = run[2] = 0;
+    if (r.measured)
+      before += SumRun<true>(s, dbase + std::size_t(top + r.by) * dstride + std::size_t(x0) * 3, 3 * len, run);
+    else
+      SumRun<false>(s, nullptr, 3 * len, run);
+    sum0 += run[0];
+    sum1 += run[1];
+    sum2 += run[2];
     n += len;
-    if (r.measured) {
-      const u8* d = dbase + std::size_t(top + r.by) * dstride + std::size_t(x0) * 3;
-      int e = 0;
-      for (int i = 0; i < 3 * len; ++i) e += std::abs(s[i] - d[i]);
-      before += e;
-    }
   }
   int paint[3] = {0, 0, 0};
   if (n > 0) {
@@ -257,7 +465,7 @@ void StrokeStamper::Attempt(int x, int y) {
 
   // The error after: the stroke square is the stretched copy of the picture, painted where the
   // brush has ink inside its border. The sum may stop once it reaches the limit.
-  const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
+  const PaintLanes lanes(paint);
   i64 after = 0;
   int lastRow = -1;
   for (const InkRun& r : runs_) {
@@ -270,20 +478,14 @@ void StrokeStamper::Attempt(int x, int y) {
     const u8* s = sbase + std::size_t(top + r.by) * sstride + std::size_t(x0) * 3;
     const u8* d = dbase + std::size_t(top + map_[std::size_t(r.by)]) * dstride + std::size_t(x0 - r.shift) * 3;
     const int len = x1 - x0;
-    int e = 0;
-    if (r.stamp) {
-      const u8* red = reds_.data() + r.first + (x0 - left - r.bx);
-      for (int i = 0; i < len; ++i, s += 3, d += 3) {
-        const int k = red[i], w = 255 - k;
-        e += std::abs(s[0] - ((k * d[0] + p0 * w) >> 8)) + std::abs(s[1] - ((k * d[1] + p1 * w) >> 8)) +
-             std::abs(s[2] - ((k * d[2] + p2 * w) >> 8));
-      }
-    } else {
-      for (int i = 0; i < 3 * len; ++i) e += std::abs(s[i] - d[i]);
-    }
-    after += e;
+    if (r.stamp)
+      after += StampError(s, d, reds3_.data() + 3 * std::size_t(r.first + (x0 - left - r.bx)), paint, lanes,
+                          3 * len);
+    else
+      after += Difference(s, d, 3 * len);
   }
   if (after >= limit) return;
+  const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
 
   // Accepted: the whole stroke square goes onto the picture, clipped at its edges.
   if (S_ % 2 == 0) {
@@ -357,7 +559,8 @@ void StrokeStamper::PredictNext() {
   int x = ahead.Next(W_), y = ahead.Next(H_);
   bool found = false;
   for (int tries = 0; tries < 4 && !found; ++tries) {
-    const int a = src_.ScanLine(y)[std::size_t(x) * 3 + 2], b = dst_.ScanLine(y)[std::size_t(x) * 3 + 2];
+    const int a = sbase_[std::size_t(y) * sstride_ + std::size_t(x) * 3 + 2];
+    const int b = dbase_[std::size_t(y) * dstride_ + std::size_t(x) * 3 + 2];
     found = std::abs(a - b) >= st_.T;
     if (!found) {
       x = ahead.Next(W_);
@@ -386,9 +589,38 @@ void StrokeStamper::PredictNext() {
   }
 }
 
+// Copies the rows between a picture and its copy, the first pages of which the system is still
+// making: events are taken on the way. Stops when the picture changes size under a pump (which
+// a render never allows; the attempts' loop then ends the run).
+void StrokeStamper::CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump) {
+  for (int y = 0; y < H_; ++y) {
+    if (pump && PumpAtRow(y) && (picture.Width() != W_ || picture.Height() != H_)) return;
+    if (picture.Width() != W_ || picture.Height() != H_ || picture.Stride() != stride) return;
+    u8* row = picture.ScanLine(y);
+    u8* c = copy + std::size_t(y) * stride;
+    if (intoCopy)
+      std::memcpy(c, row, stride);
+    else
+      std::memcpy(row, c, stride);
+  }
+}
+
+void StrokeStamper::TakeCopies() {
+  sstride_ = src_.Stride();
+  dstride_ = dst_.Stride();
+  u8* s = srcCopy_.Reserve(sstride_ * std::size_t(H_));
+  CopyRows(src_, s, sstride_, true, true);
+  sbase_ = s;
+  dbase_ = dstCopy_.Reserve(dstride_ * std::size_t(H_));
+  CopyRows(dst_, dbase_, dstride_, true, true);
+}
+
+void StrokeStamper::PutBack(bool pump) { CopyRows(dst_, dbase_, dstride_, false, pump); }
+
 bool StrokeStamper::Paint() {
   W_ = src_.Width();
   H_ = src_.Height();
+  TakeCopies();
   SetSquares(st_.S0);
   N_ = st_.N;
   firstBrush_ = st_.firstBrush;
@@ -405,12 +637,14 @@ bool StrokeStamper::Paint() {
     // The pictures are the caller's: a stop request, or a picture that changed under a pump
     // (which a render never allows), ends the run.
     if (Aborted() || src_.Width() != W_ || src_.Height() != H_ || dst_.Width() != W_ || dst_.Height() != H_) {
+      PutBack(false);
       ShowProgress(101, 100, 1, 1);
       return false;
     }
     int x = Random(W_), y = Random(H_);
     for (int redraws = 0; redraws < 1001; ++redraws) {
-      const int a = src_.ScanLine(y)[std::size_t(x) * 3 + 2], b = dst_.ScanLine(y)[std::size_t(x) * 3 + 2];
+      const int a = sbase_[std::size_t(y) * sstride_ + std::size_t(x) * 3 + 2];
+      const int b = dbase_[std::size_t(y) * dstride_ + std::size_t(x) * 3 + 2];
       if (std::abs(a - b) >= T) break;
       x = Random(W_);
       y = Random(H_);
@@ -426,10 +660,14 @@ bool StrokeStamper::Paint() {
     Attempt(x, y);
 
     const int every = st_.painting7 ? 2000 : 10000;
-    if (j_ % every == 0 && j_ % 25000 == 0 && PreviewMode()) ShowPreviewProgress(dst_, -1);
+    if (j_ % every == 0 && j_ % 25000 == 0 && PreviewMode()) {
+      PutBack(true);
+      ShowPreviewProgress(dst_, -1);
+    }
     // Events are taken by the clock between attempts; the stop flag is read at the next one.
     if ((++attempts & 15) == 0) Pump();
   }
+  PutBack(true);
   ShowProgress(st_.S0, st_.S0, 2, 2);
   return true;
 }
@@ -598,3 +836,5 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
   LocalContrast(dst, 10);
   h.Busy = false;
 }
+
+void UsePlainStampingLoops(bool plain) { g_plainLoops = plain; }

@@ -39,3 +39,6 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
 // saturation and local contrast. A smallest size at or above the largest is pulled down to it
 // as a correction. Clears Busy at its end and when it stops.
 void RenderPencilStrokes(TBitmap& src, TBitmap& dst);
+
+// Tests: the attempts measure byte by byte instead of sixteen bytes at a time.
+void UsePlainStampingLoops(bool plain);

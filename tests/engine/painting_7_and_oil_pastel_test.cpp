@@ -215,4 +215,32 @@ TEST_F(Painting7Test, TinyPicturesPaintWithoutReadingOutside) {
   }
 }
 
+// The attempts measure sixteen bytes at a time, the run's last block masked: the pictures must
+// be those of the byte-by-byte loops, at odd and even sides, runs shorter and longer than a
+// block, and squares over the edges.
+TEST_F(Painting7Test, BlockLoopsPaintAsTheByteLoops) {
+  std::mt19937 gen(18);
+  for (int round = 0; round < 4; ++round) {
+    const int effect = round % 2 ? 16 : 15;
+    host.Effect = effect;
+    host.Params = round < 2 ? std::array<int, 5>{3, 45, 60, 30, 190} : std::array<int, 5>{20, 120, 30, 60, 100};
+    const TBitmap source = round % 2 ? RandomPicture(gen, 97, 61) : RandomLevels(83, 70, gen, 4);
+    TBitmap pictures[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      UsePlainStampingLoops(plain == 1);
+      TBitmap src = source;
+      host.AbortRender = false;
+      RandSeed = 77;  // the oil pastel does not seed the generator itself
+      if (effect == 15)
+        RenderRandomStrokes(src, pictures[plain], host.Params[0], host.Params[1], host.Params[2], host.Params[3],
+                            host.Params[4]);
+      else
+        RenderPencilStrokes(src, pictures[plain]);
+    }
+    UsePlainStampingLoops(false);
+    EXPECT_FALSE(pictures[0] == Grey(source.Width(), source.Height(), 255)) << round;
+    EXPECT_TRUE(pictures[0] == pictures[1]) << round;
+  }
+}
+
 }  // namespace
