@@ -153,16 +153,8 @@ void SmoothBandPixel(const TBitmap& in, const TBitmap& keep, TBitmap& out, int x
 
 // The contour rule of the inner pixels for pixel (x, y) of the outer band, the kernel read with
 // copies of the edge beyond the sides.
-void ContourBandPixel(const TBitmap& src, TBitmap& dst, int x, int y, int threshold, ColourCache& cache) {
-  auto grey = [&](int cx, int cy) {
-    const u8* p = ClampedPixel(src, cx, cy);
-    return p[0] + p[1] + p[2];
-  };
-  int box = 0;
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) box += grey(x + dx, y + dy);
-  const int v = (31 * grey(x, y) - 4 * grey(x, y + 2) - box) / 3;
-  u8* q = dst.ScanLine(y) + 3 * std::size_t(x);
+// A contour pixel: black below the threshold, otherwise its colour lifted.
+void InkOrLift(u8* q, int v, int threshold, ColourCache& cache) {
   if (v < threshold) {
     q[0] = q[1] = q[2] = 0;
   } else {
@@ -171,6 +163,17 @@ void ContourBandPixel(const TBitmap& src, TBitmap& dst, int x, int y, int thresh
     q[1] = u8(GetGValue(lifted));
     q[2] = u8(GetRValue(lifted));
   }
+}
+
+void ContourBandPixel(const TBitmap& src, TBitmap& dst, int x, int y, int threshold, ColourCache& cache) {
+  auto grey = [&](int cx, int cy) {
+    const u8* p = ClampedPixel(src, cx, cy);
+    return p[0] + p[1] + p[2];
+  };
+  int box = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) box += grey(x + dx, y + dy);
+  InkOrLift(dst.ScanLine(y) + 3 * std::size_t(x), (31 * grey(x, y) - 4 * grey(x, y + 2) - box) / 3, threshold, cache);
 }
 
 // Calls f(x, y) for every pixel of `w` x `h` outside columns x0 .. w - 1 - x1 of rows
@@ -255,16 +258,7 @@ void ColourInkContours(const TBitmap& src, TBitmap& dst, int threshold) {
     int box = column[0] + column[1] + column[2] + column[3] + column[4];
     for (int x = 2; x <= w - 3; ++x) {
       if (x > 2) box += column[x + 2] - column[x - 3];
-      const int v = (31 * g[x] - 4 * below[x] - box) / 3;
-      u8* q = out + 3 * x;
-      if (v < threshold) {
-        q[0] = q[1] = q[2] = 0;
-      } else {
-        const TColor lifted = cache.Get(RGB(q[2], q[1], q[0]), ColourInkLift);
-        q[0] = u8(GetBValue(lifted));
-        q[1] = u8(GetGValue(lifted));
-        q[2] = u8(GetRValue(lifted));
-      }
+      InkOrLift(out + 3 * x, (31 * g[x] - 4 * below[x] - box) / 3, threshold, cache);
     }
   }
   // The two outer rows and columns get the same lift or contour, or they would stay darker

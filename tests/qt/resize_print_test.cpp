@@ -124,6 +124,19 @@ struct PrintWindow : WindowTest {
     WindowTest::TearDown();
   }
   std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
+  // A PDF already in the folder, which a failed or refused print must leave as it is.
+  QString EarlierPdf() const {
+    const QString pdf = QString::fromStdString(Path("drawing.pdf"));
+    QFile old(pdf);
+    EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the earlier drawing");
+    return pdf;
+  }
+  static void ExpectEarlierPdf(const QString& pdf) {
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the earlier drawing");
+  }
 };
 
 TEST_F(PrintWindow, PrintsACentredDrawingIntoAOnePageLandscapePdf) {
@@ -187,12 +200,7 @@ TEST_F(PrintWindow, AnUnwritableFolderIsToldAndWritesNothing) {
 }
 
 TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
-  const QString pdf = QString::fromStdString(Path("drawing.pdf"));
-  {
-    QFile old(pdf);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the earlier drawing");
-  }
+  const QString pdf = EarlierPdf();
   Form6->show();
   dialogs.Files.push_back(pdf);
   dialogs.Answers.push_back(true);  // replace it
@@ -210,9 +218,7 @@ TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_EQ(dialogs.Messages[0].rfind(EnglishText().Text(kTextPdfNotWritten), 0), 0u) << dialogs.Messages[0];
   EXPECT_NE(dialogs.Messages[0].find(pdf.toStdString()), std::string::npos);
-  QFile kept(pdf);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), "the earlier drawing");
+  ExpectEarlierPdf(pdf);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.pdf"});
   EXPECT_TRUE(Form6->isVisible());
 }
@@ -221,21 +227,14 @@ TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
 // that window, and a real question asked over a window is its transient dialog, which the
 // window manager keeps above it.
 TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
-  const QString pdf = QString::fromStdString(Path("drawing.pdf"));
-  {
-    QFile old(pdf);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the earlier drawing");
-  }
+  const QString pdf = EarlierPdf();
   Form6->show();
   dialogs.Files.push_back(pdf);
   dialogs.Answers.push_back(false);  // keep it
   Form6->Button2Click();
   ASSERT_EQ(dialogs.Askers.size(), 1u);
   EXPECT_EQ(dialogs.Askers[0], Form6);
-  QFile kept(pdf);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), "the earlier drawing");
+  ExpectEarlierPdf(pdf);
 
   QWindow* transientFor = nullptr;
   QObject context;
