@@ -1,6 +1,7 @@
 #include "engine/effects/painting_7_and_oil_pastel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -280,6 +281,10 @@ class StrokeStamper {
   void CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump);
   void TakeCopies();
   void PutBack(bool pump);
+  // The result pane shows the caller's picture: a main-window run puts the strokes so far back
+  // into it about once a second, so a repaint during the run shows the painting growing.
+  std::chrono::steady_clock::time_point shown_{};
+  void ShowStrokesSoFar();
 
   // The oil pastel reads its smallest size from the slider at every use.
   int MinSize() const { return st_.painting7 ? st_.minSize : h_.Param(0); }
@@ -358,7 +363,10 @@ void StrokeStamper::ReloadBrush() {
   stroke_.SetSize(bw, bh);
   CollectInk();
   Pump();
-  if (!PreviewMode() && !(st_.painting7 && h_.FinalizeRunning)) ShowProgress(st_.S0 - S_, st_.S0 - MinSize(), 2, 2);
+  if (!PreviewMode() && !(st_.painting7 && h_.FinalizeRunning)) {
+    ShowStrokesSoFar();
+    ShowProgress(st_.S0 - S_, st_.S0 - MinSize(), 2, 2);
+  }
 }
 
 void StrokeStamper::CollectInk() {
@@ -616,6 +624,14 @@ void StrokeStamper::TakeCopies() {
 }
 
 void StrokeStamper::PutBack(bool pump) { CopyRows(dst_, dbase_, dstride_, false, pump); }
+
+void StrokeStamper::ShowStrokesSoFar() {
+  if (!dbase_ || h_.FinalizeRunning) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - shown_ < std::chrono::seconds(1)) return;
+  PutBack(true);
+  shown_ = std::chrono::steady_clock::now();
+}
 
 bool StrokeStamper::Paint() {
   W_ = src_.Width();
