@@ -2,8 +2,6 @@
 // quick picture operations (swap, quarter turns, automatic contrast, invert, resize) and the
 // commands that open the other windows.
 #include <QActionGroup>
-#include <QDesktopServices>
-#include <QUrl>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -19,6 +17,7 @@
 #include "localisation/languages.h"
 #include "localisation/donation_window.h"
 #include "localisation/credits_window.h"
+#include "localisation/information_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/graphics/memory.h"
@@ -339,7 +338,7 @@ void TForm1::Aideenligne1Click() {
   const std::string page = WebPage("/help");
   if (page.empty()) return;
   if (Dialogs().Ask(CurrentLanguage().OnlineHelpQuestion, DialogService::Buttons::OkCancel))
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
+    OpenLink(page, page);
 }
 
 void TForm1::CheckforupdateClick() { Check4Update(); }

@@ -1,15 +1,14 @@
 #include "app/update_check.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QNetworkInformation>
-#include <QUrl>
 
 #include "app/download.h"
 #include "app/version.h"
 #include "app/web_site.h"
 #include "engine/text_list.h"
+#include "localisation/information_window.h"
 #include "platform/qt/dialogs.h"
 
 namespace {
@@ -92,7 +91,7 @@ void TUpdateCheck::ShowPendingAnswer() {
   if (answer.remoteVersion != kProductVersion) {
     if (Dialogs().Ask(CurrentLanguage().DownloadVersionMessage + " " + answer.remoteVersion + " ?", DialogService::Buttons::OkCancel)) {
       const std::string page = WebPage("/download");
-      if (!page.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(page)));
+      if (!page.empty()) OpenLink(page, page);
     }
   } else if (manual) {
     Dialogs().Message(CurrentLanguage().UpToDateMessage);

@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +19,7 @@
 #include "app/styles.h"
 #include "app/render/thumbnails.h"
 #include "app/web_site.h"
+#include "localisation/information_window.h"
 #include "localisation/language_texts.h"
 #include "parameters/effect_thumbnail_window.h"
 #include "parameters/table/paramfile.h"
@@ -740,8 +739,8 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (watched == Label3 && !WebSite().empty()) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(WebSite())));
-        close();
+        // A page nobody could open leaves the window where the link can be read again.
+        if (OpenLink(WebSite(), WebSite())) close();
         return true;
       }
       if (watched == SpeedButton1) AppHost::Instance().NewPainting = m->button() == Qt::LeftButton;
