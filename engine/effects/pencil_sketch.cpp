@@ -12,6 +12,8 @@
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/effects/pencil_sketch.h"
+
+#include "engine/effects/mirror_centres.h"
 #include "engine/progress.h"
 #include "engine/store/repository.h"
 #include "engine/tables.h"
@@ -132,12 +134,8 @@ struct HatchArgs {
   int threshold = 0, lengthParam = 0, intensity = 0;
 };
 
-// Only pixels 1 .. W - 2 and 1 .. H - 2 draw a stroke, so the sketches' outer band would miss
-// the strokes that pixels beyond the picture would lay across it and come out lighter than
-// their inside. Each stroke that starts near a side is therefore drawn once more from the
-// pixel's mirror image beyond that side (column 1 - x on the left, 2 W - 3 - x on the right,
-// rows alike), which gives the band the strokes its inside gets. The copies are kept and laid
-// after the pass: darkening only subtracts and stops at 0, so the order does not change the
+// The sketches' strokes laid again from their centres' mirror images (mirror_centres.h), so
+// that the outer band is drawn like the inside. The copies are kept and laid after the pass: darkening only subtracts and stops at 0, so the order does not change the
 // result, and the pass itself (its skip of black pixels, its draws) sees the sheet as before.
 struct MirroredStrokes {
   struct Stroke {
@@ -153,15 +151,9 @@ struct MirroredStrokes {
   inline void Keep(int x, int y, double angle, int shadeAngle, int n, int e0) {
     const int reach = std::min(n, e0 - 1);
     if (x > reach + 1 && y > reach + 1 && x < W - 2 - reach && y < H - 2 - reach) return;  // no copy reaches in
-    int mx[3] = {x}, my[3] = {y};
-    int nx = 1, ny = 1;
-    if (1 - x + reach >= 0) mx[nx++] = 1 - x;
-    if (2 * W - 3 - x - reach <= W - 1) mx[nx++] = 2 * W - 3 - x;
-    if (1 - y + reach >= 0) my[ny++] = 1 - y;
-    if (2 * H - 3 - y - reach <= H - 1) my[ny++] = 2 * H - 3 - y;
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i)
-        if (i || j) list.push_back({mx[i], my[j], angle, shadeAngle, n, e0});
+    MirrorCentres(x, y, W, H, -reach, reach).ForEach([&](int mx, int my) {
+      if (mx != x || my != y) list.push_back({mx, my, angle, shadeAngle, n, e0});
+    });
   }
 
   void Draw(const Sheet& sheet) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/contract.h"
+#include "engine/effects/mirror_centres.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
@@ -212,24 +213,12 @@ void ApplyStamp(const Stamp& stamp, int x, int y, int g, const int tint[3], cons
   }
 }
 
-// Strokes are centred on pixels 1 .. W - 2 and 1 .. H - 2 only, so the outer band would lack
-// the strokes that centres beyond the picture lay across it and come out lighter than its
-// inside. Each stroke is therefore laid again at once from its centre's mirror images beyond
-// the sides (column 1 - x on the left, 2 W - 3 - x on the right, rows alike, and both for a
-// corner) wherever such a copy still reaches into the picture, which gives the band the strokes
-// its inside gets.
+// A stamp laid at once from its centre and the centre's mirror images (mirror_centres.h), so
+// that the outer band is drawn like the inside.
 template <int Keep>
 void ApplyStampAndMirrors(const Stamp& stamp, int size, int x, int y, int g, const int tint[3], const Target& t) {
   const int lo = -(size / 2), hi = size - 1 - size / 2;  // the square's reach from its centre
-  const int W = t.limitX, H = t.limitY;
-  int mx[3] = {x}, my[3] = {y};
-  int nx = 1, ny = 1;
-  if (1 - x + hi >= 0) mx[nx++] = 1 - x;
-  if (2 * W - 3 - x + lo <= W - 1) mx[nx++] = 2 * W - 3 - x;
-  if (1 - y + hi >= 0) my[ny++] = 1 - y;
-  if (2 * H - 3 - y + lo <= H - 1) my[ny++] = 2 * H - 3 - y;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) ApplyStamp<Keep>(stamp, mx[i], my[j], g, tint, t);
+  MirrorCentres(x, y, t.limitX, t.limitY, lo, hi).ForEach([&](int mx, int my) { ApplyStamp<Keep>(stamp, mx, my, g, tint, t); });
 }
 
 enum class StrokeKind : std::uint8_t { None, Edge, Shading };
