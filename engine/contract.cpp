@@ -1,6 +1,8 @@
 #include "engine/contract.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/graphics/memory.h"
 
@@ -25,4 +27,17 @@ const TBitmap& SourcePixels(const TBitmap& picture, const TBitmap& dst, TBitmap&
   copy = picture;
   copy.SetPixelFormat(PixelFormat::pf24bit);
   return copy;
+}
+
+void FillPumping(TBitmap& picture, TColor colour) {
+  if (picture.Empty()) return;
+  const std::uint8_t bgr[3] = {std::uint8_t(GetBValue(colour)), std::uint8_t(GetGValue(colour)),
+                              std::uint8_t(GetRValue(colour))};
+  std::uint8_t* first = picture.ScanLine(0);
+  for (int x = 0; x < picture.Width(); ++x) std::memcpy(first + 3 * std::size_t(x), bgr, 3);
+  const std::size_t bytes = std::size_t(picture.Width()) * 3;
+  for (int y = 1; y < picture.Height(); ++y) {
+    PumpAtRow(y);
+    std::memcpy(picture.ScanLine(y), picture.ScanLine(0), bytes);
+  }
 }

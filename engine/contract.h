@@ -21,6 +21,11 @@ inline bool PumpAtRow(int y) {
   return true;
 }
 
+// The whole 24-bit picture in one colour, with events pumped between rows (the caller's own picture).
+// A fresh picture of many megabytes takes a while to fill, most of it the system handing out
+// its pages: made with TBitmap::Unfilled and filled here, that time is shared between pumps.
+void FillPumping(TBitmap& picture, TColor colour);
+
 // The stop request; read it again after every pump.
 inline bool Aborted() { return Host().AbortRender; }
 // Preview mode: the parameters window is shown (read where it matters, never cached).

@@ -24,20 +24,6 @@ using Clock = std::chrono::steady_clock;
 // a side for each would cost more than the strokes.
 constexpr auto kShowInterval = std::chrono::milliseconds(100);
 
-// The whole picture in one colour, with events pumped between rows (the caller's own picture).
-void FillPumping(TBitmap& picture, TColor colour) {
-  if (picture.Empty()) return;
-  const std::uint8_t bgr[3] = {std::uint8_t(GetBValue(colour)), std::uint8_t(GetGValue(colour)),
-                              std::uint8_t(GetRValue(colour))};
-  std::uint8_t* first = picture.ScanLine(0);
-  for (int x = 0; x < picture.Width(); ++x) std::memcpy(first + 3 * std::size_t(x), bgr, 3);
-  const std::size_t bytes = std::size_t(picture.Width()) * 3;
-  for (int y = 1; y < picture.Height(); ++y) {
-    PumpAtRow(y);
-    std::memcpy(picture.ScanLine(y), picture.ScanLine(0), bytes);
-  }
-}
-
 std::size_t PictureBytes(std::int64_t w, std::int64_t h) {
   const std::int64_t stride = (w * 3 + 3) / 4 * 4;
   return std::size_t(stride * h);

@@ -807,7 +807,8 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
   }
 
   StrokeStamper painter(src, dst, st);
-  painter.edge_ = TBitmap(src.Width(), src.Height());
+  painter.edge_ = TBitmap::Unfilled(src.Width(), src.Height());
+  FillPumping(painter.edge_, clWhite);
   Pump();
   if (!h.FinalizeRunning) EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) return;
@@ -838,7 +839,8 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
   }
 
   StrokeStamper painter(src, dst, st);
-  painter.edge_ = TBitmap(src.Width(), src.Height());
+  painter.edge_ = TBitmap::Unfilled(src.Width(), src.Height());
+  FillPumping(painter.edge_, clWhite);
   Pump();
   EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) {

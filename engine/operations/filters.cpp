@@ -106,10 +106,20 @@ void LocalContrastOf(TBitmap& picture, int percent) {
   const int pw = w + 18, ph = h + 18;
   const std::size_t pstride = std::size_t(pw) * 3;
   CheckAllocation(pstride * std::size_t(ph));
-  std::vector<std::uint8_t> padded(pstride * std::size_t(ph));
+  // A 12-megapixel copy takes the system a good tenth of a second to hand out: it is made black
+  // and filled row by row, with the pumps of the pass below.
+  auto pumpAt = [&](int y) {
+    if (y > 0 && y % 25 == 0 && host.Busy) Pump();
+  };
+  std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> padded(pstride * std::size_t(ph));
+  for (int py = 0; py < ph; ++py) {
+    pumpAt(py);
+    std::memset(&padded[std::size_t(py) * pstride], 0, pstride);
+  }
   const int offsets[4][2] = {{0, 0}, {9, 0}, {0, 9}, {9, 9}};
   for (const auto& offset : offsets) {
     for (int y = 0; y < h; ++y) {
+      pumpAt(y);
       const std::uint8_t* s = picture.ScanLine(y);
       std::uint8_t* d = &padded[std::size_t(y + offset[1]) * pstride + std::size_t(offset[0]) * 3];
       if constexpr (B == 3) {
@@ -143,7 +153,7 @@ void LocalContrastOf(TBitmap& picture, int percent) {
   for (int py = 5; py <= 13; ++py) addRow(py, 1);
 
   for (int y = 0; y <= h - 2; ++y) {
-    if ((y + 9) % 25 == 0 && host.Busy) Pump();
+    pumpAt(y + 9);
     if (y > 0) {
       addRow(y + 13, 1);
       addRow(y + 4, -1);

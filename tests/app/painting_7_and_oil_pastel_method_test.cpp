@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/render/effects.h"
+#include "app/render/render.h"
 #include "common/test_pictures.h"
 #include "engine/headless_host.h"
 
@@ -19,6 +20,22 @@ struct StampingMethodTest : ::testing::Test {
   }
   void TearDown() override { SetHost(nullptr); }
 };
+
+// The methods start from a working copy of the photo; on a large photo it is made row by row
+// with pumps, and it must be the photo itself in 24 bits whatever its format.
+TEST_F(StampingMethodTest, WorkingCopyIsTheSourceIn24BitsAndPumpsOnTheWay) {
+  for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+    TBitmap photo = RandomLevels(7, 300, gen);
+    photo.SetPixelFormat(format);
+    TBitmap expected = photo;
+    expected.SetPixelFormat(PixelFormat::pf24bit);
+    host.Pumps = 0;
+    const TBitmap copy = WorkingCopy(photo);
+    EXPECT_TRUE(copy == expected);
+    EXPECT_EQ(copy.Format(), PixelFormat::pf24bit);
+    EXPECT_EQ(host.Pumps, 2);  // rows 128 and 256
+  }
+}
 
 TEST_F(StampingMethodTest, BothLeaveTheSourceAloneAndPaintTheResult) {
   const TBitmap source = host.Source;

@@ -386,7 +386,9 @@ TEST_F(LocalContrastTest, PercentZeroChangesNothingAndPumpsOnlyInRenders) {
   EXPECT_EQ(host.Pumps, 0);
   host.Busy = true;
   LocalContrast(b, 0);
-  EXPECT_EQ(host.Pumps, 2);  // padded rows 25 and 50
+  // Every 25th row: of the black padded copy (78 rows), of each of the picture's four copies
+  // into it (60 rows) and of the pass (padded rows 25 and 50).
+  EXPECT_EQ(host.Pumps, 3 + 4 * 2 + 2);
 }
 
 TEST_F(LocalContrastTest, SameAsLiteralVersionOnRandomPictures) {
