@@ -78,26 +78,48 @@ int RowDistance(const u8* a, const u8* b, int pixels) {
   return sum;
 }
 
+RunColour::RunColour(const int colour[3]) : bgr{colour[0], colour[1], colour[2]} {
+  for (int j = 0; j < 48; j += 3) {
+    bytes[j] = u8(bgr[0]);
+    bytes[j + 1] = u8(bgr[1]);
+    bytes[j + 2] = u8(bgr[2]);
+  }
+}
+
 int RowDistanceToColour(const u8* a, int pixels, const int bgr[3]) {
   int sum = 0, x = 0;
 #if defined(__SSE2__)
   if (pixels >= 4) {
-    alignas(16) u8 bytes[48];
-    for (int j = 0; j < 48; j += 3) {
-      bytes[j] = u8(bgr[0]);
-      bytes[j + 1] = u8(bgr[1]);
-      bytes[j + 2] = u8(bgr[2]);
-    }
+    const RunColour colour(bgr);
     // The colour at each phase, as many bytes as the step loads (the rest zero, like the data).
     __m128i acc = _mm_setzero_si128();
     x = ForVectors(pixels, [&](auto load, int k, int at) {
-      acc = _mm_add_epi64(acc, _mm_sad_epu8(load(a + at), load(bytes + 16 * k)));
+      acc = _mm_add_epi64(acc, _mm_sad_epu8(load(a + at), load(colour.bytes + 16 * k)));
     });
     sum = Total(acc);
   }
 #endif
   for (a += 3 * x; x < pixels; ++x, a += 3)
     sum += std::abs(a[0] - bgr[0]) + std::abs(a[1] - bgr[1]) + std::abs(a[2] - bgr[2]);
+  return sum;
+}
+
+int RowDistanceChange(const u8* a, const u8* b, int pixels, const RunColour& colour) {
+  int sum = 0, x = 0;
+  const int* bgr = colour.bgr;
+#if defined(__SSE2__)
+  // Both sums side by side, each vector of a read once.
+  __m128i after = _mm_setzero_si128(), before = _mm_setzero_si128();
+  x = ForVectors(pixels, [&](auto load, int k, int at) {
+    const __m128i va = load(a + at);
+    after = _mm_add_epi64(after, _mm_sad_epu8(va, load(colour.bytes + 16 * k)));
+    before = _mm_add_epi64(before, _mm_sad_epu8(va, load(b + at)));
+  });
+  sum = Total(after) - Total(before);
+#endif
+  for (a += 3 * x, b += 3 * x; x < pixels; ++x, a += 3, b += 3)
+    sum += std::abs(a[0] - bgr[0]) + std::abs(a[1] - bgr[1]) + std::abs(a[2] - bgr[2]) -
+           (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]));
   return sum;
 }
 
