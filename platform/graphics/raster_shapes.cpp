@@ -446,24 +446,31 @@ bool StartOutline(OutlineSteps& o, const TPoint& p, const TPoint& q, i64 top, i6
   return true;
 }
 
+// Columns x0..x1 of one row, within the picture.
+struct Columns {
+  std::int32_t x0, x1;
+};
+
 // Every row's fill crossings (unsorted) and outline runs (clipped to the picture, in no order),
 // filled in edge after edge so that each edge is stepped in a loop of its own. Kept from call
 // to call.
 struct RowTable {
+  struct Counts {
+    std::int32_t crossings, outlines;
+  };
   std::size_t slots = 0;  // room per row: one crossing and one run for every point
-  std::vector<std::int32_t> cross, left, right, crossings, outlines;
+  std::vector<std::int32_t> cross;
+  std::vector<Columns> outline;
+  std::vector<Counts> counts;
   void Reset(std::size_t rows, std::size_t points) {
     slots = points;
-    for (auto* v : {&cross, &left, &right})
-      if (v->size() < rows * slots) v->resize(rows * slots);
-    crossings.assign(rows, 0);
-    outlines.assign(rows, 0);
+    if (cross.size() < rows * slots) cross.resize(rows * slots);
+    if (outline.size() < rows * slots) outline.resize(rows * slots);
+    counts.assign(rows, {0, 0});
   }
-  void Cross(std::size_t row, i64 x) { cross[row * slots + std::size_t(crossings[row]++)] = std::int32_t(x); }
+  void Cross(std::size_t row, i64 x) { cross[row * slots + std::size_t(counts[row].crossings++)] = std::int32_t(x); }
   void Outline(std::size_t row, i64 x0, i64 x1) {
-    const std::size_t at = row * slots + std::size_t(outlines[row]++);
-    left[at] = std::int32_t(x0);
-    right[at] = std::int32_t(x1);
+    outline[row * slots + std::size_t(counts[row].outlines++)] = {std::int32_t(x0), std::int32_t(x1)};
   }
 };
 
@@ -501,10 +508,10 @@ void StepEdge(RowTable& t, const TPoint& p, const TPoint& q, i64 y0, i64 y1, i64
   }
 }
 
-// Columns x0..x1 of one row.
-struct Interval {
-  i64 x0, x1;
-};
+// A run as one number that orders runs by their left ends.
+inline std::uint64_t Pack(std::int32_t x0, std::int32_t x1) {
+  return std::uint64_t(std::uint32_t(x0)) << 32 | std::uint32_t(x1);
+}
 
 // With a one-pixel pen and coordinates below 2^28: every edge's fill crossings and outline runs
 // are stepped, edge after edge, into a table of rows; then each row's fill spans and runs are
@@ -519,51 +526,56 @@ void SteppedPolygonRuns(std::span<const TPoint> points, i64 width, i64 height, s
   }
   const i64 y0 = std::max<i64>(top, 0), y1 = std::min<i64>(bottom, height - 1);
   if (y0 > y1) return;
+  const std::size_t rows = std::size_t(y1 - y0 + 1);
   thread_local RowTable table;
   RowTable& t = table;
-  t.Reset(std::size_t(y1 - y0 + 1), n);
+  t.Reset(rows, n);
   for (std::size_t i = 0; i < n; ++i) StepEdge(t, points[i], points[i + 1 < n ? i + 1 : 0], y0, y1, width);
-  thread_local std::vector<Interval> items;
+  // A row has at most one span for every two crossings and one run for every edge.
+  thread_local std::vector<std::uint64_t> items;
+  thread_local std::vector<TRowRun> out;
   if (items.size() < 2 * n) items.resize(2 * n);
-  for (i64 y = y0; y <= y1; ++y) {
-    const std::size_t row = std::size_t(y - y0), at = row * n;
-    std::int32_t* cross = &t.cross[at];
-    const std::int32_t* left = &t.left[at];
-    const std::int32_t* right = &t.right[at];
-    const std::int32_t count = t.crossings[row], outlined = t.outlines[row];
-    if (count == 2) {
-      i64 x0 = std::min(cross[0], cross[1]), x1 = i64(std::max(cross[0], cross[1])) - 1;
+  if (out.size() < rows * 2 * n) out.resize(rows * 2 * n);
+  TRowRun* run = out.data();
+  for (std::size_t row = 0; row < rows; ++row) {
+    const int y = int(y0) + int(row);
+    std::int32_t* cross = &t.cross[row * n];
+    const Columns* outline = &t.outline[row * n];
+    const RowTable::Counts count = t.counts[row];
+    if (count.crossings == 2) {
+      std::int32_t x0 = std::min(cross[0], cross[1]), x1 = std::max(cross[0], cross[1]) - 1;
       bool hull = x0 <= x1;
-      for (std::int32_t i = 0; i < outlined && hull; ++i) {
-        hull = left[i] <= x1 + 1 && right[i] >= x0 - 1;
-        x0 = std::min<i64>(x0, left[i]);
-        x1 = std::max<i64>(x1, right[i]);
+      for (std::int32_t i = 0; i < count.outlines; ++i) {
+        const Columns v = outline[i];
+        hull &= (v.x0 <= x1 + 1) & (v.x1 >= x0 - 1);
+        x0 = std::min(x0, v.x0);
+        x1 = std::max(x1, v.x1);
       }
       if (hull) {
-        runs.push_back({int(y), int(x0), int(x1)});
+        *run++ = {y, x0, x1};
         continue;
       }
     }
-    // The crossings sorted, then every span and run by its left end.
-    for (std::int32_t i = 1; i < count; ++i)
+    // The crossings sorted, then every span and run by its left end, and joined.
+    for (std::int32_t i = 1; i < count.crossings; ++i)
       for (std::int32_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
     std::size_t k = 0;
-    auto add = [&](i64 x0, i64 x1) {
+    auto add = [&](std::uint64_t item) {
       std::size_t j = k++;
-      for (; j > 0 && items[j - 1].x0 > x0; --j) items[j] = items[j - 1];
-      items[j] = {x0, x1};
+      for (; j > 0 && items[j - 1] > item; --j) items[j] = items[j - 1];
+      items[j] = item;
     };
-    for (std::int32_t i = 0; i + 1 < count; i += 2)
-      if (cross[i] < cross[i + 1]) add(cross[i], cross[i + 1] - 1);
-    for (std::int32_t i = 0; i < outlined; ++i) add(left[i], right[i]);
+    for (std::int32_t i = 0; i + 1 < count.crossings; i += 2)
+      if (cross[i] < cross[i + 1]) add(Pack(cross[i], cross[i + 1] - 1));
+    for (std::int32_t i = 0; i < count.outlines; ++i) add(Pack(outline[i].x0, outline[i].x1));
     for (std::size_t i = 0; i < k;) {
-      i64 x1 = items[i].x1;
-      std::size_t j = i + 1;
-      for (; j < k && items[j].x0 <= x1 + 1; ++j) x1 = std::max(x1, items[j].x1);
-      runs.push_back({int(y), int(items[i].x0), int(x1)});
-      i = j;
+      const std::int32_t x0 = std::int32_t(items[i] >> 32);
+      std::int32_t x1 = std::int32_t(std::uint32_t(items[i]));
+      for (++i; i < k && std::int32_t(items[i] >> 32) <= x1 + 1; ++i) x1 = std::max(x1, std::int32_t(std::uint32_t(items[i])));
+      *run++ = {y, x0, x1};
     }
   }
+  runs.assign(out.data(), run);
 }
 
 }  // namespace
