@@ -508,6 +508,14 @@ void StepEdge(RowTable& t, const TPoint& p, const TPoint& q, i64 y0, i64 y1, i64
   }
 }
 
+// a and b in increasing order, without a branch.
+template <class T>
+inline void Order(T& a, T& b) {
+  const T lo = std::min(a, b), hi = std::max(a, b);
+  a = lo;
+  b = hi;
+}
+
 // A run as one number that orders runs by their left ends.
 inline std::uint64_t Pack(std::int32_t x0, std::int32_t x1) {
   return std::uint64_t(std::uint32_t(x0)) << 32 | std::uint32_t(x1);
@@ -543,7 +551,9 @@ void SteppedPolygonRuns(std::span<const TPoint> points, i64 width, i64 height, s
     const Columns* outline = &t.outline[row * n];
     const RowTable::Counts count = t.counts[row];
     if (count.crossings == 2) {
-      std::int32_t x0 = std::min(cross[0], cross[1]), x1 = std::max(cross[0], cross[1]) - 1;
+      // In order for the sort below, should the row need it.
+      Order(cross[0], cross[1]);
+      std::int32_t x0 = cross[0], x1 = cross[1] - 1;
       bool hull = x0 <= x1;
       for (std::int32_t i = 0; i < count.outlines; ++i) {
         const Columns v = outline[i];
@@ -557,8 +567,16 @@ void SteppedPolygonRuns(std::span<const TPoint> points, i64 width, i64 height, s
       }
     }
     // The crossings sorted, then every span and run by its left end, and joined.
-    for (std::int32_t i = 1; i < count.crossings; ++i)
-      for (std::int32_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
+    if (count.crossings == 4) {
+      Order(cross[0], cross[1]);
+      Order(cross[2], cross[3]);
+      Order(cross[0], cross[2]);
+      Order(cross[1], cross[3]);
+      Order(cross[1], cross[2]);
+    } else if (count.crossings > 4) {
+      for (std::int32_t i = 1; i < count.crossings; ++i)
+        for (std::int32_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
+    }
     std::size_t k = 0;
     auto add = [&](std::uint64_t item) {
       std::size_t j = k++;
