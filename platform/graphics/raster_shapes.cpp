@@ -604,15 +604,16 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   PolygonShape(points, !BrushClear, PenWidth, brush, pen);
 }
 
-// With a one-pixel pen and small coordinates the rows are stepped one after another: the fill's
-// spans and every edge's run on each row, joined. Otherwise the shape is drawn as Polygon draws it,
+// With a one-pixel pen, small coordinates and a few points the rows are stepped one after
+// another: the fill's spans and every edge's run on each row, joined. Otherwise the shape is drawn as Polygon draws it,
 // collected and joined.
 void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
                  std::vector<TRowRun>& runs) {
   runs.clear();
   const std::size_t n = points.size();
   if (n < 2 || width <= 0 || height <= 0) return;
-  if (penWidth > 1 || !SmallPoints(points)) {
+  // The stepped rows keep a slot per point on every row: for polygons of a few points.
+  if (penWidth > 1 || !SmallPoints(points) || n > 16) {
     std::vector<std::pair<i64, i64>> row;
     std::vector<TRowRun> drawn;
     auto collect = [&](int y, int x0, int x1) { drawn.push_back({y, x0, x1}); };

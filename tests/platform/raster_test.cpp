@@ -152,9 +152,9 @@ void ExpectRunsPaintLikePolygon(const std::vector<TPoint>& points, int width, in
   ASSERT_EQ(Art(fromRuns), Art(painted)) << what;
 }
 
-// Random polygons of 1 to 7 points: tiny ones, ones reaching far off the picture, degenerate ones
-// (repeated points, lines, a single point), coordinates beyond 2^28, wider pens and pictures of
-// one row or column.
+// Random polygons of 1 to 7 points and of 14 to 19: tiny ones, ones reaching far off the
+// picture, degenerate ones (repeated points, lines, a single point), coordinates beyond 2^28,
+// wider pens and pictures of one row or column.
 TEST(Polygon, RunsAreEachPixelPolygonPaintsOnce) {
   struct Case {
     int spread, width, height, penWidth;
@@ -181,6 +181,14 @@ TEST(Polygon, RunsAreEachPixelPolygonPaintsOnce) {
                                  std::to_string(c.spread) + " " + std::to_string(c.penWidth) + " round " +
                                      std::to_string(round));
     }
+  }
+  // Polygons of 14 to 19 points.
+  std::uniform_int_distribution<int> coord(-20, 60);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TPoint> points(std::size_t(14 + round % 6));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    ExpectRunsPaintLikePolygon(points, 40, 30, 1,
+                               std::to_string(points.size()) + " points, round " + std::to_string(round));
   }
 }
 
