@@ -162,27 +162,20 @@ struct Run {
   int y, x0, x1;
 };
 
-// A flat colour ready to fill runs: sixteen pixels of it.
-struct Paint {
-  int bgr[3];
-  u8 pattern[48];
-  explicit Paint(TColor colour) : bgr{GetBValue(colour), GetGValue(colour), GetRValue(colour)} {
-    for (int i = 0; i < 48; i += 3) {
-      pattern[i] = u8(bgr[0]);
-      pattern[i + 1] = u8(bgr[1]);
-      pattern[i + 2] = u8(bgr[2]);
-    }
-  }
-};
+// A flat colour ready to fill runs and to be compared with them.
+RunColour Paint(TColor colour) {
+  const int bgr[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+  return RunColour(bgr);
+}
 
 // Fills a run with the paint, clipped to dst, and marks it painted.
-void PaintRun(TBitmap& dst, const Run& r, const Paint& paint, std::vector<u8>* painted) {
+void PaintRun(TBitmap& dst, const Run& r, const RunColour& paint, std::vector<u8>* painted) {
   if (r.y >= dst.Height() || r.x0 >= dst.Width()) return;
   const int x1 = std::min(r.x1, dst.Width() - 1);
   u8* d = At(dst, r.x0, r.y);
   int x = r.x0;
-  for (; x + 16 <= x1 + 1; x += 16, d += 48) std::memcpy(d, paint.pattern, 48);
-  std::memcpy(d, paint.pattern, std::size_t(x1 + 1 - x) * 3);
+  for (; x + 16 <= x1 + 1; x += 16, d += 48) std::memcpy(d, paint.bytes, 48);
+  std::memcpy(d, paint.bytes, std::size_t(x1 + 1 - x) * 3);
   if (painted) {
     u8* m = painted->data() + std::size_t(r.y) * std::size_t(dst.Width());
     std::fill(m + r.x0, m + x1 + 1, u8(1));
@@ -270,7 +263,7 @@ Ending LayShapes(TBitmap& src, TBitmap& dst, const Variant& v, const std::vector
             kept = TryQuadrilateral(src, dst, q, colour, a, box, &painted);
           } else {
             // The polygon fill with its one-pixel outline, in one colour.
-            const Paint paint(colour);
+            const RunColour paint = Paint(colour);
             static std::vector<TRowRun> runs;
             PolygonRuns(q, W, H, 1, runs);
             for (const TRowRun& r : runs) PaintRun(dst, {r.Y, r.X0, r.X1}, paint, &painted);
@@ -391,25 +384,23 @@ void ShadeTriangle(TBitmap& picture, const TTriangleCorner (&triangle)[3]) {
 
 bool TryQuadrilateral(const TBitmap& src, TBitmap& dst, const TPoint (&corners)[4], TColor colour, int a,
                       const TRect& box, std::vector<u8>* painted) {
-  const Paint paint(colour);
+  const RunColour paint = Paint(colour);
   TPoint shifted[4];
   for (int i = 0; i < 4; ++i) shifted[i] = {corners[i].X - box.Left, corners[i].Y - box.Top};
-  // Each pixel once, row by row.
-  static std::vector<TRowRun> shape;
-  static std::vector<Run> runs;
-  PolygonRuns(shifted, a, a, 1, shape);
-  runs.clear();
-  for (const TRowRun& r : shape) runs.push_back({r.Y + box.Top, r.X0 + box.Left, r.X1 + box.Left});
+  // Each pixel once, row by row, on the patch.
+  static std::vector<TRowRun> runs;
+  PolygonRuns(shifted, a, a, 1, runs);
   // after - before over the box: only the painted pixels differ between the two.
+  const int right = box.Right - box.Left, bottom = box.Bottom - box.Top;
   i64 change = 0;
-  for (const Run& r : runs) {
-    if (r.y >= box.Bottom || r.x0 >= box.Right) continue;
-    const int pixels = std::min(r.x1, box.Right - 1) - r.x0 + 1;
-    const u8* s = At(src, r.x0, r.y);
-    change += RowDistanceToColour(s, pixels, paint.bgr) - RowDistance(s, At(dst, r.x0, r.y), pixels);
+  for (const TRowRun& r : runs) {
+    if (r.Y >= bottom) break;
+    if (r.X0 >= right) continue;
+    const int x = r.X0 + box.Left, y = r.Y + box.Top;
+    change += RowDistanceChange(At(src, x, y), At(dst, x, y), std::min(r.X1, right - 1) - r.X0 + 1, paint);
   }
   if (change >= 0) return false;
-  for (const Run& r : runs) PaintRun(dst, r, paint, painted);
+  for (const TRowRun& r : runs) PaintRun(dst, {r.Y + box.Top, r.X0 + box.Left, r.X1 + box.Left}, paint, painted);
   return true;
 }
 

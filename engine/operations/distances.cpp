@@ -78,26 +78,80 @@ int RowDistance(const u8* a, const u8* b, int pixels) {
   return sum;
 }
 
+RunColour::RunColour(const int colour[3]) : bgr{colour[0], colour[1], colour[2]} {
+  for (int j = 0; j < 48; j += 3) {
+    bytes[j] = u8(bgr[0]);
+    bytes[j + 1] = u8(bgr[1]);
+    bytes[j + 2] = u8(bgr[2]);
+  }
+}
+
 int RowDistanceToColour(const u8* a, int pixels, const int bgr[3]) {
   int sum = 0, x = 0;
 #if defined(__SSE2__)
   if (pixels >= 4) {
-    alignas(16) u8 bytes[48];
-    for (int j = 0; j < 48; j += 3) {
-      bytes[j] = u8(bgr[0]);
-      bytes[j + 1] = u8(bgr[1]);
-      bytes[j + 2] = u8(bgr[2]);
-    }
+    const RunColour colour(bgr);
     // The colour at each phase, as many bytes as the step loads (the rest zero, like the data).
     __m128i acc = _mm_setzero_si128();
     x = ForVectors(pixels, [&](auto load, int k, int at) {
-      acc = _mm_add_epi64(acc, _mm_sad_epu8(load(a + at), load(bytes + 16 * k)));
+      acc = _mm_add_epi64(acc, _mm_sad_epu8(load(a + at), load(colour.bytes + 16 * k)));
     });
     sum = Total(acc);
   }
 #endif
   for (a += 3 * x; x < pixels; ++x, a += 3)
     sum += std::abs(a[0] - bgr[0]) + std::abs(a[1] - bgr[1]) + std::abs(a[2] - bgr[2]);
+  return sum;
+}
+
+int RowDistanceChange(const u8* a, const u8* b, int pixels, const RunColour& colour) {
+  const int* bgr = colour.bgr;
+#if defined(__SSE2__)
+  const int bytes = 3 * pixels;
+  if (bytes >= 16) {
+    // Both sums side by side, each vector of a read once. The colour's bytes from offset k on
+    // have the phase of a vector starting at 16k; a run's last bytes are read as the vector
+    // ending with them, masked to the bytes not yet counted.
+    const __m128i c0 = Load16(colour.bytes), c1 = Load16(colour.bytes + 1), c2 = Load16(colour.bytes + 2);
+    __m128i after = _mm_setzero_si128(), before = _mm_setzero_si128();
+    auto add = [&](int at, __m128i c) {
+      const __m128i va = Load16(a + at);
+      after = _mm_add_epi64(after, _mm_sad_epu8(va, c));
+      before = _mm_add_epi64(before, _mm_sad_epu8(va, Load16(b + at)));
+    };
+    int at = 0;
+    for (; at + 48 <= bytes; at += 48) {
+      add(at, c0);
+      add(at + 16, c1);
+      add(at + 32, c2);
+    }
+    if (at + 16 <= bytes) {
+      add(at, c0);
+      at += 16;
+      if (at + 16 <= bytes) {
+        add(at, c1);
+        at += 16;
+      }
+    }
+    if (at < bytes) {
+      // 0xff on the last n bytes of the vector loaded from kLast + n.
+      alignas(16) static constexpr u8 kLast[32] = {
+          0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+          0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+      const int start = bytes - 16;
+      const __m128i mask = Load16(kLast + (bytes - at));
+      const __m128i va = _mm_and_si128(Load16(a + start), mask);
+      const __m128i vc = _mm_and_si128(Load16(colour.bytes + start % 3), mask);
+      after = _mm_add_epi64(after, _mm_sad_epu8(va, vc));
+      before = _mm_add_epi64(before, _mm_sad_epu8(va, _mm_and_si128(Load16(b + start), mask)));
+    }
+    return Total(after) - Total(before);
+  }
+#endif
+  int sum = 0;
+  for (int x = 0; x < pixels; ++x, a += 3, b += 3)
+    sum += std::abs(a[0] - bgr[0]) + std::abs(a[1] - bgr[1]) + std::abs(a[2] - bgr[2]) -
+           (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]));
   return sum;
 }
 

@@ -12,6 +12,18 @@ int RowDistance(const std::uint8_t* a, const std::uint8_t* b, int pixels);
 // Sum over the run's pixels and channels of |a - colour|, the colour as blue, green, red.
 int RowDistanceToColour(const std::uint8_t* a, int pixels, const int bgr[3]);
 
+// A colour as blue, green, red, and laid out over sixteen pixels (48 bytes) for runs to be
+// compared with or filled.
+struct RunColour {
+  explicit RunColour(const int bgr[3]);
+  int bgr[3];
+  alignas(16) std::uint8_t bytes[48];
+};
+
+// Sum over the run's pixels and channels of |a - colour| - |a - b|: what painting the run of b
+// in the colour adds to its distance from a.
+int RowDistanceChange(const std::uint8_t* a, const std::uint8_t* b, int pixels, const RunColour& colour);
+
 // Over the pixels of columns x0..x1 and rows y0..y1 (inclusive) of two 24-bit pictures: each
 // channel summed in a and in b (blue, green, red), and the sum of |a - b| over every channel.
 struct WindowSums {

@@ -244,6 +244,51 @@ void TCanvas::LineTo(int x, int y) {
 
 namespace {
 
+// floor(n / d) and n mod d (d > 0), advanced exactly by a constant change of n at a time: the
+// division is made once, every later value is a carry.
+struct SteppedQuotient {
+  i64 q = 0, r = 0, qs = 0, rs = 0, d = 1;
+  void Start(i64 n, i64 den, i64 step) {
+    d = den;
+    q = FloorDiv64(n, d);
+    r = n - q * d;
+    qs = FloorDiv64(step, d);
+    rs = step - qs * d;
+  }
+  void Next() {
+    q += qs;
+    r += rs;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+// Edge p -> q (p.Y != q.Y, coordinates below 2^28) crossing the centre line of row y and the
+// rows after it: x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den, and the first pixel
+// whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)), which is
+// minus the stepper's quotient.
+void StartCrossing(SteppedQuotient& s, const TPoint& p, const TPoint& q, i64 y) {
+  i64 den = 2 * (i64(q.Y) - p.Y);
+  i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
+  i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
+  if (den < 0) {
+    den = -den;
+    num = -num;
+    dn = -dn;
+  }
+  // ceil(N / D) = -floor(-N / D).
+  s.Start(den - 2 * num, 2 * den, -dn);
+}
+
+inline bool SmallPoints(std::span<const TPoint> points) {
+  // Coordinates below 2^28 keep every product of a crossing or an outline step within 64 bits.
+  return std::all_of(points.begin(), points.end(), [](const TPoint& p) {
+    return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
+  });
+}
+
 // The fill's crossings of one row after another, top to bottom. Each crossing is the first pixel
 // whose centre lies at or right of where an edge crosses the row's centre line, clamped to
 // 0..width. Vertices are integers and centres lie on half-integers, so no centre lies exactly on a
@@ -251,14 +296,9 @@ namespace {
 class FillCrossings {
  public:
   FillCrossings(std::span<const TPoint> points, i64 width)
-      : points_(points), width_(width),
-        // Coordinates below 2^28 keep every product of the crossing within 64 bits.
-        small_(std::all_of(points.begin(), points.end(), [](const TPoint& p) {
-          return std::abs(i64(p.X)) < (i64(1) << 28) && std::abs(i64(p.Y)) < (i64(1) << 28);
-        })) {
+      : points_(points), width_(width), small_(SmallPoints(points)) {
     if (small_) steps_.resize(points.size());
   }
-  bool Small() const { return small_; }
 
   // The crossings of row y, sorted, into `cross` (room for one per point); returns their number.
   // Rows must come in increasing order.
@@ -270,36 +310,15 @@ class FillCrossings {
       const TPoint& q = points_[i + 1 < n ? i + 1 : 0];
       if (p.Y == q.Y) continue;
       if (y < std::min(p.Y, q.Y) || y >= std::max(p.Y, q.Y)) continue;
-      // Crossing x = p.X + (y + 0.5 − p.Y)·(q.X − p.X)/(q.Y − p.Y) = num/den; the first pixel
-      // whose centre lies at or right of it is ceil(x − 0.5) = ceil((2·num − den) / (2·den)).
       if (small_) {
+        // With small coordinates each edge's crossing is stepped from row to row.
         EdgeSteps& e = steps_[i];
-        if (!e.started) {
-          i64 den = 2 * (i64(q.Y) - p.Y);
-          i64 num = i64(p.X) * den + (2 * y + 1 - 2 * i64(p.Y)) * (i64(q.X) - p.X);
-          i64 dn = 4 * (i64(q.X) - p.X);  // what 2·num gains per row
-          if (den < 0) {
-            den = -den;
-            num = -num;
-            dn = -dn;
-          }
-          // ceil(N / D) = -floor(-N / D): f and r are floor(M / D) and M mod D of M = -N.
-          e.d = 2 * den;
-          const i64 m = den - 2 * num;
-          e.f = FloorDiv64(m, e.d);
-          e.r = m - e.f * e.d;
-          e.fs = FloorDiv64(-dn, e.d);
-          e.rs = -dn - e.fs * e.d;
-          e.started = true;
-        } else {
-          e.f += e.fs;
-          e.r += e.rs;
-          if (e.r >= e.d) {
-            e.r -= e.d;
-            ++e.f;
-          }
-        }
-        cross[count++] = std::clamp<i64>(-e.f, 0, width_);
+        if (!e.started)
+          StartCrossing(e.s, p, q, y);
+        else
+          e.s.Next();
+        e.started = true;
+        cross[count++] = std::clamp<i64>(-e.s.q, 0, width_);
         continue;
       }
       i128 den = i128(2) * (i128(q.Y) - p.Y);
@@ -317,11 +336,9 @@ class FillCrossings {
   }
 
  private:
-  // With small coordinates each edge's crossing is stepped from row to row as a quotient and
-  // remainder (exact, like the division it stands for); the first row of an edge divides.
   struct EdgeSteps {
     bool started = false;
-    i64 f = 0, r = 0, fs = 0, rs = 0, d = 0;
+    SteppedQuotient s;
   };
   std::span<const TPoint> points_;
   i64 width_;
@@ -382,31 +399,201 @@ void AppendJoined(int y, std::pair<i64, i64>* row, std::size_t count, std::vecto
   }
 }
 
-// A one-pixel outline's edge as DrawLine steps it: step i of the major axis lies at minor offset
-// floor((2·i·dmi + dma) / (2·dma)), i = 0 .. dma − 1 (the end point excluded).
-struct OutlineEdge {
-  i64 x0, y0, sx, sy, dma, dmi;
+// A one-pixel outline's edge as DrawLine steps it from (x0, y0), row by row from the top: step i
+// of the major axis lies at minor offset floor((2·i·dmi + dma) / (2·dma)), i = 0 .. dma − 1 (the
+// end point excluded); rows first..last have pixels of it.
+// - y-major: row y0 + sy·m (m = 0 .. dma − 1) holds one pixel, column x0 + sx·floor((2·m·dmi +
+//   dma) / (2·dma)), the stepper's quotient.
+// - x-major: row y0 + sy·m (m = 0 .. dmi) holds the steps c(m) .. c(m + 1) − 1 within 0 .. dma − 1,
+//   where c(m) = ceil((2m − 1)·dma / (2·dmi)) is the first step whose offset rounds to m. `near` is
+//   the c of the row's side met first going down, the stepper's quotient that of its other side.
+struct OutlineSteps {
+  i64 first, last;
   bool xMajor;
+  i64 x0, sx, dma, near;
+  SteppedQuotient s;
 };
 
-// The columns edge e covers on row y (its pixels there are contiguous), unclipped; false when none.
-bool EdgeRow(const OutlineEdge& e, i64 y, i64& left, i64& right) {
-  const i64 m = (y - e.y0) * e.sy;
-  if (e.xMajor) {
-    // Steps i with minor offset m: (2m − 1)·dma <= 2·i·dmi < (2m + 1)·dma.
-    if (m < 0 || m > e.dmi) return false;
-    const i64 den = 2 * e.dmi;
-    const i64 lo = m == 0 ? 0 : ((2 * m - 1) * e.dma + den - 1) / den;
-    const i64 hi = e.dmi == 0 ? e.dma - 1 : std::min(e.dma - 1, ((2 * m + 1) * e.dma + den - 1) / den - 1);
-    if (lo > hi) return false;
-    left = e.x0 + e.sx * lo;
-    right = e.x0 + e.sx * hi;
-    if (left > right) std::swap(left, right);
-    return true;
+// Edge p -> q's outline rows within top..bottom, started at its first row there; false when it
+// has none.
+bool StartOutline(OutlineSteps& o, const TPoint& p, const TPoint& q, i64 top, i64 bottom) {
+  const i64 dx = i64(q.X) - p.X, dy = i64(q.Y) - p.Y;
+  if (dx == 0 && dy == 0) return false;
+  o.xMajor = std::abs(dx) >= std::abs(dy);
+  o.dma = std::abs(o.xMajor ? dx : dy);
+  const i64 dmi = std::abs(o.xMajor ? dy : dx);
+  o.x0 = p.X;
+  o.sx = dx < 0 ? -1 : 1;
+  const i64 sy = dy < 0 ? -1 : 1;
+  const i64 end = p.Y + sy * (o.xMajor ? dmi : o.dma - 1);
+  o.first = std::max<i64>(std::min<i64>(p.Y, end), top);
+  o.last = std::min<i64>(std::max<i64>(p.Y, end), bottom);
+  if (o.first > o.last) return false;
+  const i64 m = (o.first - p.Y) * sy;
+  if (!o.xMajor) {
+    o.s.Start(2 * m * dmi + o.dma, 2 * o.dma, sy * 2 * dmi);
+  } else if (dmi == 0) {
+    // One row, all of the steps.
+    o.near = 0;
+    o.s.Start(o.dma, 1, 0);
+  } else {
+    // c(k) = floor(((2k − 1)·dma + 2·dmi − 1) / (2·dmi)).
+    const i64 den = 2 * dmi;
+    auto c = [&](i64 k) { return (2 * k - 1) * o.dma + den - 1; };
+    o.near = FloorDiv64(c(sy > 0 ? m : m + 1), den);
+    o.s.Start(c(sy > 0 ? m + 1 : m), den, sy * 2 * o.dma);
   }
-  if (m < 0 || m >= e.dma) return false;
-  left = right = e.x0 + e.sx * ((2 * m * e.dmi + e.dma) / (2 * e.dma));
   return true;
+}
+
+// Columns x0..x1 of one row, within the picture.
+struct Columns {
+  std::int32_t x0, x1;
+};
+
+// Every row's fill crossings (unsorted) and outline runs (clipped to the picture, in no order),
+// filled in edge after edge so that each edge is stepped in a loop of its own. Kept from call
+// to call.
+struct RowTable {
+  struct Counts {
+    std::int32_t crossings, outlines;
+  };
+  std::size_t slots = 0;  // room per row: one crossing and one run for every point
+  std::vector<std::int32_t> cross;
+  std::vector<Columns> outline;
+  std::vector<Counts> counts;
+  void Reset(std::size_t rows, std::size_t points) {
+    slots = points;
+    if (cross.size() < rows * slots) cross.resize(rows * slots);
+    if (outline.size() < rows * slots) outline.resize(rows * slots);
+    counts.assign(rows, {0, 0});
+  }
+  void Cross(std::size_t row, i64 x) { cross[row * slots + std::size_t(counts[row].crossings++)] = std::int32_t(x); }
+  void Outline(std::size_t row, i64 x0, i64 x1) {
+    outline[row * slots + std::size_t(counts[row].outlines++)] = {std::int32_t(x0), std::int32_t(x1)};
+  }
+};
+
+// Edge p -> q's crossings and outline runs on rows y0..y1 into the table (row 0 is y0).
+void StepEdge(RowTable& t, const TPoint& p, const TPoint& q, i64 y0, i64 y1, i64 width) {
+  if (p.Y != q.Y) {
+    const i64 first = std::max<i64>(std::min(p.Y, q.Y), y0), last = std::min<i64>(std::max(p.Y, q.Y) - 1, y1);
+    SteppedQuotient s;
+    if (first <= last) StartCrossing(s, p, q, first);
+    for (i64 y = first; y <= last; ++y) {
+      t.Cross(std::size_t(y - y0), std::clamp<i64>(-s.q, 0, width));
+      s.Next();
+    }
+  }
+  OutlineSteps o;
+  if (!StartOutline(o, p, q, y0, y1)) return;
+  SteppedQuotient s = o.s;
+  if (!o.xMajor) {
+    for (i64 y = o.first; y <= o.last; ++y) {
+      const i64 x = o.x0 + o.sx * s.q;
+      s.Next();
+      if (x >= 0 && x < width) t.Outline(std::size_t(y - y0), x, x);
+    }
+    return;
+  }
+  i64 near = o.near;
+  for (i64 y = o.first; y <= o.last; ++y) {
+    const i64 lo = std::max<i64>(std::min(near, s.q), 0), hi = std::min(std::max(near, s.q) - 1, o.dma - 1);
+    near = s.q;
+    s.Next();
+    i64 x0 = o.sx > 0 ? o.x0 + lo : o.x0 - hi, x1 = o.sx > 0 ? o.x0 + hi : o.x0 - lo;
+    x0 = std::max<i64>(x0, 0);
+    x1 = std::min<i64>(x1, width - 1);
+    if (lo <= hi && x0 <= x1) t.Outline(std::size_t(y - y0), x0, x1);
+  }
+}
+
+// a and b in increasing order, without a branch.
+template <class T>
+inline void Order(T& a, T& b) {
+  const T lo = std::min(a, b), hi = std::max(a, b);
+  a = lo;
+  b = hi;
+}
+
+// A run as one number that orders runs by their left ends.
+inline std::uint64_t Pack(std::int32_t x0, std::int32_t x1) {
+  return std::uint64_t(std::uint32_t(x0)) << 32 | std::uint32_t(x1);
+}
+
+// With a one-pixel pen and coordinates below 2^28: every edge's fill crossings and outline runs
+// are stepped, edge after edge, into a table of rows; then each row's fill spans and runs are
+// joined. Most rows have one fill span that each run meets or touches: their hull is then the
+// row's one run. The others sort their spans and runs.
+void SteppedPolygonRuns(std::span<const TPoint> points, i64 width, i64 height, std::vector<TRowRun>& runs) {
+  const std::size_t n = points.size();
+  i64 top = points[0].Y, bottom = points[0].Y;
+  for (const TPoint& p : points) {
+    top = std::min<i64>(top, p.Y);
+    bottom = std::max<i64>(bottom, p.Y);
+  }
+  const i64 y0 = std::max<i64>(top, 0), y1 = std::min<i64>(bottom, height - 1);
+  if (y0 > y1) return;
+  const std::size_t rows = std::size_t(y1 - y0 + 1);
+  thread_local RowTable table;
+  RowTable& t = table;
+  t.Reset(rows, n);
+  for (std::size_t i = 0; i < n; ++i) StepEdge(t, points[i], points[i + 1 < n ? i + 1 : 0], y0, y1, width);
+  // A row has at most one span for every two crossings and one run for every edge.
+  thread_local std::vector<std::uint64_t> items;
+  thread_local std::vector<TRowRun> out;
+  if (items.size() < 2 * n) items.resize(2 * n);
+  if (out.size() < rows * 2 * n) out.resize(rows * 2 * n);
+  TRowRun* run = out.data();
+  for (std::size_t row = 0; row < rows; ++row) {
+    const int y = int(y0) + int(row);
+    std::int32_t* cross = &t.cross[row * n];
+    const Columns* outline = &t.outline[row * n];
+    const RowTable::Counts count = t.counts[row];
+    if (count.crossings == 2) {
+      // In order for the sort below, should the row need it.
+      Order(cross[0], cross[1]);
+      std::int32_t x0 = cross[0], x1 = cross[1] - 1;
+      bool hull = x0 <= x1;
+      for (std::int32_t i = 0; i < count.outlines; ++i) {
+        const Columns v = outline[i];
+        hull &= (v.x0 <= x1 + 1) & (v.x1 >= x0 - 1);
+        x0 = std::min(x0, v.x0);
+        x1 = std::max(x1, v.x1);
+      }
+      if (hull) {
+        *run++ = {y, x0, x1};
+        continue;
+      }
+    }
+    // The crossings sorted, then every span and run by its left end, and joined.
+    if (count.crossings == 4) {
+      Order(cross[0], cross[1]);
+      Order(cross[2], cross[3]);
+      Order(cross[0], cross[2]);
+      Order(cross[1], cross[3]);
+      Order(cross[1], cross[2]);
+    } else if (count.crossings > 4) {
+      for (std::int32_t i = 1; i < count.crossings; ++i)
+        for (std::int32_t j = i; j > 0 && cross[j] < cross[j - 1]; --j) std::swap(cross[j], cross[j - 1]);
+    }
+    std::size_t k = 0;
+    auto add = [&](std::uint64_t item) {
+      std::size_t j = k++;
+      for (; j > 0 && items[j - 1] > item; --j) items[j] = items[j - 1];
+      items[j] = item;
+    };
+    for (std::int32_t i = 0; i + 1 < count.crossings; i += 2)
+      if (cross[i] < cross[i + 1]) add(Pack(cross[i], cross[i + 1] - 1));
+    for (std::int32_t i = 0; i < count.outlines; ++i) add(Pack(outline[i].x0, outline[i].x1));
+    for (std::size_t i = 0; i < k;) {
+      const std::int32_t x0 = std::int32_t(items[i] >> 32);
+      std::int32_t x1 = std::int32_t(std::uint32_t(items[i]));
+      for (++i; i < k && std::int32_t(items[i] >> 32) <= x1 + 1; ++i) x1 = std::max(x1, std::int32_t(std::uint32_t(items[i])));
+      *run++ = {y, x0, x1};
+    }
+  }
+  runs.assign(out.data(), run);
 }
 
 }  // namespace
@@ -417,17 +604,17 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   PolygonShape(points, !BrushClear, PenWidth, brush, pen);
 }
 
-// With a one-pixel pen and small coordinates each row is worked out on its own: the fill's spans
-// and every edge's run on that row, joined. Otherwise the shape is drawn as Polygon draws it,
+// With a one-pixel pen, small coordinates and a few points the rows are stepped one after
+// another: the fill's spans and every edge's run on each row, joined. Otherwise the shape is drawn as Polygon draws it,
 // collected and joined.
 void PolygonRuns(std::span<const TPoint> points, int width, int height, int penWidth,
                  std::vector<TRowRun>& runs) {
   runs.clear();
   const std::size_t n = points.size();
   if (n < 2 || width <= 0 || height <= 0) return;
-  std::vector<std::pair<i64, i64>> row;
-  FillCrossings crossings(points, width);
-  if (penWidth > 1 || !crossings.Small()) {
+  // The stepped rows keep a slot per point on every row: for polygons of a few points.
+  if (penWidth > 1 || !SmallPoints(points) || n > 16) {
+    std::vector<std::pair<i64, i64>> row;
     std::vector<TRowRun> drawn;
     auto collect = [&](int y, int x0, int x1) { drawn.push_back({y, x0, x1}); };
     RunSink sink(width, height, collect);
@@ -448,40 +635,7 @@ void PolygonRuns(std::span<const TPoint> points, int width, int height, int penW
     if (p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height) runs.push_back({p.Y, p.X, p.X});
     return;
   }
-  i64 top = points[0].Y, bottom = points[0].Y;
-  std::vector<OutlineEdge> edges;
-  edges.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const TPoint& p = points[i];
-    const TPoint& q = points[i + 1 < n ? i + 1 : 0];
-    top = std::min<i64>(top, p.Y);
-    bottom = std::max<i64>(bottom, p.Y);
-    const i64 dx = i64(q.X) - p.X, dy = i64(q.Y) - p.Y;
-    if (dx == 0 && dy == 0) continue;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const i64 dma = xMajor ? dx : dy, dmi = xMajor ? dy : dx;
-    edges.push_back({p.X, p.Y, dx < 0 ? -1 : 1, dy < 0 ? -1 : 1, std::abs(dma), std::abs(dmi), xMajor});
-  }
-  // A row has at most one fill span for every two crossings and one run for every edge.
-  std::vector<i64> cross(n);
-  row.resize(n / 2 + edges.size());
-  const i64 y0 = std::max<i64>(top, 0), y1 = std::min<i64>(bottom, height - 1);
-  for (i64 y = y0; y <= y1; ++y) {
-    std::size_t count = 0;
-    if (y < bottom) {
-      const std::size_t crossed = crossings.Row(y, cross.data());
-      for (std::size_t i = 0; i + 1 < crossed; i += 2)
-        if (cross[i] < cross[i + 1]) row[count++] = {cross[i], cross[i + 1] - 1};
-    }
-    for (const OutlineEdge& e : edges) {
-      i64 left, right;
-      if (!EdgeRow(e, y, left, right)) continue;
-      left = std::max<i64>(left, 0);
-      right = std::min<i64>(right, width - 1);
-      if (left <= right) row[count++] = {left, right};
-    }
-    AppendJoined(int(y), row.data(), count, runs);
-  }
+  SteppedPolygonRuns(points, width, height, runs);
 }
 
 // The pixels whose centres lie inside or on the inscribed ellipse form the shape; those of them

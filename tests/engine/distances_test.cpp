@@ -26,6 +26,7 @@ TEST(Distances, RowSumsMatchTheirDefinitions) {
     const std::uint8_t* pb = b.ScanLine(0) + 3;
     EXPECT_EQ(RowDistance(pa, pb, pixels), distance) << pixels;
     EXPECT_EQ(RowDistanceToColour(pa, pixels, colour), toColour) << pixels;
+    EXPECT_EQ(RowDistanceChange(pa, pb, pixels, RunColour(colour)), toColour - distance) << pixels;
     // The same run as a window one row high, and on three rows.
     for (int rows : {1, 3}) {
       TBitmap ta(pixels + 1, rows), tb(pixels + 1, rows);

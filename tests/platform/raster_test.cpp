@@ -1,6 +1,7 @@
 // Raster operations: exact pixels of lines, shapes, flood fill and transfers on tiny pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,9 +130,31 @@ TEST(Polygon, FillAndOutline) {
 
 // The runs of a polygon are the pixels Polygon paints with pen and brush in one colour (its
 // outline walked pixel by pixel), each once, row by row and left to right, apart from one
-// another. Random polygons of 1 to 7 points: tiny ones, ones reaching far off the picture,
-// degenerate ones (repeated points, lines, a single point), coordinates beyond 2^28, wider pens
-// and pictures of one row or column.
+// another.
+void ExpectRunsPaintLikePolygon(const std::vector<TPoint>& points, int width, int height, int penWidth,
+                                const std::string& what) {
+  TBitmap painted(width, height);
+  TCanvas cv = Painter(painted);
+  cv.BrushColor = kPen;
+  cv.PenWidth = penWidth;
+  cv.Polygon(points);
+  std::vector<TRowRun> runs;
+  PolygonRuns(points, width, height, penWidth, runs);
+  TBitmap fromRuns(width, height);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TRowRun& r = runs[i];
+    ASSERT_TRUE(r.Y >= 0 && r.Y < height && r.X0 >= 0 && r.X0 <= r.X1 && r.X1 < width) << what;
+    if (i > 0) {
+      ASSERT_TRUE(runs[i - 1].Y < r.Y || runs[i - 1].X1 + 1 < r.X0) << what;
+    }
+    for (int x = r.X0; x <= r.X1; ++x) fromRuns.SetPixel(x, r.Y, kPen);
+  }
+  ASSERT_EQ(Art(fromRuns), Art(painted)) << what;
+}
+
+// Random polygons of 1 to 7 points and of 14 to 19: tiny ones, ones reaching far off the
+// picture, degenerate ones (repeated points, lines, a single point), coordinates beyond 2^28,
+// wider pens and pictures of one row or column.
 TEST(Polygon, RunsAreEachPixelPolygonPaintsOnce) {
   struct Case {
     int spread, width, height, penWidth;
@@ -154,24 +177,39 @@ TEST(Polygon, RunsAreEachPixelPolygonPaintsOnce) {
         for (std::size_t i = 1; i < points.size(); ++i)
           points[i] = {points[0].X + dx * int(i) * (round % 3 + 1), points[0].Y + dy * int(i)};
       }
-      TBitmap painted(c.width, c.height);
-      TCanvas cv = Painter(painted);
-      cv.BrushColor = kPen;
-      cv.PenWidth = c.penWidth;
-      cv.Polygon(points);
-      std::vector<TRowRun> runs;
-      PolygonRuns(points, c.width, c.height, c.penWidth, runs);
-      TBitmap fromRuns(c.width, c.height);
-      for (std::size_t i = 0; i < runs.size(); ++i) {
-        const TRowRun& r = runs[i];
-        ASSERT_TRUE(r.Y >= 0 && r.Y < c.height && r.X0 >= 0 && r.X0 <= r.X1 && r.X1 < c.width) << round;
-        if (i > 0) {
-          ASSERT_TRUE(runs[i - 1].Y < r.Y || runs[i - 1].X1 + 1 < r.X0) << round;
-        }
-        for (int x = r.X0; x <= r.X1; ++x) fromRuns.SetPixel(x, r.Y, kPen);
-      }
-      ASSERT_EQ(Art(fromRuns), Art(painted)) << c.spread << " " << c.penWidth << " round " << round;
+      ExpectRunsPaintLikePolygon(points, c.width, c.height, c.penWidth,
+                                 std::to_string(c.spread) + " " + std::to_string(c.penWidth) + " round " +
+                                     std::to_string(round));
     }
+  }
+  // Polygons of 14 to 19 points.
+  std::uniform_int_distribution<int> coord(-20, 60);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TPoint> points(std::size_t(14 + round % 6));
+    for (TPoint& p : points) p = {coord(gen), coord(gen)};
+    ExpectRunsPaintLikePolygon(points, 40, 30, 1,
+                               std::to_string(points.size()) + " points, round " + std::to_string(round));
+  }
+}
+
+// Quadrilaterals over many rows, as the emergence effect lays them: corners around a point,
+// clamped to the picture, so that long edges are stepped over a hundred rows and more, rows
+// cross two or four times (crossed and hollow shapes) and outline runs stand apart from the fill;
+// also shapes reaching beyond the picture and ones flattened to a few rows.
+TEST(Polygon, QuadrilateralRunsOverManyRows) {
+  std::mt19937 gen(19);
+  const int width = 170, height = 150;
+  for (int round = 0; round < 600; ++round) {
+    const int a = 20 + int(gen() % 300), half = a / 2;
+    const int x = int(gen() % width), y = int(gen() % height);
+    const bool clamp = round % 3 != 2, flat = round % 7 == 3;
+    std::vector<TPoint> points = {{x, y}};
+    for (int i = 0; i < 3; ++i) {
+      TPoint p{x + int(gen() % unsigned(a)) - half, y + (flat ? int(gen() % 4) : int(gen() % unsigned(a)) - half)};
+      if (clamp) p = {std::clamp(p.X, 0, width - 1), std::clamp(p.Y, 0, height - 1)};
+      points.push_back(p);
+    }
+    ExpectRunsPaintLikePolygon(points, width, height, 1, "round " + std::to_string(round));
   }
 }
 
