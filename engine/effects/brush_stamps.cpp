@@ -153,89 +153,6 @@ void OutlineEdge(const MaskWriter& m, TPoint p, TPoint q) {
   }
 }
 
-// Where edge p-q crosses the centre line of each row, stepped from row to row: the first column
-// whose centre lies at or right of the crossing, ceil((2 num - den) / (2 den)) with
-// num = p.X den + (2y + 1 - 2 p.Y)(q.X - p.X) and den = 2 (q.Y - p.Y) made positive.
-struct EdgeCrossings {
-  i64m q = 0, r = 0;    // the current ceiling quotient and A = q D - r, 0 <= r < D
-  i64m sq = 0, sr = 0;  // the step per row as sq D + sr, 0 <= sr < D
-  i64m D = 1;
-  EdgeCrossings() = default;
-  EdgeCrossings(TPoint p, TPoint q0, i64m y) {
-    i64m den = 2 * (i64m(q0.Y) - p.Y);
-    i64m num = i64m(p.X) * den + (2 * y + 1 - 2 * i64m(p.Y)) * (i64m(q0.X) - p.X);
-    i64m step = 4 * (i64m(q0.X) - p.X);
-    if (den < 0) {
-      den = -den;
-      num = -num;
-      step = -step;
-    }
-    D = 2 * den;
-    const i64m a = 2 * num - den;
-    q = a / D;
-    if (a % D != 0 && a > 0) ++q;  // ceiling
-    r = q * D - a;
-    sq = step / D;
-    sr = step % D;
-    if (sr < 0) {
-      sr += D;
-      --sq;
-    }
-  }
-  void Next() {
-    q += sq;
-    if (r - sr >= 0) {
-      r -= sr;
-    } else {
-      r += D - sr;
-      ++q;
-    }
-  }
-};
-
-// Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
-// (alternate rule), each pixel judged by its centre. span(y, x0, x1) gets each span cut to the
-// region (x0 <= x1), at most two per row, rows top-down and left to right.
-template <class Span>
-void FillSpans(const std::array<TPoint, 4>& corners, const MaskRegion& region, Span&& span) {
-  int top = corners[0].Y, bottom = corners[0].Y;
-  for (const TPoint& p : corners) {
-    top = std::min(top, p.Y);
-    bottom = std::max(bottom, p.Y);
-  }
-  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
-  if (y0 > y1) return;
-  struct Active {
-    int from = 0, to = -1;
-    EdgeCrossings cross;
-  };
-  Active edges[4];
-  int count = 0;
-  for (int i = 0; i < 4; ++i) {
-    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
-    if (p.Y == q.Y) continue;
-    const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
-    if (from > to) continue;
-    edges[count++] = {from, to, EdgeCrossings(p, q, from)};
-  }
-  for (int y = y0; y <= y1; ++y) {
-    i64m xs[4];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-      Active& e = edges[i];
-      if (y < e.from || y > e.to) continue;
-      xs[n++] = e.cross.q;
-      e.cross.Next();
-    }
-    for (int i = 1; i < n; ++i)
-      for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
-    for (int i = 0; i + 1 < n; i += 2) {
-      const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
-      if (a <= b) span(y, int(a), int(b));
-    }
-  }
-}
-
 // The outline: the pen's pixels along the four edges, and the lone pixel of a rectangle whose
 // corners all coincide.
 void Outline(const std::array<TPoint, 4>& corners, const MaskWriter& m) {
@@ -253,7 +170,7 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   mask.resize(std::size_t(region.Width()) * std::size_t(region.Height()));
   std::memset(mask.data(), 0, mask.size());
   const MaskWriter m{region, mask.data()};
-  FillSpans(corners, region, [&](int y, int a, int b) {
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) {
     std::memset(mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width()) + (a - region.X0), 1,
                 std::size_t(b - a + 1));
   });
@@ -263,7 +180,7 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
 void RotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<FillSpan>& spans) {
   spans.clear();
   if (region.Width() <= 0 || region.Height() <= 0) return;
-  FillSpans(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
 }
 
 void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
@@ -283,7 +200,7 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   static thread_local std::vector<std::uint8_t> used;
   slots.resize(std::size_t(rows) * kSlots);
   used.assign(std::size_t(rows), 0);
-  FillSpans(corners, region, [&](int y, int a, int b) {
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) {
     const std::size_t k = std::size_t(y - region.Y0);
     slots[k * kSlots + used[k]++] = {a, b};
   });

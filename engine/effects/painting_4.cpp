@@ -113,7 +113,6 @@ class Painting4 {
       f(w << 6, row[w], range);
     }
   }
-  std::vector<FillSpan> fill_;
   MaskRuns runs_;
   MaskRuns edgeRuns_;  // the rectangle's runs in the box's next column or row
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
@@ -235,7 +234,7 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
 // least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
 // most its excess over 97 to the gain less 97 per pixel.
 bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
-  i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
+  i64 eBox = 0, e97Box = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
     const Sums d = Span(y, c.box.Left, c.box.Right);
     eBox += d.e;
@@ -244,21 +243,32 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
   // The box alone bounds both: no pixel's stroke error is below zero, and a fill pixel's error
   // less 97 is at most its excess over 97. A candidate turned down here needs no fill.
   if (eBox < best + 1 || e97Box < 97) return true;
-  RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
-  for (const FillSpan& f : fill_) {
-    const Sums d = Span(f.Y, f.X0, f.X1);
-    n += f.X1 - f.X0 + 1;
+  // Any part of the fill bounds them as the whole fill does (its other pixels count as the
+  // box's), and the bound tightens row by row: the rows stop once it is out of reach.
+  // x sums q - 2 over the fill's pixels, n counts them.
+  const i64 cc = i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2] - 2;
+  const i64 c2[3] = {2 * i64(colour[0]), 2 * i64(colour[1]), 2 * i64(colour[2])};
+  i64 n = 0, eFill = 0, e97Fill = 0, x = 0;
+  auto out = [&] {
+    const i64 eaLow = x > 0 ? (x + 2) / 3 : 0;
+    return eBox - eaLow < best + 1 || (e97Box - e97Fill) + (eFill - eaLow - 97 * n) < 97;
+  };
+  int rows = 0;
+  bool early = false;
+  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, [&](int y, int x0, int x1) {
+    const Sums d = Span(y, x0, x1);
+    const i64 len = x1 - x0 + 1;
+    n += len;
     eFill += d.e;
     e97Fill += d.e97;
-    q += d.q;
-    for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
-  }
-  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
-  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
-  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
-  const i64 gain = eBox - eaLow;
-  const i64 excess = (e97Box - e97Fill) + (eFill - eaLow - 97 * n);
-  return gain < best + 1 || excess < 97;
+    x += d.q + len * cc - c2[0] * d.s[0] - c2[1] * d.s[1] - c2[2] * d.s[2];
+    if ((++rows & 3) == 0 && out()) {
+      early = true;
+      return false;
+    }
+    return true;
+  });
+  return early || out();
 }
 
 // The same judged more closely, for the candidates that the first bound leaves open: all the
@@ -359,7 +369,24 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
       for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
         for (int x = r->X0; x <= r->X1; ++x) leave(x, y);
   };
-  if (column) leavePart({region.X1, region.Y0, region.X1, region.Y1});
+  if (column) {
+    // Only rows near the edges' stretches right of the column's left neighbour can reach it: a
+    // fill pixel there has a crossing right of its centre on its row, an outline pixel lies
+    // within half a pixel of its edge. A row's margin either side covers both.
+    const double limit = region.X1 - 1;
+    double lo = region.Y1 + 1, hi = region.Y0 - 1;
+    for (int i = 0; i < 4; ++i) {
+      TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+      if (p.X < q.X) std::swap(p, q);
+      if (p.X < limit) continue;
+      const double t = q.X >= limit ? 1.0 : (p.X - limit) / double(p.X - q.X);
+      const double ya = p.Y, yb = p.Y + t * (q.Y - p.Y);
+      lo = std::min({lo, ya, yb});
+      hi = std::max({hi, ya, yb});
+    }
+    const int from = std::max(region.Y0, int(std::floor(lo)) - 1), to = std::min(region.Y1, int(std::ceil(hi)) + 1);
+    if (from <= to) leavePart({region.X1, from, region.X1, to});
+  }
   if (row) leavePart({region.X0, region.Y1, region.X1, region.Y1});
 }
 
