@@ -1,5 +1,6 @@
 #include "engine/effects/brush_stamps.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -79,11 +80,41 @@ void StampWith(TBitmap& brush, double x, double y, double width, double height, 
 
 }  // namespace
 
+namespace {
+
+// ArcTan(b / a); a rectangle with no extent at all is a point. The strokes' sizes are whole
+// numbers that come back often: the last results are kept (the same call gives the same bits).
+double CornerAngle(double a, double b) {
+  if (a == 0 && b == 0) return 0.0;
+  struct Entry {
+    double a = -1, b = -1, g = 0;
+  };
+  static thread_local std::array<Entry, 1024> kept;
+  const bool whole = a >= 0 && b >= 0 && a < 65536 && b < 65536 && a == double(int(a)) && b == double(int(b));
+  if (!whole) return std::atan(b / a);
+  Entry& e = kept[std::size_t((int(a) * 37 + int(b)) & 1023)];
+  if (e.a != a || e.b != b) e = {a, b, std::atan(b / a)};
+  return e.g;
+}
+
+// |sin| and |cos| of a whole angle in degrees, worked out once each by the same calls.
+struct TurnExtents {
+  double as[360], ac[360];
+  TurnExtents() {
+    for (int i = 0; i < 360; ++i) {
+      const double t = double(i) * kPi / 180.0;
+      as[i] = std::fabs(std::sin(t));
+      ac[i] = std::fabs(std::cos(t));
+    }
+  }
+};
+
+}  // namespace
+
 std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double b, double angle) {
   const double t = angle * kPi / 180.0;
   const double d = std::sqrt((a / 2) * (a / 2) + (b / 2) * (b / 2));
-  // ArcTan(b / a); a rectangle with no extent at all is a point.
-  const double g = (a == 0 && b == 0) ? 0.0 : std::atan(b / a);
+  const double g = CornerAngle(a, b);
   return {{
       {RoundInt(cx - d * std::cos(g + t)), RoundInt(cy - d * std::sin(g + t))},
       {RoundInt(cx + d * std::cos(g - t)), RoundInt(cy - d * std::sin(g - t))},
@@ -93,8 +124,16 @@ std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double 
 }
 
 RectBounds RotatedRectBounds(double cx, double cy, double width, double height, double angle) {
-  const double t = angle * kPi / 180.0;
-  const double as = std::fabs(std::sin(t)), ac = std::fabs(std::cos(t));
+  double as, ac;
+  if (angle >= 0 && angle < 360 && angle == double(int(angle))) {
+    static const TurnExtents table;
+    as = table.as[int(angle)];
+    ac = table.ac[int(angle)];
+  } else {
+    const double t = angle * kPi / 180.0;
+    as = std::fabs(std::sin(t));
+    ac = std::fabs(std::cos(t));
+  }
   const int pw = RoundInt(height * as + width * ac);
   const int ph = RoundInt(height * ac + width * as);
   const int x = RoundInt(cx), y = RoundInt(cy);

@@ -157,7 +157,7 @@ struct EdgeCrossings {
 }  // namespace rotated_rect_fill
 
 // Rows whose centre line crosses the quadrilateral, spans between pairs of crossings (alternate
-// rule), each pixel judged by its centre. The rows fall into at most five stretches between the
+// rule), each pixel judged by its centre. The rows fall into at most three stretches between the
 // corners' rows; within one the same edges are crossed, two of them unless the corners make the
 // outline cross itself.
 template <class F>
@@ -178,10 +178,25 @@ void ForRotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& 
   };
   Active edges[4];
   int count = 0;
-  int cuts[10];
-  int nCuts = 0;
-  cuts[nCuts++] = y0;
-  cuts[nCuts++] = y1 + 1;
+  // The stretches' bounds: the corners' rows in order, within the rows visited.
+  int cuts[6];
+  {
+    int ys[4] = {corners[0].Y, corners[1].Y, corners[2].Y, corners[3].Y};
+    auto order = [&](int i, int j) {
+      const int a = ys[i] < ys[j] ? ys[i] : ys[j], b = ys[i] < ys[j] ? ys[j] : ys[i];
+      ys[i] = a;
+      ys[j] = b;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
+    cuts[0] = y0;
+    for (int i = 0; i < 4; ++i) cuts[i + 1] = ys[i] < y0 ? y0 : ys[i] > y1 + 1 ? y1 + 1 : ys[i];
+    cuts[5] = y1 + 1;
+  }
+  const int nCuts = 6;
   for (int i = 0; i < 4; ++i) {
     const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
     if (p.Y == q.Y) continue;
@@ -189,11 +204,7 @@ void ForRotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& 
     const int from = lo > y0 ? lo : y0, to = hi - 1 < y1 ? hi - 1 : y1;
     if (from > to) continue;
     edges[count++] = {from, to, EdgeCrossings(p, q, from)};
-    cuts[nCuts++] = from;
-    cuts[nCuts++] = to + 1;
   }
-  for (int i = 1; i < nCuts; ++i)
-    for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
   const i64 X0 = region.X0, X1 = region.X1;
   // True to go on: a span function returning a truth value may stop the rows early.
   auto give = [&](int y, i64 left, i64 right) -> bool {

@@ -103,15 +103,24 @@ class Painting4 {
   std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
-  // The marks of row y's columns x0..x1 one word at a time: f(first column of the word, bits).
+  // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
+  struct MarkColumns {
+    int w0, w1;                  // the first and last word
+    std::uint64_t first, last;   // their bits (first alone when the words coincide)
+  };
+  static MarkColumns ColumnsOf(int x0, int x1) {
+    const std::uint64_t low = ~std::uint64_t(0) << (x0 & 63), high = ~std::uint64_t(0) >> (63 - (x1 & 63));
+    const int w0 = x0 >> 6, w1 = x1 >> 6;
+    return w0 == w1 ? MarkColumns{w0, w1, low & high, 0} : MarkColumns{w0, w1, low, high};
+  }
+  // The marks of row y's columns one word at a time: f(first column of the word, word, bits).
   template <class F>
-  void ForMarks(int y, int x0, int x1, F&& f) {
+  void ForMarks(int y, const MarkColumns& m, F&& f) {
     std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
-    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
-      const int lo = std::max(x0 - (w << 6), 0), hi = std::min(x1 - (w << 6), 63);
-      const std::uint64_t range = (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
-      f(w << 6, row[w], range);
-    }
+    f(m.w0 << 6, row[m.w0], m.first);
+    if (m.w0 == m.w1) return;
+    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[w], ~std::uint64_t(0));
+    f(m.w1 << 6, row[m.w1], m.last);
   }
   MaskRuns runs_;
   MaskRuns edgeRuns_;  // the rectangle's runs in the box's next column or row
@@ -223,7 +232,8 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
   x1 = std::min(x1, model_.Width() - 1);
   y1 = std::min(y1, model_.Height() - 1);
   if (x0 > x1) return;
-  for (int y = y0; y <= y1; ++y) ForMarks(y, x0, x1, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
+  const MarkColumns m = ColumnsOf(x0, x1);
+  for (int y = y0; y <= y1; ++y) ForMarks(y, m, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
 }
 
 // True when the candidate cannot win, judged from sums. Its pixels are those of the rectangle
@@ -281,6 +291,7 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
   const int W = model_.Width();
   RotatedRectRuns(corners, region, runs_);
   i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
+  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
     const MaskRuns::Run* first = runs_.RowBegin(y);
     const MaskRuns::Run* last = runs_.RowEnd(y);
@@ -297,7 +308,7 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
     const u8* sp = src_.ScanLine(y);
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
     const MaskRuns::Run* r = first;
-    ForMarks(y, c.box.Left, c.box.Right, [&](int base, std::uint64_t& word, std::uint64_t range) {
+    ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       for (std::uint64_t m = word & range; m; m &= m - 1) {
         const int x = base + __builtin_ctzll(m);
         while (r != last && r->X1 < x) ++r;
@@ -320,11 +331,11 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
 // top, where they differ; the rectangle's pixels in the next column and row stay.
 void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                              const u8 colour[3], bool haveRuns) {
-  const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
+  const MarkColumns marks = ColumnsOf(std::max(c.box.Left - 1, 0), c.box.Right);
   for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
     u8* t = trial_.ScanLine(y);
     const u8* m = model_.ScanLine(y);
-    ForMarks(y, x0, x1, [&](int base, std::uint64_t& word, std::uint64_t range) {
+    ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       std::uint64_t bits = word & range;
       word &= ~range;
       while (bits) {
