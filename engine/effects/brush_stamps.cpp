@@ -222,11 +222,77 @@ void RotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   ForRotatedRectFill(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
 }
 
+namespace {
+
+// The rectangle's pixels in a region one column wide, for each row covered or not: the fill
+// where a span holds the column, and each edge's pixels there, found from the column alone.
+void ColumnRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
+  const int rows = region.Height();
+  const i64m X = region.X0;
+  static thread_local std::vector<std::uint8_t> covered;
+  covered.assign(std::size_t(rows), 0);
+  auto cover = [&](i64m y0, i64m y1) {  // rows y0..y1, cut to the region
+    y0 = std::max<i64m>(y0, region.Y0);
+    y1 = std::min<i64m>(y1, region.Y1);
+    for (i64m y = y0; y <= y1; ++y) covered[std::size_t(y - region.Y0)] = 1;
+  };
+  int left = corners[0].X, right = corners[0].X;
+  for (const TPoint& p : corners) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+  }
+  // A span holds the column only between crossings either side of its centre.
+  if (left <= X && right >= X + 1) ForRotatedRectFill(corners, region, [&](int y, int, int) { cover(y, y); });
+  for (int i = 0; i < 4; ++i) {
+    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+    const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) continue;
+    const i64m sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const i64m m = (X - p.X) * sx;  // the column's offset along the edge's x
+    if (m < 0 || m > adx) continue;
+    if (adx >= ady) {
+      // Along x: step m lies on row offset floor((2 m ady + adx) / (2 adx)); the end is left out.
+      if (m == adx) continue;
+      const i64m y = p.Y + sy * ((2 * m * ady + adx) / (2 * adx));
+      cover(y, y);
+      continue;
+    }
+    // Along y: step k lies on column offset floor((ady + 2 k adx) / (2 ady)), which is m for k
+    // from ceil((2m - 1) ady / (2 adx)) (0 for m = 0) up to the next column's first, and below ady.
+    auto firstStep = [&](i64m c) -> i64m {
+      if (c <= 0) return 0;
+      if (adx == 0) return ady;
+      const i64m num = (2 * c - 1) * ady, den = 2 * adx;
+      return (num + den - 1) / den;
+    };
+    const i64m k0 = firstStep(m), k1 = std::min(firstStep(m + 1), ady) - 1;
+    if (k0 > k1) continue;
+    if (sy > 0)
+      cover(p.Y + k0, p.Y + k1);
+    else
+      cover(p.Y - k1, p.Y - k0);
+  }
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3] && corners[0].X == X)
+    cover(corners[0].Y, corners[0].Y);
+  out.Start.resize(std::size_t(rows) + 1);
+  for (int k = 0; k < rows; ++k) {
+    out.Start[std::size_t(k)] = int(out.Runs.size());
+    if (covered[std::size_t(k)]) out.Runs.push_back({int(X), int(X)});
+  }
+  out.Start[std::size_t(rows)] = int(out.Runs.size());
+}
+
+}  // namespace
+
 void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
   out.Region = region;
   out.Start.clear();
   out.Runs.clear();
   if (region.Width() <= 0 || region.Height() <= 0) return;
+  if (region.Width() == 1) {
+    ColumnRuns(corners, region, out);
+    return;
+  }
   const int rows = region.Height();
   // Each row gets its pieces in slots of its own: at most two fill spans, one run per outline
   // edge (an edge's pixels in a row are neighbours) and the lone pixel; then they are put in

@@ -265,14 +265,14 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
   };
   int rows = 0;
   bool early = false;
-  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, [&](int y, int x0, int x1) {
+  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, [&](int y, int x0, int x1) __attribute__((always_inline)) {
     const Sums d = Span(y, x0, x1);
     const i64 len = x1 - x0 + 1;
     n += len;
     eFill += d.e;
     e97Fill += d.e97;
     x += d.q + len * cc - c2[0] * d.s[0] - c2[1] * d.s[1] - c2[2] * d.s[2];
-    if ((++rows & 3) == 0 && out()) {
+    if ((++rows & 1) == 0 && out()) {
       early = true;
       return false;
     }
@@ -333,11 +333,12 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
                              const u8 colour[3], bool haveRuns) {
   const MarkColumns marks = ColumnsOf(std::max(c.box.Left - 1, 0), c.box.Right);
   for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
-    u8* t = trial_.ScanLine(y);
-    const u8* m = model_.ScanLine(y);
     ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       std::uint64_t bits = word & range;
+      if (!bits) return;
       word &= ~range;
+      u8* t = trial_.ScanLine(y);
+      const u8* m = model_.ScanLine(y);
       while (bits) {
         // A stretch of marked pixels at once.
         const int a = __builtin_ctzll(bits);
