@@ -265,19 +265,20 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
   };
   int rows = 0;
   bool early = false;
-  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, [&](int y, int x0, int x1) __attribute__((always_inline)) {
-    const Sums d = Span(y, x0, x1);
-    const i64 len = x1 - x0 + 1;
-    n += len;
-    eFill += d.e;
-    e97Fill += d.e97;
-    x += d.q + len * cc - c2[0] * d.s[0] - c2[1] * d.s[1] - c2[2] * d.s[2];
-    if ((++rows & 1) == 0 && out()) {
-      early = true;
-      return false;
-    }
-    return true;
-  });
+  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom},
+                     [&](int y, int x0, int x1) __attribute__((always_inline)) {
+                       const Sums d = Span(y, x0, x1);
+                       const i64 len = x1 - x0 + 1;
+                       n += len;
+                       eFill += d.e;
+                       e97Fill += d.e97;
+                       x += d.q + len * cc - c2[0] * d.s[0] - c2[1] * d.s[1] - c2[2] * d.s[2];
+                       if ((++rows & 1) == 0 && out()) {
+                         early = true;
+                         return false;
+                       }
+                       return true;
+                     });
   return early || out();
 }
 
@@ -332,22 +333,30 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
 void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                              const u8 colour[3], bool haveRuns) {
   const MarkColumns marks = ColumnsOf(std::max(c.box.Left - 1, 0), c.box.Right);
-  for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
-    ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
-      std::uint64_t bits = word & range;
-      if (!bits) return;
-      word &= ~range;
-      u8* t = trial_.ScanLine(y);
-      const u8* m = model_.ScanLine(y);
-      while (bits) {
-        // A stretch of marked pixels at once.
-        const int a = __builtin_ctzll(bits);
-        const std::uint64_t from = bits >> a;
-        const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
-        std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
-        bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
-      }
-    });
+  auto putBack = [&](int y, int base, std::uint64_t& word, std::uint64_t range) {
+    std::uint64_t bits = word & range;
+    if (!bits) return;
+    word &= ~range;
+    u8* t = trial_.ScanLine(y);
+    const u8* m = model_.ScanLine(y);
+    while (bits) {
+      // A stretch of marked pixels at once.
+      const int a = __builtin_ctzll(bits);
+      const std::uint64_t from = bits >> a;
+      const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
+      std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
+      bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
+    }
+  };
+  const int top = std::max(c.box.Top - 1, 0);
+  if (marks.w0 == marks.w1) {
+    // Most boxes lie within one word a row: rows without marks there cost a look each.
+    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
+    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_)
+      if (*word & marks.first) putBack(y, marks.w0 << 6, *word, marks.first);
+  } else {
+    for (int y = top; y <= c.box.Bottom; ++y)
+      ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) { putBack(y, base, word, range); });
   }
   // The rectangle reaches no further than its corners.
   int right = corners[0].X, bottom = corners[0].Y;
