@@ -161,7 +161,8 @@ struct EdgeCrossings {
 // corners' rows; within one the same edges are crossed, two of them unless the corners make the
 // outline cross itself.
 template <class F>
-void ForRotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region, F&& span) {
+[[gnu::always_inline]] inline void ForRotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                                                      F&& span) {
   using i64 = std::int64_t;
   using rotated_rect_fill::EdgeCrossings;
   if (region.Width() <= 0 || region.Height() <= 0) return;
@@ -207,7 +208,7 @@ void ForRotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& 
   }
   const i64 X0 = region.X0, X1 = region.X1;
   // True to go on: a span function returning a truth value may stop the rows early.
-  auto give = [&](int y, i64 left, i64 right) -> bool {
+  auto give = [&](int y, i64 left, i64 right) __attribute__((always_inline)) -> bool {
     const i64 a = left > X0 ? left : X0, b = right - 1 < X1 ? right - 1 : X1;
     if (a > b) return true;
     if constexpr (std::is_same_v<decltype(span(y, int(a), int(b))), bool>)
