@@ -222,7 +222,7 @@ TEST_F(BrushStampsTest, FillFollowsTheAlternateRuleOnAnyQuadrilateral) {
     std::vector<std::uint8_t> inFill(std::size_t(region.Width() * region.Height()), 0);
     for (std::size_t i = 0; i < fill.size(); ++i) {
       ASSERT_EQ(std::tie(handed[i].Y, handed[i].X0, handed[i].X1), std::tie(fill[i].Y, fill[i].X0, fill[i].X1));
-      if (i > 0) ASSERT_TRUE(fill[i].Y > fill[i - 1].Y || fill[i].X0 > fill[i - 1].X1);
+      ASSERT_TRUE(i == 0 || fill[i].Y > fill[i - 1].Y || fill[i].X0 > fill[i - 1].X1);
       for (int x = fill[i].X0; x <= fill[i].X1; ++x)
         inFill[std::size_t((fill[i].Y - region.Y0) * region.Width() + (x - region.X0))] = 1;
     }
