@@ -369,7 +369,8 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
     t[0] = colour[0];
     t[1] = colour[1];
     t[2] = colour[2];
-    MarkTrial(x, y, x, y);
+    // A pixel of the region, inside the model.
+    trialMarks_[std::size_t(y) * markWords_ + std::size_t(x >> 6)] |= std::uint64_t(1) << (x & 63);
   };
   const bool column = region.X1 > c.box.Right && right >= region.X1;
   const bool row = region.Y1 > c.box.Bottom && bottom >= region.Y1;
