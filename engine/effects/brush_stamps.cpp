@@ -309,28 +309,13 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
     const std::size_t k = std::size_t(y - region.Y0);
     slots[k * kSlots + used[k]++] = {a, b};
   });
-  // Adds one pixel to the current row's piece of the edge, or starts the row's piece.
-  struct SlotWriter {
-    const MaskRegion& r;
-    Piece* slots;
-    std::uint8_t* used;
-    i64m lastY = -1;
-    Piece* piece = nullptr;
-    void Pixel(i64m x, i64m y) {
-      if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) return;
-      if (y == lastY) {
-        piece->x0 = std::min(piece->x0, int(x));
-        piece->x1 = std::max(piece->x1, int(x));
-        return;
-      }
-      const std::size_t k = std::size_t(y - r.Y0);
-      lastY = y;
-      piece = slots + k * kSlots + used[k]++;
-      *piece = {int(x), int(x)};
-    }
+  // A piece of row y (inside the region): an edge's pixels in a row are neighbours, so each
+  // edge adds one piece a row.
+  auto put = [&](i64m y, i64m x0, i64m x1) {
+    const std::size_t k = std::size_t(y - region.Y0);
+    slots[k * kSlots + used[k]++] = {int(x0), int(x1)};
   };
   for (int i = 0; i < 4; ++i) {
-    SlotWriter writer{region, slots.data(), used.data()};
     const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
     const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) continue;
@@ -344,9 +329,9 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       const i64m k0 = std::max<i64m>(0, sy > 0 ? i64m(region.Y0) - p.Y : i64m(p.Y) - region.Y1);
       const i64m k1 = std::min<i64m>(ady - 1, sy > 0 ? i64m(region.Y1) - p.Y : i64m(p.Y) - region.Y0);
       for (i64m k = k0; k <= k1; ++k) {
-        const i64m y = p.Y + sy * k;
-        if (y < region.Y0 || y > region.Y1) continue;
-        writer.Pixel(p.X + sx * ((ady + 2 * k * adx) / den), y);
+        const i64m y = p.Y + sy * k, x = p.X + sx * ((ady + 2 * k * adx) / den);
+        if (y < region.Y0 || y > region.Y1 || x < region.X0 || x > region.X1) continue;
+        put(y, x, x);
       }
       continue;
     }
@@ -375,13 +360,12 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       x0 = std::max<i64m>(x0, region.X0);
       x1 = std::min<i64m>(x1, region.X1);
       if (x0 > x1) continue;
-      writer.Pixel(x0, p.Y + sy * m);
-      writer.Pixel(x1, p.Y + sy * m);
+      put(p.Y + sy * m, x0, x1);
     }
   }
   if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
-    SlotWriter writer{region, slots.data(), used.data()};
-    writer.Pixel(corners[0].X, corners[0].Y);
+    const TPoint c = corners[0];
+    if (c.X >= region.X0 && c.X <= region.X1 && c.Y >= region.Y0 && c.Y <= region.Y1) put(c.Y, c.X, c.X);
   }
   out.Start.resize(std::size_t(rows) + 1);
   for (int k = 0; k < rows; ++k) {
