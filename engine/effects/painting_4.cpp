@@ -350,10 +350,17 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
   };
   const int top = std::max(c.box.Top - 1, 0);
   if (marks.w0 == marks.w1) {
-    // Most boxes lie within one word a row: rows without marks there cost a look each.
+    // Most boxes lie within one or two words a row: rows without marks there cost a look each.
     std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
     for (int y = top; y <= c.box.Bottom; ++y, word += markWords_)
       if (*word & marks.first) putBack(y, marks.w0 << 6, *word, marks.first);
+  } else if (marks.w1 == marks.w0 + 1) {
+    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
+    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_) {
+      if (!((word[0] & marks.first) | (word[1] & marks.last))) continue;
+      putBack(y, marks.w0 << 6, word[0], marks.first);
+      putBack(y, marks.w1 << 6, word[1], marks.last);
+    }
   } else {
     for (int y = top; y <= c.box.Bottom; ++y)
       ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) { putBack(y, base, word, range); });
