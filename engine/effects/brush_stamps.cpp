@@ -352,8 +352,11 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       m0 = std::max<i64m>(m0, i64m(p.Y) - region.Y1);
       m1 = std::min<i64m>(m1, i64m(p.Y) - region.Y0);
     }
-    for (i64m m = m0; m <= m1; ++m) {
-      const i64m a = firstStep(m), b = std::min(m == last ? adx - 1 : firstStep(m + 1) - 1, adx - 1);
+    // Each row's first step is where the previous row's steps end.
+    for (i64m m = m0, next = firstStep(m0); m <= m1; ++m) {
+      const i64m a = next;
+      next = m == last ? adx : firstStep(m + 1);
+      const i64m b = std::min(next - 1, adx - 1);
       if (a > b) continue;
       i64m x0 = p.X + sx * a, x1 = p.X + sx * b;
       if (x0 > x1) std::swap(x0, x1);
