@@ -1,5 +1,6 @@
 #include "engine/effects/brush_stamps.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -79,11 +80,41 @@ void StampWith(TBitmap& brush, double x, double y, double width, double height, 
 
 }  // namespace
 
+namespace {
+
+// ArcTan(b / a); a rectangle with no extent at all is a point. The strokes' sizes are whole
+// numbers that come back often: the last results are kept (the same call gives the same bits).
+double CornerAngle(double a, double b) {
+  if (a == 0 && b == 0) return 0.0;
+  struct Entry {
+    double a = -1, b = -1, g = 0;
+  };
+  static thread_local std::array<Entry, 1024> kept;
+  const bool whole = a >= 0 && b >= 0 && a < 65536 && b < 65536 && a == double(int(a)) && b == double(int(b));
+  if (!whole) return std::atan(b / a);
+  Entry& e = kept[std::size_t((int(a) * 37 + int(b)) & 1023)];
+  if (e.a != a || e.b != b) e = {a, b, std::atan(b / a)};
+  return e.g;
+}
+
+// |sin| and |cos| of a whole angle in degrees, worked out once each by the same calls.
+struct TurnExtents {
+  double as[360], ac[360];
+  TurnExtents() {
+    for (int i = 0; i < 360; ++i) {
+      const double t = double(i) * kPi / 180.0;
+      as[i] = std::fabs(std::sin(t));
+      ac[i] = std::fabs(std::cos(t));
+    }
+  }
+};
+
+}  // namespace
+
 std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double b, double angle) {
   const double t = angle * kPi / 180.0;
   const double d = std::sqrt((a / 2) * (a / 2) + (b / 2) * (b / 2));
-  // ArcTan(b / a); a rectangle with no extent at all is a point.
-  const double g = (a == 0 && b == 0) ? 0.0 : std::atan(b / a);
+  const double g = CornerAngle(a, b);
   return {{
       {RoundInt(cx - d * std::cos(g + t)), RoundInt(cy - d * std::sin(g + t))},
       {RoundInt(cx + d * std::cos(g - t)), RoundInt(cy - d * std::sin(g - t))},
@@ -93,8 +124,16 @@ std::array<TPoint, 4> RotatedRectCorners(double cx, double cy, double a, double 
 }
 
 RectBounds RotatedRectBounds(double cx, double cy, double width, double height, double angle) {
-  const double t = angle * kPi / 180.0;
-  const double as = std::fabs(std::sin(t)), ac = std::fabs(std::cos(t));
+  double as, ac;
+  if (angle >= 0 && angle < 360 && angle == double(int(angle))) {
+    static const TurnExtents table;
+    as = table.as[int(angle)];
+    ac = table.ac[int(angle)];
+  } else {
+    const double t = angle * kPi / 180.0;
+    as = std::fabs(std::sin(t));
+    ac = std::fabs(std::cos(t));
+  }
   const int pw = RoundInt(height * as + width * ac);
   const int ph = RoundInt(height * ac + width * as);
   const int x = RoundInt(cx), y = RoundInt(cy);
@@ -153,89 +192,6 @@ void OutlineEdge(const MaskWriter& m, TPoint p, TPoint q) {
   }
 }
 
-// Where edge p-q crosses the centre line of each row, stepped from row to row: the first column
-// whose centre lies at or right of the crossing, ceil((2 num - den) / (2 den)) with
-// num = p.X den + (2y + 1 - 2 p.Y)(q.X - p.X) and den = 2 (q.Y - p.Y) made positive.
-struct EdgeCrossings {
-  i64m q = 0, r = 0;    // the current ceiling quotient and A = q D - r, 0 <= r < D
-  i64m sq = 0, sr = 0;  // the step per row as sq D + sr, 0 <= sr < D
-  i64m D = 1;
-  EdgeCrossings() = default;
-  EdgeCrossings(TPoint p, TPoint q0, i64m y) {
-    i64m den = 2 * (i64m(q0.Y) - p.Y);
-    i64m num = i64m(p.X) * den + (2 * y + 1 - 2 * i64m(p.Y)) * (i64m(q0.X) - p.X);
-    i64m step = 4 * (i64m(q0.X) - p.X);
-    if (den < 0) {
-      den = -den;
-      num = -num;
-      step = -step;
-    }
-    D = 2 * den;
-    const i64m a = 2 * num - den;
-    q = a / D;
-    if (a % D != 0 && a > 0) ++q;  // ceiling
-    r = q * D - a;
-    sq = step / D;
-    sr = step % D;
-    if (sr < 0) {
-      sr += D;
-      --sq;
-    }
-  }
-  void Next() {
-    q += sq;
-    if (r - sr >= 0) {
-      r -= sr;
-    } else {
-      r += D - sr;
-      ++q;
-    }
-  }
-};
-
-// Fill: rows whose centre line crosses the quadrilateral, spans between pairs of crossings
-// (alternate rule), each pixel judged by its centre. span(y, x0, x1) gets each span cut to the
-// region (x0 <= x1), at most two per row, rows top-down and left to right.
-template <class Span>
-void FillSpans(const std::array<TPoint, 4>& corners, const MaskRegion& region, Span&& span) {
-  int top = corners[0].Y, bottom = corners[0].Y;
-  for (const TPoint& p : corners) {
-    top = std::min(top, p.Y);
-    bottom = std::max(bottom, p.Y);
-  }
-  const int y0 = std::max(top, region.Y0), y1 = std::min(bottom - 1, region.Y1);
-  if (y0 > y1) return;
-  struct Active {
-    int from = 0, to = -1;
-    EdgeCrossings cross;
-  };
-  Active edges[4];
-  int count = 0;
-  for (int i = 0; i < 4; ++i) {
-    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
-    if (p.Y == q.Y) continue;
-    const int from = std::max(std::min(p.Y, q.Y), y0), to = std::min(std::max(p.Y, q.Y) - 1, y1);
-    if (from > to) continue;
-    edges[count++] = {from, to, EdgeCrossings(p, q, from)};
-  }
-  for (int y = y0; y <= y1; ++y) {
-    i64m xs[4];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-      Active& e = edges[i];
-      if (y < e.from || y > e.to) continue;
-      xs[n++] = e.cross.q;
-      e.cross.Next();
-    }
-    for (int i = 1; i < n; ++i)
-      for (int j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
-    for (int i = 0; i + 1 < n; i += 2) {
-      const i64m a = std::max<i64m>(xs[i], region.X0), b = std::min<i64m>(xs[i + 1] - 1, region.X1);
-      if (a <= b) span(y, int(a), int(b));
-    }
-  }
-}
-
 // The outline: the pen's pixels along the four edges, and the lone pixel of a rectangle whose
 // corners all coincide.
 void Outline(const std::array<TPoint, 4>& corners, const MaskWriter& m) {
@@ -253,7 +209,7 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   mask.resize(std::size_t(region.Width()) * std::size_t(region.Height()));
   std::memset(mask.data(), 0, mask.size());
   const MaskWriter m{region, mask.data()};
-  FillSpans(corners, region, [&](int y, int a, int b) {
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) {
     std::memset(mask.data() + std::size_t(y - region.Y0) * std::size_t(region.Width()) + (a - region.X0), 1,
                 std::size_t(b - a + 1));
   });
@@ -263,14 +219,80 @@ void RotatedRectMask(const std::array<TPoint, 4>& corners, const MaskRegion& reg
 void RotatedRectFill(const std::array<TPoint, 4>& corners, const MaskRegion& region, std::vector<FillSpan>& spans) {
   spans.clear();
   if (region.Width() <= 0 || region.Height() <= 0) return;
-  FillSpans(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) { spans.push_back({y, a, b}); });
 }
+
+namespace {
+
+// The rectangle's pixels in a region one column wide, for each row covered or not: the fill
+// where a span holds the column, and each edge's pixels there, found from the column alone.
+void ColumnRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
+  const int rows = region.Height();
+  const i64m X = region.X0;
+  static thread_local std::vector<std::uint8_t> covered;
+  covered.assign(std::size_t(rows), 0);
+  auto cover = [&](i64m y0, i64m y1) {  // rows y0..y1, cut to the region
+    y0 = std::max<i64m>(y0, region.Y0);
+    y1 = std::min<i64m>(y1, region.Y1);
+    for (i64m y = y0; y <= y1; ++y) covered[std::size_t(y - region.Y0)] = 1;
+  };
+  int left = corners[0].X, right = corners[0].X;
+  for (const TPoint& p : corners) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+  }
+  // A span holds the column only between crossings either side of its centre.
+  if (left <= X && right >= X + 1) ForRotatedRectFill(corners, region, [&](int y, int, int) { cover(y, y); });
+  for (int i = 0; i < 4; ++i) {
+    const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+    const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) continue;
+    const i64m sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const i64m m = (X - p.X) * sx;  // the column's offset along the edge's x
+    if (m < 0 || m > adx) continue;
+    if (adx >= ady) {
+      // Along x: step m lies on row offset floor((2 m ady + adx) / (2 adx)); the end is left out.
+      if (m == adx) continue;
+      const i64m y = p.Y + sy * ((2 * m * ady + adx) / (2 * adx));
+      cover(y, y);
+      continue;
+    }
+    // Along y: step k lies on column offset floor((ady + 2 k adx) / (2 ady)), which is m for k
+    // from ceil((2m - 1) ady / (2 adx)) (0 for m = 0) up to the next column's first, and below ady.
+    auto firstStep = [&](i64m c) -> i64m {
+      if (c <= 0) return 0;
+      if (adx == 0) return ady;
+      const i64m num = (2 * c - 1) * ady, den = 2 * adx;
+      return (num + den - 1) / den;
+    };
+    const i64m k0 = firstStep(m), k1 = std::min(firstStep(m + 1), ady) - 1;
+    if (k0 > k1) continue;
+    if (sy > 0)
+      cover(p.Y + k0, p.Y + k1);
+    else
+      cover(p.Y - k1, p.Y - k0);
+  }
+  if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3] && corners[0].X == X)
+    cover(corners[0].Y, corners[0].Y);
+  out.Start.resize(std::size_t(rows) + 1);
+  for (int k = 0; k < rows; ++k) {
+    out.Start[std::size_t(k)] = int(out.Runs.size());
+    if (covered[std::size_t(k)]) out.Runs.push_back({int(X), int(X)});
+  }
+  out.Start[std::size_t(rows)] = int(out.Runs.size());
+}
+
+}  // namespace
 
 void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& region, MaskRuns& out) {
   out.Region = region;
   out.Start.clear();
   out.Runs.clear();
   if (region.Width() <= 0 || region.Height() <= 0) return;
+  if (region.Width() == 1) {
+    ColumnRuns(corners, region, out);
+    return;
+  }
   const int rows = region.Height();
   // Each row gets its pieces in slots of its own: at most two fill spans, one run per outline
   // edge (an edge's pixels in a row are neighbours) and the lone pixel; then they are put in
@@ -283,32 +305,17 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
   static thread_local std::vector<std::uint8_t> used;
   slots.resize(std::size_t(rows) * kSlots);
   used.assign(std::size_t(rows), 0);
-  FillSpans(corners, region, [&](int y, int a, int b) {
+  ForRotatedRectFill(corners, region, [&](int y, int a, int b) {
     const std::size_t k = std::size_t(y - region.Y0);
     slots[k * kSlots + used[k]++] = {a, b};
   });
-  // Adds one pixel to the current row's piece of the edge, or starts the row's piece.
-  struct SlotWriter {
-    const MaskRegion& r;
-    Piece* slots;
-    std::uint8_t* used;
-    i64m lastY = -1;
-    Piece* piece = nullptr;
-    void Pixel(i64m x, i64m y) {
-      if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) return;
-      if (y == lastY) {
-        piece->x0 = std::min(piece->x0, int(x));
-        piece->x1 = std::max(piece->x1, int(x));
-        return;
-      }
-      const std::size_t k = std::size_t(y - r.Y0);
-      lastY = y;
-      piece = slots + k * kSlots + used[k]++;
-      *piece = {int(x), int(x)};
-    }
+  // A piece of row y (inside the region): an edge's pixels in a row are neighbours, so each
+  // edge adds one piece a row.
+  auto put = [&](i64m y, i64m x0, i64m x1) {
+    const std::size_t k = std::size_t(y - region.Y0);
+    slots[k * kSlots + used[k]++] = {int(x0), int(x1)};
   };
   for (int i = 0; i < 4; ++i) {
-    SlotWriter writer{region, slots.data(), used.data()};
     const TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
     const i64m dx = i64m(q.X) - p.X, dy = i64m(q.Y) - p.Y, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) continue;
@@ -322,9 +329,9 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       const i64m k0 = std::max<i64m>(0, sy > 0 ? i64m(region.Y0) - p.Y : i64m(p.Y) - region.Y1);
       const i64m k1 = std::min<i64m>(ady - 1, sy > 0 ? i64m(region.Y1) - p.Y : i64m(p.Y) - region.Y0);
       for (i64m k = k0; k <= k1; ++k) {
-        const i64m y = p.Y + sy * k;
-        if (y < region.Y0 || y > region.Y1) continue;
-        writer.Pixel(p.X + sx * ((ady + 2 * k * adx) / den), y);
+        const i64m y = p.Y + sy * k, x = p.X + sx * ((ady + 2 * k * adx) / den);
+        if (y < region.Y0 || y > region.Y1 || x < region.X0 || x > region.X1) continue;
+        put(y, x, x);
       }
       continue;
     }
@@ -345,21 +352,23 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       m0 = std::max<i64m>(m0, i64m(p.Y) - region.Y1);
       m1 = std::min<i64m>(m1, i64m(p.Y) - region.Y0);
     }
-    for (i64m m = m0; m <= m1; ++m) {
-      const i64m a = firstStep(m), b = std::min(m == last ? adx - 1 : firstStep(m + 1) - 1, adx - 1);
+    // Each row's first step is where the previous row's steps end.
+    for (i64m m = m0, next = firstStep(m0); m <= m1; ++m) {
+      const i64m a = next;
+      next = m == last ? adx : firstStep(m + 1);
+      const i64m b = std::min(next - 1, adx - 1);
       if (a > b) continue;
       i64m x0 = p.X + sx * a, x1 = p.X + sx * b;
       if (x0 > x1) std::swap(x0, x1);
       x0 = std::max<i64m>(x0, region.X0);
       x1 = std::min<i64m>(x1, region.X1);
       if (x0 > x1) continue;
-      writer.Pixel(x0, p.Y + sy * m);
-      writer.Pixel(x1, p.Y + sy * m);
+      put(p.Y + sy * m, x0, x1);
     }
   }
   if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
-    SlotWriter writer{region, slots.data(), used.data()};
-    writer.Pixel(corners[0].X, corners[0].Y);
+    const TPoint c = corners[0];
+    if (c.X >= region.X0 && c.X <= region.X1 && c.Y >= region.Y0 && c.Y <= region.Y1) put(c.Y, c.X, c.X);
   }
   out.Start.resize(std::size_t(rows) + 1);
   for (int k = 0; k < rows; ++k) {

@@ -103,17 +103,25 @@ class Painting4 {
   std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
-  // The marks of row y's columns x0..x1 one word at a time: f(first column of the word, bits).
-  template <class F>
-  void ForMarks(int y, int x0, int x1, F&& f) {
-    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
-    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
-      const int lo = std::max(x0 - (w << 6), 0), hi = std::min(x1 - (w << 6), 63);
-      const std::uint64_t range = (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
-      f(w << 6, row[w], range);
-    }
+  // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
+  struct MarkColumns {
+    int w0, w1;                  // the first and last word
+    std::uint64_t first, last;   // their bits (first alone when the words coincide)
+  };
+  static MarkColumns ColumnsOf(int x0, int x1) {
+    const std::uint64_t low = ~std::uint64_t(0) << (x0 & 63), high = ~std::uint64_t(0) >> (63 - (x1 & 63));
+    const int w0 = x0 >> 6, w1 = x1 >> 6;
+    return w0 == w1 ? MarkColumns{w0, w1, low & high, 0} : MarkColumns{w0, w1, low, high};
   }
-  std::vector<FillSpan> fill_;
+  // The marks of row y's columns one word at a time: f(first column of the word, word, bits).
+  template <class F>
+  void ForMarks(int y, const MarkColumns& m, F&& f) {
+    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
+    f(m.w0 << 6, row[m.w0], m.first);
+    if (m.w0 == m.w1) return;
+    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[w], ~std::uint64_t(0));
+    f(m.w1 << 6, row[m.w1], m.last);
+  }
   MaskRuns runs_;
   MaskRuns edgeRuns_;  // the rectangle's runs in the box's next column or row
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
@@ -224,7 +232,8 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
   x1 = std::min(x1, model_.Width() - 1);
   y1 = std::min(y1, model_.Height() - 1);
   if (x0 > x1) return;
-  for (int y = y0; y <= y1; ++y) ForMarks(y, x0, x1, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
+  const MarkColumns m = ColumnsOf(x0, x1);
+  for (int y = y0; y <= y1; ++y) ForMarks(y, m, [](int, std::uint64_t& word, std::uint64_t range) { word |= range; });
 }
 
 // True when the candidate cannot win, judged from sums. Its pixels are those of the rectangle
@@ -235,7 +244,7 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
 // least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
 // most its excess over 97 to the gain less 97 per pixel.
 bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
-  i64 n = 0, eFill = 0, e97Fill = 0, q = 0, sc[3] = {0, 0, 0}, eBox = 0, e97Box = 0;
+  i64 eBox = 0, e97Box = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
     const Sums d = Span(y, c.box.Left, c.box.Right);
     eBox += d.e;
@@ -244,21 +253,33 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
   // The box alone bounds both: no pixel's stroke error is below zero, and a fill pixel's error
   // less 97 is at most its excess over 97. A candidate turned down here needs no fill.
   if (eBox < best + 1 || e97Box < 97) return true;
-  RotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom}, fill_);
-  for (const FillSpan& f : fill_) {
-    const Sums d = Span(f.Y, f.X0, f.X1);
-    n += f.X1 - f.X0 + 1;
-    eFill += d.e;
-    e97Fill += d.e97;
-    q += d.q;
-    for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
-  }
-  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
-  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
-  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
-  const i64 gain = eBox - eaLow;
-  const i64 excess = (e97Box - e97Fill) + (eFill - eaLow - 97 * n);
-  return gain < best + 1 || excess < 97;
+  // Any part of the fill bounds them as the whole fill does (its other pixels count as the
+  // box's), and the bound tightens row by row: the rows stop once it is out of reach.
+  // x sums q - 2 over the fill's pixels, n counts them.
+  const i64 cc = i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2] - 2;
+  const i64 c2[3] = {2 * i64(colour[0]), 2 * i64(colour[1]), 2 * i64(colour[2])};
+  i64 n = 0, eFill = 0, e97Fill = 0, x = 0;
+  auto out = [&] {
+    const i64 eaLow = x > 0 ? (x + 2) / 3 : 0;
+    return eBox - eaLow < best + 1 || (e97Box - e97Fill) + (eFill - eaLow - 97 * n) < 97;
+  };
+  int rows = 0;
+  bool early = false;
+  ForRotatedRectFill(corners, MaskRegion{c.box.Left, c.box.Top, c.box.Right, c.box.Bottom},
+                     [&](int y, int x0, int x1) __attribute__((always_inline)) {
+                       const Sums d = Span(y, x0, x1);
+                       const i64 len = x1 - x0 + 1;
+                       n += len;
+                       eFill += d.e;
+                       e97Fill += d.e97;
+                       x += d.q + len * cc - c2[0] * d.s[0] - c2[1] * d.s[1] - c2[2] * d.s[2];
+                       if ((++rows & 1) == 0 && out()) {
+                         early = true;
+                         return false;
+                       }
+                       return true;
+                     });
+  return early || out();
 }
 
 // The same judged more closely, for the candidates that the first bound leaves open: all the
@@ -271,6 +292,7 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
   const int W = model_.Width();
   RotatedRectRuns(corners, region, runs_);
   i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
+  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
     const MaskRuns::Run* first = runs_.RowBegin(y);
     const MaskRuns::Run* last = runs_.RowEnd(y);
@@ -287,7 +309,7 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
     const u8* sp = src_.ScanLine(y);
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
     const MaskRuns::Run* r = first;
-    ForMarks(y, c.box.Left, c.box.Right, [&](int base, std::uint64_t& word, std::uint64_t range) {
+    ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       for (std::uint64_t m = word & range; m; m &= m - 1) {
         const int x = base + __builtin_ctzll(m);
         while (r != last && r->X1 < x) ++r;
@@ -310,22 +332,38 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
 // top, where they differ; the rectangle's pixels in the next column and row stay.
 void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                              const u8 colour[3], bool haveRuns) {
-  const int x0 = std::max(c.box.Left - 1, 0), x1 = c.box.Right;
-  for (int y = std::max(c.box.Top - 1, 0); y <= c.box.Bottom; ++y) {
+  const MarkColumns marks = ColumnsOf(std::max(c.box.Left - 1, 0), c.box.Right);
+  auto putBack = [&](int y, int base, std::uint64_t& word, std::uint64_t range) {
+    std::uint64_t bits = word & range;
+    if (!bits) return;
+    word &= ~range;
     u8* t = trial_.ScanLine(y);
     const u8* m = model_.ScanLine(y);
-    ForMarks(y, x0, x1, [&](int base, std::uint64_t& word, std::uint64_t range) {
-      std::uint64_t bits = word & range;
-      word &= ~range;
-      while (bits) {
-        // A stretch of marked pixels at once.
-        const int a = __builtin_ctzll(bits);
-        const std::uint64_t from = bits >> a;
-        const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
-        std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
-        bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
-      }
-    });
+    while (bits) {
+      // A stretch of marked pixels at once.
+      const int a = __builtin_ctzll(bits);
+      const std::uint64_t from = bits >> a;
+      const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
+      std::memcpy(t + std::size_t(base + a) * 3, m + std::size_t(base + a) * 3, std::size_t(n) * 3);
+      bits &= n + a >= 64 ? 0 : ~std::uint64_t(0) << (a + n);
+    }
+  };
+  const int top = std::max(c.box.Top - 1, 0);
+  if (marks.w0 == marks.w1) {
+    // Most boxes lie within one or two words a row: rows without marks there cost a look each.
+    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
+    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_)
+      if (*word & marks.first) putBack(y, marks.w0 << 6, *word, marks.first);
+  } else if (marks.w1 == marks.w0 + 1) {
+    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
+    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_) {
+      if (!((word[0] & marks.first) | (word[1] & marks.last))) continue;
+      putBack(y, marks.w0 << 6, word[0], marks.first);
+      putBack(y, marks.w1 << 6, word[1], marks.last);
+    }
+  } else {
+    for (int y = top; y <= c.box.Bottom; ++y)
+      ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) { putBack(y, base, word, range); });
   }
   // The rectangle reaches no further than its corners.
   int right = corners[0].X, bottom = corners[0].Y;
@@ -338,7 +376,8 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
     t[0] = colour[0];
     t[1] = colour[1];
     t[2] = colour[2];
-    MarkTrial(x, y, x, y);
+    // A pixel of the region, inside the model.
+    trialMarks_[std::size_t(y) * markWords_ + std::size_t(x >> 6)] |= std::uint64_t(1) << (x & 63);
   };
   const bool column = region.X1 > c.box.Right && right >= region.X1;
   const bool row = region.Y1 > c.box.Bottom && bottom >= region.Y1;
@@ -359,7 +398,24 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
       for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
         for (int x = r->X0; x <= r->X1; ++x) leave(x, y);
   };
-  if (column) leavePart({region.X1, region.Y0, region.X1, region.Y1});
+  if (column) {
+    // Only rows near the edges' stretches right of the column's left neighbour can reach it: a
+    // fill pixel there has a crossing right of its centre on its row, an outline pixel lies
+    // within half a pixel of its edge. A row's margin either side covers both.
+    const double limit = region.X1 - 1;
+    double lo = region.Y1 + 1, hi = region.Y0 - 1;
+    for (int i = 0; i < 4; ++i) {
+      TPoint p = corners[std::size_t(i)], q = corners[std::size_t((i + 1) % 4)];
+      if (p.X < q.X) std::swap(p, q);
+      if (p.X < limit) continue;
+      const double t = q.X >= limit ? 1.0 : (p.X - limit) / double(p.X - q.X);
+      const double ya = p.Y, yb = p.Y + t * (q.Y - p.Y);
+      lo = std::min({lo, ya, yb});
+      hi = std::max({hi, ya, yb});
+    }
+    const int from = std::max(region.Y0, int(std::floor(lo)) - 1), to = std::min(region.Y1, int(std::ceil(hi)) + 1);
+    if (from <= to) leavePart({region.X1, from, region.X1, to});
+  }
   if (row) leavePart({region.X0, region.Y1, region.X1, region.Y1});
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <locale>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
@@ -197,6 +199,47 @@ TEST_F(BrushStampsTest, MaskRunsAndFillHoldExactlyThePaintedPixels) {
       }
     }
     ASSERT_EQ(nextFill, fill.size());
+  }
+}
+
+// The fill of any quadrilateral, convex, thin, folded or self-crossing: pixel (x, y) is in it when
+// an odd number of edges cross row y's centre line at or left of the pixel's centre.
+TEST_F(BrushStampsTest, FillFollowsTheAlternateRuleOnAnyQuadrilateral) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> coord(-6, 26), small(-2, 3);
+  std::vector<FillSpan> fill;
+  for (int trial = 0; trial < 4000; ++trial) {
+    std::array<TPoint, 4> q;
+    const TPoint base{coord(gen), coord(gen)};
+    for (TPoint& p : q)
+      p = trial % 3 == 0 ? TPoint{base.X + small(gen), base.Y + small(gen)} : TPoint{coord(gen), coord(gen)};
+    if (trial % 11 == 0) q[2] = q[1];  // a corner repeated
+    const MaskRegion region{trial % 5, trial % 7 == 0 ? 3 : 0, 20 - trial % 3, 20};
+    RotatedRectFill(q, region, fill);
+    std::vector<FillSpan> handed;
+    ForRotatedRectFill(q, region, [&](int y, int a, int b) { handed.push_back({y, a, b}); });
+    ASSERT_EQ(handed.size(), fill.size());
+    std::vector<std::uint8_t> inFill(std::size_t(region.Width() * region.Height()), 0);
+    for (std::size_t i = 0; i < fill.size(); ++i) {
+      ASSERT_EQ(std::tie(handed[i].Y, handed[i].X0, handed[i].X1), std::tie(fill[i].Y, fill[i].X0, fill[i].X1));
+      ASSERT_TRUE(i == 0 || fill[i].Y > fill[i - 1].Y || fill[i].X0 > fill[i - 1].X1);
+      for (int x = fill[i].X0; x <= fill[i].X1; ++x)
+        inFill[std::size_t((fill[i].Y - region.Y0) * region.Width() + (x - region.X0))] = 1;
+    }
+    for (int y = region.Y0; y <= region.Y1; ++y)
+      for (int x = region.X0; x <= region.X1; ++x) {
+        int crossings = 0;
+        for (int i = 0; i < 4; ++i) {
+          TPoint a = q[std::size_t(i)], b = q[std::size_t((i + 1) % 4)];
+          if (a.Y > b.Y) std::swap(a, b);
+          if (!(a.Y <= y && y < b.Y)) continue;
+          // The crossing a.X + (y + 1/2 - a.Y)(b.X - a.X) / (b.Y - a.Y) lies at or left of x + 1/2.
+          const long lhs = 2L * a.X * (b.Y - a.Y) + (2L * y + 1 - 2L * a.Y) * (b.X - a.X);
+          crossings += lhs <= (2L * x + 1) * (b.Y - a.Y);
+        }
+        ASSERT_EQ(inFill[std::size_t((y - region.Y0) * region.Width() + (x - region.X0))], crossings % 2)
+            << "quadrilateral " << trial << ", pixel " << x << "," << y;
+      }
   }
 }
 
