@@ -268,8 +268,16 @@ class StrokeStamper {
   std::vector<InkRun> runs_;  // row by row, left to right
   std::vector<u8> reds_;
   std::vector<u8> reds3_;  // each red byte three times, one per channel
-  // Strip cells resized to a side, kept for the run: cell k at side S is made once.
+  // Brush pictures resized to a side, kept for the run: strip cell k (or the pencil stroke,
+  // kPencil) at side S is made once.
+  static constexpr int kPencil = 38;
   std::vector<std::vector<TBitmap>> resized_;
+  TBitmap& Resized(int k) {
+    if (resized_.empty()) resized_.resize(kPencil + 1);
+    std::vector<TBitmap>& sides = resized_[std::size_t(k)];
+    if (sides.size() <= std::size_t(S_)) sides.resize(std::size_t(S_) + 1);
+    return sides[std::size_t(S_)];
+  }
   std::vector<int> map_;     // column (and row) of the stretched copy: the square's pixel b shows pixel map_[b]
   std::vector<u8> scratch_;  // the stroke square of an accepted stamp at an odd side
   // The run works on copies of the two pictures on large pages; the painting is put back into
@@ -337,10 +345,7 @@ void StrokeStamper::ReloadBrush() {
       SmoothResize(picture, brush_);
     } else {
       const int k = Random(38);
-      if (resized_.empty()) resized_.resize(38);
-      std::vector<TBitmap>& sides = resized_[std::size_t(k)];
-      if (sides.size() <= std::size_t(S_)) sides.resize(std::size_t(S_) + 1);
-      TBitmap& cell = sides[std::size_t(S_)];
+      TBitmap& cell = Resized(k);
       if (cell.Empty()) {
         CopyStripTile(store.Form1ImageList2, picture, 250, 250, k % 5, k / 5);
         cell = TBitmap(S_, S_);
@@ -349,9 +354,14 @@ void StrokeStamper::ReloadBrush() {
       brush_ = cell;
     }
   } else {
-    picture = store.PencilImage;
-    picture.SetPixelFormat(PixelFormat::pf24bit);
-    ResizeBilinear15(picture, brush_);
+    TBitmap& cell = Resized(kPencil);
+    if (cell.Empty()) {
+      picture = store.PencilImage;
+      picture.SetPixelFormat(PixelFormat::pf24bit);
+      cell = TBitmap(S_, S_);
+      ResizeBilinear15(picture, cell);
+    }
+    brush_ = cell;
   }
   const int a = Random(360);
   RotateForSketch(brush_, stroke_, a);
