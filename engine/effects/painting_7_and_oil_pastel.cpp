@@ -268,6 +268,16 @@ class StrokeStamper {
   std::vector<InkRun> runs_;  // row by row, left to right
   std::vector<u8> reds_;
   std::vector<u8> reds3_;  // each red byte three times, one per channel
+  // The same ink as row pieces for squares that lie strictly inside the picture: neighbouring
+  // runs of a row joined over short gaps, each piece read in whole blocks of sixteen bytes and
+  // masked. A piece's blocks have four masks each, one after the other: the ink's bytes, the
+  // measured ink's bytes, and the ink's bytes of channels 0 and 1.
+  struct InkPiece {
+    int by, start, bytes, masks;  // start and bytes: from the square's left edge, in bytes
+  };
+  std::vector<InkPiece> pieces_;
+  std::vector<u8> pieceMasks_;
+  void CollectPieces();
   // Brush pictures resized to a side, kept for the run: strip cell k (or the pencil stroke,
   // kPencil) at side S is made once.
   static constexpr int kPencil = 38;
@@ -411,6 +421,36 @@ void StrokeStamper::CollectInk() {
     }
   }
   reds3_.resize(reds3_.size() + kBlockSlack);  // the last block of a run is read whole
+  CollectPieces();
+}
+
+void StrokeStamper::CollectPieces() {
+  pieces_.clear();
+  pieceMasks_.clear();
+  constexpr int kJoin = 5;  // runs of a row at most this many pixels apart make one piece
+  for (std::size_t i = 0; i < runs_.size();) {
+    std::size_t e = i + 1;
+    while (e < runs_.size() && runs_[e].by == runs_[i].by &&
+           runs_[e].bx - (runs_[e - 1].bx + runs_[e - 1].length) <= kJoin)
+      ++e;
+    const int bx0 = runs_[i].bx, bx1 = runs_[e - 1].bx + runs_[e - 1].length;
+    const int bytes = 3 * (bx1 - bx0), blocks = (bytes + 15) / 16;
+    const InkPiece piece{runs_[i].by, 3 * bx0, bytes, int(pieceMasks_.size())};
+    pieceMasks_.resize(pieceMasks_.size() + std::size_t(blocks) * 64, 0);
+    u8* m = &pieceMasks_[std::size_t(piece.masks)];
+    for (std::size_t k = i; k < e; ++k) {
+      const InkRun& r = runs_[k];
+      for (int b = 3 * (r.bx - bx0); b < 3 * (r.bx + r.length - bx0); ++b) {
+        u8* block = m + std::size_t(b / 16) * 64;
+        const int at = b % 16, channel = b % 3;
+        block[at] = 0xFF;
+        if (r.measured) block[16 + at] = 0xFF;
+        if (channel < 2) block[32 + 16 * channel + at] = 0xFF;
+      }
+    }
+    pieces_.push_back(piece);
+    i = e;
+  }
 }
 
 void StrokeStamper::Attempt(int x, int y) {
@@ -452,6 +492,34 @@ void StrokeStamper::Attempt(int x, int y) {
   i64 sum0 = 0, sum1 = 0, sum2 = 0, before = 0;
   int n = 0;
   int run[3];
+#if defined(__SSE2__)
+  if (!g_plainLoops && left >= 1 && top >= 1 && left + S_ <= W - 1 && top + S_ <= H - 1) {
+    // Every ink pixel lies strictly inside the picture: the pieces, with one sum per attempt.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i all = zero, c0 = zero, c1 = zero, err = zero;
+    const u8* sq = sbase + std::size_t(top) * sstride + std::size_t(left) * 3;
+    const u8* dq = dbase + std::size_t(top) * dstride + std::size_t(left) * 3;
+    const u8* masks = pieceMasks_.data();
+    for (const InkPiece& g : pieces_) {
+      prefetchNext(g.by);
+      const u8* s = sq + std::size_t(g.by) * sstride + std::size_t(g.start);
+      const u8* d = dq + std::size_t(g.by) * dstride + std::size_t(g.start);
+      const u8* m = masks + g.masks;
+      for (int i = 0; i < g.bytes; i += 16, m += 64) {
+        const __m128i v = Load(s + i), w = Load(d + i), measured = Load(m + 16);
+        all = _mm_add_epi64(all, _mm_sad_epu8(_mm_and_si128(v, Load(m)), zero));
+        c0 = _mm_add_epi64(c0, _mm_sad_epu8(_mm_and_si128(v, Load(m + 32)), zero));
+        c1 = _mm_add_epi64(c1, _mm_sad_epu8(_mm_and_si128(v, Load(m + 48)), zero));
+        err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(v, measured), _mm_and_si128(w, measured)));
+      }
+    }
+    sum0 = Total(c0);
+    sum1 = Total(c1);
+    sum2 = Total(all) - sum0 - sum1;
+    before = Total(err);
+    n = int(reds_.size());
+  } else
+#endif
   for (const InkRun& r : runs_) {
     prefetchNext(r.by);
     int x0, x1;
