@@ -158,6 +158,20 @@ struct PaintLanes {
   }
 };
 
+// The stamped bytes of a block `dv` under 16-bit weights: (kd d + kp p) >> 8 (see InkPiece).
+inline __m128i StampBlock(__m128i dv, const std::uint16_t* wt, const __m128i paint[2]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tl = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt)), _mm_unpacklo_epi8(dv, zero)),
+                    _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 16)), paint[0])),
+      8);
+  const __m128i th = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 8)), _mm_unpackhi_epi8(dv, zero)),
+                    _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 24)), paint[1])),
+      8);
+  return _mm_packus_epi16(tl, th);
+}
+
 int StampErrorWide(const u8* s, const u8* d, const u8* k3, const PaintLanes& p, int n) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   __m128i err = zero;
@@ -284,14 +298,15 @@ class StrokeStamper {
   std::vector<std::uint16_t> pieceWeights_;  // 32 lanes a block, from masks / 2
   void CollectPieces();
   // Brush pictures resized to a side, kept for the run: strip cell k (or the pencil stroke,
-  // kPencil) at side S is made once.
+  // kPencil) at side S is made once, from the cell itself, kept at side 0.
   static constexpr int kPencil = 38;
   std::vector<std::vector<TBitmap>> resized_;
-  TBitmap& Resized(int k) {
+  TBitmap& Resized(int k) { return Resized(k, S_); }
+  TBitmap& Resized(int k, int side) {
     if (resized_.empty()) resized_.resize(kPencil + 1);
     std::vector<TBitmap>& sides = resized_[std::size_t(k)];
-    if (sides.size() <= std::size_t(S_)) sides.resize(std::size_t(S_) + 1);
-    return sides[std::size_t(S_)];
+    if (sides.size() <= std::size_t(side)) sides.resize(std::size_t(side) + 1);
+    return sides[std::size_t(side)];
   }
   std::vector<int> map_;     // column (and row) of the stretched copy: the square's pixel b shows pixel map_[b]
   std::vector<u8> scratch_;  // the stroke square of an accepted stamp at an odd side
@@ -362,9 +377,10 @@ void StrokeStamper::ReloadBrush() {
       const int k = Random(38);
       TBitmap& cell = Resized(k);
       if (cell.Empty()) {
-        CopyStripTile(store.Form1ImageList2, picture, 250, 250, k % 5, k / 5);
+        TBitmap& tile = Resized(k, 0);  // the cell itself at side 0
+        if (tile.Empty()) CopyStripTile(store.Form1ImageList2, tile, 250, 250, k % 5, k / 5);
         cell = TBitmap(S_, S_);
-        SmoothResize(picture, cell);
+        SmoothResize(tile, cell);
       }
       brush_ = cell;
     }
@@ -585,16 +601,8 @@ void StrokeStamper::Attempt(int x, int y) {
       const u8* m = masks + g.masks;
       const std::uint16_t* wt = weights + g.masks / 2;
       for (int i = 0, ph = 0; i < g.bytes; i += 16, m += 64, wt += 32, ph = ph == 2 ? 0 : ph + 1) {
-        const __m128i dv = Load(d + i), ink = Load(m);
-        const __m128i tl = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt)), _mm_unpacklo_epi8(dv, zero)),
-                          _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 16)), lanes.lanes[ph][0])),
-            8);
-        const __m128i th = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 8)), _mm_unpackhi_epi8(dv, zero)),
-                          _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 24)), lanes.lanes[ph][1])),
-            8);
-        err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(Load(s + i), ink), _mm_and_si128(_mm_packus_epi16(tl, th), ink)));
+        const __m128i ink = Load(m), t = StampBlock(Load(d + i), wt, lanes.lanes[ph]);
+        err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(Load(s + i), ink), _mm_and_si128(t, ink)));
       }
     }
     after = Total(err);
@@ -620,6 +628,26 @@ void StrokeStamper::Attempt(int x, int y) {
   const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
 
   // Accepted: the whole stroke square goes onto the picture, clipped at its edges.
+#if defined(__SSE2__)
+  if (inside && S_ % 2 == 0) {
+    // The copy is the picture itself: the stamped bytes of each piece's blocks go back over it,
+    // the bytes around them as they were (a later piece of the row reads them after this one).
+    const u8* masks = pieceMasks_.data();
+    const std::uint16_t* weights = pieceWeights_.data();
+    u8* dq = dbase + std::size_t(top) * dstride + std::size_t(left) * 3;
+    for (const InkPiece& g : pieces_) {
+      u8* d = dq + std::size_t(g.by) * dstride + std::size_t(g.start);
+      const u8* m = masks + g.masks;
+      const std::uint16_t* wt = weights + g.masks / 2;
+      for (int i = 0, ph = 0; i < g.bytes; i += 16, m += 64, wt += 32, ph = ph == 2 ? 0 : ph + 1) {
+        const __m128i dv = Load(d + i), ink = Load(m);
+        const __m128i t = StampBlock(dv, wt, lanes.lanes[ph]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(t, ink), _mm_andnot_si128(ink, dv)));
+      }
+    }
+    return;
+  }
+#endif
   if (S_ % 2 == 0) {
     // The copy is the picture itself: only the painted pixels change.
     for (const InkRun& r : runs_) {
