@@ -158,6 +158,20 @@ struct PaintLanes {
   }
 };
 
+// The stamped bytes of a block `dv` under 16-bit weights: (kd d + kp p) >> 8 (see InkPiece).
+inline __m128i StampBlock(__m128i dv, const std::uint16_t* wt, const __m128i paint[2]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tl = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt)), _mm_unpacklo_epi8(dv, zero)),
+                    _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 16)), paint[0])),
+      8);
+  const __m128i th = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 8)), _mm_unpackhi_epi8(dv, zero)),
+                    _mm_mullo_epi16(Load(reinterpret_cast<const u8*>(wt + 24)), paint[1])),
+      8);
+  return _mm_packus_epi16(tl, th);
+}
+
 int StampErrorWide(const u8* s, const u8* d, const u8* k3, const PaintLanes& p, int n) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   __m128i err = zero;
@@ -268,8 +282,32 @@ class StrokeStamper {
   std::vector<InkRun> runs_;  // row by row, left to right
   std::vector<u8> reds_;
   std::vector<u8> reds3_;  // each red byte three times, one per channel
-  // Strip cells resized to a side, kept for the run: cell k at side S is made once.
+  // The same ink as row pieces for squares that lie strictly inside the picture: neighbouring
+  // runs of a row joined over short gaps, each piece read in whole blocks of sixteen bytes and
+  // masked. A piece's blocks have four masks each, one after the other: the ink's bytes, the
+  // measured ink's bytes, and the ink's bytes of channels 0 and 1.
+  // Each block also has its stamp's weights as 16-bit lanes, low and high half: kd for the
+  // picture's byte and kp for the paint's ((kd d + kp p) >> 8 is the stamped byte; under the
+  // square's border kd is 256 and kp 0, which leaves the byte as it is).
+  struct InkPiece {
+    int by, start, bytes, masks;  // start and bytes: from the square's left edge, in bytes
+    int shift;                    // as the runs': all of a piece's runs have the same
+  };
+  std::vector<InkPiece> pieces_;
+  std::vector<u8> pieceMasks_;
+  std::vector<std::uint16_t> pieceWeights_;  // 32 lanes a block, from masks / 2
+  void CollectPieces();
+  // Brush pictures resized to a side, kept for the run: strip cell k (or the pencil stroke,
+  // kPencil) at side S is made once, from the cell itself, kept at side 0.
+  static constexpr int kPencil = 38;
   std::vector<std::vector<TBitmap>> resized_;
+  TBitmap& Resized(int k) { return Resized(k, S_); }
+  TBitmap& Resized(int k, int side) {
+    if (resized_.empty()) resized_.resize(kPencil + 1);
+    std::vector<TBitmap>& sides = resized_[std::size_t(k)];
+    if (sides.size() <= std::size_t(side)) sides.resize(std::size_t(side) + 1);
+    return sides[std::size_t(side)];
+  }
   std::vector<int> map_;     // column (and row) of the stretched copy: the square's pixel b shows pixel map_[b]
   std::vector<u8> scratch_;  // the stroke square of an accepted stamp at an odd side
   // The run works on copies of the two pictures on large pages; the painting is put back into
@@ -337,21 +375,24 @@ void StrokeStamper::ReloadBrush() {
       SmoothResize(picture, brush_);
     } else {
       const int k = Random(38);
-      if (resized_.empty()) resized_.resize(38);
-      std::vector<TBitmap>& sides = resized_[std::size_t(k)];
-      if (sides.size() <= std::size_t(S_)) sides.resize(std::size_t(S_) + 1);
-      TBitmap& cell = sides[std::size_t(S_)];
+      TBitmap& cell = Resized(k);
       if (cell.Empty()) {
-        CopyStripTile(store.Form1ImageList2, picture, 250, 250, k % 5, k / 5);
+        TBitmap& tile = Resized(k, 0);  // the cell itself at side 0
+        if (tile.Empty()) CopyStripTile(store.Form1ImageList2, tile, 250, 250, k % 5, k / 5);
         cell = TBitmap(S_, S_);
-        SmoothResize(picture, cell);
+        SmoothResize(tile, cell);
       }
       brush_ = cell;
     }
   } else {
-    picture = store.PencilImage;
-    picture.SetPixelFormat(PixelFormat::pf24bit);
-    ResizeBilinear15(picture, brush_);
+    TBitmap& cell = Resized(kPencil);
+    if (cell.Empty()) {
+      picture = store.PencilImage;
+      picture.SetPixelFormat(PixelFormat::pf24bit);
+      cell = TBitmap(S_, S_);
+      ResizeBilinear15(picture, cell);
+    }
+    brush_ = cell;
   }
   const int a = Random(360);
   RotateForSketch(brush_, stroke_, a);
@@ -401,6 +442,43 @@ void StrokeStamper::CollectInk() {
     }
   }
   reds3_.resize(reds3_.size() + kBlockSlack);  // the last block of a run is read whole
+  CollectPieces();
+}
+
+void StrokeStamper::CollectPieces() {
+  pieces_.clear();
+  pieceMasks_.clear();
+  pieceWeights_.clear();
+  constexpr int kJoin = 5;  // runs of a row at most this many pixels apart make one piece
+  for (std::size_t i = 0; i < runs_.size();) {
+    std::size_t e = i + 1;
+    while (e < runs_.size() && runs_[e].by == runs_[i].by && runs_[e].shift == runs_[i].shift &&
+           runs_[e].bx - (runs_[e - 1].bx + runs_[e - 1].length) <= kJoin)
+      ++e;
+    const int bx0 = runs_[i].bx, bx1 = runs_[e - 1].bx + runs_[e - 1].length;
+    const int bytes = 3 * (bx1 - bx0), blocks = (bytes + 15) / 16;
+    const InkPiece piece{runs_[i].by, 3 * bx0, bytes, int(pieceMasks_.size()), runs_[i].shift};
+    pieceMasks_.resize(pieceMasks_.size() + std::size_t(blocks) * 64, 0);
+    pieceWeights_.resize(pieceMasks_.size() / 2, 0);
+    u8* m = &pieceMasks_[std::size_t(piece.masks)];
+    std::uint16_t* wt = &pieceWeights_[std::size_t(piece.masks) / 2];
+    for (std::size_t k = i; k < e; ++k) {
+      const InkRun& r = runs_[k];
+      for (int b = 3 * (r.bx - bx0); b < 3 * (r.bx + r.length - bx0); ++b) {
+        u8* block = m + std::size_t(b / 16) * 64;
+        std::uint16_t* weights = wt + std::size_t(b / 16) * 32;
+        const int at = b % 16, channel = b % 3;
+        block[at] = 0xFF;
+        if (r.measured) block[16 + at] = 0xFF;
+        if (channel < 2) block[32 + 16 * channel + at] = 0xFF;
+        const int k = reds_[std::size_t(r.first + (b / 3 - (r.bx - bx0)))];
+        weights[at] = std::uint16_t(r.stamp ? k : 256);
+        weights[16 + at] = std::uint16_t(r.stamp ? 255 - k : 0);
+      }
+    }
+    pieces_.push_back(piece);
+    i = e;
+  }
 }
 
 void StrokeStamper::Attempt(int x, int y) {
@@ -442,6 +520,35 @@ void StrokeStamper::Attempt(int x, int y) {
   i64 sum0 = 0, sum1 = 0, sum2 = 0, before = 0;
   int n = 0;
   int run[3];
+  const bool inside = !g_plainLoops && left >= 1 && top >= 1 && left + S_ <= W - 1 && top + S_ <= H - 1;
+#if defined(__SSE2__)
+  if (inside) {
+    // Every ink pixel lies strictly inside the picture: the pieces, with one sum per attempt.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i all = zero, c0 = zero, c1 = zero, err = zero;
+    const u8* sq = sbase + std::size_t(top) * sstride + std::size_t(left) * 3;
+    const u8* dq = dbase + std::size_t(top) * dstride + std::size_t(left) * 3;
+    const u8* masks = pieceMasks_.data();
+    for (const InkPiece& g : pieces_) {
+      prefetchNext(g.by);
+      const u8* s = sq + std::size_t(g.by) * sstride + std::size_t(g.start);
+      const u8* d = dq + std::size_t(g.by) * dstride + std::size_t(g.start);
+      const u8* m = masks + g.masks;
+      for (int i = 0; i < g.bytes; i += 16, m += 64) {
+        const __m128i v = Load(s + i), w = Load(d + i), measured = Load(m + 16);
+        all = _mm_add_epi64(all, _mm_sad_epu8(_mm_and_si128(v, Load(m)), zero));
+        c0 = _mm_add_epi64(c0, _mm_sad_epu8(_mm_and_si128(v, Load(m + 32)), zero));
+        c1 = _mm_add_epi64(c1, _mm_sad_epu8(_mm_and_si128(v, Load(m + 48)), zero));
+        err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(v, measured), _mm_and_si128(w, measured)));
+      }
+    }
+    sum0 = Total(c0);
+    sum1 = Total(c1);
+    sum2 = Total(all) - sum0 - sum1;
+    before = Total(err);
+    n = int(reds_.size());
+  } else
+#endif
   for (const InkRun& r : runs_) {
     prefetchNext(r.by);
     int x0, x1;
@@ -476,6 +583,31 @@ void StrokeStamper::Attempt(int x, int y) {
   const PaintLanes lanes(paint);
   i64 after = 0;
   int lastRow = -1;
+#if defined(__SSE2__)
+  if (inside) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i err = zero;
+    const u8* sq = sbase + std::size_t(top) * sstride + std::size_t(left) * 3;
+    const u8* dq = dbase + std::size_t(left) * 3;
+    const u8* masks = pieceMasks_.data();
+    const std::uint16_t* weights = pieceWeights_.data();
+    for (const InkPiece& g : pieces_) {
+      if (g.by != lastRow) {
+        if (Total(err) >= limit) return;
+        lastRow = g.by;
+      }
+      const u8* s = sq + std::size_t(g.by) * sstride + std::size_t(g.start);
+      const u8* d = dq + std::size_t(top + map_[std::size_t(g.by)]) * dstride + std::size_t(g.start - 3 * g.shift);
+      const u8* m = masks + g.masks;
+      const std::uint16_t* wt = weights + g.masks / 2;
+      for (int i = 0, ph = 0; i < g.bytes; i += 16, m += 64, wt += 32, ph = ph == 2 ? 0 : ph + 1) {
+        const __m128i ink = Load(m), t = StampBlock(Load(d + i), wt, lanes.lanes[ph]);
+        err = _mm_add_epi64(err, _mm_sad_epu8(_mm_and_si128(Load(s + i), ink), _mm_and_si128(t, ink)));
+      }
+    }
+    after = Total(err);
+  } else
+#endif
   for (const InkRun& r : runs_) {
     int x0, x1;
     if (!clip(r, x0, x1)) continue;
@@ -496,6 +628,26 @@ void StrokeStamper::Attempt(int x, int y) {
   const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
 
   // Accepted: the whole stroke square goes onto the picture, clipped at its edges.
+#if defined(__SSE2__)
+  if (inside && S_ % 2 == 0) {
+    // The copy is the picture itself: the stamped bytes of each piece's blocks go back over it,
+    // the bytes around them as they were (a later piece of the row reads them after this one).
+    const u8* masks = pieceMasks_.data();
+    const std::uint16_t* weights = pieceWeights_.data();
+    u8* dq = dbase + std::size_t(top) * dstride + std::size_t(left) * 3;
+    for (const InkPiece& g : pieces_) {
+      u8* d = dq + std::size_t(g.by) * dstride + std::size_t(g.start);
+      const u8* m = masks + g.masks;
+      const std::uint16_t* wt = weights + g.masks / 2;
+      for (int i = 0, ph = 0; i < g.bytes; i += 16, m += 64, wt += 32, ph = ph == 2 ? 0 : ph + 1) {
+        const __m128i dv = Load(d + i), ink = Load(m);
+        const __m128i t = StampBlock(dv, wt, lanes.lanes[ph]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(t, ink), _mm_andnot_si128(ink, dv)));
+      }
+    }
+    return;
+  }
+#endif
   if (S_ % 2 == 0) {
     // The copy is the picture itself: only the painted pixels change.
     for (const InkRun& r : runs_) {

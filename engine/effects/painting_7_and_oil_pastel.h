@@ -40,5 +40,6 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
 // as a correction. Clears Busy at its end and when it stops.
 void RenderPencilStrokes(TBitmap& src, TBitmap& dst);
 
-// Tests: the attempts measure byte by byte instead of sixteen bytes at a time.
+// Tests: the attempts measure byte by byte over the brush's runs instead of sixteen bytes at a
+// time and in row pieces.
 void UsePlainStampingLoops(bool plain);

@@ -215,31 +215,49 @@ TEST_F(Painting7Test, TinyPicturesPaintWithoutReadingOutside) {
   }
 }
 
-// The attempts measure sixteen bytes at a time, the run's last block masked: the pictures must
-// be those of the byte-by-byte loops, at odd and even sides, runs shorter and longer than a
-// block, and squares over the edges.
+// The attempts measure sixteen bytes at a time, the run's last block masked, and squares that
+// lie inside the picture in masked row pieces (runs joined over short gaps, one sum per attempt,
+// accepted stamps laid block by block): the pictures must be those of the byte-by-byte loops
+// over the runs, at odd and even sides, runs shorter and longer than a block, squares over the
+// edges and, on the larger pictures, mostly inside.
 TEST_F(Painting7Test, BlockLoopsPaintAsTheByteLoops) {
   std::mt19937 gen(18);
-  for (int round = 0; round < 4; ++round) {
-    const int effect = round % 2 ? 16 : 15;
-    host.Effect = effect;
-    host.Params = round < 2 ? std::array<int, 5>{3, 45, 60, 30, 190} : std::array<int, 5>{20, 120, 30, 60, 100};
-    const TBitmap source = round % 2 ? RandomPicture(gen, 97, 61) : RandomLevels(83, 70, gen, 4);
+  struct Case {
+    int effect;
+    std::array<int, 5> params;
+    int width, height;
+    bool levels;  // a few grey levels instead of noise
+    bool inkedBrush = false;  // painting 7's custom brush, ink to its edges (the border's rule)
+  };
+  const Case cases[] = {
+      {15, {3, 45, 60, 30, 190}, 83, 70, true},   {16, {3, 45, 60, 30, 190}, 97, 61, false},
+      {15, {20, 120, 30, 60, 100}, 83, 70, true}, {16, {20, 120, 30, 60, 100}, 97, 61, false},
+      {15, {3, 30, 40, 30, 190}, 240, 180, true}, {16, {0, 30, 40, 100, 200}, 230, 170, true},
+      {15, {5, 21, 60, 30, 240}, 150, 120, false}, {15, {4, 26, 50, 30, 220}, 160, 130, true, true},
+  };
+  for (const Case& c : cases) {
+    host.Effect = c.effect;
+    host.Params = c.params;
+    host.CustomBrush = c.inkedBrush;
+    host.Repository().CustomBrush = Grey(40, 40, 120);
+    const TBitmap source =
+        c.levels ? RandomLevels(c.width, c.height, gen, 4) : RandomPicture(gen, c.width, c.height);
     TBitmap pictures[2];
     for (int plain = 0; plain < 2; ++plain) {
       UsePlainStampingLoops(plain == 1);
       TBitmap src = source;
       host.AbortRender = false;
       RandSeed = 77;  // the oil pastel does not seed the generator itself
-      if (effect == 15)
+      if (c.effect == 15)
         RenderRandomStrokes(src, pictures[plain], host.Params[0], host.Params[1], host.Params[2], host.Params[3],
                             host.Params[4]);
       else
         RenderPencilStrokes(src, pictures[plain]);
     }
     UsePlainStampingLoops(false);
-    EXPECT_FALSE(pictures[0] == Grey(source.Width(), source.Height(), 255)) << round;
-    EXPECT_TRUE(pictures[0] == pictures[1]) << round;
+    host.CustomBrush = false;
+    EXPECT_FALSE(pictures[0] == Grey(source.Width(), source.Height(), 255)) << c.width;
+    EXPECT_TRUE(pictures[0] == pictures[1]) << c.effect << " " << c.width;
   }
 }
 
