@@ -259,3 +259,79 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// On models above the sums' size each candidate is drawn while the one before it is measured,
+// measured from the rectangle's runs, and only the pixels marked as differing are put back: the
+// run paints, records and draws exactly as measuring with a byte mask and putting every box back
+// does, up to a stop as well.
+TEST_F(Painting4Test, LargeModelsPaintAsWholeBoxesDo) {
+  struct Case {
+    TBitmap source;
+    std::array<int, 5> params;
+    int mode;    // 0 new painting, 1 painting over, 2 preview
+    int stopAt;  // the pump that raises the stop flag
+  };
+  const std::array<int, 5> factory = {20, 80, 25, 0, 30}, extreme = {255, 255, 100, 255, 255};
+  const std::vector<Case> cases = {
+      {Patches(120, 90), factory, 0, 1 << 30},          {RandomPicture(gen, 70, 50), factory, 0, 1 << 30},
+      {Patches(90, 70), {5, 30, 60, 0, 80}, 0, 1 << 30}, {Patches(60, 50), factory, 1, 1 << 30},
+      {Patches(100, 100), factory, 2, 1 << 30},         {Patches(30, 24), extreme, 0, 1 << 30},
+      {RandomPicture(gen, 2, 2), extreme, 1, 1 << 30},  {RandomPicture(gen, 1, 17), extreme, 1, 1 << 30},
+      {Patches(120, 90), factory, 0, 3001},             {Patches(60, 50), factory, 1, 777},
+  };
+  auto run = [&](const Case& c) {
+    ClearStrokeRecords();
+    host.AbortRender = false;
+    host.Pumps = 0;
+    host.StopAt = c.stopAt;
+    host.Params = c.params;
+    host.NewPainting = c.mode != 1;
+    host.ParametersVisible = c.mode == 2;
+    if (c.mode == 1) host.Result = c.source;
+    TBitmap picture;
+    if (c.mode == 2) {
+      const int side = std::max(c.source.Width(), c.source.Height());
+      host.Source = c.source;
+      host.CropSize = side;
+      TBitmap small(side / 7, side / 7), work = small, out(side, side);
+      const auto& p = c.params;
+      RenderPainting4(small, work, p[0], p[1], p[2], p[3], p[4], 7, true, &out);
+      picture = out;
+    } else {
+      Paint(c.source, c.mode == 1 ? 1 : 7);
+      picture = host.Result;
+    }
+    return std::tuple(PictureHash(picture), Strokes().StrokeList, RandSeed, host.Pumps, bool(host.AbortRender));
+  };
+  auto fields = [](const TAngledRect& r) {
+    return std::tuple(r.X, r.Y, r.Width, r.Length, r.Angle, r.Color, r.Left, r.Right, r.Top, r.Bottom, r.Scale,
+                      r.BrushIndex);
+  };
+  const std::int64_t area = Painting4QuickArea;
+  Painting4QuickArea = 0;
+  std::size_t strokes = 0;
+  int stopped = 0;
+  for (const Case& c : cases) {
+    Painting4WholeBoxes = true;
+    const auto whole = run(c);
+    Painting4WholeBoxes = false;
+    const auto marked = run(c);
+    const std::string which = std::to_string(c.source.Width()) + "x" + std::to_string(c.source.Height()) + " mode " +
+                              std::to_string(c.mode) + " stop " + std::to_string(c.stopAt);
+    EXPECT_EQ(std::get<0>(marked), std::get<0>(whole)) << which;
+    EXPECT_EQ(std::get<2>(marked), std::get<2>(whole)) << which;
+    EXPECT_EQ(std::get<3>(marked), std::get<3>(whole)) << which;
+    strokes += std::get<1>(whole).size();
+    stopped += std::get<4>(whole);
+    ASSERT_EQ(std::get<1>(marked).size(), std::get<1>(whole).size()) << which;
+    for (std::size_t i = 0; i < std::get<1>(marked).size(); ++i)
+      EXPECT_EQ(fields(std::get<1>(marked)[i]), fields(std::get<1>(whole)[i])) << which << " stroke " << i;
+  }
+  Painting4QuickArea = area;
+  EXPECT_GT(strokes, 500u);
+  EXPECT_EQ(stopped, 2);
+}
+
+}  // namespace
