@@ -135,15 +135,18 @@ struct ColourBlocks {
 template <class F>
 inline void ForColourMatches(const u8* t, int x0, int x1, const ColourBlocks& colour, F&& f) {
   const __m128i p0 = colour.p0, p1 = colour.p1, p2 = colour.p2;
+  auto block = [](const u8* q, __m128i p) {
+    return std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), p))));
+  };
   for (int x = x0; x <= x1; x += 16) {
     const u8* q = t + 3 * std::size_t(x);
-    const std::uint64_t m0 = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), p0)));
-    const std::uint64_t m1 = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), p1)));
-    const std::uint64_t m2 = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 32)), p2)));
-    const std::uint64_t m = m0 | m1 << 16 | m2 << 32;
+    // Only the blocks that hold the pixels asked for.
+    const int n = std::min(x1 - x + 1, 16);
+    std::uint64_t m = block(q, p0);
+    if (n > 5) m |= block(q + 16, p1) << 16;
+    if (n > 10) m |= block(q + 32, p2) << 32;
     // A pixel matches where its three bytes do: bit 3j of the result for pixel j.
     std::uint64_t hits = m & (m >> 1) & (m >> 2) & 0x249249249249ull;
-    const int n = std::min(x1 - x + 1, 16);
     if (n < 16) hits &= (std::uint64_t(1) << (3 * n)) - 1;
     for (; hits; hits &= hits - 1) f(x + __builtin_ctzll(hits) / 3);
   }
@@ -239,8 +242,6 @@ struct Candidate {
   int x = 0, y = 0, w = 0, len = 0, angle = 0;
   TColor colour = 0;
   RectBounds box;  // clamped to the model
-  std::array<TPoint, 4> corners{};
-  MaskRegion region;  // the box and one more column and row either side, inside the model
 };
 
 class Painting4 {
@@ -323,22 +324,12 @@ class Painting4 {
   bool RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                       const u8 colour[3], i64 best);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
-  bool WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain);
+  bool WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain) const;
   void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                     const u8 colour[3], bool haveRuns);
   void Rescale(int k);
-  void Draw(int k, Candidate& c);
-  void FetchDraw() const;
-  // The rows of the next candidate's box still to be fetched: a few at each row measured.
-  const Candidate* fetching_ = nullptr;
-  int fetchRow_ = 0, fetchStep_ = 1;
-  void FetchFrom(const Candidate& c, int rowsMeasured) {
-    fetching_ = &c;
-    fetchRow_ = c.region.Y0;
-    fetchStep_ = c.region.Height() / std::max(rowsMeasured, 1) + 1;
-  }
-  void FetchRows(int rows);
-  bool TryCandidate(const Candidate& c, i64& best);
+  void Fetch(const RectBounds& box, const MaskRegion& region, const MaskRuns* runs) const;
+  bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
   void ShowInResult();
   void End(bool stopped);
@@ -594,11 +585,51 @@ void Painting4::Rescale(int k) {
   RebuildErrors();
 }
 
-// A candidate stroke's draws: its place (the likeliest of a few tried on the model's error), size,
-// colour and angle. They read the source canvas and the model's error, which change only when a
-// stroke is accepted.
-void Painting4::Draw(int k, Candidate& c) {
+// The box lies anywhere on pictures far larger than the caches: all its rows are asked for at
+// once rather than waited for one after the other. With the rectangle's runs known, only what
+// the measure reads: the rectangle's pixels in the source and the errors, the rest of the box in
+// the trial canvas, and the marks of the put-back (a word for 64 columns).
+void Painting4::Fetch(const RectBounds& box, const MaskRegion& region, const MaskRuns* runs) const {
+  const int Wm = model_.Width();
+  auto lines = [](const void* row, std::size_t from, std::size_t to) {
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(row) + to;
+    for (std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(row) + from) & ~std::uintptr_t(63); a <= end; a += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(a));
+  };
+  for (int y = region.Y0; y <= region.Y1; ++y) {
+    const u8* t = trial_.ScanLine(y);
+    const u8* sp = src_.ScanLine(y);
+    const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm;
+    if (!runs) {
+      lines(t, std::size_t(region.X0) * 3, std::size_t(region.X1) * 3 + 2);
+      lines(sp, std::size_t(region.X0) * 3, std::size_t(region.X1) * 3 + 2);
+      lines(ep, std::size_t(region.X0) * 2, std::size_t(region.X1) * 2 + 1);
+      continue;
+    }
+    lines(trialMarks_.data() + std::size_t(y) * markWords_, std::size_t(region.X0 / 64) * 8,
+          std::size_t(region.X1 / 64) * 8);
+    if (y < box.Top || y > box.Bottom) continue;
+    int a = box.Right + 1, b = box.Left - 1;
+    if (runs->RowBegin(y) != runs->RowEnd(y)) {
+      a = std::max(runs->RowBegin(y)->X0, box.Left);
+      b = std::min((runs->RowEnd(y) - 1)->X1, box.Right);
+    }
+    if (a > b) {
+      lines(t, std::size_t(box.Left) * 3, std::size_t(box.Right) * 3 + 2);
+      continue;
+    }
+    lines(sp, std::size_t(a) * 3, std::size_t(b) * 3 + 2);
+    lines(ep, std::size_t(a) * 2, std::size_t(b) * 2 + 1);
+    if (box.Left < a) lines(t, std::size_t(box.Left) * 3, std::size_t(a) * 3 - 1);
+    if (b < box.Right) lines(t, std::size_t(b + 1) * 3, std::size_t(box.Right) * 3 + 2);
+  }
+}
+
+// One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
+// the box put back from the model. True when it beats the best of the sub-iteration so far.
+bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   const int Wm = model_.Width(), Hm = model_.Height();
+  Candidate c;
   c.x = Random(Wm - 2) + 2;
   c.y = Random(Hm - 2) + 2;
   int bestError = 0;
@@ -633,57 +664,12 @@ void Painting4::Draw(int k, Candidate& c) {
   c.colour = RGB(sp[2], sp[1], sp[0]);
   c.angle = Random(360);
 
-  c.corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
+  const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
   const RectBounds b = RotatedRectBounds(c.x, c.y, c.w, c.len, c.angle);
   c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
-  c.region = {std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
-              std::min(c.box.Bottom + 1, Hm - 1)};
-}
+  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
+                          std::min(c.box.Bottom + 1, Hm - 1)};
 
-// The places that the next draw will try, from the generator's numbers to come (the seed is only
-// looked at): their error and source pixels are asked for ahead of the draw.
-void Painting4::FetchDraw() const {
-  const int Wm = model_.Width(), Hm = model_.Height();
-  std::uint32_t seed = RandSeed;
-  auto next = [&seed](int n) {
-    seed = seed * 134775813u + 1u;
-    return RandomFrom(seed, n);
-  };
-  for (int i = 0; i < 9; ++i) {
-    const int x = next(Wm - 2) + 2, y = next(Hm - 2) + 2;
-    __builtin_prefetch(errors_.data() + std::size_t(y) * Wm + x);
-    __builtin_prefetch(src_.ScanLine(y) + std::size_t(x) * 3);
-  }
-}
-
-// The box lies anywhere on pictures far larger than the caches: its rows are asked for while the
-// candidate before it is measured, a few with each of its rows.
-void Painting4::FetchRows(int rows) {
-  if (!fetching_) return;
-  const Candidate& c = *fetching_;
-  const int Wm = model_.Width();
-  const std::size_t x0 = std::size_t(c.region.X0) * 3, x1 = std::size_t(c.region.X1) * 3 + 2;
-  const int last = std::min(c.region.Y1, fetchRow_ + rows - 1);
-  for (int y = fetchRow_; y <= last; ++y) {
-    const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
-    for (const u8* row : rows)
-      for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
-    const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
-    for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
-    // The marks of the put-back: a word covers 64 columns.
-    const std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
-    __builtin_prefetch(marks + c.region.X0 / 64);
-    __builtin_prefetch(marks + c.region.X1 / 64);
-  }
-  fetchRow_ = last + 1;
-  if (fetchRow_ > c.region.Y1) fetching_ = nullptr;
-}
-
-// One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
-// the box put back from the model. True when it beats the best of the sub-iteration so far.
-bool Painting4::TryCandidate(const Candidate& c, i64& best) {
-  const std::array<TPoint, 4>& corners = c.corners;
-  const MaskRegion& region = c.region;
   const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
   const u8 colour[3] = {cb, cg, cr};
   if (quick_) {
@@ -701,6 +687,7 @@ bool Painting4::TryCandidate(const Candidate& c, i64& best) {
       if (wins) best = gain;
     }
     PutBackQuick(c, corners, region, colour, !firstOut);
+    if (wins) found = c;
     return wins;
   }
 
@@ -716,13 +703,16 @@ bool Painting4::TryCandidate(const Candidate& c, i64& best) {
 #else
     RotatedRectRuns(corners, region, runs_);
 #endif
+    Fetch(c.box, region, &runs_);
     i64 gain = 0;
     const bool wins = WinsByRuns(c, colour, best, gain);
     if (wins) best = gain;
     PutBackQuick(c, corners, region, colour, true);
+    if (wins) found = c;
     return wins;
   }
   // As the drawing would: a byte mask, and the whole box put back.
+  Fetch(c.box, region, nullptr);
   RotatedRectMask(corners, region, mask_);
   const int mw = region.Width();
   i64 gain = 0;
@@ -741,6 +731,7 @@ bool Painting4::TryCandidate(const Candidate& c, i64& best) {
     for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
   if (region.Y1 > c.box.Bottom)
     for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
+  if (wins) found = c;
   return wins;
 }
 
@@ -787,7 +778,7 @@ bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colo
 }
 
 // The same from the rectangle's runs (in runs_): its own pixels need no look at the trial canvas.
-bool Painting4::WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain) {
+bool Painting4::WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain) const {
   const int Wm = model_.Width();
 #if defined(__x86_64__)
   const ColourBlocks blocks(colour);
@@ -799,7 +790,6 @@ bool Painting4::WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm;
     const bool room = y + 1 < model_.Height();  // the next row follows this one
     int rowCount = 0, rowEb = 0, rowEa = 0;
-    FetchRows(fetchStep_);
     // Pixels of the box outside the rectangle count where the trial canvas has the colour.
     auto match = [&](int x) {
       ++rowCount;
@@ -944,39 +934,13 @@ void Painting4::Run() {
       Candidate chosen;
       bool found = false;
       const int candidates = k <= N_ / 4 ? P4_ + 2 : 7 * P4_ + 2;
-      // On large models each candidate is drawn while the one before it is measured, so that its
-      // box can be fetched meanwhile: the draws come in the same order, and nothing they read
-      // changes before the sub-iteration's end.
-      Candidate c, next;
-      bool ahead = false;
-      std::uint32_t seedBeforeNext = 0;
       for (int n = 0; n < candidates; ++n) {
         if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
         if (Aborted()) {
-          if (ahead) RandSeed = seedBeforeNext;  // as if the next one had not been drawn
           End(true);
           return;
         }
-        if (!ModelTooSmall()) {
-          if (ahead)
-            c = next;
-          else
-            Draw(k, c);
-          ahead = !quick_ && !Painting4WholeBoxes && n + 1 < candidates;
-          if (ahead) {
-            seedBeforeNext = RandSeed;
-            Draw(k, next);
-            FetchFrom(next, c.box.Bottom - c.box.Top + 1);
-            FetchDraw();
-          } else if (!quick_) {
-            FetchFrom(c, 1);  // nothing to fetch it behind
-          }
-          if (TryCandidate(c, best)) {
-            found = true;
-            chosen = c;
-          }
-          FetchRows(1 << 30);
-        }
+        if (!ModelTooSmall() && TryCandidate(k, best, chosen)) found = true;
         Pump();
       }
       if (found) Accept(chosen);

@@ -262,10 +262,9 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
 
 namespace {
 
-// On models above the sums' size each candidate is drawn while the one before it is measured,
-// measured from the rectangle's runs, and only the pixels marked as differing are put back: the
-// run paints, records and draws exactly as measuring with a byte mask and putting every box back
-// does, up to a stop as well.
+// On models above the sums' size each candidate is measured from the rectangle's runs and only
+// the pixels marked as differing from the model are put back: the run paints, records and draws
+// exactly as measuring with a byte mask and putting every box back does, up to a stop as well.
 TEST_F(Painting4Test, LargeModelsPaintAsWholeBoxesDo) {
   struct Case {
     TBitmap source;
@@ -280,6 +279,7 @@ TEST_F(Painting4Test, LargeModelsPaintAsWholeBoxesDo) {
       {Patches(100, 100), factory, 2, 1 << 30},         {Patches(30, 24), extreme, 0, 1 << 30},
       {RandomPicture(gen, 2, 2), extreme, 1, 1 << 30},  {RandomPicture(gen, 1, 17), extreme, 1, 1 << 30},
       {Patches(120, 90), factory, 0, 3001},             {Patches(60, 50), factory, 1, 777},
+      {Patches(200, 150), {20, 255, 10, 0, 30}, 1, 1 << 30},
   };
   auto run = [&](const Case& c) {
     ClearStrokeRecords();
