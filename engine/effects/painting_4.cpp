@@ -7,15 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
-
-#include <cerrno>
-#endif
-
 #include "engine/contract.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/stroke_records.h"
@@ -64,177 +55,12 @@ void StretchWithPumps(const TBitmap& from, TBitmap& to) {
   }
 }
 
-// Over pixels a..b of a row: the model's errors (from `ep`) and the stroke colour's errors (from
-// the source row `sp`) added to eb and ea. With `room` both rows may be read 24 bytes past b.
-void RunErrorsPlain(const u8* sp, const std::uint16_t* ep, int a, int b, bool, const u8 colour[3], int& eb, int& ea) {
-  for (int i = a; i <= b; ++i) {
-    eb += ep[i];
-    ea += ColourError(sp + 3 * std::size_t(i), colour);
-  }
-}
-
-#if defined(__x86_64__)
-// The same eight pixels at a time. Each pixel's channels go to 16-bit halves of a 32-bit lane,
-// (first, second) and (third, 0), so that two multiply-adds of the differences give the sum of
-// squares; its third is taken in single precision as (v + 1/2) / 3 cut to an integer, exact for
-// any sum of three squares (the fraction lies 1/6 or more from the next integer, the rounding
-// some 10^-2 below that).
-__attribute__((target("avx2"))) inline int LaneTotal(__m256i v) {
-  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4E));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xB1));
-  return _mm_cvtsi128_si32(s);
-}
-
-__attribute__((target("avx2"))) void RunErrorsAvx2(const u8* sp, const std::uint16_t* ep, int a, int b, bool room,
-                                                   const u8 colour[3], int& eb, int& ea) {
-  // Lane 0 reads pixels 0..3 from the block at pixel 0, lane 1 pixels 4..7 from the block at byte 8.
-  const __m256i takeFirst = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,  //
-                                             4, -1, 5, -1, 7, -1, 8, -1, 10, -1, 11, -1, 13, -1, 14, -1);
-  const __m256i takeThird = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,  //
-                                             6, -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1);
-  const __m256i paintFirst = _mm256_set1_epi32(int(colour[0]) | int(colour[1]) << 16);
-  const __m256i paintThird = _mm256_set1_epi32(int(colour[2]));
-  const __m256 half = _mm256_set1_ps(0.5f), third = _mm256_set1_ps(1.0f / 3.0f);
-  __m256i sumB = _mm256_setzero_si256(), sumA = _mm256_setzero_si256();
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  int i = a;
-  // The last block, if short, is read whole where there is room and its lanes past b are dropped.
-  for (; i + 7 <= b || (room && i <= b); i += 8) {
-    const u8* p = sp + 3 * std::size_t(i);
-    const __m256i block = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
-    const __m256i d01 = _mm256_sub_epi16(_mm256_shuffle_epi8(block, takeFirst), paintFirst);
-    const __m256i d2 = _mm256_sub_epi16(_mm256_shuffle_epi8(block, takeThird), paintThird);
-    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(d01, d01), _mm256_madd_epi16(d2, d2));
-    const __m256 thirds = _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(v), half), third);
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(b - i + 1), lanes);
-    sumA = _mm256_add_epi32(sumA, _mm256_and_si256(keep, _mm256_cvttps_epi32(thirds)));
-    const __m256i e = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ep + i)));
-    sumB = _mm256_add_epi32(sumB, _mm256_and_si256(keep, e));
-  }
-  eb += LaneTotal(sumB);
-  ea += LaneTotal(sumA);
-  RunErrorsPlain(sp, ep, i, b, false, colour, eb, ea);
-}
-
-// Sixteen pixels of one colour, as three blocks of 16 bytes.
-struct ColourBlocks {
-  __m128i p0, p1, p2;
-  explicit ColourBlocks(const u8 colour[3]) {
-    alignas(16) u8 pattern[48];
-    for (int j = 0; j < 48; j += 3) std::memcpy(pattern + j, colour, 3);
-    p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
-    p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
-    p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
-  }
-};
-
-// f(x) for each pixel x of x0..x1 whose three bytes in row `t` are the colour's, sixteen pixels
-// at a time; the row's picture must have 48 readable bytes from any of those pixels on.
-template <class F>
-inline void ForColourMatches(const u8* t, int x0, int x1, const ColourBlocks& colour, F&& f) {
-  const __m128i p0 = colour.p0, p1 = colour.p1, p2 = colour.p2;
-  auto block = [](const u8* q, __m128i p) {
-    return std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), p))));
-  };
-  for (int x = x0; x <= x1; x += 16) {
-    const u8* q = t + 3 * std::size_t(x);
-    // Only the blocks that hold the pixels asked for.
-    const int n = std::min(x1 - x + 1, 16);
-    std::uint64_t m = block(q, p0);
-    if (n > 5) m |= block(q + 16, p1) << 16;
-    if (n > 10) m |= block(q + 32, p2) << 32;
-    // A pixel matches where its three bytes do: bit 3j of the result for pixel j.
-    std::uint64_t hits = m & (m >> 1) & (m >> 2) & 0x249249249249ull;
-    if (n < 16) hits &= (std::uint64_t(1) << (3 * n)) - 1;
-    for (; hits; hits &= hits - 1) f(x + __builtin_ctzll(hits) / 3);
-  }
-}
-#endif
-
-#if defined(__x86_64__)
-// The mask's rows as runs, 64 pixels at a time (the mask gets 64 bytes of room past its end).
-void RunsOfMask(std::vector<u8>& mask, const MaskRegion& region, MaskRuns& out) {
-  const int w = region.Width(), rows = region.Height();
-  out.Region = region;
-  out.Start.resize(std::size_t(std::max(rows, 0)) + 1);
-  out.Runs.clear();
-  if (w <= 0 || rows <= 0) {
-    out.Start.assign(out.Start.size(), 0);
-    return;
-  }
-  mask.resize(mask.size() + 64);
-  const __m128i zero = _mm_setzero_si128();
-  for (int k = 0; k < rows; ++k) {
-    const std::size_t rowStart = out.Runs.size();
-    out.Start[std::size_t(k)] = int(rowStart);
-    const u8* m = mask.data() + std::size_t(k) * std::size_t(w);
-    for (int x = 0; x < w; x += 64) {
-      std::uint64_t bits = 0;
-      for (int j = 0; j < 64; j += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x + j));
-        bits |= std::uint64_t(std::uint16_t(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << j;
-      }
-      if (w - x < 64) bits &= (std::uint64_t(1) << (w - x)) - 1;
-      while (bits) {
-        const int a = __builtin_ctzll(bits);
-        const std::uint64_t from = bits >> a;
-        const int n = ~from ? __builtin_ctzll(~from) : 64 - a;
-        const int x0 = region.X0 + x + a;
-        if (out.Runs.size() > rowStart && out.Runs.back().X1 + 1 == x0)
-          out.Runs.back().X1 = x0 + n - 1;  // carried over from the word before
-        else
-          out.Runs.push_back({x0, x0 + n - 1});
-        bits = a + n >= 64 ? 0 : bits & (~std::uint64_t(0) << (a + n));
-      }
-    }
-  }
-  out.Start[std::size_t(rows)] = int(out.Runs.size());
-}
-#endif
-
-using RunErrorsFn = void (*)(const u8*, const std::uint16_t*, int, int, bool, const u8*, int&, int&);
-RunErrorsFn PickRunErrors() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return RunErrorsAvx2;
-#endif
-  return RunErrorsPlain;
-}
-const RunErrorsFn RunErrors = PickRunErrors();
-
-// Asks the system to back the whole 2 MB pages inside these bytes with large pages, now, keeping
-// their contents (the system here gives them on request only). The candidates read boxes at
-// random places of pictures far larger than the caches, nearly every row of a box on another
-// small page; with large pages the address translations stay cached. A system that cannot
-// changes nothing. Events are pumped between pages.
-void AskLargePages(const void* p, std::size_t n) {
-#if defined(__linux__)
-#if !defined(MADV_COLLAPSE)
-  constexpr int MADV_COLLAPSE = 25;
-#endif
-  constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-  const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) / kLarge * kLarge;
-  const std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + n) / kLarge * kLarge;
-  if (a >= b) return;
-  madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
-  for (std::uintptr_t q = a; q < b; q += kLarge) {
-    Pump();
-    if (madvise(reinterpret_cast<void*>(q), kLarge, MADV_COLLAPSE) != 0 && errno != EAGAIN) return;
-  }
-#else
-  (void)p;
-  (void)n;
-#endif
-}
-
 }  // namespace
 
 void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
 // Up to a quarter of a million model pixels (some 10 MB of sums). On larger models the tables
 // lie as far away as the pixels, and one pass over the box reading both is quicker.
 std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
-bool Painting4WholeBoxes = false;
 
 namespace {
 
@@ -266,9 +92,9 @@ class Painting4 {
   std::vector<TAngledRect> strokes_;
   // On models small enough to keep them, most candidates are turned down from sums alone: row
   // prefix sums of the model's error and of the source's channels and squares bound what a
-  // candidate can gain without reading its box. On every model the pixels where the trial canvas
-  // may differ from the model are marked, one bit each (64 to a word, rows of whole words), so
-  // that only those need reading or putting back.
+  // candidate can gain without reading its box. The pixels where the trial canvas may then
+  // differ from the model are marked, one bit each (64 to a word, rows of whole words), so that
+  // only those need reading or putting back.
   struct Sums {
     i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
     std::int32_t s[3];
@@ -306,15 +132,7 @@ class Painting4 {
   void RebuildErrors() {
     errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
     UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
-    // The trial canvas has nothing to do with the model yet.
-    markWords_ = (model_.Width() + 63) / 64;
-    trialMarks_.assign(std::size_t(markWords_) * std::size_t(model_.Height()), ~std::uint64_t(0));
     RebuildSums();
-    if (!quick_) {
-      for (const TBitmap* picture : {&src_, &model_, &trial_})
-        AskLargePages(picture->Bits(), picture->Stride() * std::size_t(picture->Height()));
-      AskLargePages(errors_.data(), errors_.size() * sizeof(errors_[0]));
-    }
   }
   void RebuildSums();
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
@@ -324,11 +142,9 @@ class Painting4 {
   bool RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                       const u8 colour[3], i64 best);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
-  bool WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain) const;
   void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                     const u8 colour[3], bool haveRuns);
   void Rescale(int k);
-  void Fetch(const RectBounds& box, const MaskRegion& region, const MaskRuns* runs) const;
   bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
   void ShowInResult();
@@ -355,8 +171,12 @@ void Painting4::RebuildSums() {
   quick_ = i64(W) * H <= Painting4QuickArea;
   if (!quick_) {
     sums_ = {};
+    trialMarks_ = {};
     return;
   }
+  // The trial canvas has nothing to do with the model yet.
+  markWords_ = (W + 63) / 64;
+  trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   sums_.resize(std::size_t(W + 1) * std::size_t(H));
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
@@ -398,6 +218,7 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
 
 // The trial canvas may differ from the model over these pixels (clipped to the model).
 void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
+  if (!quick_) return;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, model_.Width() - 1);
@@ -585,46 +406,6 @@ void Painting4::Rescale(int k) {
   RebuildErrors();
 }
 
-// The box lies anywhere on pictures far larger than the caches: all its rows are asked for at
-// once rather than waited for one after the other. With the rectangle's runs known, only what
-// the measure reads: the rectangle's pixels in the source and the errors, the rest of the box in
-// the trial canvas, and the marks of the put-back (a word for 64 columns).
-void Painting4::Fetch(const RectBounds& box, const MaskRegion& region, const MaskRuns* runs) const {
-  const int Wm = model_.Width();
-  auto lines = [](const void* row, std::size_t from, std::size_t to) {
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(row) + to;
-    for (std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(row) + from) & ~std::uintptr_t(63); a <= end; a += 64)
-      __builtin_prefetch(reinterpret_cast<const void*>(a));
-  };
-  for (int y = region.Y0; y <= region.Y1; ++y) {
-    const u8* t = trial_.ScanLine(y);
-    const u8* sp = src_.ScanLine(y);
-    const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm;
-    if (!runs) {
-      lines(t, std::size_t(region.X0) * 3, std::size_t(region.X1) * 3 + 2);
-      lines(sp, std::size_t(region.X0) * 3, std::size_t(region.X1) * 3 + 2);
-      lines(ep, std::size_t(region.X0) * 2, std::size_t(region.X1) * 2 + 1);
-      continue;
-    }
-    lines(trialMarks_.data() + std::size_t(y) * markWords_, std::size_t(region.X0 / 64) * 8,
-          std::size_t(region.X1 / 64) * 8);
-    if (y < box.Top || y > box.Bottom) continue;
-    int a = box.Right + 1, b = box.Left - 1;
-    if (runs->RowBegin(y) != runs->RowEnd(y)) {
-      a = std::max(runs->RowBegin(y)->X0, box.Left);
-      b = std::min((runs->RowEnd(y) - 1)->X1, box.Right);
-    }
-    if (a > b) {
-      lines(t, std::size_t(box.Left) * 3, std::size_t(box.Right) * 3 + 2);
-      continue;
-    }
-    lines(sp, std::size_t(a) * 3, std::size_t(b) * 3 + 2);
-    lines(ep, std::size_t(a) * 2, std::size_t(b) * 2 + 1);
-    if (box.Left < a) lines(t, std::size_t(box.Left) * 3, std::size_t(a) * 3 - 1);
-    if (b < box.Right) lines(t, std::size_t(b + 1) * 3, std::size_t(box.Right) * 3 + 2);
-  }
-}
-
 // One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
 // the box put back from the model. True when it beats the best of the sub-iteration so far.
 bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
@@ -669,7 +450,6 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
   const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
                           std::min(c.box.Bottom + 1, Hm - 1)};
-
   const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
   const u8 colour[3] = {cb, cg, cr};
   if (quick_) {
@@ -690,29 +470,23 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
     if (wins) found = c;
     return wins;
   }
+  // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
+  // rather than wait for them one after the other.
+  {
+    const std::size_t x0 = std::size_t(std::max(c.box.Left - 1, 0)) * 3, x1 = std::size_t(c.box.Right + 1) * 3 + 2;
+    for (int y = std::max(c.box.Top - 1, 0); y <= std::min(c.box.Bottom + 1, Hm - 1); ++y) {
+      const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
+      for (const u8* row : rows)
+        for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
+      const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
+      for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
+    }
+  }
 
   // The candidate is drawn on the trial canvas and measured there; the trial canvas then takes
   // the model back over the box and one more column and row to its left and top. The drawing
-  // is worked out as runs instead: only its pixels that the model does not cover again (one
-  // more column and row to the right and bottom, inside the model) reach the trial canvas, and
-  // the put-back copies only the pixels marked as differing from the model.
-  if (!Painting4WholeBoxes) {
-#if defined(__x86_64__)
-    RotatedRectMask(corners, region, mask_);
-    RunsOfMask(mask_, region, runs_);
-#else
-    RotatedRectRuns(corners, region, runs_);
-#endif
-    Fetch(c.box, region, &runs_);
-    i64 gain = 0;
-    const bool wins = WinsByRuns(c, colour, best, gain);
-    if (wins) best = gain;
-    PutBackQuick(c, corners, region, colour, true);
-    if (wins) found = c;
-    return wins;
-  }
-  // As the drawing would: a byte mask, and the whole box put back.
-  Fetch(c.box, region, nullptr);
+  // is worked out as a mask instead: only its pixels that the model does not cover again (one
+  // more column and row to the right and bottom, inside the model) reach the trial canvas.
   RotatedRectMask(corners, region, mask_);
   const int mw = region.Width();
   i64 gain = 0;
@@ -777,54 +551,6 @@ bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colo
   return eb - ea >= std::max(best + 1, 97 * count);
 }
 
-// The same from the rectangle's runs (in runs_): its own pixels need no look at the trial canvas.
-bool Painting4::WinsByRuns(const Candidate& c, const u8 colour[3], i64 best, i64& gain) const {
-  const int Wm = model_.Width();
-#if defined(__x86_64__)
-  const ColourBlocks blocks(colour);
-#endif
-  i64 count = 1, eb = 0, ea = 0;
-  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const u8* t = trial_.ScanLine(y);
-    const u8* sp = src_.ScanLine(y);
-    const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm;
-    const bool room = y + 1 < model_.Height();  // the next row follows this one
-    int rowCount = 0, rowEb = 0, rowEa = 0;
-    // Pixels of the box outside the rectangle count where the trial canvas has the colour.
-    auto match = [&](int x) {
-      ++rowCount;
-      rowEb += ep[x];
-      rowEa += ColourError(sp + 3 * std::size_t(x), colour);
-    };
-    auto others = [&](int x0, int x1) {
-#if defined(__x86_64__)
-      // The trial canvas has a column and a row more than the model.
-      ForColourMatches(t, x0, x1, blocks, match);
-#else
-      for (int x = x0; x <= x1; ++x) {
-        const u8* q = t + 3 * std::size_t(x);
-        if (q[0] == colour[0] && q[1] == colour[1] && q[2] == colour[2]) match(x);
-      }
-#endif
-    };
-    int x = c.box.Left;
-    for (const MaskRuns::Run* r = runs_.RowBegin(y); r != runs_.RowEnd(y); ++r) {
-      const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
-      if (a > b) continue;
-      others(x, a - 1);
-      rowCount += b - a + 1;
-      RunErrors(sp, ep, a, b, room, colour, rowEb, rowEa);
-      x = b + 1;
-    }
-    others(x, c.box.Right);
-    count += rowCount;
-    eb += rowEb;
-    ea += rowEa;
-  }
-  gain = eb - ea;
-  return eb - ea >= std::max(best + 1, 97 * count);
-}
-
 void Painting4::Accept(const Candidate& c) {
   const std::vector<TBitmap>& custom = h_.CustomBrushes();
   const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
@@ -833,7 +559,7 @@ void Painting4::Accept(const Candidate& c) {
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
   UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
-  {
+  if (quick_) {
     // The model changed under the rectangle, wherever its corners lie.
     const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
     int x0 = b.Left - 1, y0 = b.Top - 1, x1 = b.Right + 1, y1 = b.Bottom + 1;
@@ -847,7 +573,7 @@ void Painting4::Accept(const Candidate& c) {
   }
   const i64 s = s_;
   CopySamePlace(painting_, trial_, s * b.Left, s * b.Top, s * b.Right + 1, s * b.Bottom + 1);
-  {
+  if (quick_) {
     auto clip = [](i64 v, int limit) { return int(std::clamp<i64>(v, -1, limit)); };
     MarkTrial(clip(s * b.Left, model_.Width()), clip(s * b.Top, model_.Height()), clip(s * b.Right, model_.Width()),
               clip(s * b.Bottom, model_.Height()));

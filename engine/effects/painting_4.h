@@ -31,6 +31,3 @@ extern void (*Painting4DecisionProbe)(bool ruledOut, bool wins);
 // Models of at most this many pixels are judged from sums first (the pictures are the same
 // either way; tests set it to 0 to compare).
 extern std::int64_t Painting4QuickArea;
-// For tests: when set, candidates on larger models are measured with a byte mask of the rectangle
-// and the whole box is put back afterwards, as drawing them would (the same pictures).
-extern bool Painting4WholeBoxes;
