@@ -1,5 +1,6 @@
 #include "engine/effects/brush_stamps.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -47,23 +48,24 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const int bw = turned.Width(), bh = turned.Height();
   const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
   const int C[3] = {B, G, R};  // in the pictures' byte order
+  // The brush's shade v in channel c gives (255 - v) * C[c] / 255, worked out once per stroke.
+  int coloured[3][256];
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) coloured[c][v] = (255 - v) * C[c] / 255;
   const int tw = target.Width(), th = target.Height();
   const int tb = target.BytesPerPixel();
+  // The brush's columns that land on the target.
+  const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
   for (int j = 0; j < bh; ++j) {
     if (pumps) PumpAtRow(j);
     const int ty = top + j;
-    if (ty < 0 || ty >= th) continue;
-    const u8* s = turned.ScanLine(j);
-    u8* row = target.ScanLine(ty);
-    for (int i = 0; i < bw; ++i, s += 4) {
+    if (ty < 0 || ty >= th || i0 >= i1) continue;
+    const u8* s = turned.ScanLine(j) + std::size_t(i0) * 4;
+    u8* t = target.ScanLine(ty) + std::size_t(left + i0) * tb;
+    for (int i = i0; i < i1; ++i, s += 4, t += tb) {
       const int a = s[3];
-      const int tx = left + i;
-      if (a == 0 || tx < 0 || tx >= tw) continue;
-      u8* t = row + std::size_t(tx) * tb;
-      for (int c = 0; c < 3; ++c) {
-        const int coloured = (255 - s[c]) * C[c] / 255;
-        t[c] = u8(((255 - a) * t[c] + coloured * a) / 255);
-      }
+      if (a == 0) continue;
+      for (int c = 0; c < 3; ++c) t[c] = u8(((255 - a) * t[c] + coloured[c][s[c]] * a) / 255);
     }
   }
 }
