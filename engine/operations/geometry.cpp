@@ -334,29 +334,32 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
       u8* d = dst.ScanLine(y);
       int x = 0;
 #if defined(__SSE2__)
-      // Four channels at once (the fourth is left alone): the same products and sums in 32-bit
-      // lanes, each made from the low and high halves of a 16 x 16-bit product (every weight is
-      // at most 32768, every channel at most 255). The columns whose 4-byte reads stay within
-      // the row, and a 3-byte target's columns but its last, whose 4-byte write reaches the
-      // next pixel only.
+      // Four channels at once (the fourth is left alone): each channel's two products of a row
+      // of taps summed by one 16-bit multiply-add, exact since every channel is at most 255 and
+      // every weight at most 32767. The one weight of 32768 (no fraction across or down) leaves
+      // the top-left pixel as it is. The columns whose 4-byte reads stay within the row, and a
+      // 3-byte target's columns but its last, whose 4-byte write reaches the next pixel only.
       const int wide = DB == 3 ? std::min(vectorColumns, dw - 1) : vectorColumns;
       const __m128i zero = _mm_setzero_si128();
       for (; x < wide; ++x, d += DB) {
         const u32 fx = frac[x];
         const u32 wTR = (fx * gy) >> 15, wTL = gy - wTR;
         const u32 wBR = (fx * fy) >> 15, wBL = fy - wBR;
-        const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(short(wTL)), _mm_set1_epi16(short(wTR)));
-        const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(short(wBL)), _mm_set1_epi16(short(wBR)));
-        const __m128i top = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(Load32(up + left[x])), _mm_cvtsi32_si128(Load32(up + right[x]))), zero);
-        const __m128i bottom = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(Load32(lo + left[x])), _mm_cvtsi32_si128(Load32(lo + right[x]))), zero);
-        const __m128i tLow = _mm_mullo_epi16(top, wTop), tHigh = _mm_mulhi_epu16(top, wTop);
-        const __m128i bLow = _mm_mullo_epi16(bottom, wBottom), bHigh = _mm_mulhi_epu16(bottom, wBottom);
-        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(tLow, tHigh), _mm_unpackhi_epi16(tLow, tHigh));
-        sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(bLow, bHigh), _mm_unpackhi_epi16(bLow, bHigh)));
-        sum = _mm_srli_epi32(sum, 15);
-        const u32 out = u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, sum), zero)));
+        u32 out;
+        if (wTL == 32768u) {
+          out = Load32(up + left[x]);
+        } else {
+          const __m128i top = _mm_unpacklo_epi8(
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Load32(up + left[x]))), _mm_cvtsi32_si128(int(Load32(up + right[x])))),
+              zero);
+          const __m128i bottom = _mm_unpacklo_epi8(
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Load32(lo + left[x]))), _mm_cvtsi32_si128(int(Load32(lo + right[x])))),
+              zero);
+          __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(int(wTL | wTR << 16))),
+                                      _mm_madd_epi16(bottom, _mm_set1_epi32(int(wBL | wBR << 16))));
+          sum = _mm_srli_epi32(sum, 15);
+          out = u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, sum), zero)));
+        }
         if constexpr (DB == 3) {
           std::memcpy(d, &out, 4);
         } else {
