@@ -29,7 +29,8 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
                bool pumps) {
   EngineHost& h = Host();
   const int keep = 255 - h.Param(3);
-  for (int j = 0; j < sized.Height(); ++j) {
+  // At full opacity every alpha stays as it is.
+  for (int j = 0; keep != 255 && j < sized.Height(); ++j) {
     if (pumps) PumpAtRow(j);
     u8* p = sized.ScanLine(j);
     for (int i = 0; i < sized.Width(); ++i, p += 4) p[3] = u8(p[3] * keep / 255);

@@ -479,6 +479,13 @@ void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTrans
   // its position relative to the corners, and a band clips to its own rows, so the bands put
   // together hold what one transfer into the whole picture gives.
   if (pumps) Pump();  // after the large allocation
+  if (tH <= kPumpRows) {  // one band: the picture itself
+    FillBackground(work, background);
+    transfer(work, corners, bmp, Rect(0, 0, W, H));
+    if (pumps) Pump();
+    bmp = std::move(work);
+    return;
+  }
   TBitmap band(0, 0, bmp.Format());
   const std::size_t rowBytes = std::size_t(tW) * std::size_t(bmp.BytesPerPixel());
   for (int top = 0; top < tH; top += kPumpRows) {
