@@ -9,6 +9,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/contract.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/host.h"
@@ -49,24 +53,49 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const int bw = turned.Width(), bh = turned.Height();
   const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
   const int C[3] = {B, G, R};  // in the pictures' byte order
-  // The brush's shade v in channel c gives (255 - v) * C[c] / 255, worked out once per stroke.
-  int coloured[3][256];
-  for (int c = 0; c < 3; ++c)
-    for (int v = 0; v < 256; ++v) coloured[c][v] = (255 - v) * C[c] / 255;
   const int tw = target.Width(), th = target.Height();
   const int tb = target.BytesPerPixel();
   // The brush's columns that land on the target.
   const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
+#if defined(__SSE2__)
+  // A pixel's channels side by side in 16-bit lanes: every product and sum below is at most
+  // 255 * 255, and x / 255 is (x * 0x8081) >> 23 for every such x. A clear brush pixel gives
+  // 255 * t / 255 = t, so none is skipped. The fourth byte (the next pixel's or the alpha) is
+  // written back as it was.
+  const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k8081 = _mm_set1_epi16(short(0x8081));
+  const __m128i colour = _mm_setr_epi16(short(C[0]), short(C[1]), short(C[2]), 0, 0, 0, 0, 0);
+#endif
   for (int j = 0; j < bh; ++j) {
     if (pumps) PumpAtRow(j);
     const int ty = top + j;
     if (ty < 0 || ty >= th || i0 >= i1) continue;
     const u8* s = turned.ScanLine(j) + std::size_t(i0) * 4;
     u8* t = target.ScanLine(ty) + std::size_t(left + i0) * tb;
-    for (int i = i0; i < i1; ++i, s += 4, t += tb) {
+    int i = i0;
+#if defined(__SSE2__)
+    // A 3-byte target's last pixel would be read past with four bytes.
+    for (const int wide = tb == 3 ? i1 - 1 : i1; i < wide; ++i, s += 4, t += tb) {
+      std::uint32_t brushPixel, old;
+      std::memcpy(&brushPixel, s, 4);
+      std::memcpy(&old, t, 4);
+      const __m128i sv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(brushPixel)), zero);
+      const __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(old)), zero);
+      const __m128i shade = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi16(k255, sv), colour), k8081), 7);
+      const __m128i a = _mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i mix = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(k255, a), tv), _mm_mullo_epi16(shade, a));
+      const __m128i laid = _mm_srli_epi16(_mm_mulhi_epu16(mix, k8081), 7);
+      const std::uint32_t out = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(laid, zero)));
+      const std::uint32_t kept = (out & 0x00FFFFFFu) | (old & 0xFF000000u);
+      std::memcpy(t, &kept, 4);
+    }
+#endif
+    for (; i < i1; ++i, s += 4, t += tb) {
       const int a = s[3];
       if (a == 0) continue;
-      for (int c = 0; c < 3; ++c) t[c] = u8(((255 - a) * t[c] + coloured[c][s[c]] * a) / 255);
+      for (int c = 0; c < 3; ++c) {
+        const int coloured = (255 - s[c]) * C[c] / 255;
+        t[c] = u8(((255 - a) * t[c] + coloured * a) / 255);
+      }
     }
   }
 }
