@@ -1,5 +1,6 @@
 #include "engine/effects/brush_stamps.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/contract.h"
 #include "engine/effects/stroke_records.h"
@@ -20,7 +25,14 @@ namespace {
 using u8 = std::uint8_t;
 constexpr double kPi = 3.14159265358979323846;
 
-int RoundInt(double v) { return int(Round(v)); }
+// Round to the nearest whole number, halves to even, without the library call: below 2^51 in
+// size, adding and taking away 1.5 * 2^52 leaves exactly the whole number that the addition
+// rounded to (its spacing there is 1), which is what Round gives in the default rounding mode.
+int RoundInt(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  if (!(std::fabs(v) < 2251799813685248.0)) return int(Round(v));  // 2^51; also infinities and NaN
+  return int((v + kShift) - kShift);  // not folded: the build keeps strict floating point
+}
 
 // Alpha scaled by the opacity slider, the turn, the colouring and the composite, on a brush that
 // has been resized to the stroke's size (32-bit).
@@ -28,7 +40,8 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
                bool pumps) {
   EngineHost& h = Host();
   const int keep = 255 - h.Param(3);
-  for (int j = 0; j < sized.Height(); ++j) {
+  // At full opacity every alpha stays as it is.
+  for (int j = 0; keep != 255 && j < sized.Height(); ++j) {
     if (pumps) PumpAtRow(j);
     u8* p = sized.ScanLine(j);
     for (int i = 0; i < sized.Width(); ++i, p += 4) p[3] = u8(p[3] * keep / 255);
@@ -49,17 +62,43 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const int C[3] = {B, G, R};  // in the pictures' byte order
   const int tw = target.Width(), th = target.Height();
   const int tb = target.BytesPerPixel();
+  // The brush's columns that land on the target.
+  const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
+#if defined(__SSE2__)
+  // A pixel's channels side by side in 16-bit lanes: every product and sum below is at most
+  // 255 * 255, and x / 255 is (x * 0x8081) >> 23 for every such x. A clear brush pixel gives
+  // 255 * t / 255 = t, so none is skipped. The fourth byte (the next pixel's or the alpha) is
+  // written back as it was.
+  const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k8081 = _mm_set1_epi16(short(0x8081));
+  const __m128i colour = _mm_setr_epi16(short(C[0]), short(C[1]), short(C[2]), 0, 0, 0, 0, 0);
+#endif
   for (int j = 0; j < bh; ++j) {
     if (pumps) PumpAtRow(j);
     const int ty = top + j;
-    if (ty < 0 || ty >= th) continue;
-    const u8* s = turned.ScanLine(j);
-    u8* row = target.ScanLine(ty);
-    for (int i = 0; i < bw; ++i, s += 4) {
+    if (ty < 0 || ty >= th || i0 >= i1) continue;
+    const u8* s = turned.ScanLine(j) + std::size_t(i0) * 4;
+    u8* t = target.ScanLine(ty) + std::size_t(left + i0) * tb;
+    int i = i0;
+#if defined(__SSE2__)
+    // A 3-byte target's last pixel would be read past with four bytes.
+    for (const int wide = tb == 3 ? i1 - 1 : i1; i < wide; ++i, s += 4, t += tb) {
+      std::uint32_t brushPixel, old;
+      std::memcpy(&brushPixel, s, 4);
+      std::memcpy(&old, t, 4);
+      const __m128i sv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(brushPixel)), zero);
+      const __m128i tv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(old)), zero);
+      const __m128i shade = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi16(k255, sv), colour), k8081), 7);
+      const __m128i a = _mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i mix = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(k255, a), tv), _mm_mullo_epi16(shade, a));
+      const __m128i laid = _mm_srli_epi16(_mm_mulhi_epu16(mix, k8081), 7);
+      const std::uint32_t out = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(laid, zero)));
+      const std::uint32_t kept = (out & 0x00FFFFFFu) | (old & 0xFF000000u);
+      std::memcpy(t, &kept, 4);
+    }
+#endif
+    for (; i < i1; ++i, s += 4, t += tb) {
       const int a = s[3];
-      const int tx = left + i;
-      if (a == 0 || tx < 0 || tx >= tw) continue;
-      u8* t = row + std::size_t(tx) * tb;
+      if (a == 0) continue;
       for (int c = 0; c < 3; ++c) {
         const int coloured = (255 - s[c]) * C[c] / 255;
         t[c] = u8(((255 - a) * t[c] + coloured * a) / 255);

@@ -137,12 +137,14 @@ class Painting4 {
   }
   int ModelError(int x, int y) const { return errors_[std::size_t(y) * model_.Width() + x]; }
   void UpdateErrors(int x0, int y0, int x1, int y1);
-  void RebuildErrors() {
-    errors_.assign(std::size_t(model_.Width()) * std::size_t(model_.Height()), 0);
+  // `sourceChanged`: the source canvas is new too (at the start and at a change of scale);
+  // otherwise only the model changed and the source's sums are kept.
+  void RebuildErrors(bool sourceChanged) {
+    errors_.resize(std::size_t(model_.Width()) * std::size_t(model_.Height()));  // every entry is set below
     UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
-    RebuildSums();
+    RebuildSums(sourceChanged);
   }
-  void RebuildSums();
+  void RebuildSums(bool sourceChanged);
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
   void UpdateErrorSums(int y0, int y1, int x0);
   void MarkTrial(int x0, int y0, int x1, int y1);
@@ -174,7 +176,7 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
   }
 }
 
-void Painting4::RebuildSums() {
+void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
   quick_ = i64(W) * H <= Painting4QuickArea;
   if (!quick_) {
@@ -185,7 +187,20 @@ void Painting4::RebuildSums() {
   // The trial canvas has nothing to do with the model yet.
   markWords_ = (W + 63) / 64;
   trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
-  sums_.resize(std::size_t(W + 1) * std::size_t(H));
+  const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
+  if (!sourceChanged && sums_.size() == cells) {
+    for (int y = 0; y < H; ++y) {
+      PumpAtRow(y);
+      Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+      const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+      for (int x = 0; x < W; ++x) {
+        p[x + 1].e = p[x].e + e[x];
+        p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
+      }
+    }
+    return;
+  }
+  sums_.resize(cells);
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
     Sums* p = sums_.data() + std::size_t(y) * (W + 1);
@@ -459,7 +474,7 @@ void Painting4::Rescale(int k) {
     trial_.SetSize(pw, ph);
   }
   SetSizes();
-  RebuildErrors();
+  RebuildErrors(true);
 }
 
 // One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
@@ -704,7 +719,7 @@ void Painting4::Run() {
   } else {
     TCanvas(painting_).Draw(0, 0, h_.ResultPicture());
   }
-  RebuildErrors();
+  RebuildErrors(true);
   int r = 1;
   strokes_.reserve(512);
 
@@ -723,7 +738,9 @@ void Painting4::Run() {
           return;
         }
         if (!ModelTooSmall() && TryCandidate(k, best, chosen)) found = true;
-        Pump();
+        // The sums turn most candidates down in a few microseconds: the clock is read every
+        // eighth of them there, every one where each reads its whole box.
+        if (!quick_ || n % 8 == 7) Pump();
       }
       if (found) Accept(chosen);
       if (preview_) {
@@ -740,7 +757,7 @@ void Painting4::Run() {
     if (i64(16) * k / N_ > r) {
       ++r;
       ResizeBilinear15(painting_, model_, true);
-      RebuildErrors();
+      RebuildErrors(false);
     }
   }
   End(false);

@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/contract.h"
 #include "engine/progress.h"
 #include "platform/graphics/arith.h"
@@ -24,6 +28,12 @@ using u64 = std::uint64_t;
 using i64 = std::int64_t;
 
 constexpr double kPi = 3.14159265358979323846;
+
+inline u32 Load32(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
 template <int N>
 using Bpp = std::integral_constant<int, N>;
@@ -309,6 +319,10 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
     const std::size_t* left = t.left.data();
     const std::size_t* right = t.right.data();
     const u32* frac = t.frac.data();
+    // The columns whose taps can be read four bytes at a time within the row (the taps only
+    // move right from column to column).
+    int vectorColumns = 0;
+    while (vectorColumns < dw && t.right[std::size_t(vectorColumns)] + 4 <= std::size_t(sw) * SB) ++vectorColumns;
     for (int y = 0; y < dh; ++y) {
       if (pumps && y > 0 && y % rowsPerPump == 0) Pump();
       u64 acc = u64(y) * yStep;
@@ -318,7 +332,43 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
       const u8* up = src.ScanLine(int(sy));
       const u8* lo = src.ScanLine(int(ly));
       u8* d = dst.ScanLine(y);
-      for (int x = 0; x < dw; ++x, d += DB) {
+      int x = 0;
+#if defined(__SSE2__)
+      // Four channels at once (the fourth is left alone): each channel's two products of a row
+      // of taps summed by one 16-bit multiply-add, exact since every channel is at most 255 and
+      // every weight at most 32767. The one weight of 32768 (no fraction across or down) leaves
+      // the top-left pixel as it is. The columns whose 4-byte reads stay within the row, and a
+      // 3-byte target's columns but its last, whose 4-byte write reaches the next pixel only.
+      const int wide = DB == 3 ? std::min(vectorColumns, dw - 1) : vectorColumns;
+      const __m128i zero = _mm_setzero_si128();
+      for (; x < wide; ++x, d += DB) {
+        const u32 fx = frac[x];
+        const u32 wTR = (fx * gy) >> 15, wTL = gy - wTR;
+        const u32 wBR = (fx * fy) >> 15, wBL = fy - wBR;
+        u32 out;
+        if (wTL == 32768u) {
+          out = Load32(up + left[x]);
+        } else {
+          const __m128i top = _mm_unpacklo_epi8(
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Load32(up + left[x]))), _mm_cvtsi32_si128(int(Load32(up + right[x])))),
+              zero);
+          const __m128i bottom = _mm_unpacklo_epi8(
+              _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Load32(lo + left[x]))), _mm_cvtsi32_si128(int(Load32(lo + right[x])))),
+              zero);
+          __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(int(wTL | wTR << 16))),
+                                      _mm_madd_epi16(bottom, _mm_set1_epi32(int(wBL | wBR << 16))));
+          sum = _mm_srli_epi32(sum, 15);
+          out = u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, sum), zero)));
+        }
+        if constexpr (DB == 3) {
+          std::memcpy(d, &out, 4);
+        } else {
+          const u32 kept = (Load32(d) & 0xFF000000u) | (out & 0x00FFFFFFu);
+          std::memcpy(d, &kept, 4);
+        }
+      }
+#endif
+      for (; x < dw; ++x, d += DB) {
         const u32 fx = frac[x];
         const u32 wTR = (fx * gy) >> 15, wTL = gy - wTR;
         const u32 wBR = (fx * fy) >> 15, wBL = fy - wBR;
@@ -429,6 +479,13 @@ void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTrans
   // its position relative to the corners, and a band clips to its own rows, so the bands put
   // together hold what one transfer into the whole picture gives.
   if (pumps) Pump();  // after the large allocation
+  if (tH <= kPumpRows) {  // one band: the picture itself
+    FillBackground(work, background);
+    transfer(work, corners, bmp, Rect(0, 0, W, H));
+    if (pumps) Pump();
+    bmp = std::move(work);
+    return;
+  }
   TBitmap band(0, 0, bmp.Format());
   const std::size_t rowBytes = std::size_t(tW) * std::size_t(bmp.BytesPerPixel());
   for (int top = 0; top < tH; top += kPumpRows) {

@@ -88,3 +88,6 @@ bool EllipseRowSpan(const TRect& r, int y, int& left, int& right);
 // corners are points[0] (top-left), points[1] (top-right) and points[2] (bottom-left) of
 // `target`; each target pixel whose centre lies inside takes the source pixel under it.
 void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source);
+// Corners and source sizes up to this size (in absolute value) are worked out in 64-bit
+// integers, larger ones in 128 bits; the pixels are the same either way (tests set it to 0).
+extern std::int64_t PlgBltNarrowLimit;

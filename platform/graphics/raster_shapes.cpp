@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics/raster.h"
@@ -762,16 +764,24 @@ void TCanvas::FloodFillSurface(int x, int y, TColor surface) {
 // numerators grow by a constant, and the source column and row are stepped as quotient and
 // remainder, so no pixel needs a division and the result is the same on every machine.
 // Source pixels outside `picture` leave the target as it was.
-void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source) {
-  i64 sw = i64(source.Right) - source.Left, sh = i64(source.Bottom) - source.Top;
-  if (sw <= 0 || sh <= 0 || target.Empty() || picture.Empty()) return;
-  i64 px = points[0].X, py = points[0].Y;
-  i64 e1x = i64(points[1].X) - px, e1y = i64(points[1].Y) - py;
-  i64 e2x = i64(points[2].X) - px, e2y = i64(points[2].Y) - py;
-  i128 det = i128(e1x) * e2y - i128(e1y) * e2x;
+std::int64_t PlgBltNarrowLimit = std::int64_t(1) << 15;
+
+namespace {
+
+i64 FloorDiv(i64 n, i64 d) { return FloorDiv64(n, d); }
+
+// The transfer in integers of type I; every product stays well inside I's range for the
+// corners and source sizes the caller hands to each type.
+template <class I, int DB, int SB>
+void PlgBltIn(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source) {
+  const I sw = I(source.Right) - source.Left, sh = I(source.Bottom) - source.Top;
+  const i64 px = points[0].X, py = points[0].Y;
+  const i64 e1x = i64(points[1].X) - px, e1y = i64(points[1].Y) - py;
+  const i64 e2x = i64(points[2].X) - px, e2y = i64(points[2].Y) - py;
+  const I det = I(e1x) * e2y - I(e1y) * e2x;
   if (det == 0) return;
-  i128 sign = det < 0 ? -1 : 1;
-  i128 den = 2 * det * sign;
+  const I sign = det < 0 ? -1 : 1;
+  const I den = 2 * det * sign;
 
   // Bounding box of the four corners; a centre x + 0.5 inside needs minX <= x < maxX.
   i64 xs[4] = {px, px + e1x, px + e2x, px + e1x + e2x};
@@ -788,20 +798,21 @@ void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, con
     snapshot = picture;
     src = &snapshot;
   }
-  const int dbpp = target.BytesPerPixel(), sbpp = src->BytesPerPixel();
-  const bool copyAlpha = dbpp == 4 && sbpp == 4;
+  const int srcW = src->Width(), srcH = src->Height();
+  // Every source pixel read lies in the source rectangle: within the picture, it needs no check.
+  const bool within = source.Left >= 0 && source.Top >= 0 && source.Right <= srcW && source.Bottom <= srcH;
 
   // Numerator steps per target column, and the matching quotient/remainder steps of NA·sw and
   // NB·sh over den.
-  const i128 dA = 2 * i128(e2y) * sign, dB = -2 * i128(e1y) * sign;
-  const i128 qsA = FloorDiv(dA * sw, den), rsA = dA * sw - qsA * den;
-  const i128 qsB = FloorDiv(dB * sh, den), rsB = dB * sh - qsB * den;
+  const I dA = 2 * I(e2y) * sign, dB = -2 * I(e1y) * sign;
+  const I qsA = FloorDiv(dA * sw, den), rsA = dA * sw - qsA * den;
+  const I qsB = FloorDiv(dB * sh, den), rsB = dB * sh - qsB * den;
 
   for (i64 y = by0; y < by1; ++y) {
-    i128 Dy = 2 * i128(y) + 1 - 2 * i128(py);
-    i128 Dx = 2 * i128(bx0) + 1 - 2 * i128(px);
-    i128 na = (Dx * e2y - Dy * e2x) * sign;
-    i128 nb = (i128(e1x) * Dy - i128(e1y) * Dx) * sign;
+    I Dy = 2 * I(y) + 1 - 2 * I(py);
+    I Dx = 2 * I(bx0) + 1 - 2 * I(px);
+    I na = (Dx * e2y - Dy * e2x) * sign;
+    I nb = (I(e1x) * Dy - I(e1y) * Dx) * sign;
     std::uint8_t* drow = target.ScanLine(int(y));
     // The parallelogram is convex: its pixels on a row form one run.
     i64 x = bx0;
@@ -811,17 +822,21 @@ void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, con
       ++x;
     }
     if (x >= bx1) continue;
-    i128 qa = FloorDiv(na * sw, den), ra = na * sw - qa * den;
-    i128 qb = FloorDiv(nb * sh, den), rb = nb * sh - qb * den;
+    I qa = FloorDiv(na * sw, den), ra = na * sw - qa * den;
+    I qb = FloorDiv(nb * sh, den), rb = nb * sh - qb * den;
     for (; x < bx1 && na >= 0 && na < den && nb >= 0 && nb < den; ++x) {
-      i128 sx = source.Left + qa, sy = source.Top + qb;
-      if (sx >= 0 && sx < src->Width() && sy >= 0 && sy < src->Height()) {
-        const std::uint8_t* s = src->ScanLine(int(sy)) + std::size_t(sx) * sbpp;
-        std::uint8_t* d = drow + std::size_t(x) * dbpp;
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        if (dbpp == 4) d[3] = copyAlpha ? s[3] : 255;
+      const I sx = source.Left + qa, sy = source.Top + qb;
+      if (within || (sx >= 0 && sx < srcW && sy >= 0 && sy < srcH)) {
+        const std::uint8_t* s = src->ScanLine(int(sy)) + std::size_t(sx) * SB;
+        std::uint8_t* d = drow + std::size_t(x) * DB;
+        if constexpr (DB == 4 && SB == 4) {
+          std::memcpy(d, s, 4);
+        } else {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+          if constexpr (DB == 4) d[3] = 255;
+        }
       }
       na += dA;
       nb += dB;
@@ -839,4 +854,32 @@ void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, con
       }
     }
   }
+}
+
+}  // namespace
+
+void PlgBlt(TBitmap& target, const TPoint points[3], const TBitmap& picture, const TRect& source) {
+  const i64 sw = i64(source.Right) - source.Left, sh = i64(source.Bottom) - source.Top;
+  if (sw <= 0 || sh <= 0 || target.Empty() || picture.Empty()) return;
+  // Corners and sizes within the limit keep the numerators below 2^50: 64 bits hold them.
+  const i64 limit = PlgBltNarrowLimit;
+  bool narrow = sw <= limit && sh <= limit;
+  for (int i = 0; i < 3; ++i)
+    narrow = narrow && std::abs(i64(points[i].X)) <= limit && std::abs(i64(points[i].Y)) <= limit;
+  const bool d4 = target.BytesPerPixel() == 4, s4 = picture.BytesPerPixel() == 4;
+  auto with = [&](auto wide) {
+    using I = std::conditional_t<decltype(wide)::value, i128, i64>;
+    if (d4 && s4)
+      PlgBltIn<I, 4, 4>(target, points, picture, source);
+    else if (d4)
+      PlgBltIn<I, 4, 3>(target, points, picture, source);
+    else if (s4)
+      PlgBltIn<I, 3, 4>(target, points, picture, source);
+    else
+      PlgBltIn<I, 3, 3>(target, points, picture, source);
+  };
+  if (narrow)
+    with(std::false_type{});
+  else
+    with(std::true_type{});
 }

@@ -128,6 +128,44 @@ TEST_F(BrushStampsTest, ASmallBrushWorkedOutByHand) {
   EXPECT_EQ(host.Repository().Painting4Brush, brush);
 }
 
+TEST_F(BrushStampsTest, UnturnedStampsLayEveryPixelByTheFormula) {
+  // Random brushes laid unturned at their own size (so the brush is what lands), any opacity,
+  // on 24- and 32-bit targets of any width, partly off them: every byte as the per-pixel
+  // formula gives it, the target's alpha untouched.
+  std::mt19937 rng(606);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int n = 0; n < 400; ++n) {
+    const int w = pick(1, 12), h = pick(1, 12);
+    TBitmap brush(w, h, PixelFormat::pf32bit);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w * 4; ++x) {
+        const int v = pick(0, 5) == 0 ? 0 : pick(0, 5) == 0 ? 255 : pick(0, 255);  // clear and opaque often
+        brush.ScanLine(y)[x] = std::uint8_t(v);
+      }
+    host.Painting4Brushes = {brush};
+    host.Params[3] = pick(0, 2) == 0 ? 0 : pick(0, 255);
+    TBitmap target(pick(1, 20), pick(1, 16), pick(0, 1) ? PixelFormat::pf32bit : PixelFormat::pf24bit);
+    for (int y = 0; y < target.Height(); ++y)
+      for (int x = 0; x < target.Width() * target.BytesPerPixel(); ++x) target.ScanLine(y)[x] = std::uint8_t(pick(0, 255));
+    TBitmap want = target;
+    const int cx = pick(-8, target.Width() + 8), cy = pick(-8, target.Height() + 8);
+    const int C[3] = {pick(0, 255), pick(0, 255), pick(0, 255)};  // blue, green, red
+    const int keep = 255 - host.Params[3], tb = want.BytesPerPixel();
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const int tx = cx - w / 2 + i, ty = cy - h / 2 + j;
+        const std::uint8_t* b = brush.ScanLine(j) + i * 4;
+        const int a = b[3] * keep / 255;
+        if (tx < 0 || ty < 0 || tx >= want.Width() || ty >= want.Height() || a == 0) continue;
+        std::uint8_t* t = want.ScanLine(ty) + tx * tb;
+        for (int c = 0; c < 3; ++c) t[c] = std::uint8_t(((255 - a) * t[c] + (255 - b[c]) * C[c] / 255 * a) / 255);
+      }
+    host.UsePlgBltRotation = pick(0, 1) == 1;
+    StampCustomBrushStroke(cx + 0.5, cy + 0.25, w, h, 0, target, C[2], C[1], C[0], 0);
+    ASSERT_EQ(target, want) << "case " << n;
+  }
+}
+
 TEST_F(BrushStampsTest, StandardBrushesStampAndStayAsTheyAre) {
   const TBitmap before = host.Repository().Painting4Brush2;
   TBitmap target = Grey(300, 200, 255);

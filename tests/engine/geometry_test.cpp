@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -92,8 +93,9 @@ TBitmap PlainSmoothResize(const TBitmap& src, int dw, int dh) {
   return dst;
 }
 
-TBitmap PlainBilinear15(const TBitmap& src, int dw, int dh) {
-  TBitmap dst(dw, dh);
+// Into a copy of `dst`, which keeps its alpha bytes when it has them.
+TBitmap PlainBilinear15(const TBitmap& src, TBitmap dst) {
+  const int dw = dst.Width(), dh = dst.Height(), db = dst.BytesPerPixel();
   int sw = src.Width(), sh = src.Height();
   int xStep = ((sw - 1) << 15) / dw, yStep = ((sh - 1) << 15) / dh;
   for (int y = 0; y < dh; ++y) {
@@ -103,12 +105,13 @@ TBitmap PlainBilinear15(const TBitmap& src, int dw, int dh) {
       int xAcc = x * xStep, sx = xAcc >> 15, rx = sw == 1 ? sx : sx + 1, fx = xAcc & 32767;
       int wTR = (fx * gy) >> 15, wTL = gy - wTR, wBR = (fx * fy) >> 15, wBL = fy - wBR;
       for (int ch = 0; ch < 3; ++ch)
-        dst.ScanLine(y)[x * 3 + ch] = u8((Px(src, sx, sy)[ch] * wTL + Px(src, rx, sy)[ch] * wTR +
-                                          Px(src, sx, ly)[ch] * wBL + Px(src, rx, ly)[ch] * wBR) >> 15);
+        dst.ScanLine(y)[x * db + ch] = u8((Px(src, sx, sy)[ch] * wTL + Px(src, rx, sy)[ch] * wTR +
+                                           Px(src, sx, ly)[ch] * wBL + Px(src, rx, ly)[ch] * wBR) >> 15);
     }
   }
   return dst;
 }
+TBitmap PlainBilinear15(const TBitmap& src, int dw, int dh) { return PlainBilinear15(src, TBitmap(dw, dh)); }
 
 // Inverse mapping on doubled coordinates, Round per pixel, into a picture of the given size.
 TBitmap PlainRotate(const TBitmap& src, int dstW, int dstH, int angle, PixelFormat format, const u8 outside[4]) {
@@ -301,6 +304,28 @@ TEST_F(Geometry, Bilinear15MatchesThePerPixelFormula) {
     TBitmap src = Noise(sw, sh), dst(dw, dh);
     ResizeBilinear15(src, dst);
     EXPECT_EQ(dst, PlainBilinear15(src, dw, dh)) << sw << "x" << sh << " -> " << dw << "x" << dh;
+  }
+}
+
+TEST_F(Geometry, Bilinear15MatchesThePerPixelFormulaOnRandomSizesAndFormats) {
+  // Shrinking, growing and near-equal sizes, one-pixel rows and columns, every pair of formats
+  // (a 32-bit target keeps its alpha bytes); the last columns, read and written a byte at a
+  // time, among them.
+  std::uint32_t seed = 99;
+  auto pick = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % std::uint32_t(n));
+  };
+  const PixelFormat formats[2] = {PixelFormat::pf24bit, PixelFormat::pf32bit};
+  for (int i = 0; i < 600; ++i) {
+    const int sw = 1 + pick(i % 3 == 0 ? 4 : 90), sh = 1 + pick(i % 5 == 0 ? 4 : 90);
+    const int dw = i % 4 == 1 ? std::max(1, sw - pick(3)) : 1 + pick(120), dh = 1 + pick(120);
+    const TBitmap src = Noise(sw, sh, formats[pick(2)], std::uint32_t(i));
+    TBitmap dst = Noise(dw, dh, formats[pick(2)], std::uint32_t(i) + 1000);
+    const TBitmap want = PlainBilinear15(src, dst);
+    ResizeBilinear15(src, dst);
+    ASSERT_EQ(dst, want) << sw << "x" << sh << " -> " << dw << "x" << dh << " formats " << src.BytesPerPixel()
+                         << dst.BytesPerPixel();
   }
 }
 

@@ -3,6 +3,7 @@
 // candidates judged from sums against the same candidates measured pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <tuple>
@@ -88,11 +89,15 @@ TEST_F(Painting4Test, NumberOfPasses) {
 
 TEST_F(Painting4Test, FirstCandidateDrawsPositionsWidthLengthAngle) {
   RandomLogger = LogDraw;
-  host.StopAfterADraw = true;  // the pump after the first candidate
+  host.StopAfterADraw = true;  // at the first pump, a few candidates in
   g_draws.clear();
   Paint(RandomPicture(gen, 70, 70), 7);
+  // The first candidate's draws.
+  auto first = [](std::size_t n) {
+    return std::vector<int>(g_draws.begin(), g_draws.begin() + std::ptrdiff_t(std::min(n, g_draws.size())));
+  };
   // Scale 5 at the first pass: a 14 x 14 model; the width is not drawn on a new canvas.
-  EXPECT_EQ(g_draws, (std::vector<int>{12, 12, 12, 12, 51, 360}));
+  EXPECT_EQ(first(6), (std::vector<int>{12, 12, 12, 12, 51, 360}));
 
   ClearStrokeRecords();
   host.NewPainting = false;
@@ -101,7 +106,7 @@ TEST_F(Painting4Test, FirstCandidateDrawsPositionsWidthLengthAngle) {
   g_draws.clear();
   Paint(RandomPicture(gen, 70, 70), 1);
   // 27 passes at full size: the width below (N - k) * maxSize comes before the length.
-  EXPECT_EQ(g_draws, (std::vector<int>{68, 68, 68, 68, 27 * 81, g_draws.size() > 5 ? g_draws[5] : -1, 360}));
+  EXPECT_EQ(first(7), (std::vector<int>{68, 68, 68, 68, 27 * 81, g_draws.size() > 5 ? g_draws[5] : -1, 360}));
   ASSERT_GE(g_draws.size(), 6u);
   EXPECT_GE(g_draws[5], 21);  // a length below the width drawn, at least minSize
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -421,6 +423,54 @@ TEST(PlgBlt, RotationIsDeterministicAndCoversTheRotatedArea) {
   EXPECT_EQ(t1.Pixel(72, 0), clWhite);
   EXPECT_EQ(t1.Pixel(0, 0), clWhite);
   EXPECT_EQ(t1.Pixel(141, 141), clWhite);
+}
+
+TEST(PlgBlt, SixtyFourBitStepsGiveTheWidePixels) {
+  // Random parallelograms (turned, sheared, mirrored, thin, off the picture, partly clipped)
+  // between random source parts and formats: the 64-bit steps against 128 bits throughout.
+  std::mt19937 rng(4711);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const PixelFormat formats[2] = {PixelFormat::pf24bit, PixelFormat::pf32bit};
+  const std::int64_t saved = PlgBltNarrowLimit;
+  for (int i = 0; i < 3000; ++i) {
+    TBitmap src(pick(1, 40), pick(1, 40), formats[pick(0, 1)]);
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width() * src.BytesPerPixel(); ++x) src.ScanLine(y)[x] = std::uint8_t(pick(0, 255));
+    const int l = pick(-3, src.Width()), t = pick(-3, src.Height());
+    const TRect part = Rect(l, t, l + pick(-1, src.Width() + 3), t + pick(-1, src.Height() + 3));
+    TBitmap wide(pick(1, 60), pick(1, 60), formats[pick(0, 1)]);
+    const int reach = i % 10 == 0 ? 2000 : 70;  // now and then far beyond the picture
+    TPoint p[3];
+    if (i % 2 == 0) {  // a turned rectangle, as the brushes are laid
+      const double a = pick(0, 359) * 3.14159265358979 / 180, w = pick(1, 50), h = pick(1, 50);
+      const int cx = pick(-10, 70), cy = pick(-10, 70);
+      auto at = [&](double u, double v) {
+        return TPoint{int(std::lround(cx + u * std::cos(a) - v * std::sin(a))),
+                      int(std::lround(cy + u * std::sin(a) + v * std::cos(a)))};
+      };
+      p[0] = at(-w / 2, -h / 2);
+      p[1] = at(w / 2, -h / 2);
+      p[2] = at(-w / 2, h / 2);
+    } else {
+      for (TPoint& q : p) q = {pick(-reach, reach), pick(-reach, reach)};
+    }
+    for (int y = 0; y < wide.Height(); ++y)
+      for (int x = 0; x < wide.Width() * wide.BytesPerPixel(); ++x) wide.ScanLine(y)[x] = std::uint8_t(pick(0, 255));
+    TBitmap narrow = wide;
+    PlgBltNarrowLimit = 0;
+    PlgBlt(wide, p, src, part);
+    PlgBltNarrowLimit = saved;
+    PlgBlt(narrow, p, src, part);
+    ASSERT_EQ(narrow, wide) << "case " << i;
+  }
+  // Onto its own picture, too.
+  TBitmap self = Numbered(9, 7), selfWide = self;
+  const TPoint m[3] = {{8, 1}, {1, 0}, {9, 6}};
+  PlgBlt(self, m, self, Rect(0, 0, 9, 7));
+  PlgBltNarrowLimit = 0;
+  PlgBlt(selfWide, m, selfWide, Rect(0, 0, 9, 7));
+  PlgBltNarrowLimit = saved;
+  EXPECT_EQ(self, selfWide);
 }
 
 TEST(FillRect, ClipsAndSetsAlpha) {
