@@ -41,3 +41,25 @@ void FillPumping(TBitmap& picture, TColor colour) {
     std::memcpy(picture.ScanLine(y), picture.ScanLine(0), bytes);
   }
 }
+
+TBitmap CopyPumping(const TBitmap& picture) {
+  const int w = picture.Width(), h = picture.Height();
+  const PixelFormat format = picture.Format();
+  TBitmap copy = TBitmap::Unfilled(w, h);
+  const std::size_t bpp = picture.BytesPerPixel();
+  for (int y = 0; y < h; ++y) {
+    PumpAtRow(y);
+    if (picture.Width() != w || picture.Height() != h || picture.Format() != format) {
+      copy = picture;
+      copy.SetPixelFormat(PixelFormat::pf24bit);
+      return copy;
+    }
+    const std::uint8_t* s = picture.ScanLine(y);
+    std::uint8_t* d = copy.ScanLine(y);
+    if (bpp == 3)
+      std::memcpy(d, s, std::size_t(w) * 3);
+    else
+      for (int x = 0; x < w; ++x, s += bpp, d += 3) std::memcpy(d, s, 3);
+  }
+  return copy;
+}

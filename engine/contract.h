@@ -26,6 +26,10 @@ inline bool PumpAtRow(int y) {
 // its pages: made with TBitmap::Unfilled and filled here, that time is shared between pumps.
 void FillPumping(TBitmap& picture, TColor colour);
 
+// A 24-bit copy of `picture`, made row by row with pumps for the same reason. Should a handler
+// replace the picture meanwhile, the copy is of the new one.
+TBitmap CopyPumping(const TBitmap& picture);
+
 // The stop request; read it again after every pump.
 inline bool Aborted() { return Host().AbortRender; }
 // Preview mode: the parameters window is shown (read where it matters, never cached).

@@ -152,29 +152,8 @@ std::string EffectNotAvailableMessage(int effect) {
 }
 
 TBitmap WorkingCopy(const TBitmap& picture) {
-  const int w = picture.Width(), h = picture.Height();
-  const PixelFormat format = picture.Format();
-  CheckAllocation(picture.Stride() * std::size_t(h));
-  // Row by row with pumps: the system takes a good tenth of a second to hand out the pages of a
-  // 12-megapixel copy.
-  TBitmap copy = TBitmap::Unfilled(w, h);
-  const std::size_t bpp = picture.BytesPerPixel();
-  for (int y = 0; y < h; ++y) {
-    PumpAtRow(y);
-    if (picture.Width() != w || picture.Height() != h || picture.Format() != format) {
-      // A handler replaced the picture meanwhile: the copy is of the new one.
-      copy = picture;
-      copy.SetPixelFormat(PixelFormat::pf24bit);
-      return copy;
-    }
-    const std::uint8_t* s = picture.ScanLine(y);
-    std::uint8_t* d = copy.ScanLine(y);
-    if (bpp == 3)
-      std::memcpy(d, s, std::size_t(w) * 3);
-    else
-      for (int x = 0; x < w; ++x, s += bpp, d += 3) std::memcpy(d, s, 3);
-  }
-  return copy;
+  CheckAllocation(picture.Stride() * std::size_t(picture.Height()));
+  return CopyPumping(picture);
 }
 
 void BeginOnSourceCopy() {

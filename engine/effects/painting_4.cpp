@@ -88,7 +88,7 @@ class Painting4 {
   std::vector<u8> mask_;  // the pixels of the candidate being measured
   // The model's error against the source canvas per model pixel, kept up to date whenever
   // either changes: every candidate sums it over its pixels.
-  std::vector<std::uint16_t> errors_;
+  std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> errors_;  // set whole by UpdateErrors, with pumps
   std::vector<TAngledRect> strokes_;
   // On models small enough to keep them, most candidates are turned down from sums alone: row
   // prefix sums of the model's error and of the source's channels and squares bound what a
@@ -444,21 +444,19 @@ void Painting4::Rescale(int k) {
   // The trial canvas keeps a column and a row beyond the model (callers size the pictures so).
   const int w = std::min(preview_ ? side / s_ : source.Width() / s_, trial_.Width() - 1);
   const int hgt = std::min(preview_ ? side / s_ : source.Height() / s_, trial_.Height() - 1);
-  src_.SetPixelFormat(PixelFormat::pf24bit);
-  src_.SetSize(w, hgt);
+  // Both pictures are written whole below, row by row with pumps: made unfilled, a photo's
+  // size of new pages is handed out a row at a time rather than in one long wait.
+  src_ = TBitmap::Unfilled(w, hgt);
   Pump();  // between whole-picture steps
   // The model is brought up to the painting's size and back down to the new working size.
   ResizeBilinear15(model_, trial_, true);
-  model_.SetSize(w, hgt);
+  model_ = TBitmap::Unfilled(w, hgt);
   Pump();
   StretchWithPumps(trial_, model_);
   if (!preview_) {
-    // From a copy taken once for the run: the window's picture is read without pumps, the copy
-    // with them.
-    if (sourceCopy_.Empty()) {
-      sourceCopy_ = source;
-      Pump();
-    }
+    // From a copy taken once for the run (the window's picture may be replaced by a handler
+    // between the resize's pumps; the copy is the run's own).
+    if (sourceCopy_.Empty()) sourceCopy_ = CopyPumping(source);
     ResizeBilinear15(sourceCopy_, src_, true);
   } else {
     // The crop of the source under the preview, in the trial canvas's top-left corner.
@@ -711,12 +709,16 @@ void Painting4::Run() {
   SetSizes();
 
   const i64 pw = i64(W) * s0_ + s0_, ph = i64(H) * s0_ + s0_;
-  trial_ = TBitmap(int(pw), int(ph));
-  painting_ = TBitmap(int(pw), int(ph));
+  // Seven times the working size: two canvases of a photo's size, filled row by row with pumps
+  // (the system alone takes a good tenth of a second to hand out the pages of each).
+  trial_ = TBitmap::Unfilled(int(pw), int(ph));
+  FillPumping(trial_, clWhite);
+  painting_ = TBitmap::Unfilled(int(pw), int(ph));
   if (h_.NewPainting) {
-    painting_.Fill(h_.BackgroundColour());
+    FillPumping(painting_, h_.BackgroundColour());
     model_.Fill(h_.BackgroundColour());
   } else {
+    FillPumping(painting_, clWhite);
     TCanvas(painting_).Draw(0, 0, h_.ResultPicture());
   }
   RebuildErrors(true);
