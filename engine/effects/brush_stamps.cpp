@@ -25,14 +25,7 @@ namespace {
 using u8 = std::uint8_t;
 constexpr double kPi = 3.14159265358979323846;
 
-// Round to the nearest whole number, halves to even, without the library call: below 2^51 in
-// size, adding and taking away 1.5 * 2^52 leaves exactly the whole number that the addition
-// rounded to (its spacing there is 1), which is what Round gives in the default rounding mode.
-int RoundInt(double v) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  if (!(std::fabs(v) < 2251799813685248.0)) return int(Round(v));  // 2^51; also infinities and NaN
-  return int((v + kShift) - kShift);  // not folded: the build keeps strict floating point
-}
+int RoundInt(double v) { return int(Round(v)); }
 
 // Alpha scaled by the opacity slider, the turn, the colouring and the composite, on a brush that
 // has been resized to the stroke's size (32-bit).

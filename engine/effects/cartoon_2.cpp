@@ -151,8 +151,6 @@ void SmoothBandPixel(const TBitmap& in, const TBitmap& keep, TBitmap& out, int x
   o[2] = from[2];
 }
 
-// The contour rule of the inner pixels for pixel (x, y) of the outer band, the kernel read with
-// copies of the edge beyond the sides.
 // A contour pixel: black below the threshold, otherwise its colour lifted.
 void InkOrLift(u8* q, int v, int threshold, ColourCache& cache) {
   if (v < threshold) {
@@ -165,6 +163,8 @@ void InkOrLift(u8* q, int v, int threshold, ColourCache& cache) {
   }
 }
 
+// The contour rule of the inner pixels for pixel (x, y) of the outer band, the kernel read with
+// copies of the edge beyond the sides.
 void ContourBandPixel(const TBitmap& src, TBitmap& dst, int x, int y, int threshold, ColourCache& cache) {
   auto grey = [&](int cx, int cy) {
     const u8* p = ClampedPixel(src, cx, cy);

@@ -64,14 +64,6 @@ int CheckedSize(i64 v) {
   return int(std::max<i64>(v, 0));
 }
 
-// Nearest integer with ties to even, as Round does, for |x| < 2^51 in the default rounding
-// mode: adding 1.5 * 2^52 leaves no fraction bits, so the FPU rounds for us. Much cheaper than
-// a library call per pixel; the rotations' coordinates stay far inside that range.
-inline int RoundSmall(double x) {
-  constexpr double kShift = 6755399441055744.0;
-  return int(i64((x + kShift) - kShift));
-}
-
 // ---- Inverse-mapping rotations ----
 
 enum class RotationKind { Into24, Into32, Sketch };
@@ -122,8 +114,8 @@ void RotateRow(const TBitmap& src, u8* drow, const InverseMap& m, int y, const u
   const double* dxc = m.dxc.data();
   const double* dxs = m.dxs.data();
   for (int x = 0; x < dstW; ++x, drow += DB) {
-    int u = RoundSmall(dxc[x] - dys);
-    int v = RoundSmall(dxs[x] + dyc);
+    int u = int(Round(dxc[x] - dys));
+    int v = int(Round(dxs[x] + dyc));
     int sx = cx + (u - 1) / 2;
     int sy = cy + (v - 1) / 2;
     if (unsigned(sx) < W && unsigned(sy) < H) {

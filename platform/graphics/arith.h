@@ -4,8 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
-// Nearest integer, halves to even (the default rounding mode; never std::round).
-inline std::int64_t Round(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+// Nearest integer, halves to even (the default rounding mode; never std::round). Below 2^51 in
+// size, adding and taking away 1.5 * 2^52 leaves exactly the whole number the addition rounded
+// to (the spacing there is 1, and the shift is even), without a library call: hot loops round.
+// The build keeps strict floating point, so the two steps are not folded.
+inline std::int64_t Round(double x) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  if (!(std::fabs(x) < 2251799813685248.0)) return static_cast<std::int64_t>(std::nearbyint(x));  // 2^51; NaN
+  return static_cast<std::int64_t>((x + kShift) - kShift);
+}
 // Toward zero.
 inline std::int64_t Trunc(double x) { return static_cast<std::int64_t>(x); }
 // Toward minus infinity.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "platform/graphics/arith.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/random.h"
@@ -64,6 +68,23 @@ TEST(Arith, RoundHalvesToEvenTruncAndFloor) {
     EXPECT_EQ(Trunc(c.x), c.trunc) << c.x;
     EXPECT_EQ(Floor(c.x), c.floor) << c.x;
   }
+}
+
+// Round takes a shortcut below 2^51: it must agree with the library's rounding everywhere,
+// across the limit, at halves and at the largest values too.
+TEST(Arith, RoundAgreesWithTheLibraryAcrossItsShortcut) {
+  const double limit = 2251799813685248.0;  // 2^51
+  std::vector<double> xs = {limit - 0.5, limit - 1.5, limit, limit + 1, -limit + 0.5, 4503599627370495.5,
+                            9007199254740993.0, 1e18, -1e18, 0.49999999999999994, -0.49999999999999994};
+  std::mt19937_64 gen(51);
+  std::uniform_real_distribution<double> any(-1e7, 1e7);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = any(gen);
+    xs.push_back(x);
+    xs.push_back(std::floor(x) + 0.5);  // a half
+    xs.push_back(std::ldexp(x, 33));    // beyond the shortcut
+  }
+  for (double x : xs) EXPECT_EQ(Round(x), static_cast<std::int64_t>(std::nearbyint(x))) << x;
 }
 
 TEST(Arith, MulDivRoundsHalvesAwayFromZero) {
