@@ -274,6 +274,8 @@ class TForm1 : public QWidget {
   // Where the file dialogs start: the current picture file's folder, else the last folder a
   // picture was opened from; empty when neither exists.
   QString PhotoFolder() const;
+  // Where a save dialog starts: `proposed` in the folder of the last save, else in the photo's.
+  QString SaveDialogStart(const std::string& proposed) const;
   // Rises with every new source picture, so that a download arriving later is dropped.
   int PictureGeneration = 0;
   QObject* PendingDownload = nullptr;  // the download started from the command line, if any

@@ -107,12 +107,6 @@ void PutPictures(TForm1& f, TBitmap picture, bool keepResult = false) {
   f.TrackBar3Change();
 }
 
-void SetStatus(TForm1& f, const std::string& name) {
-  f.Label1->setText(QString::fromStdString(name + " - " + std::to_string(f.SourceWidth) + "x" +
-                                           std::to_string(f.SourceHeight) + " - " +
-                                           std::to_string(Host().SourceDpi) + " dpi"));
-}
-
 // The zoom that shows the whole picture of the wider pane, at most 100 %.
 void FitZoom(TForm1& f) {
   const bool sourcePane = f.ScrollBox2->width() < f.ScrollBox1->width();
@@ -129,6 +123,22 @@ void ForgetResultCaption(TForm1& f) {
   f.NewImage = true;
   f.Label4->clear();
   f.ResultCaption.clear();
+}
+
+// A decoded picture becomes the source and the result under `name`, which the status line shows
+// and the history keeps, so that undo and redo show it too.
+void TakePicture(TForm1& f, TBitmap picture, const std::string& name) {
+  CloseIfVisible(Form9);
+  PutPictures(f, std::move(picture));
+  EventLoop::Instance().ProcessMessages();
+  f.SourceFileName = name;
+  f.Label1->setText(QString::fromStdString(name + " - " + std::to_string(f.SourceWidth) + "x" +
+                                           std::to_string(f.SourceHeight) + " - " +
+                                           std::to_string(Host().SourceDpi) + " dpi"));
+  f.CenterImages();
+  ForgetResultCaption(f);
+  f.SaveToHistory(kHistorySource);
+  f.SaveToHistory(kHistoryResult);
 }
 
 // The shared loader's work, with an optional step between decoding and the first change (the
@@ -151,16 +161,7 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::string& name,
   // The strokes of the painting made from the old picture no longer apply.
   ClearStrokeRecords();
   f.OpenDialogFileName = QString::fromStdString(fileName);
-  CloseIfVisible(Form9);
-  PutPictures(f, std::move(picture));
-  EventLoop::Instance().ProcessMessages();
-  // The status line shows the name the history keeps, so undo and redo show it too.
-  f.SourceFileName = name;
-  SetStatus(f, name);
-  f.CenterImages();
-  ForgetResultCaption(f);
-  f.SaveToHistory(kHistorySource);
-  f.SaveToHistory(kHistoryResult);
+  TakePicture(f, std::move(picture), name);
   return true;
 }
 
@@ -349,15 +350,7 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
     Dialogs().Message("The picture from " + address.toStdString() + " could not be opened.\n" + e.what());
     return;
   }
-  CloseIfVisible(Form9);
-  PutPictures(*this, std::move(picture));
-  EventLoop::Instance().ProcessMessages();
-  SourceFileName = kNoFileName;
-  SetStatus(*this, kNoFileName);
-  CenterImages();
-  ForgetResultCaption(*this);
-  SaveToHistory(kHistorySource);
-  SaveToHistory(kHistoryResult);
+  TakePicture(*this, std::move(picture), kNoFileName);
 }
 
 void TForm1::Colleruneimagedepuislepressepapier1Click() {

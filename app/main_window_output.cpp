@@ -94,13 +94,13 @@ void ReportSaveError(const std::exception& e) {
 
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
-// In the folder of the last save, else in the photo's.
-QString DialogStart(const std::string& saveFolder, const std::string& proposed) {
-  const QString folder = saveFolder.empty() ? Form1->PhotoFolder() : QString::fromStdString(saveFolder);
+}  // namespace
+
+QString TForm1::SaveDialogStart(const std::string& proposed) const {
+  const QString folder = SaveFolder.empty() ? PhotoFolder() : QString::fromStdString(SaveFolder);
   if (folder.isEmpty()) return QString::fromStdString(proposed);
   return QDir(folder).filePath(QString::fromStdString(proposed));
 }
-}  // namespace
 
 std::string TForm1::ProposedSaveName(const std::string& n, bool longNames, const std::string& effect,
                                      const std::array<int, 5>& p) {
@@ -157,7 +157,7 @@ void TForm1::Savepicture1Click() {
   EventLoop::Instance().ProcessMessages();
   int chosenFilter = 0;
   const std::optional<QString> chosen = Dialogs().SaveFile(
-      QString::fromStdString(CurrentText(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
+      QString::fromStdString(CurrentText(2)), SaveDialogStart(proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;  // names and folders stay as they were
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
@@ -174,7 +174,7 @@ void TForm1::Saveinprogress1Click() {
   const std::string proposed = ProposedInProgressName(SourceFileName, ProgressBar1->value());
   int chosenFilter = 0;
   const std::optional<QString> chosen = Dialogs().SaveFile(
-      QString::fromStdString(CurrentText(2)), DialogStart(SaveFolder, proposed), kSaveFilter, &chosenFilter);
+      QString::fromStdString(CurrentText(2)), SaveDialogStart(proposed), kSaveFilter, &chosenFilter);
   if (!chosen || chosen->isEmpty()) return;
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);

@@ -1,6 +1,5 @@
 // The parameters window's buttons after a brushstroke painting: the high-resolution replay and
 // the SVG export of its strokes.
-#include <QDir>
 #include <QFileInfo>
 #include <filesystem>
 #include <string>
@@ -29,12 +28,9 @@ void TForm4::Image12Click() {
 
 void TForm4::Image13Click() {
   if (!Form1) return;
-  // The photo's name with ".svg", in the folder of the last save or else the photo's.
-  const QString folder = Form1->SaveFolder.empty() ? Form1->PhotoFolder() : QString::fromStdString(Form1->SaveFolder);
+  // The photo's name with ".svg".
   const QString photo = QFileInfo(Form1->OpenDialogFileName).completeBaseName();
-  const QString proposed = photo.isEmpty()    ? folder
-                           : folder.isEmpty() ? photo + ".svg"
-                                              : QDir(folder).filePath(photo + ".svg");
+  const QString proposed = Form1->SaveDialogStart(photo.isEmpty() ? std::string() : (photo + ".svg").toStdString());
   std::optional<QString> chosen = Dialogs().SaveFile(QString(), proposed, "SVG files (*.svg *.SVG)");
   if (!chosen || chosen->isEmpty()) return;
   std::string path = chosen->toStdString();

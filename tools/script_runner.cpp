@@ -74,6 +74,10 @@ void TForm14::Timer2Timer() {
     return;
   }
 
+  // Copied before the run takes Esc and the window's commands: a copy the memory refuses
+  // leaves nothing switched on.
+  startSource_ = Form1->Image1->Picture();
+  startSource_.SetPixelFormat(PixelFormat::pf24bit);
   running_ = true;
   stopAsked_ = false;
   // Esc stays the run's own from here to its end, between renders too.
@@ -82,8 +86,6 @@ void TForm14::Timer2Timer() {
   TForm1::RenderSpan guard(*Form1);
   Form1->Savecurrentimage1->setEnabled(false);
   SetRunLook(true);
-  startSource_ = Form1->Image1->Picture();
-  startSource_.SetPixelFormat(PixelFormat::pf24bit);
   const std::array<QCheckBox*, 3> boxes = FinishingBoxes();
   for (std::size_t k = 0; k < boxes.size(); ++k) options_[k] = boxes[k]->isChecked();
   SetFinishingOptions({false, false, false});

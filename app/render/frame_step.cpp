@@ -115,6 +115,10 @@ void InnerFrameShadow(TBitmap& picture) {
   TCanvas(picture).Draw(0, 0, corner);
 }
 
+int FrameMargin(const TFrameSettings& frame) {
+  return frame.On && frame.Style != kTriptych ? std::max(frame.Margin, 0) : 0;
+}
+
 bool FrameStep(int sourceWidth, int sourceHeight) {
   EngineHost& h = Host();
   if (h.AbortRender) {
@@ -130,7 +134,7 @@ bool FrameStep(int sourceWidth, int sourceHeight) {
   const TColor fill = h.FrameFillColour();
   const bool framed = s.On;
   const int style = s.Style;
-  const int a = framed && style != kTriptych ? std::max(s.Margin, 0) : 0;
+  const int a = FrameMargin(s);
   const int half = a / 2;
   const bool realistic = framed && (style == kRealistic || style == kColoured);
 
@@ -150,7 +154,7 @@ bool FrameStep(int sourceWidth, int sourceHeight) {
                 result.ScanLine(cy + y) + std::size_t(cx) * 3, std::size_t(std::max(cw, 0)) * 3);
 
   const int w = n.Width(), hh = n.Height();
-  if (framed && a > 0 && style != kTriptych) {
+  if (a > 0) {
     Outline(n, half, half, w - half - 1, hh - half - 1, fill);
     Outline(n, half + 1, half + 1, w - half - 2, hh - half - 2, fill);
     if (style == kLined) {

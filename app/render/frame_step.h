@@ -6,6 +6,7 @@
 // settings arrive through the engine host.
 #include <functional>
 
+#include "engine/host.h"
 #include "platform/graphics/bitmap.h"
 
 // Paints brush strokes taken from `source` onto `dest`, which comes filled with the frame's fill
@@ -20,6 +21,11 @@ using StrokePainter = std::function<void(TBitmap& source, TBitmap& dest, int min
 StrokePainter BandStrokePainter();
 // Replaces the painter (tests; null restores the built-in one).
 void SetBandStrokePainter(StrokePainter painter);
+
+// The margin the frame step puts around the source: the frame's margin when a frame is on and it
+// is not the triptych (which has none), else 0. A margin of more than 0 also gets the two rings
+// of the fill colour at its inner edge.
+int FrameMargin(const TFrameSettings& frame);
 
 // Runs the frame step on the host's result picture. A stopped render (the stop flag set) only
 // tidies up: the sizes go back to the source's, the progress display ends, Busy is cleared, and

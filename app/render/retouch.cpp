@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "engine/host.h"
 #include "engine/operations/geometry.h"
@@ -152,8 +153,8 @@ TRect RetouchArea(const TBitmap& source, const TBitmap& result) {
   const TPoint o = RetouchSourceOffset(source, result);
   TRect area = Clip(Rect(o.X, o.Y, o.X + source.Width(), o.Y + source.Height()), result.Width(), result.Height());
   const TFrameSettings frame = Host().FrameSettings();
-  // Every frame with a margin paints the rings, except the triptych (style 4), which has none.
-  if ((o.X > 0 || o.Y > 0) && frame.On && frame.Style != 4 && frame.Margin > 0)
+  // A margin carries the frame step's two rings at its inner edge.
+  if ((o.X > 0 || o.Y > 0) && FrameMargin(frame) > 0)
     area = Rect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2);
   return area;
 }
