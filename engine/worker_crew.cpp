@@ -1,6 +1,7 @@
 #include "engine/worker_crew.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -36,8 +37,8 @@ void WorkerCrew::Open(int count) {
   if (std::uint64_t(std::max(count, 0)) > kMask) throw std::length_error("too many items for one batch");
   const std::uint64_t batch = (state_.load(std::memory_order_relaxed) >> (2 * kBits)) + 1;
   const std::uint64_t size = std::uint64_t(std::max(count, 0));
-  state_.store((batch << (2 * kBits)) | (size << kBits), std::memory_order_release);
-  if (!threads_.empty()) state_.notify_all();
+  state_.store((batch << (2 * kBits)) | (size << kBits), std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) state_.notify_all();
 }
 
 int WorkerCrew::Take(std::uint64_t s) {
@@ -71,14 +72,22 @@ void WorkerCrew::Work() {
       item_(i);
       continue;
     }
-    // Batches follow each other within a tenth of a millisecond while a loop runs: wait that
-    // long on the spot, then sleep until the word changes.
+    // Batches follow each other within a fraction of a millisecond while a loop runs: wait a
+    // millisecond on the spot (waking a sleeping thread costs the engine's thread a system call
+    // and the helper far longer), then sleep until the word changes.
     s = state_.load(std::memory_order_acquire);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
     bool changed = false;
-    for (int spin = 0; spin < 4096 && !changed; ++spin) {
+    for (int spin = 1; !changed; ++spin) {
       CREW_PAUSE();
       changed = state_.load(std::memory_order_relaxed) != s || Next(s) < Count(s);
+      if (spin % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
     }
-    if (!changed) state_.wait(s, std::memory_order_acquire);
+    if (changed) continue;
+    // Counted before the last look, so that Open either finds a sleeper to wake or the sleeper
+    // finds the new batch.
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    if (state_.load(std::memory_order_seq_cst) == s) state_.wait(s, std::memory_order_seq_cst);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
   }
 }

@@ -48,5 +48,6 @@ class WorkerCrew {
   std::function<void(int)> item_;
   std::atomic<std::uint64_t> state_{0};
   std::atomic<bool> quit_{false};
+  std::atomic<int> sleepers_{0};  // helpers asleep on the word, or about to be
   std::vector<std::thread> threads_;
 };

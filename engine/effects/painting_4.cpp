@@ -111,8 +111,19 @@ class Painting4 {
     i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
     std::int32_t s[3];
   };
+  // Kept apart: the model's part changes under every accepted stroke, the source's only with the
+  // scale, and the first look at a box reads the model's part alone.
+  struct ErrorSums {
+    i64 e, e97;
+  };
+  struct SourceSums {
+    i64 q;
+    std::int32_t s[3];
+  };
   bool quick_ = false;
-  std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
+  // (model width + 1) per row: the sums of the pixels left of each column.
+  std::vector<ErrorSums> errorSums_;
+  std::vector<SourceSums> sourceSums_;
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -242,7 +253,8 @@ void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
   quick_ = i64(W) * H <= Painting4QuickArea;
   if (!quick_) {
-    sums_ = {};
+    errorSums_ = {};
+    sourceSums_ = {};
     trialMarks_ = {};
     return;
   }
@@ -250,28 +262,22 @@ void Painting4::RebuildSums(bool sourceChanged) {
   markWords_ = (W + 63) / 64;
   trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
-  if (!sourceChanged && sums_.size() == cells) {
-    for (int y = 0; y < H; ++y) {
-      PumpAtRow(y);
-      Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-      const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-      for (int x = 0; x < W; ++x) {
-        p[x + 1].e = p[x].e + e[x];
-        p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
-      }
-    }
-    return;
-  }
-  sums_.resize(cells);
+  errorSums_.resize(cells);
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
-    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-    const u8* s = src_.ScanLine(y);
+    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
     p[0] = {};
+    for (int x = 0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
+  }
+  if (!sourceChanged && sourceSums_.size() == cells) return;
+  sourceSums_.resize(cells);
+  for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
+    SourceSums* p = sourceSums_.data() + std::size_t(y) * (W + 1);
+    const u8* s = src_.ScanLine(y);
+    p[0] = {};
     for (int x = 0; x < W; ++x, s += 3) {
-      p[x + 1].e = p[x].e + e[x];
-      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
       p[x + 1].q = p[x].q + s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
       for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
     }
@@ -280,9 +286,10 @@ void Painting4::RebuildSums(bool sourceChanged) {
 
 // Inlined: most callers need only some of the sums.
 [[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const Sums* p = sums_.data() + std::size_t(y) * (model_.Width() + 1);
-  const Sums &a = p[x0], &b = p[x1 + 1];
-  return {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
+  const std::size_t row = std::size_t(y) * (model_.Width() + 1);
+  const ErrorSums &a = errorSums_[row + x0], &b = errorSums_[row + x1 + 1];
+  const SourceSums &c = sourceSums_[row + x0], &d = sourceSums_[row + x1 + 1];
+  return {b.e - a.e, b.e97 - a.e97, d.q - c.q, {d.s[0] - c.s[0], d.s[1] - c.s[1], d.s[2] - c.s[2]}};
 }
 
 void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
@@ -292,12 +299,9 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
   y1 = std::min(y1, model_.Height() - 1);
   x0 = std::clamp(x0, 0, W);
   for (int y = y0; y <= y1; ++y) {
-    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    for (int x = x0; x < W; ++x) {
-      p[x + 1].e = p[x].e + e[x];
-      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
-    }
+    for (int x = x0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
   }
 }
 
