@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -12,15 +13,20 @@
 #endif
 
 WorkerCrew::WorkerCrew(int helpers, std::function<void(int)> item) : item_(std::move(item)) {
-  for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
+  // A system that gives no more threads leaves the work to fewer helpers, or to the caller alone.
+  try {
+    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 WorkerCrew::~WorkerCrew() {
   quit_.store(true);
   Close();
-  // A new batch number, with nothing to hand out, wakes the helpers that sleep on the word.
-  state_.fetch_add(std::uint64_t(1) << (2 * kBits));
-  state_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(sleep_);
+    wake_.notify_all();
+  }
   for (std::thread& t : threads_) t.join();
 }
 
@@ -38,7 +44,12 @@ void WorkerCrew::Open(int count) {
   const std::uint64_t batch = (state_.load(std::memory_order_relaxed) >> (2 * kBits)) + 1;
   const std::uint64_t size = std::uint64_t(std::max(count, 0));
   state_.store((batch << (2 * kBits)) | (size << kBits), std::memory_order_seq_cst);
-  if (sleepers_.load(std::memory_order_seq_cst) > 0) state_.notify_all();
+  // A helper counts itself before its last look at the word, under the lock it sleeps with:
+  // either it sees this batch or it is counted here and woken.
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    std::lock_guard<std::mutex> lock(sleep_);
+    wake_.notify_all();
+  }
 }
 
 int WorkerCrew::Take(std::uint64_t s) {
@@ -84,10 +95,9 @@ void WorkerCrew::Work() {
       if (spin % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
     }
     if (changed) continue;
-    // Counted before the last look, so that Open either finds a sleeper to wake or the sleeper
-    // finds the new batch.
+    std::unique_lock<std::mutex> lock(sleep_);
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
-    if (state_.load(std::memory_order_seq_cst) == s) state_.wait(s, std::memory_order_seq_cst);
+    while (state_.load(std::memory_order_seq_cst) == s && !quit_.load()) wake_.wait(lock);
     sleepers_.fetch_sub(1, std::memory_order_relaxed);
   }
 }

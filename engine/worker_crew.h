@@ -5,15 +5,18 @@
 // only what stays fixed while its batch is open and writes only its own result, so which thread
 // ran it never shows; windows, pictures and the generator stay with the engine's thread.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 class WorkerCrew {
  public:
   // `item(i)` works out item i of the open batch and publishes its result (each item its own
-  // ready flag, released). With no helpers the calling thread runs every item.
+  // ready flag, released). With no helpers (or none the system gives) the calling thread runs
+  // every item.
   WorkerCrew(int helpers, std::function<void(int)> item);
   ~WorkerCrew();
   WorkerCrew(const WorkerCrew&) = delete;
@@ -48,6 +51,8 @@ class WorkerCrew {
   std::function<void(int)> item_;
   std::atomic<std::uint64_t> state_{0};
   std::atomic<bool> quit_{false};
-  std::atomic<int> sleepers_{0};  // helpers asleep on the word, or about to be
+  std::atomic<int> sleepers_{0};  // helpers asleep, or about to be
+  std::mutex sleep_;
+  std::condition_variable wake_;
   std::vector<std::thread> threads_;
 };

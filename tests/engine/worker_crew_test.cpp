@@ -1,9 +1,12 @@
 // The helper crew: every item of every batch runs exactly once whatever the number of helpers,
-// closing a batch hands out nothing more, and a batch too large for the crew is refused.
+// closing a batch hands out nothing more, helpers that fell asleep between batches wake for the
+// next one and let the crew end, and a batch too large for the crew is refused.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/worker_crew.h"
@@ -52,6 +55,25 @@ TEST(WorkerCrewTest, AClosedBatchHandsOutNothingMore) {
   }
   WorkerCrew crew(1, [](int) {});
   EXPECT_THROW(crew.Open(1 << 21), std::length_error);
+}
+
+TEST(WorkerCrewTest, SleepingHelpersWakeForTheNextBatchAndForTheEnd) {
+  std::atomic<int> runs{0};
+  {
+    WorkerCrew crew(3, [&](int) { runs.fetch_add(1); });
+    for (int batch = 1; batch <= 5; ++batch) {
+      // Long enough for every helper to stop waiting on the spot and sleep.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      crew.Open(4);
+      // Only the helpers run these: the test waits instead of taking items itself.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (runs.load() < 4 * batch && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      ASSERT_EQ(runs.load(), 4 * batch);
+      crew.Close();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }  // ends with every helper asleep
+  EXPECT_EQ(runs.load(), 20);
 }
 
 }  // namespace
