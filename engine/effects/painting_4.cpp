@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "engine/contract.h"
@@ -12,6 +15,7 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
+#include "engine/worker_crew.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
@@ -61,6 +65,7 @@ void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
 // Up to a quarter of a million model pixels (some 10 MB of sums). On larger models the tables
 // lie as far away as the pixels, and one pass over the box reading both is quicker.
 std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
+int Painting4Helpers = -1;
 
 namespace {
 
@@ -75,6 +80,13 @@ class Painting4 {
   Painting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P4, int scale, bool preview, TBitmap* out)
       : src_(src), model_(dst), P0_(P0), P1_(P1), P4_(P4), s0_(std::max(scale, 1)), preview_(preview), out_(out) {
     N_ = Painting4Passes(src.Width(), src.Height(), s0_, P2);
+    const std::size_t most = std::size_t(std::max({P4_ + 2, 7 * P4_ + 2, 0}));
+    seeds_.resize(most);
+    drawn_.resize(most);
+    prepared_.reset(new Prepared[most]);
+    extra_.reset(new Extra[most]);
+    crew_ = std::make_unique<WorkerCrew>(Painting4Helpers < 0 ? WorkerCrew::DefaultHelpers() : Painting4Helpers,
+                                         [this](int i) { Prepare(i); });
   }
 
   void Run();
@@ -99,8 +111,19 @@ class Painting4 {
     i64 e, e97, q;  // the model's error, its excess over 97; the source's squares over its channels
     std::int32_t s[3];
   };
+  // Kept apart: the model's part changes under every accepted stroke, the source's only with the
+  // scale, and the first look at a box reads the model's part alone.
+  struct ErrorSums {
+    i64 e, e97;
+  };
+  struct SourceSums {
+    i64 q;
+    std::int32_t s[3];
+  };
   bool quick_ = false;
-  std::vector<Sums> sums_;  // (model width + 1) per row: the sums of the pixels left of each column
+  // (model width + 1) per row: the sums of the pixels left of each column.
+  std::vector<ErrorSums> errorSums_;
+  std::vector<SourceSums> sourceSums_;
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -122,11 +145,47 @@ class Painting4 {
     for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[w], ~std::uint64_t(0));
     f(m.w1 << 6, row[m.w1], m.last);
   }
-  MaskRuns runs_;
-  MaskRuns edgeRuns_;  // the rectangle's runs in the box's next column or row
+  // Pixels X0..X1 of rows Y0..Y1 (a stretch of one column or of one row).
+  struct Stretch {
+    int X0, Y0, X1, Y1;
+  };
+  // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged;
+  // the crew draws each again from its seed and works out what depends on nothing the others
+  // change. What every candidate needs of that lies in one cache line of its own, so that
+  // handing it from the crew's core to this one costs one transfer.
+  struct alignas(64) Prepared {
+    // The first cache line: what every candidate needs.
+    std::atomic<std::uint32_t> done{0};  // the number of the sub-iteration it was worked out for
+    bool open = false;    // the first bound leaves it open when no best is known yet
+    bool failed = false;  // its preparation threw: see Extra::failure
+    std::uint8_t leftCount = 0;  // stretches left by its put-back: up to two in `left`, kMany: in Extra::left
+    RectBounds box;       // clamped to the model
+    i64 reach = 0;        // the most the first bound lets it gain (when open)
+    Stretch left[2];
+    // The second: for the candidates measured pixel by pixel.
+    alignas(64) std::array<TPoint, 4> corners;
+  };
+  struct alignas(64) Extra {
+    MaskRuns runs;                // the rectangle's runs over the region (when open)
+    std::vector<Stretch> left;    // the stretches left by the put-back, when more than two
+    std::exception_ptr failure;
+  };
+  static constexpr std::uint8_t kMany = 255;
+  static constexpr int kAhead = 6;
+  std::uint32_t batch_ = 0;  // the sub-iterations on the sums' path so far
+  // The generator's state at each candidate's start, for the crew to draw it again, and the
+  // candidates as drawn here (read by this thread alone).
+  std::vector<std::uint32_t> seeds_;
+  std::vector<Candidate> drawn_;
+  int drawK_ = 0;
+  bool drawWide_ = false;
+  std::unique_ptr<Prepared[]> prepared_;
+  std::unique_ptr<Extra[]> extra_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
+  // Last, so that its threads stop before anything they read goes.
+  std::unique_ptr<WorkerCrew> crew_;
 
   bool MainWindowRun() const { return !preview_ && !h_.RetouchMode; }
   bool ModelTooSmall() const { return model_.Width() < 3 || model_.Height() < 3; }
@@ -148,13 +207,27 @@ class Painting4 {
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
   void UpdateErrorSums(int y0, int y1, int x0);
   void MarkTrial(int x0, int y0, int x1, int y1);
-  bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best);
-  bool RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                      const u8 colour[3], i64 best);
+  bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
+                i64* reach = nullptr) const;
+  bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
-  void PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                    const u8 colour[3], bool haveRuns);
+  void PutBackBox(const Candidate& c);
+  static void LeftPixels(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                         const MaskRuns* runs, std::vector<Stretch>& left);
+  void Leave(const Stretch* left, std::size_t count, const u8 colour[3]);
   void Rescale(int k);
+  template <class Rng>
+  Candidate Draw(int k, bool wide, Rng& rng) const;
+  bool Wide(int k) const { return k < N_ / 4 && h_.NewPainting; }
+  void Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const;
+  // The box and one pixel round it, inside the model.
+  MaskRegion RegionOf(const RectBounds& box) const {
+    return {std::max(box.Left - 1, 0), std::max(box.Top - 1, 0), std::min(box.Right + 1, model_.Width() - 1),
+            std::min(box.Bottom + 1, model_.Height() - 1)};
+  }
+  void Prepare(int i);
+  void CloseBatch();
+  bool QuickCandidates(int k, int count, i64& best, Candidate& found, bool& any);
   bool TryCandidate(int k, i64& best, Candidate& found);
   void Accept(const Candidate& c);
   void ShowInResult();
@@ -180,7 +253,8 @@ void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
   quick_ = i64(W) * H <= Painting4QuickArea;
   if (!quick_) {
-    sums_ = {};
+    errorSums_ = {};
+    sourceSums_ = {};
     trialMarks_ = {};
     return;
   }
@@ -188,28 +262,22 @@ void Painting4::RebuildSums(bool sourceChanged) {
   markWords_ = (W + 63) / 64;
   trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
-  if (!sourceChanged && sums_.size() == cells) {
-    for (int y = 0; y < H; ++y) {
-      PumpAtRow(y);
-      Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-      const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-      for (int x = 0; x < W; ++x) {
-        p[x + 1].e = p[x].e + e[x];
-        p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
-      }
-    }
-    return;
-  }
-  sums_.resize(cells);
+  errorSums_.resize(cells);
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
-    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
-    const u8* s = src_.ScanLine(y);
+    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
     p[0] = {};
+    for (int x = 0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
+  }
+  if (!sourceChanged && sourceSums_.size() == cells) return;
+  sourceSums_.resize(cells);
+  for (int y = 0; y < H; ++y) {
+    PumpAtRow(y);
+    SourceSums* p = sourceSums_.data() + std::size_t(y) * (W + 1);
+    const u8* s = src_.ScanLine(y);
+    p[0] = {};
     for (int x = 0; x < W; ++x, s += 3) {
-      p[x + 1].e = p[x].e + e[x];
-      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
       p[x + 1].q = p[x].q + s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
       for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
     }
@@ -218,9 +286,10 @@ void Painting4::RebuildSums(bool sourceChanged) {
 
 // Inlined: most callers need only some of the sums.
 [[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const Sums* p = sums_.data() + std::size_t(y) * (model_.Width() + 1);
-  const Sums &a = p[x0], &b = p[x1 + 1];
-  return {b.e - a.e, b.e97 - a.e97, b.q - a.q, {b.s[0] - a.s[0], b.s[1] - a.s[1], b.s[2] - a.s[2]}};
+  const std::size_t row = std::size_t(y) * (model_.Width() + 1);
+  const ErrorSums &a = errorSums_[row + x0], &b = errorSums_[row + x1 + 1];
+  const SourceSums &c = sourceSums_[row + x0], &d = sourceSums_[row + x1 + 1];
+  return {b.e - a.e, b.e97 - a.e97, d.q - c.q, {d.s[0] - c.s[0], d.s[1] - c.s[1], d.s[2] - c.s[2]}};
 }
 
 void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
@@ -230,12 +299,9 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
   y1 = std::min(y1, model_.Height() - 1);
   x0 = std::clamp(x0, 0, W);
   for (int y = y0; y <= y1; ++y) {
-    Sums* p = sums_.data() + std::size_t(y) * (W + 1);
+    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    for (int x = x0; x < W; ++x) {
-      p[x + 1].e = p[x].e + e[x];
-      p[x + 1].e97 = p[x].e97 + std::max(e[x] - 97, 0);
-    }
+    for (int x = x0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
   }
 }
 
@@ -258,7 +324,8 @@ void Painting4::MarkTrial(int x0, int y0, int x1, int y1) {
 // less its stroke error, the floor of a third of its channels' squared differences q, so at
 // least (q - 2) / 3; any other pixel of the box adds at most its model error to the gain and at
 // most its excess over 97 to the gain less 97 per pixel.
-bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best) {
+bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
+                         i64* reach) const {
   i64 eBox = 0, e97Box = 0;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
     const Sums d = Span(y, c.box.Left, c.box.Right);
@@ -294,7 +361,10 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
                        }
                        return true;
                      });
-  return early || out();
+  if (early || out()) return true;
+  // What the whole fill leaves it: a later, higher best turns it down below this.
+  if (reach) *reach = eBox - (x > 0 ? (x + 2) / 3 : 0);
+  return false;
 }
 
 // The same judged more closely, for the candidates that the first bound leaves open: all the
@@ -302,15 +372,13 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
 // only the pixels where the trial canvas may differ from the model are looked at. Where the two
 // agree and carry the stroke colour, model and stroke errors are equal: such a pixel adds
 // nothing to the gain and only counts.
-bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                               const u8 colour[3], i64 best) {
+bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best) {
   const int W = model_.Width();
-  RotatedRectRuns(corners, region, runs_);
   i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
   const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const MaskRuns::Run* first = runs_.RowBegin(y);
-    const MaskRuns::Run* last = runs_.RowEnd(y);
+    const MaskRuns::Run* first = runs.RowBegin(y);
+    const MaskRuns::Run* last = runs.RowEnd(y);
     for (const MaskRuns::Run* r = first; r != last; ++r) {
       const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
       if (a > b) continue;
@@ -344,9 +412,8 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const std::array<TPoint, 4>& 
 }
 
 // The trial canvas takes the model back over the box and one more column and row to its left and
-// top, where they differ; the rectangle's pixels in the next column and row stay.
-void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
-                             const u8 colour[3], bool haveRuns) {
+// top, where they differ.
+void Painting4::PutBackBox(const Candidate& c) {
   const MarkColumns marks = ColumnsOf(std::max(c.box.Left - 1, 0), c.box.Right);
   auto putBack = [&](int y, int base, std::uint64_t& word, std::uint64_t range) {
     std::uint64_t bits = word & range;
@@ -380,39 +447,39 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
     for (int y = top; y <= c.box.Bottom; ++y)
       ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) { putBack(y, base, word, range); });
   }
+}
+
+// The rectangle's pixels in the box's next column and row (inside the model), which the put-back
+// leaves in the trial canvas, as stretches of a column or a row. `runs`: the rectangle's runs
+// over the whole region, when already worked out.
+void Painting4::LeftPixels(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
+                           const MaskRuns* runs, std::vector<Stretch>& left) {
+  left.clear();
+  auto columnPixel = [&](int x, int y) {
+    if (!left.empty() && left.back().X0 == x && left.back().X1 == x && left.back().Y1 == y - 1)
+      left.back().Y1 = y;
+    else
+      left.push_back({x, y, x, y});
+  };
   // The rectangle reaches no further than its corners.
   int right = corners[0].X, bottom = corners[0].Y;
   for (const TPoint& p : corners) {
     right = std::max(right, p.X);
     bottom = std::max(bottom, p.Y);
   }
-  auto leave = [&](int x, int y) {
-    u8* t = trial_.ScanLine(y) + std::size_t(x) * 3;
-    t[0] = colour[0];
-    t[1] = colour[1];
-    t[2] = colour[2];
-    // A pixel of the region, inside the model.
-    trialMarks_[std::size_t(y) * markWords_ + std::size_t(x >> 6)] |= std::uint64_t(1) << (x & 63);
-  };
   const bool column = region.X1 > c.box.Right && right >= region.X1;
   const bool row = region.Y1 > c.box.Bottom && bottom >= region.Y1;
-  if (haveRuns) {
-    // The rectangle's runs over the whole region, worked out for the second bound, hold them.
+  if (runs) {
     const int lastRow = row ? region.Y1 - 1 : region.Y1;
     if (column)
       for (int y = region.Y0; y <= lastRow; ++y)
-        if (runs_.RowBegin(y) != runs_.RowEnd(y) && (runs_.RowEnd(y) - 1)->X1 >= region.X1) leave(region.X1, y);
+        if (runs->RowBegin(y) != runs->RowEnd(y) && (runs->RowEnd(y) - 1)->X1 >= region.X1) columnPixel(region.X1, y);
     if (row)
-      for (const MaskRuns::Run* r = runs_.RowBegin(region.Y1); r != runs_.RowEnd(region.Y1); ++r)
-        for (int x = r->X0; x <= r->X1; ++x) leave(x, region.Y1);
+      for (const MaskRuns::Run* r = runs->RowBegin(region.Y1); r != runs->RowEnd(region.Y1); ++r)
+        left.push_back({r->X0, region.Y1, r->X1, region.Y1});
     return;
   }
-  auto leavePart = [&](const MaskRegion& part) {
-    RotatedRectRuns(corners, part, edgeRuns_);
-    for (int y = part.Y0; y <= part.Y1; ++y)
-      for (const MaskRuns::Run* r = edgeRuns_.RowBegin(y); r != edgeRuns_.RowEnd(y); ++r)
-        for (int x = r->X0; x <= r->X1; ++x) leave(x, y);
-  };
+  thread_local MaskRuns edgeRuns;
   if (column) {
     // Only rows near the edges' stretches right of the column's left neighbour can reach it: a
     // fill pixel there has a crossing right of its centre on its row, an outline pixel lies
@@ -429,9 +496,31 @@ void Painting4::PutBackQuick(const Candidate& c, const std::array<TPoint, 4>& co
       hi = std::max({hi, ya, yb});
     }
     const int from = std::max(region.Y0, int(std::floor(lo)) - 1), to = std::min(region.Y1, int(std::ceil(hi)) + 1);
-    if (from <= to) leavePart({region.X1, from, region.X1, to});
+    if (from <= to) {
+      RotatedRectRuns(corners, {region.X1, from, region.X1, to}, edgeRuns);
+      for (int y = from; y <= to; ++y)
+        if (edgeRuns.RowBegin(y) != edgeRuns.RowEnd(y)) columnPixel(region.X1, y);
+    }
   }
-  if (row) leavePart({region.X0, region.Y1, region.X1, region.Y1});
+  if (row) {
+    RotatedRectRuns(corners, {region.X0, region.Y1, region.X1, region.Y1}, edgeRuns);
+    for (const MaskRuns::Run* r = edgeRuns.RowBegin(region.Y1); r != edgeRuns.RowEnd(region.Y1); ++r)
+      left.push_back({r->X0, region.Y1, r->X1, region.Y1});
+  }
+}
+
+void Painting4::Leave(const Stretch* left, std::size_t count, const u8 colour[3]) {
+  for (const Stretch* p = left; p != left + count; ++p)
+    for (int y = p->Y0; y <= p->Y1; ++y) {
+      u8* t = trial_.ScanLine(y);
+      std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
+      for (int x = p->X0; x <= p->X1; ++x) {
+        t[3 * x] = colour[0];
+        t[3 * x + 1] = colour[1];
+        t[3 * x + 2] = colour[2];
+        marks[x >> 6] |= std::uint64_t(1) << (x & 63);
+      }
+    }
 }
 
 void Painting4::Rescale(int k) {
@@ -475,18 +564,21 @@ void Painting4::Rescale(int k) {
   RebuildErrors(true);
 }
 
-// One candidate stroke: drawn on the trial canvas, judged against the model over its box, and
-// the box put back from the model. True when it beats the best of the sub-iteration so far.
-bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
+// A candidate's random draws, in the order the run makes them: positions, width (when random),
+// length, angle; `wide`: the width is the early passes' fixed one. Reads only the model's errors
+// and the source canvas, which no candidate of a sub-iteration changes, so that from the seed
+// it starts from any thread draws the same candidate.
+template <class Rng>
+Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
   const int Wm = model_.Width(), Hm = model_.Height();
   Candidate c;
-  c.x = Random(Wm - 2) + 2;
-  c.y = Random(Hm - 2) + 2;
+  c.x = rng.Next(Wm - 2) + 2;
+  c.y = rng.Next(Hm - 2) + 2;
   int bestError = 0;
   const int more = int(i64(k) * 8 / N_) + 1;
   for (int i = 0; i < more; ++i) {
-    const int x = Random(Wm - 2) + 2;
-    const int y = Random(Hm - 2) + 2;
+    const int x = rng.Next(Wm - 2) + 2;
+    const int y = rng.Next(Hm - 2) + 2;
     const int e = ModelError(x, y);
     if (e > bestError) {
       bestError = e;
@@ -495,50 +587,163 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
     }
     if (bestError > 4800) break;
   }
-  if (k < N_ / 4 && h_.NewPainting)
+  if (wide)
     c.w = std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
   else
-    c.w = Random((N_ - k) * maxSize_) / N_ + minSize_;
+    c.w = rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
   const int w = c.w;
   if (k < N_ * 3 / 10)
-    c.len = Random(w) + w / 2 + 1;
+    c.len = rng.Next(w) + w / 2 + 1;
   else if (k < N_ * 5 / 10)
-    c.len = Random(w) + w / 16 + 1;
+    c.len = rng.Next(w) + w / 16 + 1;
   else if (k < N_ * 7 / 10)
-    c.len = Random(w) + w / 3 + 1;
+    c.len = rng.Next(w) + w / 3 + 1;
   else if (k < N_ * 8 / 10)
-    c.len = Random(w) + w / 12 + 1;
+    c.len = rng.Next(w) + w / 12 + 1;
   else
-    c.len = Random(w) + w / 5 + 1;
+    c.len = rng.Next(w) + w / 5 + 1;
   const u8* sp = src_.ScanLine(c.y) + std::size_t(c.x) * 3;
   c.colour = RGB(sp[2], sp[1], sp[0]);
-  c.angle = Random(360);
+  c.angle = rng.Next(360);
+  return c;
+}
 
-  const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
+// The candidate's corners, its box clamped to the model and the region one pixel round it.
+void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const {
+  const int Wm = model_.Width(), Hm = model_.Height();
+  corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);
   const RectBounds b = RotatedRectBounds(c.x, c.y, c.w, c.len, c.angle);
   c.box = {std::max(b.Left, 0), std::max(b.Top, 0), std::min(b.Right, Wm - 1), std::min(b.Bottom, Hm - 1)};
-  const MaskRegion region{std::max(c.box.Left - 1, 0), std::max(c.box.Top - 1, 0), std::min(c.box.Right + 1, Wm - 1),
-                          std::min(c.box.Bottom + 1, Hm - 1)};
-  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
-  const u8 colour[3] = {cb, cg, cr};
-  if (quick_) {
+  region = RegionOf(c.box);
+}
+
+// A drawn candidate's work that depends on nothing the sub-iteration's candidates change: its
+// shape, the first bound with no best yet (a later best only turns more down), and the pixels
+// its put-back will leave. Run on any of the crew's threads.
+void Painting4::Prepare(int i) {
+  Prepared& p = prepared_[std::size_t(i)];
+  Extra& x = extra_[std::size_t(i)];
+  LocalRandom random{seeds_[std::size_t(i)]};
+  Candidate c = Draw(drawK_, drawWide_, random);
+  try {
+    MaskRegion region;
+    Shape(c, p.corners, region);
+    p.box = c.box;
+    const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
+    p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
+    if (p.open) RotatedRectRuns(p.corners, region, x.runs);
+    LeftPixels(c, p.corners, region, p.open ? &x.runs : nullptr, x.left);
+    if (x.left.size() <= 2) {
+      p.leftCount = std::uint8_t(x.left.size());
+      std::copy(x.left.begin(), x.left.end(), p.left);
+    } else {
+      p.leftCount = kMany;
+    }
+    p.failed = false;
+  } catch (...) {
+    x.failure = std::current_exception();
+    p.failed = true;
+  }
+  p.done.store(batch_, std::memory_order_release);
+}
+
+// Stops handing out the sub-iteration's candidates and waits for those handed out.
+void Painting4::CloseBatch() {
+  const int handedOut = crew_->Close();
+  for (int i = 0; i < handedOut; ++i)
+    while (prepared_[std::size_t(i)].done.load(std::memory_order_acquire) != batch_) WorkerCrew::Pause();
+}
+
+// One sub-iteration's candidates on the sums' path. Their draws are made first (the same draws
+// in the same order), the work that depends only on each candidate is shared with the crew, and
+// the rest runs here in the candidates' order: the stop checks, the second bound and the measure
+// against the trial canvas and the best so far, the put-back and the pumps. False at a stop,
+// with the generator as the stopped candidate found it.
+bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, bool& any) {
+  drawK_ = k;
+  drawWide_ = Wide(k);
+  GlobalRandom random;
+  for (int n = 0; n < count; ++n) {
+    seeds_[std::size_t(n)] = RandSeed;
+    drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+  }
+  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
+  crew_->Open(count);
+  for (int n = 0; n < count; ++n) {
+    if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
+    if (Aborted()) {
+      CloseBatch();
+      RandSeed = seeds_[std::size_t(n)];
+      return false;
+    }
+    const Prepared& p = prepared_[std::size_t(n)];
+    // Each result comes from another core's cache: the next ones' are asked for ahead, and for
+    // those that the first bound leaves open their runs, a step at a time.
+    if (n + kAhead < count) __builtin_prefetch(&prepared_[std::size_t(n) + kAhead]);
+    if (n + 3 < count) {
+      const Prepared& q = prepared_[std::size_t(n) + 3];
+      if (q.done.load(std::memory_order_acquire) == batch_ && q.open) __builtin_prefetch(&extra_[std::size_t(n) + 3]);
+    }
+    if (n + 1 < count) {
+      const Prepared& q = prepared_[std::size_t(n) + 1];
+      if (q.done.load(std::memory_order_acquire) == batch_ && q.open && q.reach >= best + 1) {
+        const MaskRuns& runs = extra_[std::size_t(n) + 1].runs;
+        __builtin_prefetch(runs.Start.data());
+        __builtin_prefetch(runs.Runs.data());
+        __builtin_prefetch(runs.Runs.data() + 8);
+      }
+    }
+    // Its preparation, or another's meanwhile.
+    while (p.done.load(std::memory_order_acquire) != batch_)
+      if (!crew_->RunOne()) WorkerCrew::Pause();
+    const Extra& x = extra_[std::size_t(n)];
+    if (p.failed) {
+      CloseBatch();
+      std::rethrow_exception(x.failure);
+    }
+    Candidate c = drawn_[std::size_t(n)];
+    c.box = p.box;
+    const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
-    // The second bound works out the rectangle's runs over the region; the put-back reuses them.
-    const bool firstOut = RuledOut(c, corners, colour, best);
-    const bool out = firstOut || RuledOutByRuns(c, corners, region, colour, best);
+    const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
-      RotatedRectMask(corners, region, mask_);
+      const MaskRegion region = RegionOf(c.box);
+      RotatedRectMask(p.corners, region, mask_);
       i64 gain = 0;
       wins = Wins(c, region, colour, best, gain);
       if (Painting4DecisionProbe) Painting4DecisionProbe(out, wins);
       if (out) wins = false;  // the run keeps the sums' answer, as it does without the probe
       if (wins) best = gain;
     }
-    PutBackQuick(c, corners, region, colour, !firstOut);
-    if (wins) found = c;
-    return wins;
+    PutBackBox(c);
+    if (p.leftCount == kMany)
+      Leave(x.left.data(), x.left.size(), colour);
+    else
+      Leave(p.left, p.leftCount, colour);
+    if (wins) {
+      found = c;
+      any = true;
+    }
+    // A candidate here takes a few microseconds: the clock is read every eighth of them.
+    if (n % 8 == 7) Pump();
   }
+  crew_->Close();
+  return true;
+}
+
+// One candidate stroke on a model too large for the sums: drawn on the trial canvas, judged
+// against the model over its box, and the box put back from the model. True when it beats the
+// best of the sub-iteration so far.
+bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
+  const int Wm = model_.Width(), Hm = model_.Height();
+  GlobalRandom random;
+  Candidate c = Draw(k, Wide(k), random);
+  std::array<TPoint, 4> corners;
+  MaskRegion region;
+  Shape(c, corners, region);
+  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
+  const u8 colour[3] = {cb, cg, cr};
   // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
   // rather than wait for them one after the other.
   {
@@ -733,16 +938,22 @@ void Painting4::Run() {
       Candidate chosen;
       bool found = false;
       const int candidates = k <= N_ / 4 ? P4_ + 2 : 7 * P4_ + 2;
-      for (int n = 0; n < candidates; ++n) {
-        if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
-        if (Aborted()) {
+      if (quick_ && !ModelTooSmall()) {
+        if (!QuickCandidates(k, candidates, best, chosen, found)) {
           End(true);
           return;
         }
-        if (!ModelTooSmall() && TryCandidate(k, best, chosen)) found = true;
-        // The sums turn most candidates down in a few microseconds: the clock is read every
-        // eighth of them there, every one where each reads its whole box.
-        if (!quick_ || n % 8 == 7) Pump();
+      } else {
+        for (int n = 0; n < candidates; ++n) {
+          if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
+          if (Aborted()) {
+            End(true);
+            return;
+          }
+          if (!ModelTooSmall() && TryCandidate(k, best, chosen)) found = true;
+          // Each candidate here reads its whole box (or none is tried).
+          if (!quick_ || n % 8 == 7) Pump();
+        }
       }
       if (found) Accept(chosen);
       if (preview_) {

@@ -20,14 +20,18 @@
 
 namespace {
 
-// Raises the stop flag at the chosen pump, or at the first pump after a draw.
+// Raises the stop flag at the chosen pump, or at the first pump after a draw; or hides the
+// preview at its chosen look (the run looks once before each candidate).
 struct StoppingHost : HeadlessHost {
   int StopAt = 1 << 30;
   bool StopAfterADraw = false;
+  int HideAtLook = 1 << 30;
+  int Looks = 0;
   void ProcessMessages() override {
     HeadlessHost::ProcessMessages();
     if (Pumps >= StopAt || (StopAfterADraw && !g_draws.empty())) AbortRender = true;
   }
+  bool PreviewVisible() override { return ++Looks < HideAtLook && ParametersVisible; }
 };
 
 // Large patches of a few colours: a picture that strokes can follow.
@@ -261,6 +265,71 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
   }
   EXPECT_EQ(disagreements, 0);
   EXPECT_GT(ruledOut, 10000);
+}
+
+// The candidates judged from sums are prepared by helper threads; how many there are changes no
+// picture, record or draw, and a stop leaves the generator where the stopped candidate found it,
+// as the run that draws each candidate just before judging it does.
+TEST_F(Painting4Test, HelperThreadsChangeNothing) {
+  const int helpers = Painting4Helpers;
+  const TBitmap source = Patches(120, 90);
+  auto preview = [&] {
+    host.ParametersVisible = true;
+    host.Source = source;
+    host.CropSize = 120;
+    TBitmap small(120 / 7, 120 / 7), work = small, out(120, 120);
+    RenderPainting4(small, work, 20, 80, 25, 0, 30, 7, true, &out);
+    host.ParametersVisible = false;
+    return out;
+  };
+  struct Outcome {
+    std::uint64_t painting, over, preview;
+    std::size_t strokes;
+    std::uint32_t seed;
+  };
+  auto all = [&] {
+    ClearStrokeRecords();
+    host.NewPainting = true;
+    Paint(source, 7);
+    Outcome o{PictureHash(host.Result), 0, 0, Strokes().StrokeList.size(), RandSeed};
+    host.NewPainting = false;
+    Paint(source, 1);
+    o.over = PictureHash(host.Result);
+    o.preview = PictureHash(preview());
+    return o;
+  };
+  Painting4Helpers = 0;
+  const Outcome alone = all();
+  for (int n : {1, 4}) {
+    Painting4Helpers = n;
+    const Outcome shared = all();
+    EXPECT_EQ(shared.painting, alone.painting) << n;
+    EXPECT_EQ(shared.over, alone.over) << n;
+    EXPECT_EQ(shared.preview, alone.preview) << n;
+    EXPECT_EQ(shared.strokes, alone.strokes) << n;
+    EXPECT_EQ(shared.seed, alone.seed) << n;
+  }
+
+  // Stops before the first candidate, inside the first sub-iteration and late in the run.
+  for (int look : {1, 4, 3000}) {
+    auto stoppedSeed = [&](std::int64_t area, int n) {
+      const std::int64_t keep = Painting4QuickArea;
+      Painting4QuickArea = area;
+      Painting4Helpers = n;
+      host.AbortRender = false;
+      host.Looks = 0;
+      host.HideAtLook = look;
+      preview();
+      host.HideAtLook = 1 << 30;
+      Painting4QuickArea = keep;
+      EXPECT_TRUE(host.AbortRender);
+      return RandSeed;
+    };
+    const std::uint32_t literal = stoppedSeed(0, 0);
+    EXPECT_EQ(stoppedSeed(Painting4QuickArea, 0), literal) << look;
+    EXPECT_EQ(stoppedSeed(Painting4QuickArea, 3), literal) << look;
+  }
+  Painting4Helpers = helpers;
 }
 
 }  // namespace
