@@ -86,7 +86,12 @@ class Painting4 {
     prepared_.reset(new Prepared[most]);
     extra_.reset(new Extra[most]);
     crew_ = std::make_unique<WorkerCrew>(Painting4Helpers < 0 ? WorkerCrew::DefaultHelpers() : Painting4Helpers,
-                                         [this](int i) { Prepare(i); });
+                                         [this](int i) {
+                                           if (measuring_)
+                                             PrepareMeasure(i);
+                                           else
+                                             Prepare(i);
+                                         });
   }
 
   void Run();
@@ -162,8 +167,9 @@ class Painting4 {
     RectBounds box;       // clamped to the model
     i64 reach = 0;        // the most the first bound lets it gain (when open)
     Stretch left[2];
-    // The second: for the candidates measured pixel by pixel.
+    // The second: for the candidates measured pixel by pixel, and on large models the measure.
     alignas(64) std::array<TPoint, 4> corners;
+    i64 gain = 0, count = 0;
   };
   struct alignas(64) Extra {
     MaskRuns runs;                // the rectangle's runs over the region (when open)
@@ -179,6 +185,26 @@ class Painting4 {
   std::vector<Candidate> drawn_;
   int drawK_ = 0;
   bool drawWide_ = false;
+  bool measuring_ = false;  // the crew measures large models' candidates
+  // On large models, where the put-backs of the sub-iteration so far wrote, and the tiles
+  // (2^kTile pixels a side) they touch.
+  std::vector<MaskRegion> writtenRegions_;
+  static constexpr int kTile = 4;
+  int tilesWide_ = 0;
+  std::vector<std::uint8_t> writtenTiles_;
+  void MarkWrittenTiles(const MaskRegion& r) {
+    for (int ty = r.Y0 >> kTile; ty <= r.Y1 >> kTile; ++ty)
+      std::memset(writtenTiles_.data() + std::size_t(ty) * tilesWide_ + (r.X0 >> kTile), 1,
+                  std::size_t((r.X1 >> kTile) - (r.X0 >> kTile) + 1));
+  }
+  bool AnyWrittenTile(const RectBounds& b) const {
+    for (int ty = b.Top >> kTile; ty <= b.Bottom >> kTile; ++ty) {
+      const std::uint8_t* row = writtenTiles_.data() + std::size_t(ty) * tilesWide_;
+      for (int tx = b.Left >> kTile; tx <= b.Right >> kTile; ++tx)
+        if (row[tx]) return true;
+    }
+    return false;
+  }
   std::unique_ptr<Prepared[]> prepared_;
   std::unique_ptr<Extra[]> extra_;
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
@@ -210,11 +236,14 @@ class Painting4 {
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
                 i64* reach = nullptr) const;
   bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best);
-  bool Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const;
+  bool Wins(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64 best,
+            i64& gain) const;
+  void Measure(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64& gain,
+               i64& count) const;
   void PutBackBox(const Candidate& c);
   static void LeftPixels(const Candidate& c, const std::array<TPoint, 4>& corners, const MaskRegion& region,
                          const MaskRuns* runs, std::vector<Stretch>& left);
-  void Leave(const Stretch* left, std::size_t count, const u8 colour[3]);
+  void Leave(const Stretch* left, std::size_t count, const u8 colour[3], bool mark);
   void Rescale(int k);
   template <class Rng>
   Candidate Draw(int k, bool wide, Rng& rng) const;
@@ -226,6 +255,12 @@ class Painting4 {
             std::min(box.Bottom + 1, model_.Height() - 1)};
   }
   void Prepare(int i);
+  void PrepareMeasure(int i);
+  template <class Work>
+  void PrepareWith(int i, Work&& work);
+  void PrefetchBox(const RectBounds& box) const;
+  bool LargeCandidates(int k, int count, i64& best, Candidate& found, bool& any);
+  void OpenBatch(int k, int count, bool measure);
   void CloseBatch();
   bool QuickCandidates(int k, int count, i64& best, Candidate& found, bool& any);
   bool TryCandidate(int k, i64& best, Candidate& found);
@@ -509,17 +544,18 @@ void Painting4::LeftPixels(const Candidate& c, const std::array<TPoint, 4>& corn
   }
 }
 
-void Painting4::Leave(const Stretch* left, std::size_t count, const u8 colour[3]) {
+void Painting4::Leave(const Stretch* left, std::size_t count, const u8 colour[3], bool mark) {
   for (const Stretch* p = left; p != left + count; ++p)
     for (int y = p->Y0; y <= p->Y1; ++y) {
       u8* t = trial_.ScanLine(y);
-      std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
       for (int x = p->X0; x <= p->X1; ++x) {
         t[3 * x] = colour[0];
         t[3 * x + 1] = colour[1];
         t[3 * x + 2] = colour[2];
-        marks[x >> 6] |= std::uint64_t(1) << (x & 63);
       }
+      if (!mark) continue;
+      std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
+      for (int x = p->X0; x <= p->X1; ++x) marks[x >> 6] |= std::uint64_t(1) << (x & 63);
     }
 }
 
@@ -621,6 +657,17 @@ void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& 
 // shape, the first bound with no best yet (a later best only turns more down), and the pixels
 // its put-back will leave. Run on any of the crew's threads.
 void Painting4::Prepare(int i) {
+  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+    p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
+    if (p.open) RotatedRectRuns(p.corners, region, x.runs);
+    LeftPixels(c, p.corners, region, p.open ? &x.runs : nullptr, x.left);
+  });
+}
+
+// Candidate i drawn again from its seed and shaped; `work` fills in the rest of its result and
+// the stretches its put-back leaves. A failure is handed to the engine's thread with the result.
+template <class Work>
+void Painting4::PrepareWith(int i, Work&& work) {
   Prepared& p = prepared_[std::size_t(i)];
   Extra& x = extra_[std::size_t(i)];
   LocalRandom random{seeds_[std::size_t(i)]};
@@ -630,9 +677,7 @@ void Painting4::Prepare(int i) {
     Shape(c, p.corners, region);
     p.box = c.box;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
-    p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
-    if (p.open) RotatedRectRuns(p.corners, region, x.runs);
-    LeftPixels(c, p.corners, region, p.open ? &x.runs : nullptr, x.left);
+    work(c, region, colour, p, x);
     if (x.left.size() <= 2) {
       p.leftCount = std::uint8_t(x.left.size());
       std::copy(x.left.begin(), x.left.end(), p.left);
@@ -645,6 +690,21 @@ void Painting4::Prepare(int i) {
     p.failed = true;
   }
   p.done.store(batch_, std::memory_order_release);
+}
+
+// Draws the sub-iteration's candidates here, in the run's order, keeping each one's seed, and
+// hands them to the crew: to prepare from the sums, or (`measure`) to measure in full.
+void Painting4::OpenBatch(int k, int count, bool measure) {
+  drawK_ = k;
+  drawWide_ = Wide(k);
+  GlobalRandom random;
+  for (int n = 0; n < count; ++n) {
+    seeds_[std::size_t(n)] = RandSeed;
+    drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+  }
+  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
+  measuring_ = measure;
+  crew_->Open(count);
 }
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
@@ -660,15 +720,7 @@ void Painting4::CloseBatch() {
 // against the trial canvas and the best so far, the put-back and the pumps. False at a stop,
 // with the generator as the stopped candidate found it.
 bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, bool& any) {
-  drawK_ = k;
-  drawWide_ = Wide(k);
-  GlobalRandom random;
-  for (int n = 0; n < count; ++n) {
-    seeds_[std::size_t(n)] = RandSeed;
-    drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
-  }
-  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
-  crew_->Open(count);
+  OpenBatch(k, count, false);
   for (int n = 0; n < count; ++n) {
     if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
     if (Aborted()) {
@@ -711,16 +763,16 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       const MaskRegion region = RegionOf(c.box);
       RotatedRectMask(p.corners, region, mask_);
       i64 gain = 0;
-      wins = Wins(c, region, colour, best, gain);
+      wins = Wins(c, region, mask_.data(), colour, best, gain);
       if (Painting4DecisionProbe) Painting4DecisionProbe(out, wins);
       if (out) wins = false;  // the run keeps the sums' answer, as it does without the probe
       if (wins) best = gain;
     }
     PutBackBox(c);
     if (p.leftCount == kMany)
-      Leave(x.left.data(), x.left.size(), colour);
+      Leave(x.left.data(), x.left.size(), colour, true);
     else
-      Leave(p.left, p.leftCount, colour);
+      Leave(p.left, p.leftCount, colour, true);
     if (wins) {
       found = c;
       any = true;
@@ -732,11 +784,136 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
   return true;
 }
 
-// One candidate stroke on a model too large for the sums: drawn on the trial canvas, judged
-// against the model over its box, and the box put back from the model. True when it beats the
-// best of the sub-iteration so far.
-bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
+// The box lies anywhere on pictures far larger than the caches: its rows of the trial canvas,
+// the source and the errors are asked for all at once rather than waited for one after another.
+void Painting4::PrefetchBox(const RectBounds& box) const {
   const int Wm = model_.Width(), Hm = model_.Height();
+  const std::size_t x0 = std::size_t(std::max(box.Left - 1, 0)) * 3, x1 = std::size_t(box.Right + 1) * 3 + 2;
+  for (int y = std::max(box.Top - 1, 0); y <= std::min(box.Bottom + 1, Hm - 1); ++y) {
+    const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
+    for (const u8* row : rows)
+      for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
+    const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
+    for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
+  }
+}
+
+// A drawn candidate on a model too large for the sums, measured by the crew against the trial
+// canvas as the sub-iteration found it; the pixels its put-back will leave come from its mask.
+void Painting4::PrepareMeasure(int i) {
+  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+    PrefetchBox(c.box);
+    thread_local std::vector<u8> mask;
+    RotatedRectMask(p.corners, region, mask);
+    Measure(c, region, mask.data(), colour, p.gain, p.count);
+    x.left.clear();
+    const int mw = region.Width();
+    auto inMask = [&](int px, int py) { return mask[std::size_t(py - region.Y0) * mw + (px - region.X0)] != 0; };
+    if (region.X1 > c.box.Right)
+      for (int y = region.Y0; y <= region.Y1; ++y)
+        if (inMask(region.X1, y)) {
+          if (!x.left.empty() && x.left.back().Y1 == y - 1)
+            x.left.back().Y1 = y;
+          else
+            x.left.push_back({region.X1, y, region.X1, y});
+        }
+    if (region.Y1 > c.box.Bottom) {
+      const std::size_t column = x.left.size();
+      for (int px = region.X0; px <= region.X1; ++px)
+        if (inMask(px, region.Y1)) {
+          if (x.left.size() > column && x.left.back().X1 == px - 1)
+            x.left.back().X1 = px;
+          else
+            x.left.push_back({px, region.Y1, px, region.Y1});
+        }
+    }
+  });
+}
+
+// One sub-iteration's candidates on a model too large for the sums, with helpers. Drawn first as
+// on the sums' path; the crew measures every one of them against the trial canvas as the
+// sub-iteration found it (the box's own pixels, wherever they are, and the others carrying the
+// stroke colour); then, in the candidates' order, each is judged against the best so far and
+// put back. A candidate whose box meets what an earlier one put back (or left) is measured again
+// here, on the trial canvas as it is by then. False at a stop, with the generator as the stopped
+// candidate found it.
+bool Painting4::LargeCandidates(int k, int count, i64& best, Candidate& found, bool& any) {
+  OpenBatch(k, count, true);
+  // No trial pixel changes before every measure is in.
+  for (int n = 0; n < count; ++n)
+    while (prepared_[std::size_t(n)].done.load(std::memory_order_acquire) != batch_)
+      if (!crew_->RunOne()) {
+        WorkerCrew::Pause();
+        Pump();  // large boxes may keep the crew busy a while; nothing here reads the host
+      }
+  crew_->Close();
+  writtenRegions_.clear();
+  tilesWide_ = (model_.Width() >> kTile) + 1;
+  writtenTiles_.assign(std::size_t(tilesWide_) * std::size_t((model_.Height() >> kTile) + 1), 0);
+  for (int n = 0; n < count; ++n) {
+    if (preview_ && !h_.PreviewVisible() && !h_.RetouchMode) h_.AbortRender = true;
+    if (Aborted()) {
+      RandSeed = seeds_[std::size_t(n)];
+      return false;
+    }
+    const Prepared& p = prepared_[std::size_t(n)];
+    const Extra& x = extra_[std::size_t(n)];
+    if (p.failed) std::rethrow_exception(x.failure);
+    Candidate c = drawn_[std::size_t(n)];
+    c.box = p.box;
+    const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
+    const MaskRegion region = RegionOf(c.box);
+    // The crew's results come from other cores' caches: asked for a few candidates ahead.
+    if (n + kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(&prepared_[std::size_t(n) + kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    // The next put-back's rows, while this one is judged.
+    if (n + 1 < count) {
+      const RectBounds& b = prepared_[std::size_t(n) + 1].box;
+      const std::size_t x0 = std::size_t(std::max(b.Left - 1, 0)) * 3, x1 = std::size_t(b.Right + 1) * 3 + 2;
+      for (int y = std::max(b.Top - 1, 0); y <= std::min(b.Bottom + 1, model_.Height() - 1); ++y)
+        for (std::size_t px = x0; px <= x1 + 63; px += 64) {
+          __builtin_prefetch(model_.ScanLine(y) + std::min(px, x1));
+          __builtin_prefetch(trial_.ScanLine(y) + std::min(px, x1), 1);
+        }
+    }
+    i64 gain = p.gain, counted = p.count;
+    // Tiles first: most boxes meet no earlier region's tile at all.
+    bool touched = false;
+    if (AnyWrittenTile(c.box))
+      for (const MaskRegion& w : writtenRegions_)
+        if (w.X0 <= c.box.Right && c.box.Left <= w.X1 && w.Y0 <= c.box.Bottom && c.box.Top <= w.Y1) {
+          touched = true;
+          break;
+        }
+    if (touched) {
+      RotatedRectMask(p.corners, region, mask_);
+      Measure(c, region, mask_.data(), colour, gain, counted);
+    }
+    const bool wins = gain >= std::max(best + 1, 97 * counted);
+    if (wins) {
+      best = gain;
+      found = c;
+      any = true;
+    }
+    CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
+    if (p.leftCount == kMany)
+      Leave(x.left.data(), x.left.size(), colour, false);
+    else
+      Leave(p.left, p.leftCount, colour, false);
+    writtenRegions_.push_back(region);
+    MarkWrittenTiles(region);
+    Pump();
+  }
+  return true;
+}
+
+// One candidate stroke on a model too large for the sums, with no helpers: drawn on the trial
+// canvas, judged against the model over its box, and the box put back from the model. True when
+// it beats the best of the sub-iteration so far.
+bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   GlobalRandom random;
   Candidate c = Draw(k, Wide(k), random);
   std::array<TPoint, 4> corners;
@@ -744,18 +921,7 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   Shape(c, corners, region);
   const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
   const u8 colour[3] = {cb, cg, cr};
-  // The box lies anywhere on pictures far larger than the caches: ask for all its rows at once
-  // rather than wait for them one after the other.
-  {
-    const std::size_t x0 = std::size_t(std::max(c.box.Left - 1, 0)) * 3, x1 = std::size_t(c.box.Right + 1) * 3 + 2;
-    for (int y = std::max(c.box.Top - 1, 0); y <= std::min(c.box.Bottom + 1, Hm - 1); ++y) {
-      const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
-      for (const u8* row : rows)
-        for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
-      const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
-      for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
-    }
-  }
+  PrefetchBox(c.box);
 
   // The candidate is drawn on the trial canvas and measured there; the trial canvas then takes
   // the model back over the box and one more column and row to its left and top. The drawing
@@ -764,7 +930,7 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   RotatedRectMask(corners, region, mask_);
   const int mw = region.Width();
   i64 gain = 0;
-  const bool wins = Wins(c, region, colour, best, gain);
+  const bool wins = Wins(c, region, mask_.data(), colour, best, gain);
   if (wins) best = gain;
 
   CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
@@ -788,13 +954,23 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
 // that had the colour before. c counts them (from 1), Eb sums the model's error over them and Ea
 // the stroke colour's; the candidate wins when (Eb - Ea) div c > 96 and Eb - Ea > G, and `gain`
 // gets Eb - Ea.
-bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colour[3], i64 best, i64& gain) const {
+bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64 best,
+                     i64& gain) const {
+  i64 count = 1;
+  Measure(c, region, mask, colour, gain, count);
+  return gain >= std::max(best + 1, 97 * count);
+}
+
+// Eb - Ea and the count (from 1) over the box, `mask` holding the rectangle over the region.
+void Painting4::Measure(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64& gain,
+                        i64& count) const {
   const int Wm = model_.Width(), mw = region.Width();
   const u8 cb = colour[0], cg = colour[1], cr = colour[2];
   const int n = c.box.Right - c.box.Left + 1;
-  i64 count = 1, eb = 0, ea = 0;
+  i64 eb = 0, ea = 0;
+  count = 1;
   for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const u8* m = mask_.data() + std::size_t(y - region.Y0) * mw + (c.box.Left - region.X0);
+    const u8* m = mask + std::size_t(y - region.Y0) * mw + (c.box.Left - region.X0);
     const u8* t = trial_.ScanLine(y) + std::size_t(c.box.Left) * 3;
     const u8* sp = src_.ScanLine(y) + std::size_t(c.box.Left) * 3;
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * Wm + c.box.Left;
@@ -822,7 +998,6 @@ bool Painting4::Wins(const Candidate& c, const MaskRegion& region, const u8 colo
     ea += rowEa;
   }
   gain = eb - ea;
-  return eb - ea >= std::max(best + 1, 97 * count);
 }
 
 void Painting4::Accept(const Candidate& c) {
@@ -940,6 +1115,11 @@ void Painting4::Run() {
       const int candidates = k <= N_ / 4 ? P4_ + 2 : 7 * P4_ + 2;
       if (quick_ && !ModelTooSmall()) {
         if (!QuickCandidates(k, candidates, best, chosen, found)) {
+          End(true);
+          return;
+        }
+      } else if (!ModelTooSmall() && crew_->Helpers() > 0) {
+        if (!LargeCandidates(k, candidates, best, chosen, found)) {
           End(true);
           return;
         }

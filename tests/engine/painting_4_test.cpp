@@ -249,10 +249,14 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
                       r.BrushIndex);
   };
   for (const Case& c : cases) {
+    // Every pixel measured, one candidate after another.
     const std::int64_t area = Painting4QuickArea;
+    const int helpers = Painting4Helpers;
     Painting4QuickArea = 0;
+    Painting4Helpers = 0;
     const auto literal = run(c);
     Painting4QuickArea = area;
+    Painting4Helpers = helpers;
     Painting4DecisionProbe = [](bool out, bool wins) {
       ruledOut += out;
       disagreements += out && wins;
@@ -267,9 +271,9 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
   EXPECT_GT(ruledOut, 10000);
 }
 
-// The candidates judged from sums are prepared by helper threads; how many there are changes no
-// picture, record or draw, and a stop leaves the generator where the stopped candidate found it,
-// as the run that draws each candidate just before judging it does.
+// Helper threads prepare the candidates judged from sums and measure those of larger models; how
+// many there are changes no picture, record or draw, and a stop leaves the generator where the
+// stopped candidate found it, as the run that draws each candidate just before judging it does.
 TEST_F(Painting4Test, HelperThreadsChangeNothing) {
   const int helpers = Painting4Helpers;
   const TBitmap source = Patches(120, 90);
@@ -298,17 +302,24 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     o.preview = PictureHash(preview());
     return o;
   };
-  Painting4Helpers = 0;
-  const Outcome alone = all();
-  for (int n : {1, 4}) {
-    Painting4Helpers = n;
-    const Outcome shared = all();
-    EXPECT_EQ(shared.painting, alone.painting) << n;
-    EXPECT_EQ(shared.over, alone.over) << n;
-    EXPECT_EQ(shared.preview, alone.preview) << n;
-    EXPECT_EQ(shared.strokes, alone.strokes) << n;
-    EXPECT_EQ(shared.seed, alone.seed) << n;
+  const std::int64_t sumsArea = Painting4QuickArea;
+  // Models judged from sums, and the same pictures as models too large for them, whose candidates
+  // the helpers measure against the trial canvas.
+  for (std::int64_t area : {sumsArea, std::int64_t(0)}) {
+    Painting4QuickArea = area;
+    Painting4Helpers = 0;
+    const Outcome alone = all();
+    for (int n : {1, 4}) {
+      Painting4Helpers = n;
+      const Outcome shared = all();
+      EXPECT_EQ(shared.painting, alone.painting) << n << " " << area;
+      EXPECT_EQ(shared.over, alone.over) << n << " " << area;
+      EXPECT_EQ(shared.preview, alone.preview) << n << " " << area;
+      EXPECT_EQ(shared.strokes, alone.strokes) << n << " " << area;
+      EXPECT_EQ(shared.seed, alone.seed) << n << " " << area;
+    }
   }
+  Painting4QuickArea = sumsArea;
 
   // Stops before the first candidate, inside the first sub-iteration and late in the run.
   for (int look : {1, 4, 3000}) {
@@ -328,6 +339,7 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     const std::uint32_t literal = stoppedSeed(0, 0);
     EXPECT_EQ(stoppedSeed(Painting4QuickArea, 0), literal) << look;
     EXPECT_EQ(stoppedSeed(Painting4QuickArea, 3), literal) << look;
+    EXPECT_EQ(stoppedSeed(0, 3), literal) << look;
   }
   Painting4Helpers = helpers;
 }
