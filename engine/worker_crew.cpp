@@ -14,6 +14,8 @@
 
 WorkerCrew::WorkerCrew(int helpers, std::function<void(int)> item) : item_(std::move(item)) {
   // A system that gives no more threads leaves the work to fewer helpers, or to the caller alone.
+  // (Room for all is made first: a helper once started must be joined.)
+  threads_.reserve(std::size_t(std::max(helpers, 0)));
   try {
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
   } catch (const std::system_error&) {
