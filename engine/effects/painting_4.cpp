@@ -154,6 +154,7 @@ class Painting4 {
   struct Stretch {
     int X0, Y0, X1, Y1;
   };
+  std::vector<Stretch> left_;  // what the put-back of the candidate being measured here leaves
   // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged;
   // the crew draws each again from its seed and works out what depends on nothing the others
   // change. What every candidate needs of that lies in one cache line of its own, so that
@@ -258,7 +259,10 @@ class Painting4 {
   void PrepareMeasure(int i);
   template <class Work>
   void PrepareWith(int i, Work&& work);
+  void PrefetchRows(const u8* first, std::size_t stride, std::size_t bytesPerPixel, const RectBounds& box) const;
   void PrefetchBox(const RectBounds& box) const;
+  static void MaskLeftPixels(const Candidate& c, const MaskRegion& region, const u8* mask, std::vector<Stretch>& left);
+  void PutBackWhole(const Candidate& c, const Stretch* left, std::size_t count, const u8 colour[3]);
   bool LargeCandidates(int k, int count, i64& best, Candidate& found, bool& any);
   void OpenBatch(int k, int count, bool measure);
   void CloseBatch();
@@ -784,18 +788,22 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
   return true;
 }
 
-// The box lies anywhere on pictures far larger than the caches: its rows of the trial canvas,
-// the source and the errors are asked for all at once rather than waited for one after another.
-void Painting4::PrefetchBox(const RectBounds& box) const {
-  const int Wm = model_.Width(), Hm = model_.Height();
-  const std::size_t x0 = std::size_t(std::max(box.Left - 1, 0)) * 3, x1 = std::size_t(box.Right + 1) * 3 + 2;
-  for (int y = std::max(box.Top - 1, 0); y <= std::min(box.Bottom + 1, Hm - 1); ++y) {
-    const u8* rows[2] = {trial_.ScanLine(y), src_.ScanLine(y)};
-    for (const u8* row : rows)
-      for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
-    const u8* e = reinterpret_cast<const u8*>(errors_.data() + std::size_t(y) * Wm);
-    for (std::size_t x = x0 / 3 * 2; x <= x1 / 3 * 2 + 63; x += 64) __builtin_prefetch(e + std::min(x, x1 / 3 * 2));
+// The box and one pixel round it, row by row, asked for all at once rather than waited for one
+// row after another: the box lies anywhere on pictures far larger than the caches.
+void Painting4::PrefetchRows(const u8* first, std::size_t stride, std::size_t bytesPerPixel, const RectBounds& box) const {
+  const std::size_t x0 = std::size_t(std::max(box.Left - 1, 0)) * bytesPerPixel;
+  const std::size_t x1 = (std::size_t(box.Right + 1) + 1) * bytesPerPixel - 1;
+  for (int y = std::max(box.Top - 1, 0); y <= std::min(box.Bottom + 1, model_.Height() - 1); ++y) {
+    const u8* row = first + std::size_t(y) * stride;
+    for (std::size_t x = x0; x <= x1 + 63; x += 64) __builtin_prefetch(row + std::min(x, x1));
   }
+}
+
+// What measuring a box reads: its rows of the trial canvas, the source and the errors.
+void Painting4::PrefetchBox(const RectBounds& box) const {
+  PrefetchRows(trial_.ScanLine(0), trial_.Stride(), 3, box);
+  PrefetchRows(src_.ScanLine(0), src_.Stride(), 3, box);
+  PrefetchRows(reinterpret_cast<const u8*>(errors_.data()), std::size_t(model_.Width()) * 2, 2, box);
 }
 
 // A drawn candidate on a model too large for the sums, measured by the crew against the trial
@@ -806,28 +814,42 @@ void Painting4::PrepareMeasure(int i) {
     thread_local std::vector<u8> mask;
     RotatedRectMask(p.corners, region, mask);
     Measure(c, region, mask.data(), colour, p.gain, p.count);
-    x.left.clear();
-    const int mw = region.Width();
-    auto inMask = [&](int px, int py) { return mask[std::size_t(py - region.Y0) * mw + (px - region.X0)] != 0; };
-    if (region.X1 > c.box.Right)
-      for (int y = region.Y0; y <= region.Y1; ++y)
-        if (inMask(region.X1, y)) {
-          if (!x.left.empty() && x.left.back().Y1 == y - 1)
-            x.left.back().Y1 = y;
-          else
-            x.left.push_back({region.X1, y, region.X1, y});
-        }
-    if (region.Y1 > c.box.Bottom) {
-      const std::size_t column = x.left.size();
-      for (int px = region.X0; px <= region.X1; ++px)
-        if (inMask(px, region.Y1)) {
-          if (x.left.size() > column && x.left.back().X1 == px - 1)
-            x.left.back().X1 = px;
-          else
-            x.left.push_back({px, region.Y1, px, region.Y1});
-        }
-    }
+    MaskLeftPixels(c, region, mask.data(), x.left);
   });
+}
+
+// The rectangle's pixels in the box's next column and row (inside the model), read from its
+// mask over the region: what a whole-box put-back leaves of it.
+void Painting4::MaskLeftPixels(const Candidate& c, const MaskRegion& region, const u8* mask,
+                               std::vector<Stretch>& left) {
+  left.clear();
+  const int mw = region.Width();
+  auto inMask = [&](int px, int py) { return mask[std::size_t(py - region.Y0) * mw + (px - region.X0)] != 0; };
+  if (region.X1 > c.box.Right)
+    for (int y = region.Y0; y <= region.Y1; ++y)
+      if (inMask(region.X1, y)) {
+        if (!left.empty() && left.back().Y1 == y - 1)
+          left.back().Y1 = y;
+        else
+          left.push_back({region.X1, y, region.X1, y});
+      }
+  if (region.Y1 > c.box.Bottom) {
+    const std::size_t column = left.size();
+    for (int px = region.X0; px <= region.X1; ++px)
+      if (inMask(px, region.Y1)) {
+        if (left.size() > column && left.back().X1 == px - 1)
+          left.back().X1 = px;
+        else
+          left.push_back({px, region.Y1, px, region.Y1});
+      }
+  }
+}
+
+// The trial canvas takes the model back over the whole box and one more column and row to its
+// left and top; the rectangle's pixels in the next column and row stay.
+void Painting4::PutBackWhole(const Candidate& c, const Stretch* left, std::size_t count, const u8 colour[3]) {
+  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
+  Leave(left, count, colour, false);
 }
 
 // One sub-iteration's candidates on a model too large for the sums, with helpers. Drawn first as
@@ -872,12 +894,8 @@ bool Painting4::LargeCandidates(int k, int count, i64& best, Candidate& found, b
     // The next put-back's rows, while this one is judged.
     if (n + 1 < count) {
       const RectBounds& b = prepared_[std::size_t(n) + 1].box;
-      const std::size_t x0 = std::size_t(std::max(b.Left - 1, 0)) * 3, x1 = std::size_t(b.Right + 1) * 3 + 2;
-      for (int y = std::max(b.Top - 1, 0); y <= std::min(b.Bottom + 1, model_.Height() - 1); ++y)
-        for (std::size_t px = x0; px <= x1 + 63; px += 64) {
-          __builtin_prefetch(model_.ScanLine(y) + std::min(px, x1));
-          __builtin_prefetch(trial_.ScanLine(y) + std::min(px, x1), 1);
-        }
+      PrefetchRows(model_.ScanLine(0), model_.Stride(), 3, b);
+      PrefetchRows(trial_.ScanLine(0), trial_.Stride(), 3, b);
     }
     i64 gain = p.gain, counted = p.count;
     // Tiles first: most boxes meet no earlier region's tile at all.
@@ -898,11 +916,10 @@ bool Painting4::LargeCandidates(int k, int count, i64& best, Candidate& found, b
       found = c;
       any = true;
     }
-    CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
     if (p.leftCount == kMany)
-      Leave(x.left.data(), x.left.size(), colour, false);
+      PutBackWhole(c, x.left.data(), x.left.size(), colour);
     else
-      Leave(p.left, p.leftCount, colour, false);
+      PutBackWhole(c, p.left, p.leftCount, colour);
     writtenRegions_.push_back(region);
     MarkWrittenTiles(region);
     Pump();
@@ -919,8 +936,7 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   std::array<TPoint, 4> corners;
   MaskRegion region;
   Shape(c, corners, region);
-  const u8 cb = u8(GetBValue(c.colour)), cg = u8(GetGValue(c.colour)), cr = u8(GetRValue(c.colour));
-  const u8 colour[3] = {cb, cg, cr};
+  const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
   PrefetchBox(c.box);
 
   // The candidate is drawn on the trial canvas and measured there; the trial canvas then takes
@@ -928,23 +944,11 @@ bool Painting4::TryCandidate(int k, i64& best, Candidate& found) {
   // is worked out as a mask instead: only its pixels that the model does not cover again (one
   // more column and row to the right and bottom, inside the model) reach the trial canvas.
   RotatedRectMask(corners, region, mask_);
-  const int mw = region.Width();
   i64 gain = 0;
   const bool wins = Wins(c, region, mask_.data(), colour, best, gain);
   if (wins) best = gain;
-
-  CopySamePlace(model_, trial_, i64(c.box.Left) - 1, i64(c.box.Top) - 1, c.box.Right + 1, c.box.Bottom + 1);
-  auto leave = [&](int x, int y) {
-    if (!mask_[std::size_t(y - region.Y0) * mw + (x - region.X0)]) return;
-    u8* q = trial_.ScanLine(y) + std::size_t(x) * 3;
-    q[0] = cb;
-    q[1] = cg;
-    q[2] = cr;
-  };
-  if (region.X1 > c.box.Right)
-    for (int y = region.Y0; y <= region.Y1; ++y) leave(region.X1, y);
-  if (region.Y1 > c.box.Bottom)
-    for (int x = region.X0; x <= region.X1; ++x) leave(x, region.Y1);
+  MaskLeftPixels(c, region, mask_.data(), left_);
+  PutBackWhole(c, left_.data(), left_.size(), colour);
   if (wins) found = c;
   return wins;
 }
