@@ -28,6 +28,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/window_place.h"
 #include "tools/frames_window.h"
+#include "tools/script_window.h"
 #include "tools/text_window.h"
 
 TForm1* Form1 = nullptr;
@@ -328,6 +329,9 @@ std::filesystem::path TForm1::ProgramFolder() {
 
 void TForm1::FormClose() {
   Host().AbortRender = true;
+  // A script run ends after the row under way: an effect row ends at the stop flag, but a
+  // picture command never reads it, and a run of commands only would go on unseen.
+  if (Form14) Form14->StopAfterRow();
   // The about window's banner stops with the program.
   if (Form3) {
     Form3->AnimationStopped = true;

@@ -77,7 +77,8 @@ enum RunText : int {
   kTextScriptFileNotLoaded,     // path, problem
   kTextScriptFileLine,          // line, problem
   kTextLinkFailed,
-  kTextPdfNotWritten,
+  kTextPdfNotWritten,           // an earlier file was kept
+  kTextPdfNotWrittenNoEarlier,  // there was none
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one).

@@ -306,7 +306,10 @@ void TForm6::Button2Click() {
   if (NoPrinter) return;
   if (!PdfPrinter()) {
     Printer.setOutputFileName(QString());
-    if (!PrintOn(Printer.printerName())) return;
+    if (const std::string failed = PrintOn(Printer, Printer.printerName()); !failed.empty()) {
+      Dialogs().Message(failed, this);
+      return;
+    }
     close();
     return;
   }
@@ -315,52 +318,57 @@ void TForm6::Button2Click() {
   if (!file) return;
   QString target = *file;
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
-  if (QFileInfo::exists(target) &&
-      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))
+  const bool earlier = QFileInfo::exists(target);
+  if (earlier && !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))
     return;
-  // Written beside the target and renamed into place, so that a failed print leaves no half file.
+  if (const std::string failed = PrintIntoFile(target, earlier); !failed.empty()) {
+    Dialogs().Message(failed, this);
+    return;
+  }
+  close();
+}
+
+std::string TForm6::PrintIntoFile(const QString& target, bool earlier) {
+  // Written beside the target and renamed into place, so that a failed print leaves no half file;
+  // the temporary file is gone before the user hears of a failure.
   QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.atelvion-print-XXXXXX.pdf");
   temp.setAutoRemove(true);
-  if (!temp.open()) {
-    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": the folder is not writable.", this);
-    return;
-  }
+  if (!temp.open())
+    return "The drawing could not be printed into " + target.toStdString() + ": the folder is not writable.";
   temp.close();
-  Printer.setOutputFileName(temp.fileName());
-  const bool printed = PrintOn(target);
-  Printer.setOutputFileName(QString());
-  if (!printed) return;
+  // Qt's PDF writer keeps a failed write for the rest of its printer's life and writes nothing
+  // into any later file: every file gets a printer of its own, set up as the one shown.
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setResolution(Printer.resolution());
+  pdf.setPageLayout(Printer.pageLayout());
+  pdf.setFullPage(Printer.fullPage());
+  pdf.setOutputFileName(temp.fileName());
+  if (std::string failed = PrintOn(pdf, target); !failed.empty()) return failed;
   // The PDF writer does not report failed writes: only a whole file may replace the old one.
   std::string why;
-  if (!PdfFileComplete(temp.fileName().toStdString(), why)) {
-    Dialogs().Message(CurrentText(kTextPdfNotWritten) + "\n\n" + target.toStdString() + ": " + why + ".", this);
-    return;
-  }
+  if (!PdfFileComplete(temp.fileName().toStdString(), why))
+    return CurrentText(earlier ? kTextPdfNotWritten : kTextPdfNotWrittenNoEarlier) + "\n\n" + target.toStdString() +
+           ": " + why + ".";
   // The temporary file is the owner's alone; the drawing gets the permissions a new file (or
   // the one it replaces) has.
   std::error_code error;
   std::filesystem::permissions(temp.fileName().toStdString(),
                                std::filesystem::perms(NewFileMode(target.toStdString())), error);
   if (!error) std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
-  if (error) {
-    Dialogs().Message("The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".", this);
-    return;
-  }
+  if (error) return "The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".";
   temp.setAutoRemove(false);
-  close();
+  return {};
 }
 
-bool TForm6::PrintOn(const QString& what) {
+std::string TForm6::PrintOn(QPrinter& printer, const QString& what) {
   const TBitmap& r = Result();
   const PrintPage page = Page();
   const PrintedRect place = PrintPlacement(page, r.Width(), r.Height(), UpDown1->Position(),
                                            ReadOffset(Label3->text().toStdString()),
                                            ReadOffset(Label4->text().toStdString()), Image1->width(), Image1->height());
-  if (!PaintPage(Printer, r, page, place)) {
-    Dialogs().Message("The drawing could not be printed on " + what.toStdString() + ".", this);
-    return false;
-  }
-  return true;
+  if (!PaintPage(printer, r, page, place)) return "The drawing could not be printed on " + what.toStdString() + ".";
+  return {};
 }
 
 bool PaintPage(QPrinter& printer, const TBitmap& picture, const PrintPage& page, const PrintedRect& place) {

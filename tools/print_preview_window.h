@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/qt/timer.h"
@@ -82,8 +83,12 @@ class TForm6 : public QWidget {
 
  private:
   void BuildControls();
-  // Prints on `target` (the printer, or its PDF file); false with a message when it fails.
-  bool PrintOn(const QString& what);
+  // Prints on `printer` (the printer, or one printing into a PDF file): empty, or the message
+  // that names it `what` when it fails.
+  std::string PrintOn(QPrinter& printer, const QString& what);
+  // Prints into the PDF file `target` (`earlier`: a file of that name is there to keep): empty,
+  // or the message telling why it did not, with no temporary file left.
+  std::string PrintIntoFile(const QString& target, bool earlier);
 };
 
 extern TForm6* Form6;

@@ -44,13 +44,36 @@ void RoomForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
-// A message box belongs to the window that shows it (else to the active one): the window
-// manager keeps it above that window also when both stay on top. Only the native window is
-// tied to it, so that the box takes no style sheet of that window.
+// A window the window manager keeps above the ordinary ones, in sight and taking input.
+bool StaysOnTop(const QWidget* w) {
+  if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized() || !w->isEnabled() || !w->windowHandle())
+    return false;
+  const Qt::WindowFlags flags = w->windowFlags();
+  const Qt::WindowType type = w->windowType();
+  return flags.testFlag(Qt::WindowStaysOnTopHint) && !flags.testFlag(Qt::FramelessWindowHint) &&
+         type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+// The window a box is tied to. The window manager keeps a box above the window it is tied to,
+// raising that window with it; tied to a window that stays on top, the box comes above every
+// window of the program, while tied to the main window it would come up under the tool windows
+// that stay on top. So: the window that asks (else the active one) when it stays on top,
+// otherwise any shown window of the program that does, otherwise the window that asks.
+QWidget* BoxOwner(QWidget* parent) {
+  QWidget* asker = parent ? parent->window() : QApplication::activeWindow();
+  if (StaysOnTop(asker)) return asker;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (StaysOnTop(w)) return w;
+  return asker;
+}
+
+// A message box on top of the program's windows, with the keyboard. Only the native window is
+// tied to its owner, so that the box takes no style sheet of that window. Set after the
+// modality, which rebuilds a message box's window flags.
 void MakeBoxFor(QMessageBox& box, QWidget* parent) {
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   RoomForTitle(box);
-  QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+  QWidget* over = BoxOwner(parent);
   if (!over || !over->windowHandle()) return;
   box.winId();
   box.windowHandle()->setTransientParent(over->windowHandle());
@@ -72,8 +95,8 @@ class QtDialogs : public DialogService {
     auto no = buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
     const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
     QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
-    MakeBoxFor(box, parent);
     box.setWindowModality(Qt::ApplicationModal);
+    MakeBoxFor(box, parent);
     return box.exec() == yes;
   }
   std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,

@@ -18,8 +18,9 @@ class DialogService {
  public:
   virtual ~DialogService() = default;
   enum class Buttons { OkCancel, YesNo };
-  // A plain message with an OK button. Messages and questions stay above `parent` (the window
-  // that shows them), or above the active window when none is given.
+  // A plain message with an OK button. Messages and questions come above every window of the
+  // program, those that stay on top included, and take the keyboard, whichever window shows them
+  // (`parent`, else the active one).
   virtual void Message(const std::string& text, QWidget* parent = nullptr) = 0;
   // A question; true for OK or Yes. Captioned with the program's name unless `caption` says
   // otherwise.

@@ -1,10 +1,15 @@
 // The about window's turning banner and its two-step close, the notice and donation texts by
-// language, the links and their addresses, and the credits window's lines.
+// language, the links and their addresses, the credits window's lines, and the boxes that come
+// above these windows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+#include <functional>
 #include <map>
 
 #include "qt/window_fixture.h"
@@ -16,6 +21,7 @@
 #include "localisation/languages.h"
 #include "localisation/notice_window.h"
 #include "platform/qt/links.h"
+#include "tools/text_window.h"
 
 namespace {
 // Catches what the program hands the desktop to open; with `works` false nothing takes it.
@@ -274,3 +280,60 @@ TEST_F(InformationWindows, TheirCommandsAndToolbarIconsOpenThem) {
   Form1->hide();
 }
 
+
+// A message or a question comes above every window of the program and takes the keyboard,
+// whichever window asks: with the donation or the text window shown (both stay on top) and the
+// main window in front, the box belongs to the window that stays on top, which the window
+// manager keeps the box above.
+TEST_F(InformationWindows, BoxesComeAboveTheWindowsThatStayOnTop) {
+  ShowMainWindow();
+  struct Case {
+    const char* what;
+    QAction* opens;
+    QWidget* window;
+    std::function<void()> ask;
+  } cases[] = {
+      {"online help question over the donation window", Form1->Coffee1, Form8,
+       [] { Form1->Onlinehelp1->trigger(); }},
+      {"main window's message over the text window", Form1->AjouterTexte1, Form9,
+       [] { Dialogs().Message("a message", Form1); }},
+      {"question of no named window over the donation window", Form1->Coffee1, Form8,
+       [] { Dialogs().Ask("a question", DialogService::Buttons::OkCancel); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.opens->trigger();
+    ASSERT_TRUE(c.window->isVisible());
+    Form1->raise();
+    Form1->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), Form1);
+
+    QWindow* over = nullptr;
+    bool active = false, onTop = false, answered = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      over = box->windowHandle()->transientParent();
+      active = QApplication::activeWindow() == box;
+      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      answered = true;
+      box->reject();
+    });
+    answer.start();
+    UrlCatcher urls;
+    SetDialogs(nullptr);
+    c.ask();
+    SetDialogs(&dialogs);
+    answer.stop();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(over, c.window->windowHandle());
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(urls.opened.isEmpty());
+    c.window->hide();
+  }
+  Form1->hide();
+}

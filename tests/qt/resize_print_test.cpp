@@ -132,6 +132,13 @@ struct PrintWindow : WindowTest {
     old.write("the earlier drawing");
     return pdf;
   }
+  // What a PDF reader makes of the file.
+  static QString PdfInfo(const QString& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    EXPECT_TRUE(info.waitForFinished(10000));
+    return QString::fromUtf8(info.readAllStandardOutput());
+  }
   static void ExpectEarlierPdf(const QString& pdf) {
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -152,10 +159,7 @@ TEST_F(PrintWindow, PrintsACentredDrawingIntoAOnePageLandscapePdf) {
   // A new file's usual permissions, not those of the private temporary file.
   EXPECT_EQ(unsigned(std::filesystem::status(pdf.toStdString()).permissions()), 0666u & ~Umask());
 
-  QProcess info;
-  info.start("pdfinfo", {pdf});
-  ASSERT_TRUE(info.waitForFinished(10000));
-  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  const QString text = PdfInfo(pdf);
   EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))) << text.toStdString();
 
@@ -199,28 +203,59 @@ TEST_F(PrintWindow, AnUnwritableFolderIsToldAndWritesNothing) {
   EXPECT_TRUE(Form6->isVisible());  // the window stays open
 }
 
-TEST_F(PrintWindow, APdfCutShortKeepsTheEarlierFileAndSaysWhy) {
-  const QString pdf = EarlierPdf();
-  Form6->show();
-  dialogs.Files.push_back(pdf);
-  dialogs.Answers.push_back(true);  // replace it
-  // Files may grow to 2000 bytes only: the PDF writer's later writes fail as on a full disk.
-  rlimit was{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = was;
-  small.rlim_cur = 2000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Form6->Button2Click();
-  ::setrlimit(RLIMIT_FSIZE, &was);
-  std::signal(SIGXFSZ, signal);
+// A PDF cut short (the disk full) replaces nothing, says whether an earlier file was kept, and
+// leaves no temporary file; the next print writes a whole PDF as in a fresh run.
+TEST_F(PrintWindow, APdfCutShortReplacesNothingAndTheNextPrintIsWhole) {
+  // A drawing that does not compress: its PDF is far larger than the writer's buffer, so that
+  // the writes fail while the page is written, as they do on a full disk.
+  TBitmap noise(400, 300);
+  std::uint32_t seed = 1;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 1200; ++x) noise.ScanLine(y)[x] = std::uint8_t((seed = seed * 134775813 + 1) >> 24);
+  Form1->Image2->SetPicture(noise);
+  struct Case {
+    bool earlier;
+    int text;
+  } cases[] = {{true, kTextPdfNotWritten}, {false, kTextPdfNotWrittenNoEarlier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier ? "an earlier file" : "no earlier file");
+    const QString pdf = QString::fromStdString(Path("drawing.pdf"));
+    QFile::remove(pdf);
+    if (c.earlier) EarlierPdf();
+    Form6->show();
+    dialogs.Messages.clear();
+    dialogs.Files.push_back(pdf);
+    dialogs.Answers.push_back(true);  // replace it
+    // Files may grow to 2000 bytes only: the PDF writer's later writes fail as on a full disk.
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Form6->Button2Click();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, signal);
 
-  ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_EQ(dialogs.Messages[0].rfind(EnglishText().Text(kTextPdfNotWritten), 0), 0u) << dialogs.Messages[0];
-  EXPECT_NE(dialogs.Messages[0].find(pdf.toStdString()), std::string::npos);
-  ExpectEarlierPdf(pdf);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.pdf"});
-  EXPECT_TRUE(Form6->isVisible());
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    const std::string said = EnglishText().Text(c.text);
+    EXPECT_EQ(dialogs.Messages[0].compare(0, said.size() + 1, said + "\n"), 0) << dialogs.Messages[0];
+    EXPECT_NE(dialogs.Messages[0].find(pdf.toStdString()), std::string::npos);
+    if (c.earlier) ExpectEarlierPdf(pdf);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              c.earlier ? QStringList{"drawing.pdf"} : QStringList{});
+    EXPECT_TRUE(Form6->isVisible());
+
+    // The space is back: the same print writes the whole drawing.
+    dialogs.Messages.clear();
+    dialogs.Files.push_back(pdf);
+    dialogs.Answers.push_back(true);
+    Form6->Button2Click();
+    EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
+    const QString info = PdfInfo(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.pdf"});
+  }
 }
 
 // Both the print window and its questions stay on top: the overwrite question is asked over

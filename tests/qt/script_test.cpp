@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -275,30 +276,53 @@ TEST_F(ScriptWindow, AModalBoxTakesItsOwnEscDuringThePause) {
 }
 
 // A script of picture commands only stays stoppable: Esc on the main window asks, and a
-// confirmed stop ends the run after the row under way.
-TEST_F(ScriptWindow, EscStopsAScriptOfCommandsOnly) {
+// confirmed stop ends the run after the row under way. Closing the main window, by Ctrl+Q or by
+// its frame's close button, ends the run the same way, without a question.
+TEST_F(ScriptWindow, EscOrClosingStopsAScriptOfCommandsOnly) {
   std::vector<TScriptRow> rows(1, Form14->Script.Row(0));
   for (int i = 0; i < 2000; ++i) rows.push_back(Command(kScriptInvert));
   Form14->Script = TScript(rows);
   Form14->ShowScript();
-  dialogs.Answers = {true};
-  // Esc once the run is a few rows in.
-  QTimer esc;
-  QObject::connect(&esc, &QTimer::timeout, [&] {
-    if (!Form14->Running() || Form14->CurrentRow() < 3) return;
-    esc.stop();
-    // As the platform hands a key to the main window.
-    QCoreApplication::postEvent(Form1->windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  });
-  esc.start(0);
-  RunScript();
-  EXPECT_EQ(dialogs.Questions.size(), 1u);
-  const int rowsRun = Form14->CurrentRow();
-  EXPECT_GE(rowsRun, 3);
-  EXPECT_LT(rowsRun, 10);
-  // Stopped there: the source is not put back, an odd number of rows left it inverted.
-  EXPECT_EQ(PictureHash(Form1->Image1->Picture()) == start, rowsRun % 2 == 0);
-  ExpectWindowsBack();
+  struct Case {
+    const char* stop;
+    std::function<void()> send;
+    std::size_t questions;
+  } cases[] = {
+      // As the platform hands a key to the main window.
+      {"Esc",
+       [] {
+         QCoreApplication::postEvent(Form1->windowHandle(),
+                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+       },
+       1},
+      {"Ctrl+Q", [] { Form1->Quitter1->trigger(); }, 0},
+      // As the window manager asks the window to close (Alt+F4, the frame's button).
+      {"close button", [] { QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop);
+    ShowMainWindow();
+    LoadPanes(Gradient(30, 20), Gradient(30, 20));
+    dialogs.Questions.clear();
+    dialogs.Answers = {true};
+    // The stop once the run is a few rows in.
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+      if (!Form14->Running() || Form14->CurrentRow() < 3) return;
+      stop.stop();
+      c.send();
+    });
+    stop.start(0);
+    RunScript();
+    EXPECT_EQ(dialogs.Questions.size(), c.questions);
+    const int rowsRun = Form14->CurrentRow();
+    EXPECT_GE(rowsRun, 3);
+    EXPECT_LT(rowsRun, 10);
+    // Stopped there: the source is not put back, an odd number of rows left it inverted.
+    EXPECT_EQ(PictureHash(Form1->Image1->Picture()) == start, rowsRun % 2 == 0);
+    ExpectWindowsBack();
+    Form1->ShuttingDown = false;
+  }
 }
 
 // A row stopped while it draws leaves the picture a stopped "Draw !" leaves, here after a
