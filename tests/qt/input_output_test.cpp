@@ -344,22 +344,22 @@ TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {
   EXPECT_EQ(TForm1::ProposedInProgressName("photo.png", 42), "Atelvion 42 photo.jpg");
   EXPECT_EQ(TForm1::ProposedInProgressName("Atelvion image", 7), "Atelvion image 7.jpg");
 
+  // A typed extension the program writes chooses the format and is kept, whatever file type the
+  // dialog shows (0: none told); any other name takes the dialog's type and its extension.
   struct Format {
     std::string chosen;
-    int filter;
+    int dialogType, filter;
     std::string written;
   } formats[] = {
-      {"x.jpg", 1, "x.jpg"},         {"x.JPG", 1, "x.JPG"},     {"x.jpeg", 1, "x.jpeg"}, {"x", 1, "x.jpg"},
-      {"x.png", 2, "x.png"},         {"a.b.PNG", 2, "a.b.PNG"}, {"x.bmp", 3, "x.bmp"},   {"x.tar.gz", 1, "x.tar.gz.jpg"},
+      {"x.jpg", 0, 1, "x.jpg"},     {"x.JPG", 0, 1, "x.JPG"},        {"x.jpeg", 0, 1, "x.jpeg"},   {"x", 0, 1, "x.jpg"},
+      {"x.png", 0, 2, "x.png"},     {"a.b.PNG", 0, 2, "a.b.PNG"},    {"x.bmp", 0, 3, "x.bmp"},     {"x.tar.gz", 0, 1, "x.tar.gz.jpg"},
+      {"x.png", 1, 2, "x.png"},     {"x.jpg", 2, 1, "x.jpg"},        {"x.JPEG", 3, 1, "x.JPEG"},   {"x.bmp", 1, 3, "x.bmp"},
+      {"x", 2, 2, "x.png"},         {"x.gif", 3, 3, "x.gif.bmp"},
   };
   for (const Format& f : formats) {
-    EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen), f.filter) << f.chosen;
-    EXPECT_EQ(TForm1::SaveFileName(f.filter, f.chosen), f.written) << f.chosen;
+    EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen, f.dialogType), f.filter) << f.chosen << " " << f.dialogType;
+    EXPECT_EQ(TForm1::SaveFileName(f.filter, f.chosen), f.written) << f.chosen << " " << f.dialogType;
   }
-  // A format chosen apart from the typed name gets its own extension added.
-  EXPECT_EQ(TForm1::SaveFileName(1, "x.png"), "x.png.jpg");
-  EXPECT_EQ(TForm1::SaveFileName(2, "x.jpg"), "x.jpg.png");
-  EXPECT_EQ(TForm1::SaveFileName(3, "x.jpg"), "x.jpg.bmp");
 }
 
 TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
@@ -392,6 +392,13 @@ TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
   f.Savepicture1Click();
   EXPECT_EQ(f.LastSavedFile, Path("chosen.png"));
   EXPECT_EQ(DetectImageType(ReadAll(Path("chosen.png"))), ImageFileType::Png);
+  // "typed.png" under the JPEG type: a PNG under the name typed.
+  dialogs.FilterIndexes.push_back(1);
+  dialogs.Files.push_back(QString::fromStdString(Path("typed.png")));
+  f.Savepicture1Click();
+  EXPECT_EQ(f.LastSavedFile, Path("typed.png"));
+  EXPECT_EQ(DetectImageType(ReadAll(Path("typed.png"))), ImageFileType::Png);
+  EXPECT_FALSE(std::filesystem::exists(Path("typed.png.jpg")));
 }
 
 TEST_F(InputOutput, OverwriteCancelAndFailedSavesLoseNothing) {
