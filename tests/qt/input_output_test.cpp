@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "common/test_server.h"
 #include "qt/window_fixture.h"
@@ -53,6 +54,22 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 QByteArray Bytes(const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
 
+// Hands the source pane's drop handler what the platform's drag and drop delivers for a drag
+// of `file`: its entry, a move or the drop itself. True when the handler takes it.
+bool DragOntoSourcePane(QEvent::Type type, const std::string& file) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+  QObject* handler = Form1->findChild<QObject*>("DropEvents");
+  if (!handler) return false;
+  const QPoint at(5, 5);
+  std::unique_ptr<QDropEvent> e;
+  if (type == QEvent::DragEnter) e = std::make_unique<QDragEnterEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else if (type == QEvent::DragMove) e = std::make_unique<QDragMoveEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else e = std::make_unique<QDropEvent>(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  handler->eventFilter(Form1->ScrollBox1, e.get());
+  return e->isAccepted() && e->dropAction() != Qt::IgnoreAction;
+}
+
 struct InputOutput : WindowTest {
   QTemporaryDir dir;
   std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
@@ -92,13 +109,8 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
       {"command line", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
        4, 2, "t.png - 4x2 - 300 dpi", 2, clWhite},  // flattened onto white
       {"drop", [&] {
-         QMimeData mime;
-         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("p.bmp")))});
-         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-         // What the pane's drop handler receives from the platform's drag and drop.
-         QObject* handler = f.findChild<QObject*>("DropEvents");
-         ASSERT_TRUE(handler);
-         handler->eventFilter(f.ScrollBox1, &drop);
+         for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove, QEvent::Drop})
+           EXPECT_TRUE(DragOntoSourcePane(type, Path("p.bmp"))) << type;
        },
        3, 7, "Atelvion image - 3x7 - 300 dpi", 3, RGB(90, 60, 30)},
       {"paste", [&] {
@@ -145,9 +157,12 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
   EXPECT_EQ(f.SourcePath, Path("Photo.JPEG"));
   EXPECT_EQ(f.SourceFileName, "Atelvion image");
 
-  // While a render runs, drops, paste and the open command do nothing.
+  // While a render runs, drops, paste and the open command do nothing; the drop is refused, so
+  // that the program it comes from knows.
   const int steps = f.History.HistoryCount();
   AppHost::Instance().Busy = true;
+  for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove, QEvent::Drop})
+    EXPECT_FALSE(DragOntoSourcePane(type, Path("p.bmp"))) << type;
   f.FilesDropped({QString::fromStdString(Path("p.bmp"))});
   f.Colleruneimagedepuislepressepapier1Click();
   dialogs.Files.push_back(QString::fromStdString(Path("p.bmp")));
