@@ -311,7 +311,7 @@ class TForm1 : public QWidget {
   // Busy alone does not cover it: several engines clear Busy at their own end while the
   // finishing step still pumps events. Every picture command (open, paste, drop, crop, rotate,
   // swap, invert, undo, redo, ...) begins with `if (RenderGuarded()) return;`; a change that must
-  // not be lost (a language change) waits with AfterRender instead.
+  // not be lost (a language or window style choice) waits with AfterRender instead.
   //
   // Requests a render: arms Timer1 (the requester sets the flags its Part asks for). The span
   // is open while Timer1 is armed and while the dispatcher runs.
