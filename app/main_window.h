@@ -300,8 +300,10 @@ class TForm1 : public QWidget {
   // Save format by the dialog's filter index (1 JPEG, 2 PNG, 3 BMP), and the name written:
   // the format's extension is appended unless the name already ends in it (any case).
   static std::string SaveFileName(int filterIndex, const std::string& chosen);
-  // The filter index the format choice stands for, told by the chosen name's extension.
-  static int SaveFilterIndex(const std::string& chosen);
+  // The format written: the chosen name's extension when it is one the program writes (".jpg",
+  // ".jpeg", ".png", ".bmp", any case), so that the typed name is kept; otherwise the file type
+  // chosen in the dialog (`chosenFilter`, 0 when none), JPEG when there is none either.
+  static int SaveFilterIndex(const std::string& chosen, int chosenFilter);
 
   // --- The render guard ---
   // A render is one guarded span: from its request (the press of "Draw !", a batch row, a
@@ -309,7 +311,7 @@ class TForm1 : public QWidget {
   // Busy alone does not cover it: several engines clear Busy at their own end while the
   // finishing step still pumps events. Every picture command (open, paste, drop, crop, rotate,
   // swap, invert, undo, redo, ...) begins with `if (RenderGuarded()) return;`; a change that must
-  // not be lost (a language change) waits with AfterRender instead.
+  // not be lost (a language or window style choice) waits with AfterRender instead.
   //
   // Requests a render: arms Timer1 (the requester sets the flags its Part asks for). The span
   // is open while Timer1 is armed and while the dispatcher runs.

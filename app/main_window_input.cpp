@@ -165,7 +165,8 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::string& name,
   return true;
 }
 
-// Drops on the source pane: local files only, ignored while a render runs.
+// Drops on the source pane: local files only. While a render holds the pictures the drop is
+// refused, so that the program the files come from learns that they were not taken.
 class DropEvents : public QObject {
  public:
   explicit DropEvents(TForm1* form) : QObject(form), form_(form) {
@@ -173,19 +174,18 @@ class DropEvents : public QObject {
     form->ScrollBox1->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
-      auto* d = static_cast<QDropEvent*>(e);
-      if (!LocalFiles(d->mimeData()).isEmpty()) d->acceptProposedAction();
+    const QEvent::Type type = e->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* d = static_cast<QDropEvent*>(e);
+    const QStringList files = LocalFiles(d->mimeData());
+    if (files.isEmpty() || form_->RenderGuarded()) {
+      d->setDropAction(Qt::IgnoreAction);
+      d->ignore();
       return true;
     }
-    if (e->type() == QEvent::Drop) {
-      auto* d = static_cast<QDropEvent*>(e);
-      const QStringList files = LocalFiles(d->mimeData());
-      d->acceptProposedAction();
-      if (!files.isEmpty()) Guarded("dropping a file", [&] { form_->FilesDropped(files); });
-      return true;
-    }
-    return false;
+    d->acceptProposedAction();
+    if (type == QEvent::Drop) Guarded("dropping a file", [&] { form_->FilesDropped(files); });
+    return true;
   }
 
  private:

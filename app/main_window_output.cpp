@@ -126,10 +126,11 @@ std::string TForm1::SaveFileName(int filterIndex, const std::string& chosen) {
   return EndsWithNoCase(chosen, ".jpg") || EndsWithNoCase(chosen, ".jpeg") ? chosen : chosen + ".jpg";
 }
 
-int TForm1::SaveFilterIndex(const std::string& chosen) {
+int TForm1::SaveFilterIndex(const std::string& chosen, int chosenFilter) {
+  if (EndsWithNoCase(chosen, ".jpg") || EndsWithNoCase(chosen, ".jpeg")) return 1;
   if (EndsWithNoCase(chosen, ".png")) return 2;
   if (EndsWithNoCase(chosen, ".bmp")) return 3;
-  return 1;
+  return chosenFilter > 0 ? chosenFilter : 1;
 }
 
 void TForm1::Savepicture1Click() {
@@ -162,7 +163,7 @@ void TForm1::Savepicture1Click() {
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
   try {
-    const int filter = chosenFilter > 0 ? chosenFilter : SaveFilterIndex(path);
+    const int filter = SaveFilterIndex(path, chosenFilter);
     const std::string written = SaveResult(Image2->Picture(), filter, path);
     if (!written.empty()) LastSavedFile = written;
   } catch (const std::exception& e) {
@@ -178,7 +179,7 @@ void TForm1::Saveinprogress1Click() {
   if (!chosen || chosen->isEmpty()) return;
   const std::string path = chosen->toStdString();
   SaveFolder = Folder(path);
-  const int filter = chosenFilter > 0 ? chosenFilter : SaveFilterIndex(path);
+  const int filter = SaveFilterIndex(path, chosenFilter);
   try {
     // The parameters window would cover the question about the JPEG file.
     SaveResult(Image2->Picture(), filter, path, [filter] {

@@ -30,6 +30,9 @@ void KeepOnTop(QWidget* w) {
   w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   if (shown) w->show();
 }
+
+// The choice that stands for style `number`.
+QAction* StyleAction(const TForm1& f, int number) { return number == 1 ? f.Carbon1 : number == 2 ? f.Slate1 : f.Obsidian1; }
 }  // namespace
 
 void TForm1::WireStyles() {
@@ -40,8 +43,12 @@ void TForm1::WireStyles() {
     action->setObjectName(name);
     action->setCheckable(true);
     group->addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, click] { Guarded("changing the window style", [&] { (this->*click)(); }); });
+    // A choice made during a render applies once the render has ended (applying hides the
+    // parameters window and re-creates windows); until then the tick stays on the style in use.
+    connect(action, &QAction::triggered, this, [this, click] {
+      if (RenderGuarded()) StyleAction(*this, SkinNumber)->setChecked(true);
+      AfterRender([this, click] { Guarded("changing the window style", [&] { (this->*click)(); }); });
+    });
   };
   make(Carbon1, 1, "Carbon1", &TForm1::Carbon1Click);
   make(Slate1, 2, "Slate1", &TForm1::Slate1Click);
@@ -99,7 +106,7 @@ void TForm1::ApplyWindowStyle(int number) {
   for (int i = 0; i < 6; ++i) Reflections[std::size_t(i)]->setVisible(i / 2 == number - 1);
   if (number != 1) EventLoop::Instance().ProcessMessages();
 
-  (number == 1 ? Carbon1 : number == 2 ? Slate1 : Obsidian1)->setChecked(true);
+  StyleAction(*this, number)->setChecked(true);
 
   // The panes' pattern follows the style.
   PaintBox1->update();

@@ -21,6 +21,7 @@
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
 #include "parameters/parameters_window.h"
+#include "platform/qt/window_title.h"
 #include "tools/batch_window.h"
 #include "tools/frames_window.h"
 #include "tools/print_preview_window.h"
@@ -412,6 +413,8 @@ void ApplyLanguageTexts(const TextList& list) {
     QObject* control = TargetControl(t);
     if (control) WriteTarget(t, control, TargetText(t, list, korean));
   }
+  for (const TextTarget& t : kTargets)
+    if (t.kind == K::Caption && !*t.control) MakeRoomForTitle(TargetWindow(t.window));
 
   if (Form1) {
     SetStyleNames(language == "Japanese");

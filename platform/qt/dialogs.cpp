@@ -1,10 +1,10 @@
 #include "platform/qt/dialogs.h"
+#include "platform/qt/window_title.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -36,9 +36,7 @@ std::optional<QString> ChooseFile(QFileDialog::AcceptMode mode, QWidget* parent,
 // A short message makes a narrow box, and the window manager shortens its title to fit
 // ("At… on"): the box is made wide enough for the whole title and the title bar's buttons.
 void RoomForTitle(QMessageBox& box) {
-  QFont title = box.font();
-  title.setBold(true);
-  const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 160;
+  const int width = TitleBarWidth(box.windowTitle());
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());

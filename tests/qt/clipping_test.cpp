@@ -1,6 +1,6 @@
 // Every language's texts fit their controls: labels, buttons, check and radio boxes, group
 // titles, combo and effect-list items and the slider captions, measured with the controls' own
-// fonts and styles. The test walks every window the language table names, so windows built later
+// fonts and styles, and every window's title its title bar. The test walks every window the language table names, so windows built later
 // are covered as they land; a window that is still an empty shell is listed and skipped.
 //
 // ATELVION_SCREENSHOTS=<folder> also writes a picture of every window in a few languages.
@@ -34,6 +34,7 @@
 #include "localisation/languages.h"
 #include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
+#include "platform/qt/window_title.h"
 
 namespace {
 struct Clip {
@@ -148,6 +149,10 @@ std::vector<Clip> ClippedTexts() {
     QWidget* window = TargetWindow(name.c_str());
     if (!window) continue;
     window->ensurePolished();
+    // The title bar shows the whole title.
+    const QString title = window->windowTitle();
+    if (TitleBarWidth(title) > window->width())
+      clips.push_back({name, "title", title.toStdString(), TitleBarWidth(title), window->width()});
     for (QWidget* w : window->findChildren<QWidget*>()) {
       // The windows that belong to this one are walked as their own.
       if (w->window() != window) continue;

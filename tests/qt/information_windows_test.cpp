@@ -5,13 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <csignal>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
+#include "common/test_server.h"
 #include "qt/window_fixture.h"
 #include "app/web_site.h"
 #include "localisation/about_window.h"
@@ -216,6 +221,40 @@ TEST_F(InformationWindows, ALinkNothingOpensSaysSoAndKeepsTheWindow) {
                                                        said + "https://atelvion.example.org/donate",
                                                        said + "contact@atelvion.example.org"}));
   EXPECT_EQ(catcher.opened.size(), 3);
+}
+
+// The desktop's opener runs apart from the program: it is no child of it, so quitting the
+// program neither ends it nor the browser it started. Its verdict still counts: one that fails
+// at once found no program, one still running has taken the address.
+TEST_F(InformationWindows, TheDesktopsOpenerRunsApartFromTheProgram) {
+  QTemporaryDir bin;
+  const QString report = bin.filePath("report");
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* ending;
+    bool taken, stays;
+  } cases[] = {{"exit 0", true, false}, {"exit 3", false, false}, {"exec sleep 30", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    QFile::remove(report);
+    QFile opener(bin.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    opener.write("#!/bin/sh\necho \"$$ $PPID $1\" > \"$0.part\"\nmv \"$0.part\" \"" + report.toUtf8() + "\"\n" +
+                 c.ending + "\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    EXPECT_EQ(OpenWithDesktop("https://atelvion.example.org/"), c.taken);
+    qputenv("PATH", path);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(report); }));
+    QFile said(report);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(said.readAll()).trimmed().split(' ');
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_NE(words[1].toLongLong(), qint64(getpid()));
+    EXPECT_EQ(words[2], "https://atelvion.example.org/");
+    if (c.stays) kill(pid_t(words[0].toLongLong()), SIGTERM);
+  }
 }
 
 TEST_F(InformationWindows, WithoutAWebSiteNothingIsALink) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "common/test_server.h"
 #include "qt/window_fixture.h"
@@ -53,6 +54,22 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 QByteArray Bytes(const std::vector<std::uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
 
+// Hands the source pane's drop handler what the platform's drag and drop delivers for a drag
+// of `file`: its entry, a move or the drop itself. True when the handler takes it.
+bool DragOntoSourcePane(QEvent::Type type, const std::string& file) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+  QObject* handler = Form1->findChild<QObject*>("DropEvents");
+  if (!handler) return false;
+  const QPoint at(5, 5);
+  std::unique_ptr<QDropEvent> e;
+  if (type == QEvent::DragEnter) e = std::make_unique<QDragEnterEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else if (type == QEvent::DragMove) e = std::make_unique<QDragMoveEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else e = std::make_unique<QDropEvent>(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  handler->eventFilter(Form1->ScrollBox1, e.get());
+  return e->isAccepted() && e->dropAction() != Qt::IgnoreAction;
+}
+
 struct InputOutput : WindowTest {
   QTemporaryDir dir;
   std::string Path(const char* name) const { return (std::filesystem::path(dir.path().toStdString()) / name).string(); }
@@ -92,13 +109,8 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
       {"command line", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
        4, 2, "t.png - 4x2 - 300 dpi", 2, clWhite},  // flattened onto white
       {"drop", [&] {
-         QMimeData mime;
-         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("p.bmp")))});
-         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-         // What the pane's drop handler receives from the platform's drag and drop.
-         QObject* handler = f.findChild<QObject*>("DropEvents");
-         ASSERT_TRUE(handler);
-         handler->eventFilter(f.ScrollBox1, &drop);
+         for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove, QEvent::Drop})
+           EXPECT_TRUE(DragOntoSourcePane(type, Path("p.bmp"))) << type;
        },
        3, 7, "Atelvion image - 3x7 - 300 dpi", 3, RGB(90, 60, 30)},
       {"paste", [&] {
@@ -145,9 +157,12 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
   EXPECT_EQ(f.SourcePath, Path("Photo.JPEG"));
   EXPECT_EQ(f.SourceFileName, "Atelvion image");
 
-  // While a render runs, drops, paste and the open command do nothing.
+  // While a render runs, drops, paste and the open command do nothing; the drop is refused, so
+  // that the program it comes from knows.
   const int steps = f.History.HistoryCount();
   AppHost::Instance().Busy = true;
+  for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove, QEvent::Drop})
+    EXPECT_FALSE(DragOntoSourcePane(type, Path("p.bmp"))) << type;
   f.FilesDropped({QString::fromStdString(Path("p.bmp"))});
   f.Colleruneimagedepuislepressepapier1Click();
   dialogs.Files.push_back(QString::fromStdString(Path("p.bmp")));
@@ -344,22 +359,22 @@ TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {
   EXPECT_EQ(TForm1::ProposedInProgressName("photo.png", 42), "Atelvion 42 photo.jpg");
   EXPECT_EQ(TForm1::ProposedInProgressName("Atelvion image", 7), "Atelvion image 7.jpg");
 
+  // A typed extension the program writes chooses the format and is kept, whatever file type the
+  // dialog shows (0: none told); any other name takes the dialog's type and its extension.
   struct Format {
     std::string chosen;
-    int filter;
+    int dialogType, filter;
     std::string written;
   } formats[] = {
-      {"x.jpg", 1, "x.jpg"},         {"x.JPG", 1, "x.JPG"},     {"x.jpeg", 1, "x.jpeg"}, {"x", 1, "x.jpg"},
-      {"x.png", 2, "x.png"},         {"a.b.PNG", 2, "a.b.PNG"}, {"x.bmp", 3, "x.bmp"},   {"x.tar.gz", 1, "x.tar.gz.jpg"},
+      {"x.jpg", 0, 1, "x.jpg"},     {"x.JPG", 0, 1, "x.JPG"},        {"x.jpeg", 0, 1, "x.jpeg"},   {"x", 0, 1, "x.jpg"},
+      {"x.png", 0, 2, "x.png"},     {"a.b.PNG", 0, 2, "a.b.PNG"},    {"x.bmp", 0, 3, "x.bmp"},     {"x.tar.gz", 0, 1, "x.tar.gz.jpg"},
+      {"x.png", 1, 2, "x.png"},     {"x.jpg", 2, 1, "x.jpg"},        {"x.JPEG", 3, 1, "x.JPEG"},   {"x.bmp", 1, 3, "x.bmp"},
+      {"x", 2, 2, "x.png"},         {"x.gif", 3, 3, "x.gif.bmp"},
   };
   for (const Format& f : formats) {
-    EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen), f.filter) << f.chosen;
-    EXPECT_EQ(TForm1::SaveFileName(f.filter, f.chosen), f.written) << f.chosen;
+    EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen, f.dialogType), f.filter) << f.chosen << " " << f.dialogType;
+    EXPECT_EQ(TForm1::SaveFileName(f.filter, f.chosen), f.written) << f.chosen << " " << f.dialogType;
   }
-  // A format chosen apart from the typed name gets its own extension added.
-  EXPECT_EQ(TForm1::SaveFileName(1, "x.png"), "x.png.jpg");
-  EXPECT_EQ(TForm1::SaveFileName(2, "x.jpg"), "x.jpg.png");
-  EXPECT_EQ(TForm1::SaveFileName(3, "x.jpg"), "x.jpg.bmp");
 }
 
 TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
@@ -392,6 +407,13 @@ TEST_F(InputOutput, SavedFilesCarryTheDensityAndAnOpaqueAlpha) {
   f.Savepicture1Click();
   EXPECT_EQ(f.LastSavedFile, Path("chosen.png"));
   EXPECT_EQ(DetectImageType(ReadAll(Path("chosen.png"))), ImageFileType::Png);
+  // "typed.png" under the JPEG type: a PNG under the name typed.
+  dialogs.FilterIndexes.push_back(1);
+  dialogs.Files.push_back(QString::fromStdString(Path("typed.png")));
+  f.Savepicture1Click();
+  EXPECT_EQ(f.LastSavedFile, Path("typed.png"));
+  EXPECT_EQ(DetectImageType(ReadAll(Path("typed.png"))), ImageFileType::Png);
+  EXPECT_FALSE(std::filesystem::exists(Path("typed.png.jpg")));
 }
 
 TEST_F(InputOutput, OverwriteCancelAndFailedSavesLoseNothing) {

@@ -79,13 +79,19 @@ TEST_F(Styles, InsertCyclesFromCharcoalThroughObsidianAndSlate) {
   EXPECT_TRUE(dialogs.Messages.empty());
 }
 
-TEST_F(Styles, InsertDoesNothingWhileARenderRuns) {
+// During a render Insert does nothing, and a style chosen in the menu waits for the render's end.
+TEST_F(Styles, DuringARenderInsertDoesNothingAndAChosenStyleWaits) {
+  Form1->FirstIdle = false;
   Form1->Obsidian1Click();
   Form1->show();
   AppHost::Instance().Busy = true;
   Form1->NextWindowStyle();
   Form1->FormKeyDown(Qt::Key_Insert, false);
+  Form1->Carbon1->trigger();
   ExpectStyle(3);
+  Form1->AppIdle();  // the render has ended
+  ExpectStyle(1);
+  Form1->hide();
 }
 
 TEST_F(Styles, FirstIdleAppliesTheStoredStyle) {
