@@ -196,7 +196,7 @@ void RenderAbstract(const TBitmap& src, TBitmap& dst, int size, int layers) {
   tables = std::vector<u16>();
 
   ShowProgress(33, 100, 3, 3);
-  LocalContrast(dst, host.Param(4) / 2);
+  LocalContrastToTheSides(dst, host.Param(4) / 2);
   ShowProgress(67, 100, 3, 3);
   // Also after a stop the picture gets its saturation over every row.
   AdjustSaturationToEnd(dst, (host.Param(2) - 50) * 2);

@@ -87,10 +87,11 @@ Field MakeField(const TBitmap& src, G& g) {
 // A simulated brush: the alpha of its picture is the stamp's mask, its colours are rewritten
 // before each stroke (pixels that a stroke does not colour keep what they had, at first the
 // picture's own colours). Kept in the form a stamp reads: per byte 255 - alpha and colour *
-// alpha, and per row the columns that lay paint (alpha > 0).
+// alpha, and per row the columns that lay paint (alpha > 0); the colours themselves are kept too.
 struct Brush {
   int w = 0, h = 0;
   std::vector<u8> alpha;    // w x h
+  std::vector<u8> colour;   // w x h x 3
   std::vector<u8> inverse;  // w x h x 3
   std::vector<u16> paint;   // w x h x 3
   std::vector<int> first, last;
@@ -99,6 +100,7 @@ struct Brush {
     w = picture.Width();
     h = picture.Height();
     alpha.resize(std::size_t(w) * h);
+    colour.resize(alpha.size() * 3);
     inverse.resize(alpha.size() * 3);
     paint.resize(alpha.size() * 3);
     first.assign(std::size_t(h), 0);
@@ -113,6 +115,7 @@ struct Brush {
         const u8 a = hasAlpha ? q[3] : 255;
         alpha[i] = a;
         for (int k = 0; k < 3; ++k) {
+          colour[3 * i + k] = q[k];
           inverse[3 * i + k] = u8(255 - a);
           paint[3 * i + k] = u16(q[k] * a);
         }
@@ -130,10 +133,20 @@ struct Brush {
   void SetColour(int c, int r, int b, int g, int red) {
     const std::size_t i = std::size_t(r) * w + c;
     const u16 a = alpha[i];
+    u8* k = colour.data() + 3 * i;
+    k[0] = u8(b);
+    k[1] = u8(g);
+    k[2] = u8(red);
     u16* q = paint.data() + 3 * i;
     q[0] = u16(b * a);
     q[1] = u16(g * a);
     q[2] = u16(red * a);
+  }
+
+  // Pixel (c, r) takes the colour of pixel (fc, fr).
+  void CopyColour(int c, int r, int fc, int fr) {
+    const u8* k = colour.data() + 3 * (std::size_t(fr) * w + fc);
+    SetColour(c, r, k[0], k[1], k[2]);
   }
 };
 
@@ -297,6 +310,8 @@ bool Underpaint(const TBitmap& src, TBitmap& canvas, Brush& brush, const Field& 
     Pump();
     g = G::Take();
   };
+  std::vector<int> noise(std::size_t(bw) * bh);  // the block's colour noise per brush pixel
+  std::vector<std::pair<int, int>> path;         // the block's stroke, offsets from its corner
   for (int by = 0; by <= hh / 40; ++by) {
     if (by % 4 == 0 && !PreviewMode()) {
       if (by % 8 == 0 && h.Busy && !h.RetouchMode) {
@@ -313,15 +328,12 @@ bool Underpaint(const TBitmap& src, TBitmap& canvas, Brush& brush, const Field& 
         return false;
       }
       // One source pixel gives the whole brush its colour, with a little noise per pixel.
-      if (bw / 2 + ox <= hw - 1 && bh / 2 + oy <= hh - 1) {
-        const u8* sp = src.ScanLine(2 * (bh / 2 + oy)) + std::size_t(2 * (bw / 2 + ox)) * 3;
-        for (int r = 0; r < bh; ++r)
-          for (int c = 0; c < bw; ++c) {
-            const int v = g.Next(c + r) % 3 == 0 ? -g.Next(10) : 15;
-            brush.SetColour(c, r, std::clamp(sp[0] + v, 0, 255), std::clamp(sp[1] + v, 0, 255),
-                            std::clamp(sp[2] + v, 0, 255));
-          }
-      }
+      const bool coloured = bw / 2 + ox <= hw - 1 && bh / 2 + oy <= hh - 1;
+      if (coloured)
+        for (std::size_t i = 0; i < noise.size(); ++i) {
+          const int c = int(i % std::size_t(bw)), r = int(i / std::size_t(bw));
+          noise[i] = g.Next(c + r) % 3 == 0 ? -g.Next(10) : 15;
+        }
       const int cx = bw / 2 + ox / 2, cy = bh / 2 + oy / 2;
       float angle;
       if (cx > 1 && cx < hw - 1 && cy > 1 && cy < hh - 1)
@@ -332,12 +344,34 @@ bool Underpaint(const TBitmap& src, TBitmap& canvas, Brush& brush, const Field& 
       const int opacity = g.Next(s.P4 / 10) + 15;
       const int n = g.Next((hw + hh) / 128);
       const int p = g.Next(20);
+      path.clear();
       for (int step = 0; step <= n + p + 10; ++step) {
-        const int x = ox + StepX(step, angle), y = oy + StepY(step, angle);
+        path.push_back({StepX(step, angle), StepY(step, angle)});
         if (g.Next(100) >= 75) drift += g.Real() * 0.003 - 0.0015;
         angle = float(double(angle) + drift);
-        kernels.stamp(half, brush, x, y, opacity);
       }
+      // A block's strokes land right of and below its corner, so inside the picture every
+      // pixel is painted by the blocks above and left of it as well as its own; the first
+      // block row and column have no such neighbours and would leave the paper bare along the
+      // top and left. Their strokes are laid once more, first, one block further out, coloured
+      // at that block's own centre (on the picture's side): the blocks the picture would have
+      // there.
+      auto lay = [&](int dx, int dy) {
+        if (coloured) {
+          const int ux = std::max(0, bw / 2 + ox + dx), uy = std::max(0, bh / 2 + oy + dy);
+          const u8* sp = src.ScanLine(2 * uy) + std::size_t(2 * ux) * 3;
+          for (std::size_t i = 0; i < noise.size(); ++i) {
+            const int v = noise[i];
+            brush.SetColour(int(i % std::size_t(bw)), int(i / std::size_t(bw)), std::clamp(sp[0] + v, 0, 255),
+                            std::clamp(sp[1] + v, 0, 255), std::clamp(sp[2] + v, 0, 255));
+          }
+        }
+        for (const auto& [x, y] : path) kernels.stamp(half, brush, ox + dx + x, oy + dy + y, opacity);
+      };
+      if (bx == 0 && by == 0) lay(-40, -40);
+      if (by == 0) lay(0, -40);
+      if (bx == 0) lay(-40, 0);
+      lay(0, 0);
       pump();
     }
   }
@@ -405,6 +439,21 @@ bool PaintPasses(const TBitmap& src, TBitmap& canvas, Brush& brush, const Field&
                             std::clamp(from[2] + v, 0, 255));
           }
         }
+        // The brush pixels that start beyond a side got no colour and would keep the last
+        // stroke's, taken anywhere in the picture, while the stroke carries them inside: they
+        // take the colour of the nearest brush pixel over the picture, as if the picture ran on
+        // past its side. The centre always lies over the picture.
+        const int rIn0 = std::max(0, -y0), rIn1 = std::min(bh, H - y0) - 1;
+        const int cIn0 = std::max(0, -x0), cIn1 = std::min(bw, W - x0) - 1;
+        if (rIn0 > 0 || rIn1 < bh - 1 || cIn0 > 0 || cIn1 < bw - 1)
+          for (int r = 0; r < bh; ++r) {
+            const int fr = std::clamp(r, rIn0, rIn1);
+            const bool rowIn = fr == r;
+            for (int c = 0; c < bw; ++c) {
+              const int fc = std::clamp(c, cIn0, cIn1);
+              if (!rowIn || fc != c) brush.CopyColour(c, r, fc, fr);
+            }
+          }
         double drift = g.Real() * 0.009 - 0.0045;
         const int length = std::min(g.Next((500 - k) / s.lengthDivisor), 150) +
                            field.Magnitude(rx, ry) * 2 / s.lengthDivisor;

@@ -12,13 +12,15 @@
 #include "platform/graphics/random.h"
 
 namespace {
-// Every channel of every pixel but those of row 0 and column 0 moves by `shift`.
+// Every channel of every pixel moves by `shift`, row 0 and column 0 too: left as they were, they
+// stood out as a dark (or light) line along the top and left that the sharpenings after it
+// deepen.
 void ShiftBrightness(TBitmap& picture, int shift) {
   const int w = picture.Width();
-  for (int y = 1; y < picture.Height(); ++y) {
+  for (int y = 0; y < picture.Height(); ++y) {
     PumpAtRow(y);
-    std::uint8_t* p = picture.ScanLine(y) + 3;
-    for (int i = 0; i < (w - 1) * 3; ++i) p[i] = std::uint8_t(ClampByte(p[i] + shift));
+    std::uint8_t* p = picture.ScanLine(y);
+    for (int i = 0; i < w * 3; ++i) p[i] = std::uint8_t(ClampByte(p[i] + shift));
   }
 }
 }  // namespace

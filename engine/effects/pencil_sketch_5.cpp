@@ -362,7 +362,7 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
     AdjustSaturation(dst, p4 / 2);
     if (sheet.piled) AdjustSaturation(piled, p4 / 2);
   }
-  BoostLocalContrast(dst, dst, 15);
+  BoostLocalContrastToTheSides(dst, 15);
   if (h.Param(4) > 50) {
     if (sheet.piled) BoostLocalContrast(piled, piled, 15);
     EqualizeHistogram(dst, 0.2f, sheet.piled ? piled : dst);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -96,13 +97,15 @@ void SoftenEdgesOf(TBitmap& picture) {
 }
 
 template <int B>
-void LocalContrastOf(TBitmap& picture, int percent) {
+void LocalContrastOf(TBitmap& picture, int percent, bool allSides) {
   EngineHost& host = Host();
   HourGlass hourglass;
   const int w = picture.Width(), h = picture.Height();
   // The padded copy: black, with the picture drawn at (0, 0), (9, 0), (0, 9) and (9, 9) in this
   // order. The picture ends up at (9, 9), the top and left margins repeat its edge region and
-  // the right and bottom margins stay black.
+  // the right and bottom margins stay black. For all sides, the picture is first drawn at
+  // (18, 18), (9, 18), (0, 18), (18, 9) and (18, 0), so that the right and bottom margins
+  // repeat its edge region too.
   const int pw = w + 18, ph = h + 18;
   const std::size_t pstride = std::size_t(pw) * 3;
   CheckAllocation(pstride * std::size_t(ph));
@@ -116,8 +119,8 @@ void LocalContrastOf(TBitmap& picture, int percent) {
     pumpAt(py);
     std::memset(&padded[std::size_t(py) * pstride], 0, pstride);
   }
-  const int offsets[4][2] = {{0, 0}, {9, 0}, {0, 9}, {9, 9}};
-  for (const auto& offset : offsets) {
+  const int offsets[9][2] = {{18, 18}, {9, 18}, {0, 18}, {18, 9}, {18, 0}, {0, 0}, {9, 0}, {0, 9}, {9, 9}};
+  for (const auto& offset : std::span(offsets).subspan(allSides ? 0 : 5)) {
     for (int y = 0; y < h; ++y) {
       pumpAt(y);
       const std::uint8_t* s = picture.ScanLine(y);
@@ -152,7 +155,9 @@ void LocalContrastOf(TBitmap& picture, int percent) {
   };
   for (int py = 5; py <= 13; ++py) addRow(py, 1);
 
-  for (int y = 0; y <= h - 2; ++y) {
+  // Without the right and bottom margins' copies the last row and column are left as they are.
+  const int last = allSides ? 1 : 2;
+  for (int y = 0; y <= h - last; ++y) {
     pumpAt(y + 9);
     if (y > 0) {
       addRow(y + 13, 1);
@@ -166,7 +171,7 @@ void LocalContrastOf(TBitmap& picture, int percent) {
       s1 += column[px * 3 + 1];
       s2 += column[px * 3 + 2];
     }
-    for (int x = 0; x <= w - 2; ++x) {
+    for (int x = 0; x <= w - last; ++x) {
       if (x > 0) {
         const std::int32_t* in = column + std::size_t(x + 13) * 3;
         const std::int32_t* out = column + std::size_t(x + 4) * 3;
@@ -352,7 +357,12 @@ void RepeatInnerEdge(TBitmap& picture) {
 void LocalContrast(TBitmap& picture, int percent) {
   // Only pixels with a right and a lower neighbour change.
   if (picture.Width() < 2 || picture.Height() < 2) return;
-  ByFormat(picture, [&]<int B>() { LocalContrastOf<B>(picture, percent); });
+  ByFormat(picture, [&]<int B>() { LocalContrastOf<B>(picture, percent, false); });
+}
+
+void LocalContrastToTheSides(TBitmap& picture, int percent) {
+  if (picture.Empty()) return;
+  ByFormat(picture, [&]<int B>() { LocalContrastOf<B>(picture, percent, true); });
 }
 
 void AdaptiveBlockContrast(TBitmap& picture, int amount) {

@@ -47,6 +47,12 @@ void RepeatInnerEdge(TBitmap& picture);
 // pumps events during a main-window render; it never stops early.
 void LocalContrast(TBitmap& picture, int percent);
 
+// The same contrast, with the right and bottom margins of the local mean repeating the
+// picture's edge region as the top and left ones do (instead of black, which lightened the
+// lines along the right and bottom), and the last row and column changed as well. The pixels
+// four or more lines in from the right and bottom sides are exactly those of LocalContrast.
+void LocalContrastToTheSides(TBitmap& picture, int percent);
+
 // Contrast stretch by amount div 2 percent around a running mean of 10 x 10 blocks, over two
 // staggered grids of blocks. Reports progress (amount 20 only) and stops on the stop request
 // outside preview mode; a stopped run leaves the blocks done so far changed.

@@ -192,6 +192,65 @@ void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength) {
     BoostLocalContrastRows<4, 4>(read, written, strength);
 }
 
+void BoostLocalContrastToTheSides(TBitmap& picture, int strength) {
+  const int w = picture.Width(), h = picture.Height();
+  if (w < 5 || h < 5) return;
+  const int B = picture.BytesPerPixel();
+  // Every cell of a side pixel's neighbourhood lies within four lines of a side: those lines
+  // are kept as they are before the boost, the four top and bottom rows whole and the four
+  // outer columns of every other row.
+  constexpr int kBand = 4;
+  const std::size_t rowBytes = std::size_t(w) * B;
+  std::vector<std::uint8_t> rows(2 * kBand * rowBytes), columns(std::size_t(h) * 2 * kBand * B);
+  for (int k = 0; k < kBand; ++k) {
+    std::memcpy(rows.data() + k * rowBytes, picture.ScanLine(std::min(k, h - 1)), rowBytes);
+    std::memcpy(rows.data() + (kBand + k) * rowBytes, picture.ScanLine(std::max(h - kBand + k, 0)), rowBytes);
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* c = columns.data() + std::size_t(y) * 2 * kBand * B;
+    std::memcpy(c, picture.ScanLine(y), std::size_t(kBand) * B);
+    std::memcpy(c + kBand * B, picture.ScanLine(y) + std::size_t(w - kBand) * B, std::size_t(kBand) * B);
+  }
+  auto before = [&](int x, int y) -> const std::uint8_t* {
+    x = x < 0 ? -x : (x >= w ? 2 * w - 2 - x : x);
+    y = y < 0 ? -y : (y >= h ? 2 * h - 2 - y : y);
+    if (y < kBand) return rows.data() + y * rowBytes + std::size_t(x) * B;
+    if (y >= h - kBand) return rows.data() + (kBand + y - (h - kBand)) * rowBytes + std::size_t(x) * B;
+    const std::uint8_t* c = columns.data() + std::size_t(y) * 2 * kBand * B;
+    return x < kBand ? c + std::size_t(x) * B : c + std::size_t(kBand + x - (w - kBand)) * B;
+  };
+
+  BoostLocalContrast(picture, picture, strength);
+
+  const int divisor = 256 - std::min(strength, 255);
+  auto boost = [&](int x, int y) {
+    int sum[3] = {0, 0, 0};
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j) {
+        if (i == 0 || i == j) continue;
+        const std::uint8_t* p = before(x + i, y + j);
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+      }
+    const std::uint8_t* v = before(x, y);
+    int m[3], delta = 0;
+    for (int c = 0; c < 3; ++c) {
+      m[c] = sum[c] / 24;
+      delta += v[c] - m[c];
+    }
+    const int contrast = std::abs(delta) / 3;
+    std::uint8_t* out = picture.ScanLine(y) + std::size_t(x) * B;
+    for (int c = 0; c < 3; ++c) out[c] = std::uint8_t(ClampByte(v[c] + (v[c] - m[c]) * contrast / divisor));
+  };
+  for (int y = 0; y < h; ++y) {
+    PumpAtRow(y);
+    if (y < 2 || y >= h - 2) {
+      for (int x = 0; x < w; ++x) boost(x, y);
+    } else {
+      for (int x : {0, 1, w - 2, w - 1}) boost(x, y);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Median filters
 

@@ -34,6 +34,13 @@ void EqualizeHistogram(TBitmap& picture, float exponent, TBitmap& measured);
 // is 0..255 (values above 255 act as 255).
 void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength);
 
+// BoostLocalContrast(picture, picture, strength), then the same push given to the two outermost
+// rows and columns as well, which would otherwise keep their tones beside a boosted inside: a
+// side pixel's neighbourhood is read from the picture as it was before the boost, mirrored about
+// the outer line where it reaches past a side. The pixels further in are exactly those of
+// BoostLocalContrast. Pictures with fewer than 5 rows or columns stay as they are.
+void BoostLocalContrastToTheSides(TBitmap& picture, int strength);
+
 // Counting sort of bytes: ascending when `ascending` is 1, descending for any other value.
 void SortByteArray(std::span<std::uint8_t> values, int ascending);
 

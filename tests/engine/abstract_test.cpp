@@ -76,7 +76,7 @@ struct AbstractTest : ::testing::Test {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c) Put(dst, x, y, c, Clamp(sum[(std::size_t(y) * w + x) * 3 + c] / drawn + host.Params[3] - 127));
-    LocalContrast(dst, host.Params[4] / 2);
+    LocalContrastToTheSides(dst, host.Params[4] / 2);
     AdjustSaturation(dst, (host.Params[2] - 50) * 2);
     return dst;
   }

@@ -5,6 +5,7 @@
 #include "common/engine_fixture.h"
 #include "common/test_pictures.h"
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -199,6 +200,41 @@ TEST_F(Painting2Test, StopInTheUnderpaintingLeavesWhite) {
   const TBitmap dst = Paint(src);
   EXPECT_TRUE(dst == Grey(200, 170, 255));
   EXPECT_FALSE(host.Reporting);
+}
+
+// Top half RGB(40, 30, 30), bottom half RGB(240, 200, 60). The brushes over the dark half carry
+// its colour with grey noise, red 10 above blue; the outer lines there look like the dark
+// inside: no yellow carried over from the other half, no bare paper showing through.
+TEST_F(Painting2Test, TopAndLeftLinesOverTheDarkHalfTakeItsColour) {
+  const int w = 240, h = 180;
+  TBitmap src(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      y < h / 2 ? Put(src, x, y, 40, 30, 30) : Put(src, x, y, 240, 200, 60);
+  const TBitmap dst = Paint(src);
+  struct Lines {
+    const char* name;
+    int x0, y0, x1, y1;  // right and bottom excluded
+  };
+  auto mean = [&](const Lines& l) {
+    std::array<double, 3> sum{};
+    for (int y = l.y0; y < l.y1; ++y)
+      for (int x = l.x0; x < l.x1; ++x)
+        for (int c = 0; c < 3; ++c) sum[c] += Get(dst, x, y)[c];
+    for (double& s : sum) s /= double(l.x1 - l.x0) * (l.y1 - l.y0);
+    return sum;
+  };
+  const auto inside = mean({"inside", 20, 20, 220, 50});
+  for (const Lines& l : {Lines{"top", 0, 0, w, 3}, Lines{"left", 0, 0, 3, 45}}) {
+    SCOPED_TRACE(l.name);
+    for (int y = l.y0; y < l.y1; ++y)
+      for (int x = l.x0; x < l.x1; ++x) {
+        const auto p = Get(dst, x, y);
+        ASSERT_LE(p[0] - p[2], 16) << x << ", " << y;
+      }
+    const auto m = mean(l);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[c], inside[c], 8.0) << "channel " << c;
+  }
 }
 
 TEST_F(Painting2Test, TinyPicturesFinish) {

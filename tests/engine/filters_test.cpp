@@ -106,18 +106,23 @@ TBitmap LiteralTexture(const TBitmap& in, const TBitmap& tile, int c) {
   return out;
 }
 
-TBitmap LiteralLocalContrast(const TBitmap& in, int p, const long long means[3]) {
+// With `allSides` the right and bottom margins repeat the edge region too (copies drawn first at
+// (18, 18), (9, 18), (0, 18), (18, 9), (18, 0)) and the last row and column change as well.
+TBitmap LiteralLocalContrast(const TBitmap& in, int p, const long long means[3], bool allSides = false) {
   const int w = in.Width(), h = in.Height();
   TBitmap padded(w + 18, h + 18);
   padded.Fill(clBlack);
   TCanvas canvas(padded);
+  if (allSides)
+    for (auto [x, y] : {std::pair{18, 18}, {9, 18}, {0, 18}, {18, 9}, {18, 0}}) canvas.Draw(x, y, in);
   canvas.Draw(0, 0, in);
   canvas.Draw(9, 0, in);
   canvas.Draw(0, 9, in);
   canvas.Draw(9, 9, in);
   TBitmap out = in;
-  for (int y = 0; y <= h - 2; ++y)
-    for (int x = 0; x <= w - 2; ++x)
+  const int last = allSides ? 1 : 2;
+  for (int y = 0; y <= h - last; ++y)
+    for (int x = 0; x <= w - last; ++x)
       for (int c = 0; c < 3; ++c) {
         long long sum = 0;
         for (int dy = -4; dy <= 4; ++dy)
@@ -377,6 +382,16 @@ TEST_F(LocalContrastTest, HandWorkedPixels) {
   }
 }
 
+// To the sides, a flat picture stays flat: every window holds 81 pixels of 100, the last row
+// and column and the pixels beside the right and bottom margins (116 in red at (18, 18) with
+// the black margins) included.
+TEST_F(LocalContrastTest, ToTheSidesAFlatPictureStaysFlat) {
+  TBitmap b = Grey(20, 20, 100);
+  LocalContrastToTheSides(b, 50);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(Get(b, x, y), (std::array<int, 3>{98, 92, 105})) << x << "," << y;
+}
+
 TEST_F(LocalContrastTest, PercentZeroChangesNothingAndPumpsOnlyInRenders) {
   std::mt19937 gen(5);
   const TBitmap in = RandomPicture(gen, 12, 60);
@@ -404,9 +419,11 @@ TEST_F(LocalContrastTest, SameAsLiteralVersionOnRandomPictures) {
       const long long means[3] = {host.MeanBlue, host.MeanGreen, host.MeanRed};
       const int p = percents[n++ % 4];
       const TBitmap in = RandomPicture(gen, w, h);
-      TBitmap b = in;
+      TBitmap b = in, sides = in;
       LocalContrast(b, p);
       EXPECT_EQ(b, LiteralLocalContrast(in, p, means)) << w << "x" << h << " at " << p;
+      LocalContrastToTheSides(sides, p);
+      EXPECT_EQ(sides, LiteralLocalContrast(in, p, means, true)) << w << "x" << h << " at " << p << " to the sides";
     }
 }
 

@@ -203,6 +203,57 @@ TEST_F(HistogramTest, LocalContrastMatchesPlainVersion) {
   }
 }
 
+// Every side pixel of a flat grey 120 at s = 20 is pushed as the first inner pixel is: its
+// mirrored neighbourhood holds 120 everywhere, so 16 x 120 / 24 = 80, contrast 40, 126.
+TEST_F(HistogramTest, LocalContrastToTheSidesOnFlatGrey) {
+  TBitmap p(8, 7), inner(8, 7);
+  p.Fill(RGB(120, 120, 120));
+  inner.Fill(RGB(120, 120, 120));
+  BoostLocalContrast(inner, inner, 20);
+  BoostLocalContrastToTheSides(p, 20);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool side = x < 2 || x > 5 || y < 2 || y > 4;
+      EXPECT_EQ(Get(p, x, y), side ? (std::array<int, 3>{126, 126, 126}) : Get(inner, x, y)) << x << "," << y;
+    }
+}
+
+// Side pixels against cell-by-cell sums over the picture before the boost, mirrored about the
+// outer line; the inner pixels are those of the boost alone. Pictures under 5 lines stay.
+TEST_F(HistogramTest, LocalContrastToTheSidesMatchesPlainVersion) {
+  std::mt19937 rng(12);
+  for (auto [w, h, s] : {std::tuple{5, 5, 15}, {6, 9, 0}, {23, 17, 15}, {12, 8, 255}, {4, 9, 15}, {9, 4, 15}}) {
+    const TBitmap input = RandomLevels(w, h, rng);
+    TBitmap fast = input, plain = input;
+    BoostLocalContrastToTheSides(fast, s);
+    if (w >= 5 && h >= 5) {
+      LiteralLocalContrast(plain, plain, s);
+      auto fold = [](int v, int n) { return v < 0 ? -v : (v >= n ? 2 * n - 2 - v : v); };
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (x >= 2 && x < w - 2 && y >= 2 && y < h - 2) continue;
+          int sum[3] = {0, 0, 0};
+          for (int i = -2; i <= 2; ++i)
+            for (int j = -2; j <= 2; ++j) {
+              if (i == 0 || i == j) continue;
+              const auto c = Get(input, fold(x + i, w), fold(y + j, h));
+              for (int k = 0; k < 3; ++k) sum[k] += c[k];
+            }
+          const auto v = Get(input, x, y);
+          int m[3], d = 0;
+          for (int k = 0; k < 3; ++k) {
+            m[k] = sum[k] / 24;
+            d += v[k] - m[k];
+          }
+          int out[3];
+          for (int k = 0; k < 3; ++k) out[k] = Clamp(v[k] + (v[k] - m[k]) * (std::abs(d) / 3) / (256 - s));
+          Put(plain, x, y, out[0], out[1], out[2]);
+        }
+    }
+    EXPECT_EQ(fast, plain) << w << "x" << h << " s " << s;
+  }
+}
+
 TEST_F(HistogramTest, HistogramRankPositions) {
   MedianRank = (9 - 1) / 2;
   MedianLastIndex = 8;

@@ -121,8 +121,8 @@ TEST_F(Painting3Test, StepsInOrder) {
     AdjustSaturation(expected, 15);
     LocalContrast(expected, 25);
     for (int p = 0; p <= p2; ++p) MergeBlockPass(expected, p % 2, 90 - 25);
-    for (int y = 1; y < 17; ++y)
-      for (int x = 1; x < 23; ++x)
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 23; ++x)
         for (int c = 0; c < 3; ++c) Put(expected, x, y, c, Clamp(At(expected, x, y, c) + 160 - 127));
     SoftenBlur(expected);
     for (int i = 0; i < 3; ++i) Sharpen3x3(expected);
@@ -138,9 +138,9 @@ TEST_F(Painting3Test, StepsInOrder) {
   }
 }
 
-// Brightness moves every channel by P3 - 127 except in row 0 and column 0. The sharpenings after
-// it carry a uniform shift through unchanged, so away from the unshifted row and column (three
-// sharpenings reach three pixels) P3 255 is P3 127 plus 128, and P3 0 clamps to black.
+// Brightness moves every channel by P3 - 127, in row 0 and column 0 as well. The sharpenings
+// after it carry a uniform shift through unchanged, so P3 255 is P3 127 plus 128 everywhere, the
+// outer lines included (left unshifted they came out as a dark line), and P3 0 clamps to black.
 TEST_F(Painting3Test, Brightness) {
   auto paint = [&](int p3) {
     host.Params = {35, 5, 30, p3, 0};
@@ -153,13 +153,8 @@ TEST_F(Painting3Test, Brightness) {
     for (int x = 0; x < 12; ++x)
       for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        if (x == 0 || y == 0) {
-          EXPECT_EQ(At(light, x, y, c), At(plain, x, y, c));
-          EXPECT_EQ(At(dark, x, y, c), At(plain, x, y, c));
-        } else if (x >= 4 && y >= 4) {
-          EXPECT_EQ(At(light, x, y, c), At(plain, x, y, c) + 128);
-          EXPECT_EQ(At(dark, x, y, c), 0);
-        }
+        EXPECT_EQ(At(light, x, y, c), At(plain, x, y, c) + 128);
+        EXPECT_EQ(At(dark, x, y, c), 0);
       }
 }
 

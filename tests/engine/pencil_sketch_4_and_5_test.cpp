@@ -164,7 +164,7 @@ struct Sketch5Sliders {
 // The layers of pencil sketch 5 up to its contrast boost, from the generator as it stands. A
 // point beyond a side darkens its mirror image inside, about the line half a pixel outside the
 // picture for the hatches and half a pixel inside it for the edge lines; with `pile` it darkens
-// the nearest pixel of the outer line instead.
+// the nearest pixel of the outer line instead, and the boost leaves the two outer lines out.
 TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sliders p, bool pile) {
   const int W = src.Width(), H = src.Height();
   const TBitmap work = src;
@@ -279,7 +279,10 @@ TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sl
   edges(8, 14);
 
   if (p.p4 > 50) AdjustSaturation(dst, p.p4 / 2);
-  BoostLocalContrast(dst, dst, 15);
+  if (pile)
+    BoostLocalContrast(dst, dst, 15);
+  else
+    BoostLocalContrastToTheSides(dst, 15);
   return dst;
 }
 
@@ -717,24 +720,47 @@ TEST_F(PencilSketch5Test, LightPixelsHatchOnlyThemselves) {
 }
 
 // On a flat picture the hatches that reach past a side land on the mirror images of their
-// points, so each outer line is shaded like the line inside it (piled on the outer line they
-// drew the left and right ones 7 to 9 levels darker). The two outer lines are both left out of the contrast boost.
-TEST_F(PencilSketch5Test, OuterLinesAreHatchedLikeTheLineInside) {
+// points, so each outer line is shaded like the lines inside it (piled on the outer line they
+// drew the left and right ones 7 to 9 levels darker).
+TEST_F(PencilSketch5Test, OuterLinesAreHatchedLikeTheLinesInside) {
   UniformTiles();
   Sliders(255, 150, 0, 0, 0);  // hatches only: no edges, no texture blend, no wash
   const int n = 80;
   TBitmap dst(n, n);
   RandSeed = 11;
   RenderPencilSketch5(Grey(n, n, 150), dst);
-  // The mean green of column x (or row y, across) over the middle of the side.
+  // The mean green of column x (or row y, across) over the middle of the side, and of the
+  // eight lines inside the two outer ones.
   auto line = [&](int k, bool column) {
     double sum = 0;
     for (int i = 10; i < n - 10; ++i) sum += column ? At(dst, k, i, 1) : At(dst, i, k, 1);
     return sum / (n - 20);
   };
-  for (bool column : {true, false}) {
-    EXPECT_NEAR(line(0, column), line(1, column), 4) << column;
-    EXPECT_NEAR(line(n - 1, column), line(n - 2, column), 4) << column;
+  auto inside = [&](bool first, bool column) {
+    double sum = 0;
+    for (int k = 2; k < 10; ++k) sum += line(first ? k : n - 1 - k, column);
+    return sum / 8;
+  };
+  for (bool column : {true, false})
+    for (bool first : {true, false})
+      for (int k : {0, 1}) {
+        EXPECT_NEAR(line(first ? k : n - 1 - k, column), inside(first, column), 6) << column << first << k;
+      }
+}
+
+// White and near-white pictures come out one flat tone to the sides: the contrast boost pushes
+// the two outer lines to white as it does the inside (left as they were, the equalisation
+// turned them into a grey line of about 120).
+TEST_F(PencilSketch5Test, OuterLinesOverWhiteAreLikeTheInside) {
+  Sliders(50, 150, 25, 128, 200);
+  for (int level : {255, 240}) {
+    TBitmap dst(40, 30);
+    RandSeed = 5;
+    RenderPencilSketch5(Grey(40, 30, level), dst);
+    const Rgb inside = At(dst, 20, 15);
+    EXPECT_GE(inside.g, 250) << level;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(At(dst, x, y), inside) << level << ": " << x << "," << y;
   }
 }
 
