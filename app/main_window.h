@@ -339,7 +339,8 @@ class TForm1 : public QWidget {
       Completed,      // drawn to its end and recorded
       Stopped,        // stopped on request: the picture as far as it got, recorded
       Failed,         // failed or not available: the previous result is back, nothing recorded
-      NotDispatched,  // a stop came before the render began: the request was withdrawn
+      NotDispatched,  // a stop came before anything was drawn (before the render began, or
+                      // before its method drew): the earlier result stays, nothing recorded
     };
     Outcome outcome = Outcome::Completed;
     std::string message;  // why it failed
@@ -382,8 +383,10 @@ class TForm1 : public QWidget {
   // the current effect, restores the zoom and records the result as an undo step.
   void Timer1Timer();
   // The effect method: guard, the effect's own preparation and engine, the finishing step.
-  // False when the effect did not complete: it failed, or its method gave up and told the user.
-  bool ProcessEffect(int effect);
+  // Completed when the effect drew (to its end or until stopped); Failed when it failed, or
+  // its method gave up and told the user; NotDispatched when a stop came before it drew
+  // anything. The two last put the earlier result back.
+  TRenderEnd::Outcome ProcessEffect(int effect);
   // The finishing step: the stop path, the frame step, the text overlay while "Add text" is
   // ticked, and the shrunk parameters window kept so.
   void Finalize();

@@ -161,7 +161,7 @@ void TForm1::Timer1Timer() {
   Timer1.SetInterval(0);
   ZoomBeforeEffect = TrackBar3->value();
   const int effect = h.EffectIndex();
-  bool completed = false;
+  TRenderEnd::Outcome ran = TRenderEnd::Outcome::Failed;
   renderFailure_.clear();
   dispatching_ = true;
   struct Dispatching {
@@ -169,7 +169,7 @@ void TForm1::Timer1Timer() {
     ~Dispatching() { flag = false; }
   } dispatching{dispatching_};
   if (effect >= 0 && effect < kEffectCount) {
-    completed = ProcessEffect(effect);
+    ran = ProcessEffect(effect);
   } else {
     EventLoop::Instance().ProcessMessages();
     h.Busy = false;
@@ -180,7 +180,10 @@ void TForm1::Timer1Timer() {
   PaintBox2->update();
   h.Busy = false;
   TRenderEnd end;
-  if (completed) {
+  if (ran == TRenderEnd::Outcome::NotDispatched) {
+    // Stopped before it drew anything: as if the stop had come before the render began.
+    end.outcome = ran;
+  } else if (ran == TRenderEnd::Outcome::Completed) {
     // Painting 8 sets Busy only inside its engine, so a preview tick could have marked itself
     // busy while the method prepared the panes.
     if (effect == 20) AppHost::Instance().PreviewBusy = false;
@@ -246,14 +249,15 @@ const TForm1::TRenderEnd& TForm1::RenderWatch::Wait() {
   return end_;
 }
 
-bool TForm1::ProcessEffect(int effect) {
+TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
+  using Outcome = TRenderEnd::Outcome;
   EngineHost& h = Host();
   const EffectRunner* runner = FindEffectRunner(effect);
   if (!runner && !EffectMethodHook) {
     ReportRenderFailure(EffectNotAvailableMessage(effect));
     // "Draw !" hid the parameters window; it comes back for the other choice.
     if (!BatchMode()) ShowParamsOnIdle = true;
-    return false;
+    return Outcome::Failed;
   }
   // The result as it was, so that a failed render leaves the panes as the history knows them.
   TBitmap before;
@@ -275,16 +279,17 @@ bool TForm1::ProcessEffect(int effect) {
   try {
     before = Image2->Picture();
     MethodEnd end = EffectMethodHook ? EffectMethodHook(effect) : runner->method();
-    if (end == MethodEnd::SkipFinalize) {
-      // The method has told the user and tidied its panes; only the result goes back.
+    if (end == MethodEnd::SkipFinalize || end == MethodEnd::NothingDrawn) {
+      // The method has told the user and tidied its panes, or has nothing to show: only the
+      // result goes back.
       fail("");
-      return false;
+      return end == MethodEnd::NothingDrawn ? Outcome::NotDispatched : Outcome::Failed;
     }
     // The earlier result stays at hand until the frame and text are on: a builder that fails
     // (out of memory included) ends the render as a failed one.
     Finalize();
     h.Busy = false;
-    return true;
+    return Outcome::Completed;
   } catch (const std::bad_alloc&) {
     fail(kNotEnoughMemoryMessage);
   } catch (const std::exception& e) {
@@ -292,7 +297,7 @@ bool TForm1::ProcessEffect(int effect) {
   } catch (...) {
     fail("The drawing could not be made.");
   }
-  return false;
+  return Outcome::Failed;
 }
 
 // --- Cancel and stop at a percentage ---

@@ -334,6 +334,8 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
       report_.Failures.push_back({input, CurrentTextWith(kTextNotDrawn, {end.message})});
       return;
     }
+    // Stopped before anything was drawn: nothing to write (the report says so below).
+    if (end.outcome == Outcome::NotDispatched) return;
     if (!end.message.empty()) report_.Notes.push_back({input, end.message});
     try {
       if (!SaveImage(input)) {

@@ -44,22 +44,26 @@ TBitmap PadForTurning(const TBitmap& source) {
 
 // Turns `padded` by `angle` into `out`, draws the lines of that onto `padded` (made white at the
 // turned size) and turns the lines back into `out`. The turn back uses the angle of the turn.
-void DrawTurned(TBitmap& padded, TBitmap& out, int angle) {
-  // Each turn takes `out` to its size before it starts (making a large picture takes a while of
-  // its own) and keeps what `out` held: a turn that is stopped leaves the rows it has not reached
-  // as they were, so a stopped render shows what was drawn, not a blank picture.
-  auto turn = [&](const TBitmap& from, int degrees) {
+// False when a stop came in the first turn: nothing is drawn then, and `out` holds part of the
+// turned photo. The lines do not look at the stop flag and the turn back runs to its end, so a
+// stop seen after the first turn leaves all the lines, turned back, in `out`.
+bool DrawTurned(TBitmap& padded, TBitmap& out, int angle) {
+  // Each turn takes `out` to its size before it starts: making a large picture takes a while of
+  // its own.
+  auto turn = [&](const TBitmap& from, int degrees, bool stoppable) {
     const GrownSize g = RotatedBounds(from.Width(), from.Height(), degrees);
     out.SetPixelFormat(PixelFormat::pf24bit);
     out.SetSize(g.Width, g.Height);
     Pump();
-    RotateInto24(from, out, degrees);
+    RotateInto24(from, out, degrees, stoppable);
   };
-  turn(padded, angle);
+  turn(padded, angle, true);
+  if (Aborted()) return false;
   padded = TBitmap(out.Width(), out.Height());
   Pump();
   RenderHalfToneLines(out, padded);
-  turn(padded, -angle);
+  turn(padded, -angle, false);
+  return true;
 }
 
 // The softening and the sharpening that follow the lines; the main window's render reports
@@ -97,8 +101,13 @@ MethodEnd ProcessHalfToneLines() {
     PumpNow();
     h.SetResultVisible(false);
 
-    DrawTurned(padded, h.ResultPicture(), h.Param(1));
+    const bool drawn = DrawTurned(padded, h.ResultPicture(), h.Param(1));
     padded = TBitmap();
+    if (!drawn) {
+      // Stopped before any line: the dispatcher puts back what the result pane held.
+      h.SetResultVisible(true);
+      return MethodEnd::NothingDrawn;
+    }
     PumpNow();
 
     CutCentre(h.ResultPicture(), sw, sh);

@@ -13,6 +13,7 @@
 enum class MethodEnd {
   Finalize,      // run the frame and text step, then clear Busy
   SkipFinalize,  // the method failed and restored the panes itself; skip the frame step
+  NothingDrawn,  // stopped before anything was drawn: the earlier result goes back, unrecorded
 };
 
 // The retouch brush's case of an effect: draws the effect of `src`, the part of the source

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/contract.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/colour_cache.h"
-#include "engine/operations/filters.h"
 #include "engine/progress.h"
 #include "engine/store/paper_textures.h"
 #include "platform/graphics/memory.h"
@@ -65,11 +65,62 @@ inline bool IsWhite(const u8* p) { return p[0] + p[1] + p[2] >= 765; }
 // floor(sqrt(d)) for the squared distances of a picture: exact in double.
 inline int IntSqrt(std::int64_t d) { return int(std::sqrt(double(d))); }
 
+// The outer lines of a picture, kOuterLines deep on every side, kept apart from it: whole
+// rows along the top and bottom, the first and last kOuterLines pixels of the rows between.
+constexpr int kOuterLines = 4;
+
+class OuterLines {
+ public:
+  OuterLines(int w, int h) : w_(w), h_(h), start_(std::size_t(std::max(h, 0)) + 1) {
+    for (int y = 0; y < h; ++y)
+      start_[std::size_t(y) + 1] = start_[std::size_t(y)] + std::size_t(Across(y) ? w : 2 * kOuterLines);
+    pixels_.resize(start_.back() * 3);
+  }
+  // True when the box reaches into the outer lines.
+  bool Touches(int minX, int minY, int maxX, int maxY) const {
+    return minX < kOuterLines || minY < kOuterLines || maxX >= w_ - kOuterLines || maxY >= h_ - kOuterLines;
+  }
+  // Row y lies in the outer lines from end to end (along the top or bottom, or a narrow picture).
+  bool Across(int y) const { return y < kOuterLines || y >= h_ - kOuterLines || w_ <= 2 * kOuterLines; }
+  // Where the right-hand part of a row that is not Across begins.
+  int RightPart() const { return w_ - kOuterLines; }
+  // Pixel (x, y) of the outer lines: any x on a row Across, otherwise x < kOuterLines or
+  // x >= RightPart().
+  std::uint8_t* At(int x, int y) {
+    std::size_t i = start_[std::size_t(y)];
+    i += std::size_t(Across(y) || x < kOuterLines ? x : x - RightPart() + kOuterLines);
+    return pixels_.data() + i * 3;
+  }
+  // Takes the outer lines of `picture` (`take`), or puts them into it.
+  void Exchange(TBitmap& picture, bool take) {
+    for (int y = 0; y < h_; ++y) {
+      std::uint8_t* row = picture.ScanLine(y);
+      auto move = [&](int x0, int x1) {
+        std::uint8_t* p = row + std::size_t(x0) * 3;
+        std::uint8_t* q = At(x0, y);
+        const std::size_t n = std::size_t(x1 - x0) * 3;
+        take ? std::memcpy(q, p, n) : std::memcpy(p, q, n);
+      };
+      if (Across(y)) {
+        move(0, w_);
+      } else {
+        move(0, kOuterLines);
+        move(RightPart(), w_);
+      }
+    }
+  }
+
+ private:
+  int w_, h_;
+  std::vector<std::size_t> start_;
+  std::vector<std::uint8_t> pixels_;
+};
+
 class Painter9 {
  public:
   Painter9(const TBitmap& src, TBitmap& dst, int p0, int p1, int p2, int p3, int p4)
       : src_(src), dst_(dst), p0_(p0), p2_(p2), p3_(p3), p4_(p4), W_(dst.Width()), H_(dst.Height()),
-        K_((255 - p1) / 20 + 1) {}
+        K_((255 - p1) / 20 + 1), outer_(W_, H_) {}
 
   // Returns false when stopped.
   bool Blobs();
@@ -79,6 +130,15 @@ class Painter9 {
  private:
   bool Blob(int j);
   void Blend(int x, int y, int b, const TRect& box);
+  void BlendOuterLines(int x, int y, int b, const TRect& box, std::uint32_t seed, bool grained, TColor colour);
+  // The paper's grain on a pixel of the blob's colour (r0, g0, b0) at (px, py).
+  void Grain(u8* q, int px, int py, int r0, int g0, int b0) const {
+    const int t = WatercolourTexture[(px + r0) % 1023][py % 767];
+    const int shift = (mean_ - t) * 64 / 255;
+    q[2] = u8(std::clamp(r0 + shift, 0, 255));
+    q[1] = u8(std::clamp(g0 + shift, 0, 255));
+    q[0] = u8(std::clamp(b0 + shift, 0, 255));
+  }
   void BlendPixel(u8* d, const u8* q, int x, int y, int px, int py, int b, int r5) {
     const std::int64_t dx = px - x, dy = py - y;
     const int a = std::clamp(b + IntSqrt(dx * dx + dy * dy) / 6 + r5, 0, 90);
@@ -94,6 +154,10 @@ class Painter9 {
   const Rays& rays_ = RayTable();
   TBitmap copy_;
   TPoint points_[kRays];
+  // The outline as the outer lines take it, and the pixels it covers there.
+  TPoint outerPoints_[kRays];
+  std::vector<TRowRun> runs_;
+  OuterLines outer_;  // the painting's outer lines, painted apart (see BlendOuterLines)
   int mean_ = 0;
   TRect changed_{};  // the boxes blended since the result pane last showed dst
 };
@@ -131,9 +195,14 @@ bool Painter9::Blob(int j) {
   const int sw = src_.Width(), sh = src_.Height();
   for (int i = 0; i < kRays; ++i) {
     int r = 1;
+    bool nearEdge = false;  // the ray ended in the outer lines or left the picture
     for (int budget = budget0; budget > 0; ++r) {
       const int px = x + rays_.Dx(i, r), py = y + rays_.Dy(i, r);
-      if (px < 0 || py < 0 || px >= sw || py >= sh) break;
+      if (px < 0 || py < 0 || px >= sw || py >= sh) {
+        nearEdge = true;
+        break;
+      }
+      nearEdge = px < kOuterLines || py < kOuterLines || px >= sw - kOuterLines || py >= sh - kOuterLines;
       minX = std::min(minX, px);
       maxX = std::max(maxX, px);
       minY = std::min(minY, py);
@@ -144,10 +213,15 @@ bool Painter9::Blob(int j) {
       budget -= cost * K_;
     }
     // The outline follows the rays smoothly, a little short of where they ended.
+    const int end = r;
     if (L > 0) r = (4 * r + 7 * L) / 11;
     r = r * (100 - Random(6)) / 100;
     L = r;
     points_[i] = {x + rays_.Dx(i, r), y + rays_.Dy(i, r)};
+    // Inside, other blobs cover what one outline leaves short of its rays; at the picture's
+    // edge nothing does, so there the outline goes as far as the ray did.
+    const int reach = nearEdge ? std::max(r, end) : r;
+    outerPoints_[i] = {x + rays_.Dx(i, reach), y + rays_.Dy(i, reach)};
   }
 
   // The blob on a copy of the painting's box.
@@ -166,14 +240,8 @@ bool Painter9::Blob(int j) {
     // so the rows may go first.
     for (int py = minY; py <= maxY; ++py) {
       u8* q = copy_.ScanLine(py) + std::size_t(minX) * 3;
-      for (int px = minX; px <= maxX; ++px, q += 3) {
-        if (q[2] != r0 || q[1] != g0 || q[0] != b0) continue;
-        const int t = WatercolourTexture[(px + r0) % 1023][py % 767];
-        const int shift = (mean_ - t) * 64 / 255;
-        q[2] = u8(std::clamp(r0 + shift, 0, 255));
-        q[1] = u8(std::clamp(g0 + shift, 0, 255));
-        q[0] = u8(std::clamp(b0 + shift, 0, 255));
-      }
+      for (int px = minX; px <= maxX; ++px, q += 3)
+        if (q[2] == r0 && q[1] == g0 && q[0] == b0) Grain(q, px, py, r0, g0, b0);
     }
   }
 
@@ -182,7 +250,10 @@ bool Painter9::Blob(int j) {
   const int b = Random(30 - D * 30 / 765) + 5;
   if (minX <= maxX && minY <= maxY) {
     const TRect box = Rect(minX, minY, maxX + 1, maxY + 1);
+    const std::uint32_t seed = RandSeed;
     Blend(x, y, b, box);
+    if (outer_.Touches(minX, minY, maxX, maxY))
+      BlendOuterLines(x, y, b, box, seed, (maxX - minX) + (maxY - minY) >= 20, colour);
     if (changed_.Width() <= 0)
       changed_ = box;
     else
@@ -215,10 +286,50 @@ void Painter9::Blend(int x, int y, int b, const TRect& box) {
   RandSeed = RandomJump::Over(std::uint64_t(bw) * std::uint64_t(bh)).From(RandSeed);
 }
 
+// The blob's blend on the outer lines, which are painted apart: the blend of Blend, with each
+// pixel's own draw, of the outline whose rays near the edge go as far as they went. The rays
+// measure the painting without the outer lines so painted, so the blobs stay as they were and
+// the picture changes only in its outer lines, which take their own painting at the end.
+void Painter9::BlendOuterLines(int x, int y, int b, const TRect& box, std::uint32_t seed, bool grained,
+                               TColor colour) {
+  const int r0 = GetRValue(colour), g0 = GetGValue(colour), b0 = GetBValue(colour);
+  PolygonRuns(outerPoints_, W_, H_, 1, runs_);
+  std::size_t run = 0;
+  const int bh = box.Height();
+  const RandomJump down = RandomJump::Over(1), across = RandomJump::Over(std::uint64_t(bh));
+  std::uint32_t rowSeed = seed;
+  for (int py = box.Top; py < box.Bottom; ++py) {
+    rowSeed = down.From(rowSeed);
+    while (run < runs_.size() && runs_[run].Y < py) ++run;
+    // The pixels of columns x0 to x1 - 1 of this row, with the draw of column x0.
+    auto part = [&](int x0, int x1) {
+      if (x1 <= x0) return;
+      std::uint32_t s = RandomJump::Over(std::uint64_t(x0 - box.Left) * std::uint64_t(bh)).From(rowSeed);
+      std::size_t in = run;
+      for (int px = x0; px < x1; ++px, s = across.From(s)) {
+        while (in < runs_.size() && runs_[in].Y == py && runs_[in].X1 < px) ++in;
+        const bool inside = in < runs_.size() && runs_[in].Y == py && runs_[in].X0 <= px;
+        u8* d = outer_.At(px, py);
+        u8 q[3] = {d[0], d[1], d[2]};
+        if (inside) q[0] = u8(b0), q[1] = u8(g0), q[2] = u8(r0);
+        if (grained && q[2] == r0 && q[1] == g0 && q[0] == b0) Grain(q, px, py, r0, g0, b0);
+        BlendPixel(d, q, x, y, px, py, b, RandomFrom(s, 5));
+      }
+    };
+    if (outer_.Across(py)) {
+      part(box.Left, box.Right);
+    } else {
+      part(box.Left, std::min(box.Right, kOuterLines));
+      part(std::max(box.Left, outer_.RightPart()), box.Right);
+    }
+  }
+}
+
 bool Painter9::Blobs() {
   EngineHost& h = Host();
   mean_ = WatercolourMean();
   copy_ = dst_;
+  outer_.Exchange(dst_, true);
   // The first showing puts the whole painting on the pane (the paper with its first blob);
   // later ones only what changed since.
   changed_ = Rect(0, 0, W_, H_);
@@ -244,8 +355,12 @@ bool Painter9::Blobs() {
         // Between the checkpoints: events only (a pass of a large picture takes a while).
         Pump();
       }
-      if (Aborted()) return false;
+      if (Aborted()) {
+        outer_.Exchange(dst_, false);
+        return false;
+      }
     }
+  outer_.Exchange(dst_, false);
   return true;
 }
 
@@ -327,9 +442,6 @@ void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2
   }
   painter.Lightness();
   if (p3 > 0) painter.EdgeMultiply(edges);  // at P3 = 0 it leaves every pixel as it is
-  // No blob is seeded on the last row or column and the edges never reach them: they take the
-  // painting of the line inside them instead of showing a light line with paper specks.
-  RepeatInnerEdge(dst);
   ShowProgress(101, 100, 2, 2);
   h.RefreshResult();
 }

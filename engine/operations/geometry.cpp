@@ -130,9 +130,10 @@ void RotateRow(const TBitmap& src, u8* drow, const InverseMap& m, int y, const u
 }
 
 // Rows from the bottom up, as the routines report their progress; checkpoints every 50 rows.
-// Returns early when the stop flag is seen (the rows not yet visited keep their pixels).
+// Returns early when the stop flag is seen (the rows not yet visited keep their pixels), unless
+// the turn is not `stoppable`.
 void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle, RotationKind kind,
-                bool pumps = false) {
+                bool pumps = false, bool stoppable = true) {
   static const u8 kWhite[4] = {255, 255, 255, 255};
   static const u8 kClear[4] = {0, 0, 0, 0};
   const u8* outside = kind == RotationKind::Into32 ? kClear : kWhite;
@@ -158,7 +159,7 @@ void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle
             }
           }
         }
-        if (Aborted()) return;
+        if (stoppable && Aborted()) return;
       }
       // Row addresses are fetched after the checkpoint: a pump may have run handlers.
       RotateRow<SB, DB>(src, dst.ScanLine(y), m, y, outside);
@@ -392,12 +393,12 @@ void ResizeNearest32(TBitmap& src, TBitmap& dst) {
   }
 }
 
-void RotateInto24(const TBitmap& src, TBitmap& dst, int angle) {
+void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable) {
   GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
   dst.SetPixelFormat(PixelFormat::pf24bit);
   dst.SetSize(g.Width, g.Height);
   InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
-  RotateRows(src, dst, m, angle, RotationKind::Into24);
+  RotateRows(src, dst, m, angle, RotationKind::Into24, false, stoppable);
 }
 
 void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps) {

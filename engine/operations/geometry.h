@@ -45,9 +45,9 @@ void ResizeNearest32(TBitmap& src, TBitmap& dst);
 
 // Inverse-mapping rotations: each destination pixel takes the nearest source pixel.
 // RotateInto24: dst becomes 24-bit at the grown size, white outside the picture. Pumps events
-// every 50 rows, reports progress outside preview mode and stops when the stop flag is set
-// (the rows not yet visited keep what dst held).
-void RotateInto24(const TBitmap& src, TBitmap& dst, int angle);
+// every 50 rows, reports progress outside preview mode and, when `stoppable`, stops when the
+// stop flag is set (the rows not yet visited keep what dst held).
+void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable = true);
 // RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no progress,
 // no stop, and events only with `pumps` (between rows, for pictures the caller owns alone).
 void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps = false);

@@ -119,34 +119,37 @@ TEST_F(PhotoGraphicMethodTest, HalftoningKeepsTheSizeAndMatchesItsPreview) {
   }
 }
 
-// A stop leaves what the turns drew. Stopped at the last checkpoint of its first turn (by 0
-// degrees: a copy of the widened photo), the second turn stops at once and keeps that copy, so
-// the result is the photo softened and sharpened twice, not a blank picture.
-TEST_F(PhotoGraphicMethodTest, StoppedHalftoningKeepsWhatTheTurnsDrew) {
-  struct StopWhenTurned : HeadlessHost {
-    // Stops once the photo's place in the widened picture holds the photo.
-    void ProcessMessages() override {
-      HeadlessHost::ProcessMessages();
-      if (Result.Width() != Source.Width() + 50) return;
-      bool turned = true;
-      for (int y = 0; y < Source.Height() && turned; ++y)
-        turned = std::memcmp(Result.ScanLine(25 + y) + 75, Source.ScanLine(y), std::size_t(Source.Width()) * 3) == 0;
-      if (turned) AbortRender = true;
-    }
-  } stopping;
-  SetHost(&stopping);
-  stopping.Source = RandomPicture(gen, 60, 40);
-  stopping.Result = RandomPicture(gen, 60, 40);
-  stopping.Effect = 26;
-  stopping.Params = {12, 0, 100, 0, 0};
-  EXPECT_EQ(ProcessHalfToneLines(), MethodEnd::Finalize);
-  EXPECT_TRUE(stopping.AbortRender);
-  TBitmap expected = stopping.Source;
-  SoftenBlur(expected);
-  Sharpen3x3(expected);
-  Sharpen3x3(expected);
-  EXPECT_EQ(stopping.Result, expected);
-  SetHost(&host);
+// Stopped by the marker in the first turn (its checkpoints show 8 % and 20 % here), nothing is
+// drawn: the method says so, and the dispatcher puts the earlier result back. Stopped later,
+// while the lines are drawn (33 % at their start, 45 %; they do not look at the flag) or at the
+// start of the turn back (66 %), the turn back runs to its end: the drawing is all the lines,
+// turned back and cut to the photo's size, as an unstopped render makes it; never the turned
+// photo.
+TEST_F(PhotoGraphicMethodTest, StoppedHalftoningLeavesNothingOrAllTheLines) {
+  host.Source = RandomPicture(gen, 60, 40);
+  host.Effect = 26;
+  host.Params = {12, 30, 100, 0, 0};
+  ASSERT_EQ(ProcessHalfToneLines(), MethodEnd::Finalize);
+  ASSERT_FALSE(host.AbortRender);
+  const TBitmap full = host.Result;
+  ASSERT_EQ(full.Width(), 60);
+  ASSERT_EQ(full.Height(), 40);
+  struct Row {
+    int marker;
+    MethodEnd end;
+  } rows[] = {{8, MethodEnd::NothingDrawn}, {20, MethodEnd::NothingDrawn}, {33, MethodEnd::Finalize},
+              {45, MethodEnd::Finalize},     {66, MethodEnd::Finalize}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.marker);
+    host.AbortRender = false;
+    host.StopPercentValue = r.marker;
+    EXPECT_EQ(ProcessHalfToneLines(), r.end);
+    EXPECT_TRUE(host.AbortRender);
+    EXPECT_TRUE(host.ResultVisible);
+    if (r.end == MethodEnd::Finalize) EXPECT_EQ(host.Result, full);
+  }
+  host.StopPercentValue = 100;
+  host.AbortRender = false;
 }
 
 TEST_F(PhotoGraphicMethodTest, PreviewCasesDrawTheCrop) {

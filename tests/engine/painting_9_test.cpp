@@ -84,9 +84,10 @@ TEST_F(Painting9Test, DroppedBlobsDrawOnlyTheirTries) {
 
 // In the early passes (j < 12 P0) a seed that lands on paint is drawn again, up to four times.
 // The second blob's positions, replayed from the generator as the first blob left it, against
-// the painting as the first blob left it.
+// the painting as the first blob left it, which covers the flat picture's inside: the four
+// redraws land there (the outer lines, painted apart, are not what the seeds look at).
 TEST_F(Painting9Test, EarlyPassesRedrawSeedsOnPaint) {
-  const TBitmap src = Grey(12, 9, 90);
+  const TBitmap src = Grey(40, 30, 90);
   host.StopAtPump = 2;  // right after the first blob
   const TBitmap first = Paint(src, 1, 255, 90, 0, 0);
   const std::uint32_t afterFirst = RandSeed;
@@ -95,22 +96,22 @@ TEST_F(Painting9Test, EarlyPassesRedrawSeedsOnPaint) {
   LogDraws();
   Paint(src, 1, 255, 90, 0, 0);
   StopLogging();
-  std::size_t at = ExpectBlob(Draws(), 0, 90, 12, 9, 12 * 9);
+  std::size_t at = ExpectBlob(Draws(), 0, 90, 40, 30, 40 * 30);
 
   RandSeed = afterFirst;
   ASSERT_EQ(Draws()[at++], 90);
   Random(90);
   int redrawn = 0;
   for (int draw = 0; draw < 5; ++draw) {
-    ASSERT_EQ(Draws()[at++], 11);
-    ASSERT_EQ(Draws()[at++], 8);
-    const int x = Random(11), y = Random(8);
+    ASSERT_EQ(Draws()[at++], 39);
+    ASSERT_EQ(Draws()[at++], 29);
+    const int x = Random(39), y = Random(29);
     if (Get(first, x, y)[0] == 255) break;  // white paper: no more redraws
     redrawn += draw < 4;
   }
-  EXPECT_GT(redrawn, 0);
+  EXPECT_EQ(redrawn, 4);
   // What follows is the blob's rays or the next try: never a sixth position of this try.
-  EXPECT_TRUE(Draws()[at] == 6 || Draws()[at] == 11);
+  EXPECT_TRUE(Draws()[at] == 6 || Draws()[at] == 39);
 }
 
 // Blobs whose box spans under 20 (width plus height) get no paper; larger ones do.
@@ -130,6 +131,40 @@ TEST_F(Painting9Test, PaperOnlyOnLargeBlobs) {
   EXPECT_NE(c, d);
 }
 
+// On the outer lines the blobs leave no more bare paper than inside: on a dark picture of small
+// blocks (small blobs, most of them ending short of the edges) neither of the two outer lines of
+// a side has more near-white pixels (every channel 235 or more) than the most of lines 5 to 10.
+TEST_F(Painting9Test, OuterLinesAsPaintedAsTheInside) {
+  std::mt19937 rng(39);
+  std::uniform_int_distribution<int> level(0, 109);
+  TBitmap src(96, 72);
+  for (int by = 0; by < 72; by += 6)
+    for (int bx = 0; bx < 96; bx += 6) {
+      const int r = level(rng), g = level(rng), b = level(rng);
+      for (int y = by; y < by + 6; ++y)
+        for (int x = bx; x < bx + 6; ++x) Put(src, x, y, r, g, b);
+    }
+  const TBitmap dst = Paint(src, 2, 170, 90, 127, 10);
+  // Line k from each side: its pixels as (x, y) for i along it.
+  auto specks = [&](int side, int k) {
+    const int n = side < 2 ? 96 : 72;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      const int x = side == 0 ? i : side == 1 ? i : side == 2 ? k : 95 - k;
+      const int y = side == 0 ? k : side == 1 ? 71 - k : i;
+      const auto p = Get(dst, x, y);
+      count += p[0] >= 235 && p[1] >= 235 && p[2] >= 235;
+    }
+    return count;
+  };
+  for (int side = 0; side < 4; ++side) {
+    int inside = 0;
+    for (int k = 5; k <= 10; ++k) inside = std::max(inside, specks(side, k));
+    EXPECT_LE(specks(side, 0), inside) << "side " << side;
+    EXPECT_LE(specks(side, 1), inside) << "side " << side;
+  }
+}
+
 // The same picture whatever the generator held before; the effect index becomes 27.
 TEST_F(Painting9Test, SameHashTwice) {
   std::mt19937 rng(9);
@@ -145,8 +180,7 @@ TEST_F(Painting9Test, SameHashTwice) {
   EXPECT_EQ(Paint(src, 7, 170, 90, 127, 10), first);
 }
 
-// The hatched edges only darken; P3 = 0 leaves them out. No blob is seeded on the last row or
-// column and the edges never reach them: they repeat the painting of the line inside them.
+// The hatched edges only darken, and never the last row or column; P3 = 0 leaves them out.
 TEST_F(Painting9Test, EdgeLayer) {
   TBitmap src(40, 30);
   for (int y = 0; y < 30; ++y)
@@ -157,9 +191,7 @@ TEST_F(Painting9Test, EdgeLayer) {
     for (int x = 0; x < 40; ++x)
       for (int c = 0; c < 3; ++c) {
         if (x == 39 || y == 29) {
-          const int ix = std::min(x, 38), iy = std::min(y, 28);
-          EXPECT_EQ(At(strong, x, y, c), At(strong, ix, iy, c));
-          EXPECT_EQ(At(none, x, y, c), At(none, ix, iy, c));
+          EXPECT_EQ(At(strong, x, y, c), At(none, x, y, c));
         } else {
           EXPECT_LE(At(strong, x, y, c), At(none, x, y, c));
           darker += At(strong, x, y, c) < At(none, x, y, c);

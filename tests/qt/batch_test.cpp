@@ -213,16 +213,22 @@ TEST_F(Batch, CancelAndTheCloseBoxEndTheRun) {
 // The main window's cancel stops only the current picture, without a question: the drawing as
 // far as it got is written and the next file follows. A failing method writes nothing and is
 // reported, not shown in a box per file. A stop raised before a file's render began ends that
-// file only, without waiting for an idle that never comes.
+// file only, without waiting for an idle that never comes; so does a stop that came before the
+// method drew anything, and that file is not written either.
 TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
   std::vector<std::string> files;
-  for (const char* n : {"1.png", "2.png", "3.png", "4.png", "5.png"}) files.push_back(Write(n, Gradient(6, 4)));
+  for (const char* n : {"1.png", "2.png", "3.png", "4.png", "5.png", "6.png"})
+    files.push_back(Write(n, Gradient(6, 4)));
   behaviour = [&](int call) -> MethodEnd {
     if (call == 2) {
       Form1->Image2->Picture().Fill(RGB(1, 2, 3));  // drawn so far
       Form1->Canceloperation1Click();
     }
     if (call == 3) throw std::runtime_error("disk gone");
+    if (call == 5) {
+      Form1->Canceloperation1Click();
+      return MethodEnd::NothingDrawn;
+    }
     return MethodEnd::Finalize;
   };
   // The fourth file's render is requested, and stopped before it begins.
@@ -239,17 +245,19 @@ TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
   stopper.stop();
 
   EXPECT_TRUE(dialogs.Questions.empty());
-  EXPECT_EQ(drawn, (std::vector<std::string>{files[0], files[1], files[2], files[4]}));
+  EXPECT_EQ(drawn, (std::vector<std::string>{files[0], files[1], files[2], files[4], files[5]}));
   EXPECT_EQ(Get(ReadImageFile(Out("2_Atelvion.png")), 0, 0), (std::array<int, 3>{1, 2, 3}));
   EXPECT_FALSE(fs::exists(Out("3_Atelvion.png")));
   EXPECT_FALSE(fs::exists(Out("4_Atelvion.png")));
   EXPECT_TRUE(fs::exists(Out("5_Atelvion.png")));
+  EXPECT_FALSE(fs::exists(Out("6_Atelvion.png")));
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   const std::string report = Report();
   EXPECT_TRUE(Has(report, ": 3\n")) << report;
   EXPECT_TRUE(Has(report, "Stopped before the end and saved as far as drawn:\n  " + files[1] + "\n")) << report;
   EXPECT_TRUE(Has(report, files[2] + ": not drawn: The drawing could not be made: disk gone")) << report;
   EXPECT_TRUE(Has(report, files[3] + ": stopped before its drawing began")) << report;
+  EXPECT_TRUE(Has(report, files[5] + ": stopped before its drawing began")) << report;
   EXPECT_FALSE(Form2->isVisible());
 }
 

@@ -111,6 +111,47 @@ TEST_F(PhotoGraphicWindows, SliderRulesWithTheRealEngines) {
   EXPECT_EQ(Steps(), before + 2);
 }
 
+// A halftoning render stopped in its first turn has drawn nothing: the earlier result stays and
+// nothing is recorded, as when the stop comes before the render begins. Stopped later, in the
+// lines or the turn back, it leaves all the lines at the photo's size, recorded as stopped.
+TEST_F(PhotoGraphicWindows, StoppedHalftoningLeavesTheEarlierResultOrTheLines) {
+  using Outcome = TForm1::TRenderEnd::Outcome;
+  ShowMainWindow();
+  Choose(26);
+  Draw();
+  const TBitmap lines = Form1->Image2->Picture();
+  Form1->Image2->SetPicture(Scene(50, 30));  // an earlier result of its own size
+  struct Row {
+    const char* marker;  // 15 % in the first turn, 42 % in the lines, 66 % in the turn back
+    Outcome outcome;
+  } rows[] = {{"15", Outcome::NotDispatched}, {"42", Outcome::Stopped}, {"66", Outcome::Stopped}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.marker);
+    const TBitmap earlier = Form1->Image2->Picture();
+    const QString caption = Form1->Label4->text();
+    const int before = Steps();
+    Form1->StopPercentEdit->setText(r.marker);
+    dialogs.Answers = {true};
+    TForm1::RenderWatch watch(*Form1);
+    Draw();
+    ASSERT_TRUE(watch.Ended());
+    EXPECT_EQ(watch.End().outcome, r.outcome);
+    EXPECT_FALSE(h.Busy);
+    EXPECT_TRUE(Form1->ProgressBar1->isHidden());
+    EXPECT_FALSE(Form1->Image2->isHidden());
+    if (r.outcome == Outcome::NotDispatched) {
+      EXPECT_EQ(Form1->Image2->Picture(), earlier);
+      EXPECT_EQ(h.ResultWidth, 50);
+      EXPECT_EQ(Steps(), before);
+      EXPECT_EQ(Form1->Label4->text(), caption);
+    } else {
+      EXPECT_EQ(Form1->Image2->Picture(), lines);
+      EXPECT_EQ(Steps(), before + 1);
+    }
+  }
+  Form1->StopPercentEdit->setText("100");
+}
+
 // With a result of another size (after a frame) merge is greyed and the preview shows no effect.
 TEST_F(PhotoGraphicWindows, MergeNeedsPanesOfOneSize) {
   Choose(13);
