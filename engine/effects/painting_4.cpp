@@ -222,7 +222,7 @@ class Painting4 {
       Prepare(i);
   };
   int HelpersFor(int count, bool measure) const;
-  static constexpr i64 kCrewMeasureArea = i64(1) << 22;
+  static constexpr i64 kCrewSumsArea = i64(1) << 15, kCrewMeasureArea = i64(1) << 22;
 
   bool MainWindowRun() const { return !preview_ && !h_.RetouchMode; }
   bool ModelTooSmall() const { return model_.Width() < 3 || model_.Height() < 3; }
@@ -1021,17 +1021,20 @@ void Painting4::Measure(const Candidate& c, const MaskRegion& region, const u8* 
 
 // How many helpers share a batch of `count` candidates: as many as asked for when a number was
 // set; otherwise as many as the processors allow where they pay. Judged from sums, a candidate's
-// preparation takes about a microsecond, and a helper pays once it gets a few dozen of them: one
-// for every 32 in the preview, which the user waits for at every tick, one for every 64 in a
-// render, which keeps its processor time near one thread's. Measured against the trial canvas,
-// the candidates of models of millions of pixels wait on memory more than on the processor: up to
-// two helpers take part of that wait (more cost far more processor time than they save), while
-// smaller models, which the caches keep, are measured one after another about as fast as the
-// helpers and the put-back, reading every box twice, would.
+// preparation takes about a microsecond, and a helper pays once it gets a few dozen of them: the
+// preview, which the user waits for at every tick, takes one for every 32 candidates. A render
+// takes one at most, and only on models of some 180 x 180 pixels or more: further helpers, or
+// helpers on the small boxes of smaller models, save little time for far more processor time.
+// Measured against the trial canvas, the candidates of models of millions of pixels wait on
+// memory more than on the processor: up to two helpers take part of that wait, while smaller
+// models, which the caches keep, are measured one after another about as fast as the helpers and
+// the put-back, reading every box twice, would.
 int Painting4::HelpersFor(int count, bool measure) const {
   if (Painting4Helpers >= 0) return helpers_;
-  if (measure) return i64(model_.Width()) * model_.Height() >= kCrewMeasureArea ? std::min(helpers_, 2) : 0;
-  return std::min(helpers_, count / (preview_ ? 32 : 64));
+  const i64 area = i64(model_.Width()) * model_.Height();
+  if (measure) return area >= kCrewMeasureArea ? std::min(helpers_, 2) : 0;
+  if (preview_) return std::min(helpers_, count / 32);
+  return area >= kCrewSumsArea ? std::min({helpers_, 1, count / 64}) : 0;
 }
 
 void Painting4::Accept(const Candidate& c) {
