@@ -1,5 +1,8 @@
 // Developer tool: renders one effect on a picture exactly as "Draw !" does after the picture
-// was opened, or as the live preview does, and prints the size, time and a hash of the result.
+// was opened, or as the live preview does, and prints the size, time, processor time and a hash
+// of the result.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -20,12 +23,14 @@
 #include "engine/engine_state.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/high_resolution_replay.h"
+#include "engine/effects/painting_4.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
 #include "engine/store/repository.h"
 #include "engine/store/builtin_picture.h"
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
+#include "engine/worker_crew.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
@@ -40,7 +45,7 @@ const char* kUsage =
     "                       [--tint R,G,B] [--frame-file PNG]\n"
     "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
     "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]]\n"
-    "                       [--hd F] [--svg FILE] INPUT OUTPUT\n"
+    "                       [--hd F] [--svg FILE] [--helpers N] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
     "  3 coloured, 4 triptych, 5 brush strokes, 6 custom; MARGIN 0..5000 (150), NUMBER the\n"
@@ -57,7 +62,11 @@ const char* kUsage =
     "  --hd F   painting 4 (effect 7) only: OUTPUT is the painting's strokes replayed at F (1 to\n"
     "           10) times INPUT's size, as the high-resolution window replays them; the replay's\n"
     "           time (and with --gaps its longest gap) is printed apart\n"
-    "  --svg FILE  painting 4 only: also writes the strokes as an SVG drawing of INPUT's size\n";
+    "  --svg FILE  painting 4 only: also writes the strokes as an SVG drawing of INPUT's size\n"
+    "  --helpers N painting 4's helper threads: N of them (0: none) instead of as many as the\n"
+    "              processors the process may use allow where they pay; the picture is the same\n"
+    "  The line printed gives the render's median time (ms) and the processor time of all its\n"
+    "  threads, user and system, over the same run (cpu_ms).\n";
 
 struct Options {
   int effect = -1;
@@ -80,6 +89,7 @@ struct Options {
   std::string frameFile;
   std::optional<double> hd;
   std::string svgFile;
+  std::optional<int> helpers;
 };
 
 class UsageError : public std::runtime_error {
@@ -207,6 +217,8 @@ Options ParseArgs(int argc, char** argv) {
       o.hd = f;
     } else if (a == "--svg") {
       o.svgFile = value("--svg");
+    } else if (a == "--helpers") {
+      o.helpers = int(ParseInt(value("--helpers"), "the number of helpers", 0, WorkerCrew::kMostHelpers));
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       throw UsageError("unknown option " + a);
     } else {
@@ -226,6 +238,19 @@ Options ParseArgs(int argc, char** argv) {
 }
 
 std::string English(int id) { return EnglishText().Text(id); }
+
+// The processor time of all the process's threads so far, user and system, in milliseconds.
+double ProcessorMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 // The largest resident size the process has had (VmHWM), in megabytes.
 double PeakMemoryMb() {
@@ -354,7 +379,8 @@ int Render(const Options& o) {
   }
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
-  std::vector<double> times, replayTimes;
+  if (o.helpers) Painting4Helpers = *o.helpers;
+  std::vector<double> times, cpuTimes, replayTimes;
   double replayGap = 0, replayPeak = 0;
   int replayGapAt = -1;
   std::vector<std::uint64_t> hashes;
@@ -363,6 +389,7 @@ int Render(const Options& o) {
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
     std::chrono::steady_clock::time_point t0, t1;
+    const double cpu0 = ProcessorMs();
     if (o.retouch) {
       box = Retouch(host, o, t0, t1);
     } else {
@@ -379,6 +406,7 @@ int Render(const Options& o) {
       }
       t1 = std::chrono::steady_clock::now();
     }
+    cpuTimes.push_back(ProcessorMs() - cpu0);
     host.Note();
     if (o.hd) {
       // The high-resolution window's OK: Busy set, the replay, which ends it.
@@ -410,11 +438,8 @@ int Render(const Options& o) {
   }
   SetHost(nullptr);
   WriteImageFile(o.output, out);
-  std::sort(times.begin(), times.end());
-  double median = times.size() % 2 ? times[times.size() / 2]
-                                   : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-  std::printf("effect=%d size=%dx%d ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(), median,
-              hashes.front());
+  std::printf("effect=%d size=%dx%d ms=%.1f cpu_ms=%.1f hash=%016" PRIx64, o.effect, out.Width(), out.Height(),
+              Median(times), Median(cpuTimes), hashes.front());
   // Painting 4's stroke records after the last run.
   if (o.effect == 7) std::printf(" strokes=%zu svg=%zu", Strokes().StrokeList.size(), Strokes().SvgLines.size());
   if (o.retouch) std::printf(" box=%d,%d,%d,%d", box.Left, box.Top, box.Right, box.Bottom);

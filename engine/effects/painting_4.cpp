@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,13 +86,13 @@ class Painting4 {
     drawn_.resize(most);
     prepared_.reset(new Prepared[most]);
     extra_.reset(new Extra[most]);
-    crew_ = std::make_unique<WorkerCrew>(Painting4Helpers < 0 ? WorkerCrew::DefaultHelpers() : Painting4Helpers,
-                                         [this](int i) {
-                                           if (measuring_)
-                                             PrepareMeasure(i);
-                                           else
-                                             Prepare(i);
-                                         });
+    helpers_ =
+        Painting4Helpers < 0 ? WorkerCrew::DefaultHelpers() : std::min(Painting4Helpers, WorkerCrew::kMostHelpers);
+  }
+  // A batch still open (an exception on the way out) is closed and its items finished first:
+  // they read this run's pictures.
+  ~Painting4() {
+    if (batchOpen_) CloseBatch();
   }
 
   void Run();
@@ -211,8 +212,17 @@ class Painting4 {
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
-  // Last, so that its threads stop before anything they read goes.
-  std::unique_ptr<WorkerCrew> crew_;
+  WorkerCrew::Lease crew_;
+  int helpers_ = 0;  // the most helpers a batch may have
+  bool batchOpen_ = false;
+  const std::function<void(int)> item_ = [this](int i) {
+    if (measuring_)
+      PrepareMeasure(i);
+    else
+      Prepare(i);
+  };
+  int HelpersFor(int count, bool measure) const;
+  static constexpr i64 kCrewSumsArea = i64(1) << 15, kCrewMeasureArea = i64(1) << 22;
 
   bool MainWindowRun() const { return !preview_ && !h_.RetouchMode; }
   bool ModelTooSmall() const { return model_.Width() < 3 || model_.Height() < 3; }
@@ -708,14 +718,18 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
   }
   ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
   measuring_ = measure;
-  crew_->Open(count);
+  crew_->Open(count, item_, HelpersFor(count, measure));
+  batchOpen_ = true;
 }
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
 void Painting4::CloseBatch() {
   const int handedOut = crew_->Close();
-  for (int i = 0; i < handedOut; ++i)
-    while (prepared_[std::size_t(i)].done.load(std::memory_order_acquire) != batch_) WorkerCrew::Pause();
+  for (int i = 0; i < handedOut; ++i) {
+    const Prepared& p = prepared_[std::size_t(i)];
+    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; });
+  }
+  batchOpen_ = false;
 }
 
 // One sub-iteration's candidates on the sums' path. Their draws are made first (the same draws
@@ -749,9 +763,9 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
         __builtin_prefetch(runs.Runs.data() + 8);
       }
     }
-    // Its preparation, or another's meanwhile.
-    while (p.done.load(std::memory_order_acquire) != batch_)
-      if (!crew_->RunOne()) WorkerCrew::Pause();
+    // Its preparation, or another's meanwhile (events pumped while a helper that is not
+    // running holds it).
+    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
     const Extra& x = extra_[std::size_t(n)];
     if (p.failed) {
       CloseBatch();
@@ -785,6 +799,7 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     if (n % 8 == 7) Pump();
   }
   crew_->Close();
+  batchOpen_ = false;
   return true;
 }
 
@@ -861,14 +876,14 @@ void Painting4::PutBackWhole(const Candidate& c, const Stretch* left, std::size_
 // candidate found it.
 bool Painting4::LargeCandidates(int k, int count, i64& best, Candidate& found, bool& any) {
   OpenBatch(k, count, true);
-  // No trial pixel changes before every measure is in.
-  for (int n = 0; n < count; ++n)
-    while (prepared_[std::size_t(n)].done.load(std::memory_order_acquire) != batch_)
-      if (!crew_->RunOne()) {
-        WorkerCrew::Pause();
-        Pump();  // large boxes may keep the crew busy a while; nothing here reads the host
-      }
+  // No trial pixel changes before every measure is in. Large boxes may keep a helper busy a
+  // while: events are pumped meanwhile (nothing here reads the host).
+  for (int n = 0; n < count; ++n) {
+    const Prepared& p = prepared_[std::size_t(n)];
+    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
+  }
   crew_->Close();
+  batchOpen_ = false;
   writtenRegions_.clear();
   tilesWide_ = (model_.Width() >> kTile) + 1;
   writtenTiles_.assign(std::size_t(tilesWide_) * std::size_t((model_.Height() >> kTile) + 1), 0);
@@ -1004,6 +1019,24 @@ void Painting4::Measure(const Candidate& c, const MaskRegion& region, const u8* 
   gain = eb - ea;
 }
 
+// How many helpers share a batch of `count` candidates: as many as asked for when a number was
+// set; otherwise as many as the processors allow where they pay. Judged from sums, a candidate's
+// preparation takes about a microsecond, and a helper pays once it gets a few dozen of them: the
+// preview, which the user waits for at every tick, takes one for every 32 candidates. A render
+// takes one at most, and only on models of some 180 x 180 pixels or more: further helpers, or
+// helpers on the small boxes of smaller models, save little time for far more processor time.
+// Measured against the trial canvas, the candidates of models of millions of pixels wait on
+// memory more than on the processor: up to two helpers take part of that wait, while smaller
+// models, which the caches keep, are measured one after another about as fast as the helpers and
+// the put-back, reading every box twice, would.
+int Painting4::HelpersFor(int count, bool measure) const {
+  if (Painting4Helpers >= 0) return helpers_;
+  const i64 area = i64(model_.Width()) * model_.Height();
+  if (measure) return area >= kCrewMeasureArea ? std::min(helpers_, 2) : 0;
+  if (preview_) return std::min(helpers_, count / 32);
+  return area >= kCrewSumsArea ? std::min({helpers_, 1, count / 64}) : 0;
+}
+
 void Painting4::Accept(const Candidate& c) {
   const std::vector<TBitmap>& custom = h_.CustomBrushes();
   const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
@@ -1122,7 +1155,7 @@ void Painting4::Run() {
           End(true);
           return;
         }
-      } else if (!ModelTooSmall() && crew_->Helpers() > 0) {
+      } else if (!ModelTooSmall() && HelpersFor(candidates, true) > 0) {
         if (!LargeCandidates(k, candidates, best, chosen, found)) {
           End(true);
           return;

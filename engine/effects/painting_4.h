@@ -31,6 +31,8 @@ extern void (*Painting4DecisionProbe)(bool ruledOut, bool wins);
 // Models of at most this many pixels are judged from sums first (the pictures are the same
 // either way; tests set it to 0 to compare).
 extern std::int64_t Painting4QuickArea;
-// Threads besides the engine's that share the candidates' work (-1: as many as the machine
-// suits; 0: one candidate after another, as drawn; the pictures are the same with any number).
+// Threads besides the engine's that share the candidates' work: -1, as many as the processors the
+// process may use allow, on the sub-iterations where they pay; 0, none (one candidate after
+// another, as drawn); N, N on every sub-iteration that can share. The pictures are the same with
+// any number.
 extern int Painting4Helpers;

@@ -1,6 +1,7 @@
 // Painting 4: the number of passes, the order of the first draws, determinism, the falling model
-// scale, the stroke records at the end and at a stop, painting over, tiny pictures, and the
-// candidates judged from sums against the same candidates measured pixel by pixel.
+// scale, the stroke records at the end and at a stop, painting over, tiny pictures, the
+// candidates judged from sums against the same candidates measured pixel by pixel, and the helper
+// threads (the same pictures with any number; when they start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
 #include "engine/operations/geometry.h"
+#include "engine/worker_crew.h"
 #include "platform/graphics/random.h"
 
 namespace {
@@ -69,6 +71,17 @@ struct Painting4Test : ::testing::Test {
     SmoothResize(s, w2);
     const auto& p = host.Params;
     RenderPainting4(w1, w2, p[0], p[1], p[2], p[3], p[4], scale, false);
+  }
+  // A live preview of the whole of `source` (its side, a square crop) with the sliders' values.
+  TBitmap PreviewOf(const TBitmap& source, int side) {
+    host.ParametersVisible = true;
+    host.Source = source;
+    host.CropSize = side;
+    TBitmap small(side / 7, side / 7), work = small, out(side, side);
+    const auto& p = host.Params;
+    RenderPainting4(small, work, p[0], p[1], p[2], p[3], p[4], 7, true, &out);
+    host.ParametersVisible = false;
+    return out;
   }
   // The recorded strokes stamped again on a blank canvas, cut to the source's size.
   TBitmap Replay(int width, int height, int scale) const {
@@ -277,15 +290,7 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
 TEST_F(Painting4Test, HelperThreadsChangeNothing) {
   const int helpers = Painting4Helpers;
   const TBitmap source = Patches(120, 90);
-  auto preview = [&] {
-    host.ParametersVisible = true;
-    host.Source = source;
-    host.CropSize = 120;
-    TBitmap small(120 / 7, 120 / 7), work = small, out(120, 120);
-    RenderPainting4(small, work, 20, 80, 25, 0, 30, 7, true, &out);
-    host.ParametersVisible = false;
-    return out;
-  };
+  auto preview = [&] { return PreviewOf(source, 120); };
   struct Outcome {
     std::uint64_t painting, over, preview;
     std::size_t strokes;
@@ -341,6 +346,34 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     EXPECT_EQ(stoppedSeed(Painting4QuickArea, 3), literal) << look;
     EXPECT_EQ(stoppedSeed(0, 3), literal) << look;
   }
+  Painting4Helpers = helpers;
+}
+
+// The helpers start with the first sub-iteration that has work for them and serve the preview's
+// later ticks without starting again; sub-iterations of a few candidates leave the work to the
+// engine's thread.
+TEST_F(Painting4Test, HelpersOutliveAPreviewTickAndStartOnlyWhereTheyPay) {
+  const int helpers = Painting4Helpers;
+  static int starts;
+  starts = 0;
+  WorkerCrewStartProbe = [](int) { ++starts; };
+  const TBitmap source = Patches(120, 90);
+  auto preview = [&] { PreviewOf(source, 120); };
+  // Two candidates a sub-iteration: as many helpers as the machine may have, and none starts.
+  Painting4Helpers = -1;
+  host.Params = {20, 80, 25, 0, 0};
+  preview();
+  EXPECT_EQ(starts, 0);
+  // Two helpers asked for: started for the first tick (unless still there from an earlier
+  // run), not again for the next.
+  Painting4Helpers = 2;
+  host.Params = {20, 80, 25, 0, 30};
+  preview();
+  EXPECT_LE(starts, 2);
+  starts = 0;
+  preview();
+  EXPECT_EQ(starts, 0);
+  WorkerCrewStartProbe = nullptr;
   Painting4Helpers = helpers;
 }
 
