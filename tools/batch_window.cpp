@@ -245,7 +245,7 @@ void TForm2::Button5Click() {
   Form1->Timer1.SetInterval(0);
   setWindowOpacity(127 / 255.0);
   if (Form4) {
-    move(Form4->x() - frameGeometry().width(), y());
+    MoveFrameTo(this, QPoint(Form4->x() - frameGeometry().width(), y()));
     EventLoop::Instance().RunModal(Form4);
     Form4->hide();
   }

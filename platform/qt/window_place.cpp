@@ -44,21 +44,24 @@ QMargins FrameMargins(const QWidget* window) {
 void PlaceFrame(QWidget* window, const QRect& frame) {
   const QRect client = FittedClient(window, frame);
   if (Framed(window)) {
-    window->setGeometry(client);
+    if (client != window->geometry()) window->setGeometry(client);
     return;
   }
   // Not framed yet: the window manager puts the frame's corner where it is asked to, whatever
   // its title bar takes, so that the place read back at the end is the place given.
-  window->resize(client.size());
-  window->move(client.topLeft() - QPoint(FrameMargins(window).left(), FrameMargins(window).top()));
+  const QMargins m = FrameMargins(window);
+  if (client.size() != window->size()) window->resize(client.size());
+  const QPoint corner = client.topLeft() - QPoint(m.left(), m.top());
+  // A window never moved yet is moved all the same: that tells the window manager that the
+  // place is the program's choice.
+  if (corner != window->pos() || !window->testAttribute(Qt::WA_Moved)) window->move(corner);
 }
 
-void KeepOnScreen(QWidget* window) {
-  // Without a window manager's frame there is nothing to correct.
-  if (!Framed(window)) return;
-  const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
-  if (FittedClient(window, frame) != window->geometry()) PlaceFrame(window, frame);
+void MoveFrameTo(QWidget* window, const QPoint& corner) {
+  PlaceFrame(window, QRect(corner, window->size().grownBy(FrameMargins(window))));
 }
+
+void KeepOnScreen(QWidget* window) { MoveFrameTo(window, window->pos()); }
 
 void CentreOver(QWidget* window, const QWidget* over) {
   QRect client(QPoint(), window->size());

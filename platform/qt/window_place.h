@@ -16,8 +16,11 @@ QMargins FrameMargins(const QWidget* window);
 // Places the window so that its frame covers `frame` as far as the available area allows:
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);
+// The window moved so that its frame's corner is at `corner` (where QWidget::move puts it), then,
+// as PlaceFrame does, kept whole in the available area.
+void MoveFrameTo(QWidget* window, const QPoint& corner);
 // The window moved (and made smaller if it must) so that its whole frame lies in the available
-// area; nothing while the window manager has not framed it.
+// area.
 void KeepOnScreen(QWidget* window);
 // The window's client area centred over that of `over`, then kept on screen.
 void CentreOver(QWidget* window, const QWidget* over);
