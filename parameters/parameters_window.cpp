@@ -816,8 +816,9 @@ void TForm4::showEvent(QShowEvent*) {
   if (Morphing_) return;
   if (QScreen* s = screen()) {
     int screenHeight = s->geometry().height();
-    MoveFrameTo(this, QPoint(x(), screenHeight < y() + 600 ? std::max(0, screenHeight - 600) : y()));
+    if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
+  KeepOnScreen(this);
   // The main window comes forward first; this window stays above it.
   if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
