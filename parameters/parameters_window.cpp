@@ -869,7 +869,7 @@ void TForm4::moveEvent(QMoveEvent*) {
   // the screen allows; the script window's own move places this one only while that one is
   // active, so the two never chase.
   if (Form14 && Form14->isVisible() && isActiveWindow())
-    MoveFrameTo(Form14, QPoint(x() - Form14->frameGeometry().width(), y()));
+    MoveFrameTo(Form14, QPoint(x() - FrameSize(Form14).width(), y()));
 }
 
 void TForm4::SpeedButton1Click(bool focusMain) {

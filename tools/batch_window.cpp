@@ -249,7 +249,7 @@ void TForm2::Button5Click() {
   Form1->Timer1.SetInterval(0);
   setWindowOpacity(127 / 255.0);
   if (Form4) {
-    MoveFrameTo(this, QPoint(Form4->x() - frameGeometry().width(), y()));
+    MoveFrameTo(this, QPoint(Form4->x() - FrameSize(this).width(), y()));
     EventLoop::Instance().RunModal(Form4);
     Form4->hide();
   }

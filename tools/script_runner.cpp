@@ -265,5 +265,5 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.activateWindow();
   if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   EventLoop::Instance().ProcessMessages();
-  MoveFrameTo(Form4, QPoint(x() + frameGeometry().width(), y()));
+  MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
 }

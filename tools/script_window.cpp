@@ -410,11 +410,13 @@ void TForm14::showEvent(QShowEvent*) {
   // leave it where it was, on the screen.
   if (!placed_ && Form4) {
     placed_ = true;
-    const int left = Form4->x() - frameGeometry().width();
-    MoveFrameTo(this, QPoint(left, Form4->y()));
+    const int frameWidth = FrameSize(this).width();
+    const QPoint at(Form4->x() - frameWidth, Form4->y());
+    const int areaLeft = AvailableArea(this, QRect(at, size())).left();
+    MoveFrameTo(this, at);
     // Without room on its left the parameters window moves right, so that neither hides the
     // other.
-    if (x() > left && Form4->isVisible()) MoveFrameTo(Form4, QPoint(x() + frameGeometry().width(), Form4->y()));
+    if (at.x() < areaLeft && Form4->isVisible()) MoveFrameTo(Form4, QPoint(areaLeft + frameWidth, Form4->y()));
   } else {
     KeepOnScreen(this);
   }
@@ -424,7 +426,7 @@ void TForm14::showEvent(QShowEvent*) {
 void TForm14::moveEvent(QMoveEvent*) {
   // The parameters window follows while the user drags this one (and only then: its own move
   // handler places this window only while it is the active one), as far as the screen allows.
-  if (Form4 && Form4->isVisible() && isActiveWindow()) MoveFrameTo(Form4, QPoint(x() + frameGeometry().width(), y()));
+  if (Form4 && Form4->isVisible() && isActiveWindow()) MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
 }
 
 void TForm14::keyPressEvent(QKeyEvent* e) {

@@ -56,6 +56,8 @@ QMargins FrameMargins(const QWidget* window) {
   return kAssumedFrame;
 }
 
+QSize FrameSize(const QWidget* window) { return window->size().grownBy(FrameMargins(window)); }
+
 void PlaceFrame(QWidget* window, const QRect& frame) {
   const QRect client = FittedClient(window, frame);
   if (PlacedByClient(window)) {
@@ -70,7 +72,7 @@ void PlaceFrame(QWidget* window, const QRect& frame) {
 }
 
 void MoveFrameTo(QWidget* window, const QPoint& corner) {
-  PlaceFrame(window, QRect(corner, window->size().grownBy(FrameMargins(window))));
+  PlaceFrame(window, QRect(corner, FrameSize(window)));
 }
 
 void KeepOnScreen(QWidget* window) {

@@ -13,6 +13,8 @@ QRect AvailableArea(const QWidget* window, const QRect& frame);
 // The window's frame margins: as measured once the window manager has framed the window;
 // before that, those of another framed window of the program, or a title bar and thin borders.
 QMargins FrameMargins(const QWidget* window);
+// The size of the window's frame, also before the window manager has framed it.
+QSize FrameSize(const QWidget* window);
 // Places the window so that its frame covers `frame` as far as the available area allows:
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);
