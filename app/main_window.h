@@ -131,6 +131,14 @@ class TForm1 : public QWidget {
   int ZoomBeforeEffect = 100;
   int ZoomDirection = -1, ZoomStep = 1;
   bool KeyZoomActive = false;
+  // Where the last zoom put a picture on one axis of its pane, and the exact point of the
+  // picture (a fraction of its extent) it keeps under the pane's centre: the next zoom starts
+  // from that point while the picture is still there, so that rounding never accumulates.
+  struct ZoomAnchor {
+    int box = 0, place = 0, extent = 0;
+    double at = 0;
+  };
+  ZoomAnchor ZoomAnchors[2][2];  // [source, result][horizontal, vertical]
   void TrackBar3Change();
   void writezoomvalue();
   TTimer Timer3{"continuous zoom"};     // interval 0 while no continuous zoom runs

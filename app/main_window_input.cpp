@@ -82,13 +82,14 @@ void SeedPreview(const TBitmap& source) {
   if (Form4) Form4->ResetPreviewCrop(source, 200);
 }
 
-// Both panes at 100 % and natural size.
+// Both panes at 100 % and natural size, placed as every zoom places them (sized first, a
+// picture larger than its pane would stay where its corner was and end in the pane's corner).
 void ZoomTo100(TForm1& f) {
+  f.TrackBar3->setValue(100);
   for (TImage* image : {f.Image1, f.Image2}) {
     image->AutoSize = true;
     image->ApplyAutoSize();
   }
-  f.TrackBar3->setValue(100);
 }
 
 // The source becomes `picture`; the result its copy unless `keepResult`. Sizes recorded, zoom

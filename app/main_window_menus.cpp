@@ -24,6 +24,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/window_place.h"
 #include "tools/batch_window.h"
 #include "tools/print_preview_window.h"
 #include "tools/resize_window.h"
@@ -307,8 +308,9 @@ void TForm1::Sketchit1Click() {
   if (Form2 && Form2->isVisible()) return;
   ShowParamsOnIdle = false;
   if (Form4) {
-    // Shown, in front and with the keyboard, wherever the user left it.
+    // Shown, in front and with the keyboard, wherever the user left it, on the screen.
     Form4->show();
+    KeepOnScreen(Form4);
     Form4->raise();
     Form4->activateWindow();
     Form4->repaint();

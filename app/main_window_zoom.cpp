@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -71,11 +72,20 @@ int Zoom(const TForm1* form) { return form->TrackBar3->value(); }
 
 // Where a picture of extent `newP` goes on one axis of a pane of extent `box`, when it had
 // extent `oldP` at `left`: a picture that fits is centred; a larger one keeps the point that lay
-// under the pane's centre there, so zooming never carries the view off to a corner.
-int ZoomedPlace(int box, int left, int oldP, int newP) {
-  if (newP <= box || oldP <= 0) return box / 2 - newP / 2;
+// under the pane's centre there, so zooming never carries the view off to a corner. `anchor`
+// remembers that point across zooms, so that zooming in and out again comes back to the same
+// place.
+int ZoomedPlace(int box, int left, int oldP, int newP, TForm1::ZoomAnchor& anchor) {
   const int centre = box / 2;
-  return centre - int(std::int64_t(centre - left) * newP / oldP);
+  if (newP <= box || oldP <= 0) {
+    anchor = {};
+    return centre - newP / 2;
+  }
+  const bool kept = anchor.extent > 0 && anchor.box == box && anchor.place == left && anchor.extent == oldP;
+  const double at = kept ? anchor.at : double(centre - left) / oldP;
+  const int place = centre - int(std::nearbyint(at * newP));
+  anchor = {box, place, newP, at};
+  return place;
 }
 
 // Sets the zoom; the slider keeps it within 5..1000 and applies it when it changes.
@@ -131,13 +141,15 @@ void TForm1::TrackBar3Change() {
       TImage* image;
       const QWidget* box;
       int w, h;
-    } panes[] = {{Image1, ScrollBox1, SourceWidth, SourceHeight},
-                 {Image2, ScrollBox2, Host().ResultWidth, Host().ResultHeight}};
+      ZoomAnchor* anchors;
+    } panes[] = {{Image1, ScrollBox1, SourceWidth, SourceHeight, ZoomAnchors[0]},
+                 {Image2, ScrollBox2, Host().ResultWidth, Host().ResultHeight, ZoomAnchors[1]}};
     for (Pane& p : panes) {
       p.image->AutoSize = false;
       const int newW = int(std::int64_t(p.w) * z / 100), newH = int(std::int64_t(p.h) * z / 100);
-      p.image->setGeometry(ZoomedPlace(p.box->width(), p.image->x(), p.image->width(), newW),
-                           ZoomedPlace(p.box->height(), p.image->y(), p.image->height(), newH), newW, newH);
+      p.image->setGeometry(ZoomedPlace(p.box->width(), p.image->x(), p.image->width(), newW, p.anchors[0]),
+                           ZoomedPlace(p.box->height(), p.image->y(), p.image->height(), newH, p.anchors[1]), newW,
+                           newH);
     }
     Label2->setText(QString::number(z) + " %");
     BoundImages();

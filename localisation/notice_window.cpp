@@ -4,6 +4,7 @@
 
 #include "engine/text_list.h"
 #include "localisation/information_window.h"
+#include "platform/qt/window_place.h"
 
 namespace {
 QPlainTextEdit* NoticeArea(QWidget* parent, const char* name, const QString& text) {
@@ -44,7 +45,7 @@ TCopyright::TCopyright(bool french, QWidget* parent) : QWidget(parent, kInformat
   Memo1 = NoticeArea(this, "Memo1", NoticeText("French"));
   Memo2->setVisible(!french);
   Memo1->setVisible(french);
-  if (parent) move(parent->geometry().center() - rect().center());
+  if (parent) CentreOver(this, parent);
   installEventFilter(this);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/window_place.h"
 
 TCustBrushForm* CustBrushForm = nullptr;
 
@@ -90,7 +91,7 @@ void TCustBrushForm::keyPressEvent(QKeyEvent* e) {
 
 void TCustBrushForm::FormActivate() {
   // Under the parameters window's sliders, centred on it.
-  if (Form4) move(Form4->x() + std::abs(Form4->width() - width()) / 2, Form4->y() + 158);
+  if (Form4) MoveFrameTo(this, QPoint(Form4->x() + std::abs(Form4->width() - width()) / 2, Form4->y() + 158));
   Cancel = false;
 }
 

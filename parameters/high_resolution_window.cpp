@@ -16,6 +16,7 @@
 #include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/window_place.h"
 #include "tools/resize_window.h"
 
 TForm17* Form17 = nullptr;
@@ -207,10 +208,7 @@ void TForm17::keyPressEvent(QKeyEvent* e) {
 
 void TForm17::showEvent(QShowEvent*) {
   // Centred on the main window, which owns it.
-  if (QWidget* owner = parentWidget(); owner && owner->isVisible()) {
-    const QRect o = owner->frameGeometry();
-    move(o.x() + (o.width() - frameGeometry().width()) / 2, o.y() + (o.height() - frameGeometry().height()) / 2);
-  }
+  if (QWidget* owner = parentWidget(); owner && owner->isVisible()) CentreOver(this, owner);
   Guarded("high resolution", [this] { FormShow(); });
 }
 

@@ -26,6 +26,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
+#include "platform/qt/window_place.h"
 #include "tools/batch_window.h"
 #include "tools/frames_window.h"
 #include "tools/script_window.h"
@@ -176,7 +177,7 @@ TForm4::TForm4(QWidget* parent)
   TextureList->setCurrentIndex(0);
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     QRect d = s->availableGeometry();
-    move(d.width() / 2 - width() / 2, d.height() / 2 - height() / 2);
+    MoveFrameTo(this, QPoint(d.width() / 2 - width() / 2, d.height() / 2 - height() / 2));
   }
   CustomBrushesLoaded = false;
   FirstActivation = true;
@@ -817,6 +818,7 @@ void TForm4::showEvent(QShowEvent*) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
+  KeepOnScreen(this);
   // The main window comes forward first; this window stays above it.
   if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
@@ -863,12 +865,11 @@ void TForm4::closeEvent(QCloseEvent* e) {
 }
 
 void TForm4::moveEvent(QMoveEvent*) {
-  // The script window sticks to the left edge of this one while the user drags it; the script
-  // window's own move places this one only while that one is active, so the two never chase.
-  if (Form14 && Form14->isVisible() && isActiveWindow()) {
-    const QPoint at(x() - Form14->frameGeometry().width(), y());
-    if (Form14->pos() != at) Form14->move(at);
-  }
+  // The script window sticks to the left edge of this one while the user drags it, as far as
+  // the screen allows; the script window's own move places this one only while that one is
+  // active, so the two never chase.
+  if (Form14 && Form14->isVisible() && isActiveWindow())
+    MoveFrameTo(Form14, QPoint(x() - FrameSize(Form14).width(), y()));
 }
 
 void TForm4::SpeedButton1Click(bool focusMain) {

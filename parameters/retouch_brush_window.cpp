@@ -11,6 +11,7 @@
 #include "parameters/parameters_window.h"
 #include "platform/graphics/raster.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/window_place.h"
 
 TForm13* Form13 = nullptr;
 
@@ -92,9 +93,13 @@ TForm13::TForm13(QWidget* parent)
 void TForm13::showEvent(QShowEvent*) { Guarded("retouch brush", [this] { FormShow(); }); }
 
 void TForm13::FormShow() {
-  if (FirstRun) return;
+  // Later showings leave the window where it was, on the screen.
+  if (FirstRun) {
+    KeepOnScreen(this);
+    return;
+  }
   if (Form4) Form4->ShowStrokeButtons(false);
-  if (Form1) move(Form1->x() + 25, Form1->y() + 140);
+  if (Form1) MoveFrameTo(this, QPoint(Form1->x() + 25, Form1->y() + 140));
   TrackBar1Change();
   FirstRun = true;
 }

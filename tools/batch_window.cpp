@@ -236,16 +236,20 @@ void TForm2::Button5Click() {
 
   // The effect is chosen once, with the first picture in the main window. A file that cannot
   // be read is told in the report when its turn comes.
+  bool opened = true;
   try {
     OpenImage(items.front());
   } catch (const std::exception&) {
+    opened = false;
   }
   Form1->SourceFileName = items.front();
   Form1->OpenDialogFileName = QString::fromStdString(items.front());
+  // The status line names the picture the panes show.
+  if (opened) Form1->ShowSourceStatus();
   Form1->Timer1.SetInterval(0);
   setWindowOpacity(127 / 255.0);
   if (Form4) {
-    move(Form4->x() - frameGeometry().width(), y());
+    MoveFrameTo(this, QPoint(Form4->x() - FrameSize(this).width(), y()));
     EventLoop::Instance().RunModal(Form4);
     Form4->hide();
   }
@@ -315,6 +319,7 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
   }
   Form1->SourceFileName = input;
   Form1->OpenDialogFileName = QString::fromStdString(input);
+  Form1->ShowSourceStatus();
   if (!h.BatchCancelled) h.AbortRender = false;
 
   bool interrupted = false;

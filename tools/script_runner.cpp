@@ -20,6 +20,7 @@
 #include "platform/qt/animated_strip.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/window_place.h"
 #include "tools/pause_window.h"
 #include "tools/script_window.h"
 
@@ -264,5 +265,5 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.activateWindow();
   if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   EventLoop::Instance().ProcessMessages();
-  Form4->move(x() + frameGeometry().width(), y());
+  MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
 }

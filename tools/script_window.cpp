@@ -24,6 +24,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
+#include "platform/qt/window_place.h"
 
 TForm14* Form14 = nullptr;
 
@@ -405,25 +406,27 @@ void TForm14::ShowOnTop() {
 }
 
 void TForm14::showEvent(QShowEvent*) {
-  // The first showing puts the window against the parameters window's left edge.
+  // The first showing puts the window against the parameters window's left edge; later ones
+  // leave it where it was, on the screen.
   if (!placed_ && Form4) {
     placed_ = true;
-    const int left = Form4->x() - frameGeometry().width();
-    move(std::max(0, left), Form4->y());
+    const int frameWidth = FrameSize(this).width();
+    const QPoint at(Form4->x() - frameWidth, Form4->y());
+    const int areaLeft = AvailableArea(this, QRect(at, size())).left();
+    MoveFrameTo(this, at);
     // Without room on its left the parameters window moves right, so that neither hides the
     // other.
-    if (left < 0 && Form4->isVisible()) Form4->move(frameGeometry().width(), Form4->y());
+    if (at.x() < areaLeft && Form4->isVisible()) MoveFrameTo(Form4, QPoint(areaLeft + frameWidth, Form4->y()));
+  } else {
+    KeepOnScreen(this);
   }
   raise();
 }
 
 void TForm14::moveEvent(QMoveEvent*) {
   // The parameters window follows while the user drags this one (and only then: its own move
-  // handler places this window only while it is the active one).
-  if (Form4 && Form4->isVisible() && isActiveWindow()) {
-    const QPoint at(x() + frameGeometry().width(), y());
-    if (Form4->pos() != at) Form4->move(at);
-  }
+  // handler places this window only while it is the active one), as far as the screen allows.
+  if (Form4 && Form4->isVisible() && isActiveWindow()) MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
 }
 
 void TForm14::keyPressEvent(QKeyEvent* e) {

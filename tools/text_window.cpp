@@ -21,6 +21,7 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
+#include "platform/qt/window_place.h"
 
 TForm9* Form9 = nullptr;
 
@@ -403,10 +404,7 @@ void TForm9::MainShortcuts(bool on) {
 }
 
 void TForm9::showEvent(QShowEvent*) {
-  if (parentWidget()) {
-    const QRect main = parentWidget()->frameGeometry();
-    move(main.center() - QPoint(width() / 2, height() / 2));
-  }
+  if (parentWidget()) CentreOver(this, parentWidget());
   StyleDropDownList(ComboBox1, Form1 ? Form1->SkinNumber : 3);
   MainShortcuts(false);
   resultWatch_.SetInterval(250);

@@ -1,6 +1,6 @@
 #include "platform/qt/window_place.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +10,18 @@ namespace {
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
 bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+QMargins MeasuredMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), client = window->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
+}
+
+// Once a window has its native window, moving it places its client area; before, the position
+// is the frame's corner, which the window manager honours when it maps the window.
+bool PlacedByClient(const QWidget* window) {
+  return Framed(window) || window->testAttribute(Qt::WA_WState_Created);
+}
 
 // The client area of a window whose frame is to cover `frame`, within the available area.
 QRect FittedClient(const QWidget* window, const QRect& frame) {
@@ -35,29 +47,39 @@ QRect AvailableArea(const QWidget* window, const QRect& frame) {
 
 QMargins FrameMargins(const QWidget* window) {
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
-  if (!Framed(window)) return kAssumedFrame;
-  const QRect frame = window->frameGeometry(), client = window->geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                  frame.bottom() - client.bottom());
+  if (Framed(window)) return MeasuredMargins(window);
+  // Not framed yet: the window manager frames it as it framed the program's other windows.
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        Framed(other))
+      return MeasuredMargins(other);
+  return kAssumedFrame;
 }
+
+QSize FrameSize(const QWidget* window) { return window->size().grownBy(FrameMargins(window)); }
 
 void PlaceFrame(QWidget* window, const QRect& frame) {
   const QRect client = FittedClient(window, frame);
-  if (Framed(window)) {
-    window->setGeometry(client);
+  if (PlacedByClient(window)) {
+    if (client != window->geometry()) window->setGeometry(client);
     return;
   }
-  // Not framed yet: the window manager puts the frame's corner where it is asked to, whatever
-  // its title bar takes, so that the place read back at the end is the place given.
+  // No native window yet: the window manager puts the frame's corner where it is asked to,
+  // whatever its title bar takes, so that the place read back at the end is the place given.
+  const QMargins m = FrameMargins(window);
   window->resize(client.size());
-  window->move(client.topLeft() - QPoint(FrameMargins(window).left(), FrameMargins(window).top()));
+  window->move(client.topLeft() - QPoint(m.left(), m.top()));
+}
+
+void MoveFrameTo(QWidget* window, const QPoint& corner) {
+  PlaceFrame(window, QRect(corner, FrameSize(window)));
 }
 
 void KeepOnScreen(QWidget* window) {
-  // Without a window manager's frame there is nothing to correct.
+  // Until the window manager has framed the window its position may name the frame's corner or
+  // the client area's: there is nothing sure to correct.
   if (!Framed(window)) return;
-  const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
-  if (FittedClient(window, frame) != window->geometry()) PlaceFrame(window, frame);
+  PlaceFrame(window, window->frameGeometry());
 }
 
 void CentreOver(QWidget* window, const QWidget* over) {

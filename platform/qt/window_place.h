@@ -11,11 +11,16 @@ class QWidget;
 // or the primary one, when none does).
 QRect AvailableArea(const QWidget* window, const QRect& frame);
 // The window's frame margins: as measured once the window manager has framed the window;
-// before that, a title bar and thin borders are assumed.
+// before that, those of another framed window of the program, or a title bar and thin borders.
 QMargins FrameMargins(const QWidget* window);
+// The size of the window's frame, also before the window manager has framed it.
+QSize FrameSize(const QWidget* window);
 // Places the window so that its frame covers `frame` as far as the available area allows:
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);
+// The window moved so that its frame's corner is at `corner` (where QWidget::move puts it), then,
+// as PlaceFrame does, kept whole in the available area.
+void MoveFrameTo(QWidget* window, const QPoint& corner);
 // The window moved (and made smaller if it must) so that its whole frame lies in the available
 // area; nothing while the window manager has not framed it.
 void KeepOnScreen(QWidget* window);

@@ -262,22 +262,30 @@ TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
 }
 
 // The effect is chosen on the first listed file, also a small one after a large photo: the
-// preview shows that file, not an empty crop beyond its edge; after the run it shows the main
-// window's picture.
-TEST_F(Batch, ThePreviewShowsTheFirstFile) {
+// preview and the status line show that file, not an empty crop beyond its edge or the main
+// window's photo; after the run they show the last file, which the panes hold.
+TEST_F(Batch, ThePreviewAndTheStatusLineShowTheFileInThePanes) {
   LoadPanes(Grey(800, 500, 255), Grey(800, 500, 255));
+  Form1->SourceFileName = "photo.jpg";
+  Form1->ShowSourceStatus();
   Form4->ResetPreviewCrop(Form1->Image1->Picture(), 200);
   const std::string small = Write("small.png", Grey(64, 40, 90)), other = Write("other.png", Grey(50, 30, 60));
+  const std::string dpi = " - " + std::to_string(h.SourceDpi) + " dpi";
   std::array<int, 3> shown{};
+  std::string status;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (Form4->isVisible() && Form4->isModal()) shown = Get(h.PreviewPicture, 10, 10);
+    if (!Form4->isVisible() || !Form4->isModal()) return;
+    shown = Get(h.PreviewPicture, 10, 10);
+    status = Form1->Label1->text().toStdString();
   });
   watcher.start(0);
   Run({small, other});
   watcher.stop();
   EXPECT_TRUE(choiceShown);
   EXPECT_EQ(shown, (std::array<int, 3>{90, 90, 90}));
+  EXPECT_EQ(status, small + " - 64x40" + dpi);
+  EXPECT_EQ(Form1->Label1->text().toStdString(), other + " - 50x30" + dpi);
   Form4->show();
   EXPECT_EQ(Get(h.PreviewPicture, 10, 10), (std::array<int, 3>{60, 60, 60}));
 }

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "engine/operations/histogram.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "parameters/table/effect_table.h"
 #include "platform/qt/animated_strip.h"
 #include "platform/qt/event_loop.h"
@@ -535,27 +538,57 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   fs::remove_all(dir);
 }
 
-// The two windows stay side by side whichever the user drags, and closing the parameters
-// window closes the script window.
-TEST_F(ScriptWindow, DockedBesideTheParametersWindow) {
+// The two windows stay side by side whichever the user drags, as far as the screen lets the
+// one that follows stay whole on it; and closing the parameters window closes the script
+// window.
+TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   Form4->show();
   Form14->ShowOnTop();
-  Form14->activateWindow();
   QCoreApplication::processEvents();
-  if (QApplication::activeWindow() == Form14) {
-    Form14->move(100, 120);
+  const QRect area = Form4->screen()->availableGeometry();
+  const int w14 = Form14->frameGeometry().width(), h14 = Form14->frameGeometry().height();
+  const int w4 = Form4->frameGeometry().width(), h4 = Form4->frameGeometry().height();
+  const struct Case {
+    QWidget *dragged, *follower;
+    QPoint to, expected;
+  } cases[] = {
+      {Form4, Form14, {area.left() + w14 + 30, area.top() + 40}, {area.left() + 30, area.top() + 40}},
+      {Form4, Form14, {area.left() + 60, area.bottom() - 300}, {area.left(), area.bottom() + 1 - h14}},
+      {Form14, Form4, {area.left() + 20, area.top() + 50}, {std::min(area.left() + 20 + w14, area.right() + 1 - w4), area.top() + 50}},
+      {Form14, Form4, {area.right() - w14 - 100, area.bottom() - 200}, {area.right() + 1 - w4, area.bottom() + 1 - h4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dragged->objectName().toStdString() + " to " + std::to_string(c.to.y()));
+    c.dragged->activateWindow();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form4->pos(), QPoint(100 + Form14->frameGeometry().width(), 120));
-  }
-  Form4->activateWindow();
-  QCoreApplication::processEvents();
-  if (QApplication::activeWindow() == Form4) {
-    Form4->move(700, 140);
+    if (QApplication::activeWindow() != c.dragged) continue;
+    c.dragged->move(c.to);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form14->pos(), QPoint(700 - Form14->frameGeometry().width(), 140));
-    EXPECT_EQ(Form4->pos(), QPoint(700, 140));
+    EXPECT_EQ(c.dragged->pos(), c.to);
+    EXPECT_EQ(c.follower->pos(), c.expected);
+    EXPECT_TRUE(area.contains(c.follower->frameGeometry()));
   }
   Form4->close();
   EXPECT_FALSE(Form14->isVisible());
+}
+
+// The script and retouch brush windows, dragged partly off the screen and closed, open again
+// whole on the screen.
+TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
+  Form4->show();
+  const QRect area = Form4->screen()->availableGeometry();
+  for (QWidget* w : std::initializer_list<QWidget*>{Form14, Form13}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    w->show();
+    QCoreApplication::processEvents();
+    w->move(area.left() + 40, area.bottom() - 60);
+    w->hide();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(w->frameGeometry()));
+    EXPECT_EQ(w->x(), area.left() + 40);
+    w->hide();
+  }
+  Form4->close();
 }
 }  // namespace

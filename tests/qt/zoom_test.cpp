@@ -2,9 +2,14 @@
 
 #include <QMouseEvent>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/scratch.h"
+#include "common/test_pictures.h"
+#include "parameters/parameters_window.h"
+#include "platform/graphics/imageio.h"
 #include "qt/window_fixture.h"
 
 namespace {
@@ -310,4 +315,84 @@ TEST_F(Zoom, EveryPathCentresAFittingPictureAndKeepsThePointUnderTheCentre) {
         EXPECT_NEAR(image->y() + under[i].y() * z / 100.0, box->height() / 2, 1);
     }
   }
+}
+
+// Ten wheel notches in and ten out bring back the very view they started from, after a drag
+// and at any zoom: no rounding creeps in along the way.
+TEST_F(Zoom, AWheelRoundTripComesBackToTheSameView) {
+  LoadPanes(TBitmap(1600, 1200), TBitmap(1500, 1100));
+  const struct Case {
+    int zoom;
+    QPoint drag;
+  } cases[] = {{100, {137, 59}}, {100, {-211, -173}}, {37, {-3, 0}}, {250, {401, 299}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    SetZ(c.zoom);
+    Form1->CenterImages();
+    Mouse(Form1->Image1, QEvent::MouseButtonPress, {300, 300});
+    Mouse(Form1->Image1, QEvent::MouseMove, QPoint(300, 300) + c.drag);
+    Mouse(Form1->Image1, QEvent::MouseButtonRelease, QPoint(300, 300) + c.drag);
+    Form1->StopInertia();
+    const QRect start[] = {Form1->Image1->geometry(), Form1->Image2->geometry()};
+    for (int i = 0; i < 10; ++i) Form1->FormMouseWheel(120);
+    for (int i = 0; i < 10; ++i) Form1->FormMouseWheel(-120);
+    ASSERT_EQ(Z(), c.zoom);
+    EXPECT_EQ(Form1->Image1->geometry(), start[0]);
+    EXPECT_EQ(Form1->Image2->geometry(), start[1]);
+  }
+}
+
+// Opening a picture at 200 %: while the dialog is up the old pictures are back at 100 % where
+// any zoom puts them (a picture that fits centred, a larger one keeping the point under the
+// pane's centre), not in a corner of the pane; afterwards the pictures are centred.
+TEST_F(Zoom, OpeningAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
+  struct Watch : ScriptedDialogs {
+    std::function<void()> atDialog;
+    std::optional<QString> OpenFile(const QString& t, const QString& s, const QString& f, QWidget* w) override {
+      atDialog();
+      return ScriptedDialogs::OpenFile(t, s, f, w);
+    }
+  } watch;
+  const std::string newFile = ScratchPath("zoom_open.png").string();
+  WriteImageFile(newFile, Grey(900, 700, 80));
+  const std::pair<QWidget*, TImage*> panes[] = {{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}};
+  const struct Case {
+    QSize old;
+    std::optional<QString> answer;
+  } cases[] = {{{200, 100}, std::nullopt}, {{1600, 1200}, QString::fromStdString(newFile)}};
+  SetDialogs(&watch);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old.width());
+    LoadPanes(TBitmap(c.old.width(), c.old.height()), TBitmap(c.old.width(), c.old.height()));
+    SetZ(100);
+    Form1->CenterImages();
+    SetZ(200);
+    std::vector<QPoint> under;
+    for (auto [box, image] : panes) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+    bool asked = false;
+    watch.atDialog = [&] {
+      asked = true;
+      EXPECT_EQ(Z(), 100);
+      for (std::size_t i = 0; i < 2; ++i) {
+        auto [box, image] = panes[i];
+        ASSERT_EQ(image->size(), c.old);
+        if (c.old.width() <= box->width())
+          EXPECT_EQ(image->x(), box->width() / 2 - c.old.width() / 2);
+        else
+          EXPECT_NEAR(image->x() + under[i].x() / 2.0, box->width() / 2, 1);
+        if (c.old.height() <= box->height())
+          EXPECT_EQ(image->y(), box->height() / 2 - c.old.height() / 2);
+        else
+          EXPECT_NEAR(image->y() + under[i].y() / 2.0, box->height() / 2, 1);
+      }
+    };
+    watch.Files = {c.answer};
+    Form1->Openpicture1Click();
+    Form4->hide();
+    EXPECT_TRUE(asked);
+    for (auto [box, image] : panes)
+      EXPECT_EQ(image->pos(), QPoint(box->width() / 2 - image->width() / 2, box->height() / 2 - image->height() / 2));
+  }
+  EXPECT_EQ(Form1->SourceWidth, 900);
+  SetDialogs(&dialogs);
 }
