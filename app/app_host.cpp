@@ -108,13 +108,7 @@ void AppHost::SetResultVisible(bool visible) { Form1->Image2->setVisible(visible
 void AppHost::SetResultPicture(TBitmap picture) { Form1->Image2->SetPicture(std::move(picture)); }
 void AppHost::ShowFinishingAnimation(bool on) { Form1->ShowFinishingAnimation(on); }
 
-void AppHost::ZoomTo100() {
-  for (TImage* image : {Form1->Image1, Form1->Image2}) {
-    image->AutoSize = true;
-    image->ApplyAutoSize();
-  }
-  Form1->TrackBar3->setValue(100);
-}
+void AppHost::ZoomTo100() { Form1->ZoomTo100(); }
 
 void AppHost::CenterImages() { Form1->CenterImages(); }
 int AppHost::SourcePaneWidth() { return Form1->Image1->width(); }

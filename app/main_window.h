@@ -95,6 +95,8 @@ class TForm1 : public QWidget {
   int SplitOffset = 0;
   void FormResize();
   void CenterImages();
+  // Both panes at 100 % and natural size, placed as every zoom places them.
+  void ZoomTo100();
   void BoundImages();
   // Writes "name - WxH - dpi dpi" into the status line.
   void ShowSourceStatus();

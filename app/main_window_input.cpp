@@ -82,16 +82,6 @@ void SeedPreview(const TBitmap& source) {
   if (Form4) Form4->ResetPreviewCrop(source, 200);
 }
 
-// Both panes at 100 % and natural size, placed as every zoom places them (sized first, a
-// picture larger than its pane would stay where its corner was and end in the pane's corner).
-void ZoomTo100(TForm1& f) {
-  f.TrackBar3->setValue(100);
-  for (TImage* image : {f.Image1, f.Image2}) {
-    image->AutoSize = true;
-    image->ApplyAutoSize();
-  }
-}
-
 // The source becomes `picture`; the result its copy unless `keepResult`. Sizes recorded, zoom
 // 100 %.
 void PutPictures(TForm1& f, TBitmap picture, bool keepResult = false) {
@@ -150,7 +140,7 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::string& name,
   if (f.RenderGuarded()) return false;
   Host().AbortRender = true;
   CloseIfVisible(Form13);
-  ZoomTo100(f);
+  f.ZoomTo100();
   TBitmap picture;
   try {
     picture = DecodePictureFile(fileName, false);
@@ -235,7 +225,7 @@ void TForm1::Openpicture1Click() {
       QThread::msleep(1000);
     }
     CloseIfVisible(Form9);
-    ZoomTo100(*this);
+    ZoomTo100();
   }
 
   const QString folder = PhotoFolder();
@@ -307,7 +297,7 @@ void TForm1::LoadImageatStartup(const QString& argument) {
   if (argument.left(7).toLower() == "http://") {
     Host().AbortRender = true;
     CloseIfVisible(Form13);
-    ZoomTo100(*this);
+    ZoomTo100();
     delete PendingDownload;
     const int generation = PictureGeneration;
     PendingDownload = new TDownload(
@@ -376,7 +366,7 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
     Image2->SetPicture(Image1->Picture());
     ForgetResultCaption(*this);
   }
-  ZoomTo100(*this);
+  ZoomTo100();
   SourceWidth = Host().ResultWidth = Image1->Picture().Width();
   SourceHeight = Host().ResultHeight = Image1->Picture().Height();
   TrackBar3Change();

@@ -192,11 +192,7 @@ void TForm1::Saveinprogress1Click() {
 
 void TForm1::Copierledessindanslepressepapier1Click() {
   if (Host().Busy || (Form9 && Form9->isVisible())) return;
-  for (TImage* image : {Image1, Image2}) {
-    image->AutoSize = true;
-    image->ApplyAutoSize();
-  }
-  TrackBar3->setValue(100);
+  ZoomTo100();
   Delay(200);
   QGuiApplication::clipboard()->setImage(PictureImage(Image2->Picture()).copy());
   Delay(500);

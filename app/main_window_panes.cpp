@@ -257,6 +257,16 @@ void TForm1::FormPaint() {
   writezoomvalue();
 }
 
+// The zoom goes to 100 % first: pictures sized at natural size before it would stay where their
+// corners were, and one larger than its pane would end in the pane's corner.
+void TForm1::ZoomTo100() {
+  TrackBar3->setValue(100);
+  for (TImage* image : {Image1, Image2}) {
+    image->AutoSize = true;
+    image->ApplyAutoSize();
+  }
+}
+
 void TForm1::CenterImages() {
   if (Host().RetouchMode) return;
   for (auto [box, image] : {std::pair{ScrollBox1, Image1}, std::pair{ScrollBox2, Image2}})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -342,6 +343,37 @@ TEST_F(Zoom, AWheelRoundTripComesBackToTheSameView) {
   }
 }
 
+// The two panes' boxes and pictures.
+static std::array<std::pair<QWidget*, TImage*>, 2> Panes() {
+  return {{{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}}};
+}
+
+// Per pane, the picture's point (at the present zoom) under the box's centre.
+static std::vector<QPoint> PointsUnderTheCentres() {
+  std::vector<QPoint> under;
+  for (auto [box, image] : Panes()) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+  return under;
+}
+
+// Back at 100 % from 200 %, pictures of `size` are where any zoom puts them: one that fits
+// centred, a larger one keeping the point that was under the box's centre (`under`, at 200 %).
+static void ExpectBackAt100AsTheZoomPlaces(QSize size, const std::vector<QPoint>& under) {
+  EXPECT_EQ(Form1->TrackBar3->value(), 100);
+  const auto panes = Panes();
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto [box, image] = panes[i];
+    ASSERT_EQ(image->size(), size);
+    if (size.width() <= box->width())
+      EXPECT_EQ(image->x(), box->width() / 2 - size.width() / 2);
+    else
+      EXPECT_NEAR(image->x() + under[i].x() / 2.0, box->width() / 2, 1);
+    if (size.height() <= box->height())
+      EXPECT_EQ(image->y(), box->height() / 2 - size.height() / 2);
+    else
+      EXPECT_NEAR(image->y() + under[i].y() / 2.0, box->height() / 2, 1);
+  }
+}
+
 // Opening a picture at 200 %: while the dialog is up the old pictures are back at 100 % where
 // any zoom puts them (a picture that fits centred, a larger one keeping the point under the
 // pane's centre), not in a corner of the pane; afterwards the pictures are centred.
@@ -355,7 +387,7 @@ TEST_F(Zoom, OpeningAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
   } watch;
   const std::string newFile = ScratchPath("zoom_open.png").string();
   WriteImageFile(newFile, Grey(900, 700, 80));
-  const std::pair<QWidget*, TImage*> panes[] = {{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}};
+  const auto panes = Panes();
   const struct Case {
     QSize old;
     std::optional<QString> answer;
@@ -367,24 +399,11 @@ TEST_F(Zoom, OpeningAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
     SetZ(100);
     Form1->CenterImages();
     SetZ(200);
-    std::vector<QPoint> under;
-    for (auto [box, image] : panes) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+    const std::vector<QPoint> under = PointsUnderTheCentres();
     bool asked = false;
     watch.atDialog = [&] {
       asked = true;
-      EXPECT_EQ(Z(), 100);
-      for (std::size_t i = 0; i < 2; ++i) {
-        auto [box, image] = panes[i];
-        ASSERT_EQ(image->size(), c.old);
-        if (c.old.width() <= box->width())
-          EXPECT_EQ(image->x(), box->width() / 2 - c.old.width() / 2);
-        else
-          EXPECT_NEAR(image->x() + under[i].x() / 2.0, box->width() / 2, 1);
-        if (c.old.height() <= box->height())
-          EXPECT_EQ(image->y(), box->height() / 2 - c.old.height() / 2);
-        else
-          EXPECT_NEAR(image->y() + under[i].y() / 2.0, box->height() / 2, 1);
-      }
+      ExpectBackAt100AsTheZoomPlaces(c.old, under);
     };
     watch.Files = {c.answer};
     Form1->Openpicture1Click();
@@ -395,4 +414,15 @@ TEST_F(Zoom, OpeningAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
   }
   EXPECT_EQ(Form1->SourceWidth, 900);
   SetDialogs(&dialogs);
+}
+
+// Copying the drawing at 200 % brings the panes back to 100 % the same way.
+TEST_F(Zoom, CopyingAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
+  LoadPanes(TBitmap(1600, 1200), TBitmap(1600, 1200));
+  SetZ(100);
+  Form1->CenterImages();
+  SetZ(200);
+  const std::vector<QPoint> under = PointsUnderTheCentres();
+  Form1->Copierledessindanslepressepapier1Click();
+  ExpectBackAt100AsTheZoomPlaces(QSize(1600, 1200), under);
 }
