@@ -956,7 +956,7 @@ void StrokeStamper::PaintOverHoles(TColor paper) {
     int orientation = -1;
     std::vector<std::pair<int, int>> landing;  // the dense ink pixels that the stamp paints
     for (int y = top; y < bottom; ++y) {
-      PumpAtRow(y);
+      Pump();  // a row of strokes can take milliseconds
       for (int x = 0; x < W; ++x) {
         if (!inHole(at(x, y))) continue;
         for (int k = 0; k < kStrokesPerPixel && showsPaper(x, y); ++k) {
@@ -978,7 +978,7 @@ void StrokeStamper::PaintOverHoles(TColor paper) {
   }
 
   for (int y = top; y < bottom; ++y) {
-    PumpAtRow(y);
+    Pump();
     for (int x = 0; x < W; ++x) {
       if (!inHole(at(x, y)) || !bare(x, y)) continue;
       const int left = x - hw_, top = y - hh_;
