@@ -265,7 +265,8 @@ class StrokeStamper {
   StrokeStamper(TBitmap& src, TBitmap& dst, const Style& style) : src_(src), dst_(dst), st_(style) {}
   // False when the run stopped.
   bool Paint();
-  void FillBarePaper(TColor paper);
+  // Paints over the holes that the point search left in the paper; the rest stays as it is.
+  void PaintOverHoles(TColor paper);
   void Darken(int edgeIntensity);
   TBitmap edge_;
 
@@ -279,6 +280,14 @@ class StrokeStamper {
   i64 N_ = 0, j_ = 0;
   bool firstBrush_ = false;
   TBitmap brush_, stroke_;
+  // The last brush that laid a stroke: the smallest brushes often lay none, their whole error
+  // falling below the acceptance's unit of 1024.
+  TBitmap paintingBrush_;
+  bool painted_ = false;  // the current brush has laid a stroke
+  void KeepPaintingBrush() {
+    if (painted_) paintingBrush_ = brush_;
+    painted_ = false;
+  }
   std::vector<InkRun> runs_;  // row by row, left to right
   std::vector<u8> reds_;
   std::vector<u8> reds3_;  // each red byte three times, one per channel
@@ -316,9 +325,11 @@ class StrokeStamper {
   const u8* sbase_ = nullptr;
   u8* dbase_ = nullptr;
   std::size_t sstride_ = 0, dstride_ = 0;
-  void CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump);
+  // Rows first to last - 1 (all of them by default).
+  void CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump, int first = 0,
+                int last = -1);
   void TakeCopies();
-  void PutBack(bool pump);
+  void PutBack(bool pump, int first = 0, int last = -1);
   // The result pane shows the caller's picture: a main-window run puts the strokes so far back
   // into it about once a second, so a repaint during the run shows the painting growing.
   std::chrono::steady_clock::time_point shown_{};
@@ -326,10 +337,14 @@ class StrokeStamper {
 
   // The oil pastel reads its smallest size from the slider at every use.
   int MinSize() const { return st_.painting7 ? st_.minSize : h_.Param(0); }
-  void SetSquares(int side);
+  void SetSquares(int side, bool stretch = true);
+  bool stretched_ = false;  // the stamp is laid on a copy of the picture stretched by a pixel
+  bool exactLimit_ = false;  // a stroke is kept when E1 x 1024 < E0 x F
   void InitialBrush();
   void ReloadBrush();
   void CollectInk();
+  // The brush square from `brush` turned by quarter turns or mirrored (0 to 7; 0 as it is).
+  void OrientBrush(const TBitmap& brush, int orientation);
   void Attempt(int x, int y);
   // The points the next attempt will draw first, from the generator's numbers to come.
   // Looks ahead at what the next attempts will draw, to fetch their pixels early: the next
@@ -340,7 +355,7 @@ class StrokeStamper {
   int nextLeft_ = 0, nextTop_ = 0, nextSide_ = 0;  // the next attempt's square (side 0: unknown)
 };
 
-void StrokeStamper::SetSquares(int side) {
+void StrokeStamper::SetSquares(int side, bool stretch) {
   S_ = side;
   brush_.SetSize(side, side);
   stroke_.SetSize(side, side);
@@ -348,8 +363,11 @@ void StrokeStamper::SetSquares(int side) {
   hh_ = brush_.Height() / 2;
   // The proposed stamp is the picture's 2 hw x 2 hh square stretched over the whole stroke
   // square, each pixel taking the one under its centre: at odd sides the middle one is doubled.
+  // Unstretched, the stamp lies on the picture as it is.
+  stretched_ = stretch && side % 2 != 0;
   map_.resize(std::size_t(side));
-  for (int b = 0; b < side; ++b) map_[std::size_t(b)] = int((i64(2 * b + 1) * (2 * hw_)) / (2 * i64(side)));
+  for (int b = 0; b < side; ++b)
+    map_[std::size_t(b)] = stretched_ ? int((i64(2 * b + 1) * (2 * hw_)) / (2 * i64(side))) : b;
 }
 
 void StrokeStamper::InitialBrush() {
@@ -575,7 +593,9 @@ void StrokeStamper::Attempt(int x, int y) {
   i64 e0 = firstBrush_ ? 300000 : st_.painting7 ? i64(st_.precision - 255) * hw_ : 0;
   e0 += before;
   if (e0 < 0) e0 = 0;
-  const i64 limit = (e0 >> 10) * st_.F;
+  // The run's own strokes compare with whole units of 1024; the strokes over holes exactly, or
+  // a small brush could never lay one at the rim of a hole.
+  const i64 limit = exactLimit_ ? (e0 * st_.F + 1023) >> 10 : (e0 >> 10) * st_.F;
   if (limit <= 0) return;
 
   // The error after: the stroke square is the stretched copy of the picture, painted where the
@@ -625,11 +645,12 @@ void StrokeStamper::Attempt(int x, int y) {
       after += Difference(s, d, 3 * len);
   }
   if (after >= limit) return;
+  painted_ = true;
   const int p0 = paint[0], p1 = paint[1], p2 = paint[2];
 
   // Accepted: the whole stroke square goes onto the picture, clipped at its edges.
 #if defined(__SSE2__)
-  if (inside && S_ % 2 == 0) {
+  if (inside && !stretched_) {
     // The copy is the picture itself: the stamped bytes of each piece's blocks go back over it,
     // the bytes around them as they were (a later piece of the row reads them after this one).
     const u8* masks = pieceMasks_.data();
@@ -648,7 +669,7 @@ void StrokeStamper::Attempt(int x, int y) {
     return;
   }
 #endif
-  if (S_ % 2 == 0) {
+  if (!stretched_) {
     // The copy is the picture itself: only the painted pixels change.
     for (const InkRun& r : runs_) {
       if (!r.stamp) continue;
@@ -666,7 +687,7 @@ void StrokeStamper::Attempt(int x, int y) {
     }
     return;
   }
-  // At odd sides the copy is stretched by a pixel, so every pixel of the square is written.
+  // Stretched, the copy differs from the picture, so every pixel of the square is written.
   const int S = S_;
   scratch_.resize(std::size_t(S) * S * 3);
   for (int by = 0; by < S; ++by) {
@@ -752,8 +773,9 @@ void StrokeStamper::PredictNext() {
 // Copies the rows between a picture and its copy, the first pages of which the system is still
 // making: events are taken on the way. Stops when the picture changes size under a pump (which
 // a render never allows; the attempts' loop then ends the run).
-void StrokeStamper::CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump) {
-  for (int y = 0; y < H_; ++y) {
+void StrokeStamper::CopyRows(TBitmap& picture, u8* copy, std::size_t stride, bool intoCopy, bool pump, int first,
+                             int last) {
+  for (int y = first; y < (last < 0 ? H_ : last); ++y) {
     if (pump && PumpAtRow(y) && (picture.Width() != W_ || picture.Height() != H_)) return;
     if (picture.Width() != W_ || picture.Height() != H_ || picture.Stride() != stride) return;
     u8* row = picture.ScanLine(y);
@@ -775,7 +797,9 @@ void StrokeStamper::TakeCopies() {
   CopyRows(dst_, dbase_, dstride_, true, true);
 }
 
-void StrokeStamper::PutBack(bool pump) { CopyRows(dst_, dbase_, dstride_, false, pump); }
+void StrokeStamper::PutBack(bool pump, int first, int last) {
+  CopyRows(dst_, dbase_, dstride_, false, pump, first, last);
+}
 
 void StrokeStamper::ShowStrokesSoFar() {
   if (!dbase_ || h_.FinalizeRunning) return;
@@ -818,12 +842,16 @@ bool StrokeStamper::Paint() {
       y = Random(H_);
     }
     if (j_ >= N_) {
+      KeepPaintingBrush();
       firstBrush_ = false;
       SetSquares(S_ * 90 / 100);
       N_ = st_.B / (i64(S_) * S_);
       j_ = 0;
     }
-    if (j_ % 500 == 0) ReloadBrush();
+    if (j_ % 500 == 0) {
+      KeepPaintingBrush();
+      ReloadBrush();
+    }
     PredictNext();
     Attempt(x, y);
 
@@ -835,6 +863,7 @@ bool StrokeStamper::Paint() {
     // Events are taken by the clock between attempts; the stop flag is read at the next one.
     if ((++attempts & 15) == 0) Pump();
   }
+  KeepPaintingBrush();
   PutBack(true);
   ShowProgress(st_.S0, st_.S0, 2, 2);
   return true;
@@ -842,24 +871,116 @@ bool StrokeStamper::Paint() {
 
 // The point search looks at the red channel only, so where the source's red matches the
 // paper's (light orange, pink) it never centres a stroke, and patches of bare paper can stay
-// where the source has colour. Each pixel still exactly the paper colour whose source plainly
-// differs from the paper (by kPlainColour or more in some channel, and at least the seek
-// threshold) takes the paint a stroke of the last brush centred on it would carry: the mean
-// source colour under the brush's ink, strictly inside the picture. Painted pixels and paper
-// under a source close to it are never touched.
+// where the source has colour, ringed by the pale fringes of the strokes that reached them from
+// outside. Such a hole is bare paper under a source that plainly differs from the paper (by
+// kPlainColour or more in some channel, and at least the seek threshold); with it go the pixels
+// around it that still show the paper, lying less than half as far from it as their source
+// does, joined to it over gaps of at most kJoin pixels. A run that leaves no bare paper is left
+// as it is.
+//
+// The holes are painted over with strokes of the last brush that laid one, laid as the run lays
+// its own (the paint under the ink, the stamp, the acceptance), on each pixel that still shows
+// the paper in turn: one of the brush's dense ink pixels lands on it, and the brush is mirrored
+// or turned by quarter turns from stroke to stroke. They lie on the picture as it is, not on
+// the copy stretched by a pixel at odd sides: stroke upon stroke, that copy would shift the
+// paint into blocks. What stays exactly the paper (no stroke of the brush reaches it, as in a
+// corner of a tiny picture, or its strokes were all refused) takes the paint a stroke centred
+// on it would carry: the mean source colour under the ink, strictly inside the picture.
 constexpr int kPlainColour = 48;
+constexpr int kJoin = 2;
+// Strokes laid on one pixel at most.
+constexpr int kStrokesPerPixel = 4;
+// Ink pixels whose paint weight 255 - red is at least this land on the pixel to cover.
+constexpr int kDenseInk = 128;
 
-void StrokeStamper::FillBarePaper(TColor paper) {
-  const int pb = GetBValue(paper), pg = GetGValue(paper), pr = GetRValue(paper);
+void StrokeStamper::PaintOverHoles(TColor paper) {
+  const int pc[3] = {GetBValue(paper), GetGValue(paper), GetRValue(paper)};
   const int W = W_, H = H_, T = std::max(st_.T, kPlainColour);
+  auto away = [&](const u8* q) {
+    return std::max({std::abs(q[0] - pc[0]), std::abs(q[1] - pc[1]), std::abs(q[2] - pc[2])});
+  };
+  auto source = [&](int x, int y) { return sbase_ + std::size_t(y) * sstride_ + std::size_t(x) * 3; };
+  auto painting = [&](int x, int y) { return dbase_ + std::size_t(y) * dstride_ + std::size_t(x) * 3; };
+  auto bare = [&](int x, int y) {
+    const u8* d = painting(x, y);
+    return d[0] == pc[0] && d[1] == pc[1] && d[2] == pc[2] && away(source(x, y)) >= T;
+  };
+  auto showsPaper = [&](int x, int y) {
+    const int far = away(source(x, y));
+    return far >= T && 2 * away(painting(x, y)) < far;
+  };
+
+  // The holes, each found from its first bare pixel in reading order, one bit a pixel; rows
+  // top to bottom - 1 hold them.
+  std::vector<std::uint64_t> hole;  // made at the first bare pixel
+  auto at = [&](int x, int y) { return std::size_t(y) * std::size_t(W) + std::size_t(x); };
+  auto inHole = [&](std::size_t i) { return (hole[i >> 6] >> (i & 63)) & 1; };
+  std::vector<std::size_t> todo;
+  std::size_t visited = 0;
+  int top = H, bottom = 0;
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
-    u8* d = dst_.ScanLine(y);
-    const u8* s = src_.ScanLine(y);
-    for (int x = 0; x < W; ++x, d += 3, s += 3) {
-      if (d[0] != pb || d[1] != pg || d[2] != pr) continue;
-      const int away = std::max({std::abs(s[0] - pb), std::abs(s[1] - pg), std::abs(s[2] - pr)});
-      if (away < T) continue;
+    const u8* d = painting(0, y);
+    for (int x = 0; x < W; ++x, d += 3) {
+      if (d[0] != pc[0] || d[1] != pc[1] || d[2] != pc[2] || !bare(x, y) || (!hole.empty() && inHole(at(x, y))))
+        continue;
+      if (hole.empty()) hole.assign((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+      todo.push_back(at(x, y));
+      hole[at(x, y) >> 6] |= std::uint64_t(1) << (at(x, y) & 63);
+      while (!todo.empty()) {
+        if ((++visited & 0xFFFF) == 0) Pump();
+        const int u0 = int(todo.back() % std::size_t(W)), v0 = int(todo.back() / std::size_t(W));
+        todo.pop_back();
+        top = std::min(top, v0);
+        bottom = std::max(bottom, v0 + 1);
+        for (int v = std::max(v0 - kJoin, 0); v <= std::min(v0 + kJoin, H - 1); ++v)
+          for (int u = std::max(u0 - kJoin, 0); u <= std::min(u0 + kJoin, W - 1); ++u) {
+            const std::size_t i = at(u, v);
+            if (!inHole(i) && showsPaper(u, v)) {
+              hole[i >> 6] |= std::uint64_t(1) << (i & 63);
+              todo.push_back(i);
+            }
+          }
+      }
+    }
+  }
+  if (hole.empty()) return;
+
+  if (!paintingBrush_.Empty()) {
+    // The orientations and landing pixels come from a copy of the generator: the program's
+    // own sequence goes on as the run left it.
+    LocalRandom draws = LocalRandom::Take();
+    const TBitmap brush = paintingBrush_;
+    SetSquares(brush.Width(), false);
+    exactLimit_ = true;
+    int orientation = -1;
+    std::vector<std::pair<int, int>> landing;  // the dense ink pixels that the stamp paints
+    for (int y = top; y < bottom; ++y) {
+      Pump();  // a row of strokes can take milliseconds
+      for (int x = 0; x < W; ++x) {
+        if (!inHole(at(x, y))) continue;
+        for (int k = 0; k < kStrokesPerPixel && showsPaper(x, y); ++k) {
+          const int next = draws.Next(8);
+          if (next != orientation) {
+            orientation = next;
+            OrientBrush(brush, orientation);
+            landing.clear();
+            for (const InkRun& r : runs_)
+              for (int i = 0; i < r.length && r.stamp; ++i)
+                if (255 - reds_[std::size_t(r.first + i)] >= kDenseInk) landing.emplace_back(r.bx + i, r.by);
+          }
+          if (landing.empty()) break;
+          const auto [bx, by] = landing[std::size_t(draws.Next(int(landing.size())))];
+          Attempt(x - bx + hw_, y - by + hh_);
+        }
+      }
+    }
+  }
+
+  for (int y = top; y < bottom; ++y) {
+    Pump();
+    for (int x = 0; x < W; ++x) {
+      if (!inHole(at(x, y)) || !bare(x, y)) continue;
       const int left = x - hw_, top = y - hh_;
       i64 sum0 = 0, sum1 = 0, sum2 = 0;
       int n = 0;
@@ -868,7 +989,7 @@ void StrokeStamper::FillBarePaper(TColor paper) {
         if (Y <= 0 || Y >= H - 1) continue;
         const int x0 = std::max(left + r.bx, 1), x1 = std::min(left + r.bx + r.length, W - 1);
         if (x0 >= x1) continue;
-        const u8* q = src_.ScanLine(Y) + std::size_t(x0) * 3;
+        const u8* q = source(x0, Y);
         for (int X = x0; X < x1; ++X, q += 3) {
           sum0 += q[0];
           sum1 += q[1];
@@ -877,11 +998,30 @@ void StrokeStamper::FillBarePaper(TColor paper) {
         }
       }
       if (n == 0) continue;
+      u8* d = painting(x, y);
       d[0] = u8(sum0 / n);
       d[1] = u8(sum1 / n);
       d[2] = u8(sum2 / n);
     }
   }
+  // A stroke reaches at most a side's length from the pixel it lands on.
+  PutBack(true, std::max(top - S_, 0), std::min(bottom + S_, H));
+}
+
+void StrokeStamper::OrientBrush(const TBitmap& brush, int orientation) {
+  // Bit 2 swaps the axes, bit 0 mirrors the columns, bit 1 the rows.
+  const int S = S_;
+  for (int y = 0; y < S; ++y) {
+    u8* row = brush_.ScanLine(y);
+    for (int x = 0; x < S; ++x) {
+      int u = x, v = y;
+      if (orientation & 4) std::swap(u, v);
+      if (orientation & 1) u = S - 1 - u;
+      if (orientation & 2) v = S - 1 - v;
+      std::memcpy(row + 3 * x, brush.ScanLine(v) + 3 * u, 3);
+    }
+  }
+  CollectInk();
 }
 
 // Darkens the painting along the source's edges: the last row and column are left as they are.
@@ -964,7 +1104,7 @@ void RenderRandomStrokes(TBitmap& src, TBitmap& dst, int minSize, int maxSize, i
   Pump();
   if (!h.FinalizeRunning) EdgeHatch(src, painter.edge_, 4, 180, 20);
   if (!painter.Paint()) return;
-  if (!h.FinalizeRunning) painter.FillBarePaper(h.EffectIndex() == 15 ? h.BackgroundColour() : h.FrameFillColour());
+  if (!h.FinalizeRunning) painter.PaintOverHoles(h.EffectIndex() == 15 ? h.BackgroundColour() : h.FrameFillColour());
   painter.Darken(edgeIntensity);
   h.Busy = false;
 }
@@ -999,7 +1139,7 @@ void RenderPencilStrokes(TBitmap& src, TBitmap& dst) {
     h.Busy = false;
     return;
   }
-  painter.FillBarePaper(h.BackgroundColour());
+  painter.PaintOverHoles(h.BackgroundColour());
   painter.Darken(h.Param(3));
   painter.edge_ = TBitmap();
   AdjustSaturation(dst, 10);

@@ -2,6 +2,7 @@
 // strip and custom brushes, the frame step's guard, the edge darkening and stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -122,15 +123,89 @@ TEST_F(Painting7Test, EdgeDarkeningWorkedOutOnThreeByThree) {
     }
 }
 
-// The point search reads the red channel only: on a light orange whose red is the paper's, it
-// finds no point, strokes land only where its last redraw falls, and with one attempt per level
-// (no stroke budget) most of the paper stays bare. Bare paper under a plain colour takes the
-// mean source colour under the last brush: (255, 201, 132) once the contrast step has moved
-// the orange, away from the right and bottom edges, where that step reads black beyond the
-// picture (the oil pastel then moves its colours by its closing saturation and contrast). Only a
-// pixel whose brush holds no ink strictly inside the picture (at a corner), or a near-white that
-// the oil pastel's closing contrast lifts to white, may still be white.
-TEST_F(Painting7Test, BarePaperUnderAPlainColourTakesItsPaint) {
+// Pixels that read as white paper (every channel 235 or more, within 8 of each other) where
+// the source differs from white by 48 or more: their count and the largest 8-connected patch.
+struct Whitish {
+  int count = 0, largest = 0;
+};
+Whitish WhitishPaper(const TBitmap& source, const TBitmap& drawing) {
+  const int w = drawing.Width(), h = drawing.Height();
+  std::vector<char> mark(std::size_t(w) * h, 0);
+  Whitish result;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::array<int, 3> d = Get(drawing, x, y), s = Get(source, x, y);
+      const int low = std::min({d[0], d[1], d[2]}), high = std::max({d[0], d[1], d[2]});
+      const int far = 255 - std::min({s[0], s[1], s[2]});
+      mark[std::size_t(y) * w + x] = low >= 235 && high - low <= 8 && far >= 48;
+      result.count += mark[std::size_t(y) * w + x];
+    }
+  std::vector<int> stack;
+  for (int i = 0; i < w * h; ++i) {
+    if (mark[std::size_t(i)] != 1) continue;
+    int size = 0;
+    mark[std::size_t(i)] = 2;
+    stack.push_back(i);
+    while (!stack.empty()) {
+      const int x = stack.back() % w, y = stack.back() / w;
+      stack.pop_back();
+      ++size;
+      for (int v = std::max(y - 1, 0); v <= std::min(y + 1, h - 1); ++v)
+        for (int u = std::max(x - 1, 0); u <= std::min(x + 1, w - 1); ++u)
+          if (mark[std::size_t(v) * w + u] == 1) {
+            mark[std::size_t(v) * w + u] = 2;
+            stack.push_back(v * w + u);
+          }
+    }
+    result.largest = std::max(result.largest, size);
+  }
+  return result;
+}
+
+// The point search reads the red channel only: on a light orange whose red is the paper's it
+// finds no point, and strokes land only where its last redraw falls. The holes this leaves in
+// the paper, and the pale fringes of the strokes around them, are painted over: no patch of
+// white paper is left, and hardly a white pixel (the second oil pastel case has the factory
+// values). Painting 7 seeds the generator, so its strokes over the holes are the same on every
+// run.
+TEST_F(Painting7Test, AFlatLightOrangeKeepsNoWhitePaper) {
+  const struct {
+    int effect;
+    std::array<int, 5> params;
+    int width, height;
+  } cases[] = {
+      {15, {10, 200, 1, 30, 190}, 160, 120},
+      {16, {0, 60, 2, 100, 200}, 160, 120},
+      {16, {0, 200, 20, 100, 200}, 240, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.effect << " " << c.width);
+    host.Effect = c.effect;
+    host.Params = c.params;
+    RandSeed = 0;  // the oil pastel does not seed the generator itself
+    TBitmap src(c.width, c.height), dst(c.width, c.height);
+    src.Fill(RGB(255, 200, 150));
+    const TBitmap source = src;
+    if (c.effect == 15)
+      RenderRandomStrokes(src, dst, c.params[0], c.params[1], c.params[2], c.params[3], c.params[4]);
+    else
+      RenderPencilStrokes(src, dst);
+    const Whitish white = WhitishPaper(source, dst);
+    EXPECT_LT(white.count, c.width * c.height / 500);
+    EXPECT_LE(white.largest, 20);
+    if (c.effect == 15) {
+      RandSeed = 12345;
+      TBitmap again = source, second(c.width, c.height);
+      RenderRandomStrokes(again, second, c.params[0], c.params[1], c.params[2], c.params[3], c.params[4]);
+      EXPECT_TRUE(second == dst);
+    }
+  }
+}
+
+// With one attempt per level (no stroke budget) nearly all of the paper stays bare: it is all
+// painted, but for a pixel whose brush holds no ink strictly inside the picture (at a corner),
+// or a near-white that the oil pastel's closing contrast lifts to white.
+TEST_F(Painting7Test, BarePaperUnderAPlainColourIsPainted) {
   for (int effect : {15, 16}) {
     SCOPED_TRACE(effect);
     host.Effect = effect;
@@ -141,15 +216,13 @@ TEST_F(Painting7Test, BarePaperUnderAPlainColourTakesItsPaint) {
       RenderRandomStrokes(src, dst, 10, 30, 0, 0, 190);
     else
       RenderPencilStrokes(src, dst);
-    int plain = 0, coloured = 0, white = 0;
+    int coloured = 0, white = 0;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) {
         const std::array<int, 3> p = Get(dst, x, y);
-        plain += p == std::array<int, 3>{255, 201, 132};
         coloured += p[2] < 200;
         white += p == std::array<int, 3>{255, 255, 255};
       }
-    if (effect == 15) EXPECT_GT(plain, 1000);
     EXPECT_GT(coloured, 2000);
     EXPECT_LT(white, 60);
   }
@@ -219,7 +292,8 @@ TEST_F(Painting7Test, TinyPicturesPaintWithoutReadingOutside) {
 // lie inside the picture in masked row pieces (runs joined over short gaps, one sum per attempt,
 // accepted stamps laid block by block): the pictures must be those of the byte-by-byte loops
 // over the runs, at odd and even sides, runs shorter and longer than a block, squares over the
-// edges and, on the larger pictures, mostly inside.
+// edges and, on the larger pictures, mostly inside; and the strokes over holes in the paper on a
+// flat light orange, at an odd and an even side, laid without the stretched copy.
 TEST_F(Painting7Test, BlockLoopsPaintAsTheByteLoops) {
   std::mt19937 gen(18);
   struct Case {
@@ -228,20 +302,24 @@ TEST_F(Painting7Test, BlockLoopsPaintAsTheByteLoops) {
     int width, height;
     bool levels;  // a few grey levels instead of noise
     bool inkedBrush = false;  // painting 7's custom brush, ink to its edges (the border's rule)
+    bool lightOrange = false;  // a flat light orange, whose red is the paper's
   };
   const Case cases[] = {
       {15, {3, 45, 60, 30, 190}, 83, 70, true},   {16, {3, 45, 60, 30, 190}, 97, 61, false},
       {15, {20, 120, 30, 60, 100}, 83, 70, true}, {16, {20, 120, 30, 60, 100}, 97, 61, false},
       {15, {3, 30, 40, 30, 190}, 240, 180, true}, {16, {0, 30, 40, 100, 200}, 230, 170, true},
       {15, {5, 21, 60, 30, 240}, 150, 120, false}, {15, {4, 26, 50, 30, 220}, 160, 130, true, true},
+      {15, {10, 200, 1, 30, 190}, 160, 120, false, false, true},
+      {16, {0, 60, 2, 100, 200}, 160, 120, false, false, true},
   };
   for (const Case& c : cases) {
     host.Effect = c.effect;
     host.Params = c.params;
     host.CustomBrush = c.inkedBrush;
     host.Repository().CustomBrush = Grey(40, 40, 120);
-    const TBitmap source =
+    TBitmap source =
         c.levels ? RandomLevels(c.width, c.height, gen, 4) : RandomPicture(gen, c.width, c.height);
+    if (c.lightOrange) source.Fill(RGB(255, 200, 150));
     TBitmap pictures[2];
     for (int plain = 0; plain < 2; ++plain) {
       UsePlainStampingLoops(plain == 1);
