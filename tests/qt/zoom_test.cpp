@@ -56,6 +56,36 @@ struct Zoom : WindowTest {
 };
 }  // namespace
 
+// The two panes' boxes and pictures.
+static std::array<std::pair<QWidget*, TImage*>, 2> Panes() {
+  return {{{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}}};
+}
+
+// Per pane, the picture's point (at the present zoom) under the box's centre.
+static std::vector<QPoint> PointsUnderTheCentres() {
+  std::vector<QPoint> under;
+  for (auto [box, image] : Panes()) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+  return under;
+}
+
+// After a zoom by `scale`, pictures of `size` are where every zoom puts them: one that fits
+// centred, a larger one keeping the point that was under the box's centre (`under`, before).
+static void ExpectPlacedAsTheZoomPlaces(QSize size, const std::vector<QPoint>& under, double scale) {
+  const auto panes = Panes();
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto [box, image] = panes[i];
+    ASSERT_EQ(image->size(), size);
+    if (size.width() <= box->width())
+      EXPECT_EQ(image->x(), box->width() / 2 - size.width() / 2);
+    else
+      EXPECT_NEAR(image->x() + under[i].x() * scale, box->width() / 2, 1);
+    if (size.height() <= box->height())
+      EXPECT_EQ(image->y(), box->height() / 2 - size.height() / 2);
+    else
+      EXPECT_NEAR(image->y() + under[i].y() * scale, box->height() / 2, 1);
+  }
+}
+
 TEST_F(Zoom, ApplyingStretchesBothPicturesAroundTheirCentres) {
   Form1->CenterImages();
   const QPoint c1 = Form1->Image1->geometry().center(), c2 = Form1->Image2->geometry().center();
@@ -284,7 +314,6 @@ TEST_F(Zoom, EveryPathCentresAFittingPictureAndKeepsThePointUnderTheCentre) {
          Form1->FormKeyUp(Qt::Key_Plus, true);
        }},
   };
-  const std::pair<QWidget*, TImage*> panes[] = {{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}};
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
     // 100 % by the middle icon, then a diagonal drag of 250 pixels.
@@ -295,26 +324,13 @@ TEST_F(Zoom, EveryPathCentresAFittingPictureAndKeepsThePointUnderTheCentre) {
     ASSERT_EQ(Form1->AccelTimer.Interval(), 100);  // so fast a drag glides on
     ASSERT_EQ(Form1->Image1->x(), Form1->ScrollBox1->width() / 2 - 800 + 250);
     // The picture points under the panes' centres.
-    std::vector<QPoint> under;
-    for (auto [box, image] : panes) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
+    const std::vector<QPoint> under = PointsUnderTheCentres();
     path.zoom();
     // The zoom ends the glide: its ticks would carry the new view off to a corner.
     EXPECT_EQ(Form1->AccelTimer.Interval(), 0);
     const int z = Z();
     ASSERT_NE(z, 100);
-    const QSize size(1600 * z / 100, 1200 * z / 100);
-    for (std::size_t i = 0; i < 2; ++i) {
-      auto [box, image] = panes[i];
-      ASSERT_EQ(image->size(), size);
-      if (size.width() <= box->width())
-        EXPECT_EQ(image->x(), box->width() / 2 - size.width() / 2);
-      else
-        EXPECT_NEAR(image->x() + under[i].x() * z / 100.0, box->width() / 2, 1);
-      if (size.height() <= box->height())
-        EXPECT_EQ(image->y(), box->height() / 2 - size.height() / 2);
-      else
-        EXPECT_NEAR(image->y() + under[i].y() * z / 100.0, box->height() / 2, 1);
-    }
+    ExpectPlacedAsTheZoomPlaces(QSize(1600 * z / 100, 1200 * z / 100), under, z / 100.0);
   }
 }
 
@@ -340,37 +356,6 @@ TEST_F(Zoom, AWheelRoundTripComesBackToTheSameView) {
     ASSERT_EQ(Z(), c.zoom);
     EXPECT_EQ(Form1->Image1->geometry(), start[0]);
     EXPECT_EQ(Form1->Image2->geometry(), start[1]);
-  }
-}
-
-// The two panes' boxes and pictures.
-static std::array<std::pair<QWidget*, TImage*>, 2> Panes() {
-  return {{{Form1->ScrollBox1, Form1->Image1}, {Form1->ScrollBox2, Form1->Image2}}};
-}
-
-// Per pane, the picture's point (at the present zoom) under the box's centre.
-static std::vector<QPoint> PointsUnderTheCentres() {
-  std::vector<QPoint> under;
-  for (auto [box, image] : Panes()) under.push_back(QPoint(box->width() / 2, box->height() / 2) - image->pos());
-  return under;
-}
-
-// Back at 100 % from 200 %, pictures of `size` are where any zoom puts them: one that fits
-// centred, a larger one keeping the point that was under the box's centre (`under`, at 200 %).
-static void ExpectBackAt100AsTheZoomPlaces(QSize size, const std::vector<QPoint>& under) {
-  EXPECT_EQ(Form1->TrackBar3->value(), 100);
-  const auto panes = Panes();
-  for (std::size_t i = 0; i < 2; ++i) {
-    auto [box, image] = panes[i];
-    ASSERT_EQ(image->size(), size);
-    if (size.width() <= box->width())
-      EXPECT_EQ(image->x(), box->width() / 2 - size.width() / 2);
-    else
-      EXPECT_NEAR(image->x() + under[i].x() / 2.0, box->width() / 2, 1);
-    if (size.height() <= box->height())
-      EXPECT_EQ(image->y(), box->height() / 2 - size.height() / 2);
-    else
-      EXPECT_NEAR(image->y() + under[i].y() / 2.0, box->height() / 2, 1);
   }
 }
 
@@ -403,7 +388,8 @@ TEST_F(Zoom, OpeningAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
     bool asked = false;
     watch.atDialog = [&] {
       asked = true;
-      ExpectBackAt100AsTheZoomPlaces(c.old, under);
+      EXPECT_EQ(Z(), 100);
+      ExpectPlacedAsTheZoomPlaces(c.old, under, 0.5);
     };
     watch.Files = {c.answer};
     Form1->Openpicture1Click();
@@ -424,5 +410,6 @@ TEST_F(Zoom, CopyingAtAnotherZoomPlacesThePicturesAsTheZoomDoes) {
   SetZ(200);
   const std::vector<QPoint> under = PointsUnderTheCentres();
   Form1->Copierledessindanslepressepapier1Click();
-  ExpectBackAt100AsTheZoomPlaces(QSize(1600, 1200), under);
+  EXPECT_EQ(Z(), 100);
+  ExpectPlacedAsTheZoomPlaces(QSize(1600, 1200), under, 0.5);
 }
