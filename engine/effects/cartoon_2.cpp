@@ -277,7 +277,9 @@ void ColourInkCore(TBitmap& work, TBitmap& dst) {
   SoftenBlur(work);
   AdjustSaturation(work, 15);
   AdjustSaturation(work, 15);
-  LocalContrast(work, 100);
+  // With black beyond the right and bottom sides the contrast would lift the lines along them,
+  // and the passes would then swap those for the darker kept pixels: a dark band.
+  LocalContrastToTheSides(work, 100);
   BetweenSteps();
   AdjustBrightness(work, 25);
 

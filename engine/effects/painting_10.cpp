@@ -13,6 +13,7 @@
 #include "engine/progress.h"
 #include "engine/store/repository.h"
 #include "platform/graphics/arith.h"
+#include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
 #include "platform/graphics/raster.h"
 
@@ -54,17 +55,20 @@ struct StrokePaint {
 
 // Lays the brush over n pixels of a row: `alpha` and `ink` (255 - red) are the brush's, src and
 // dst the pictures' rows (3 bytes a pixel). Off-colour pixels add to `count`; a breakable row
-// stops at the pixel that takes it past the limit, before laying it.
-void LayRowPlain(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8* src, u8* dst, int n, i64& count) {
+// stops at the pixel that takes it past the limit, before laying it. Without a count (paint
+// laid in a side's mirror image) nothing is counted and the row is laid whole. `laid`, where
+// given, marks the pixels that take paint.
+void LayRowPlain(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8* src, u8* dst, int n, i64* count,
+                 u8* laid) {
   for (int i = 0; i < n; ++i, src += 3, dst += 3) {
     const int a = alpha[i];
     if (a < 15) continue;
     const StrokePaint::Paint pa = sp.paints[a];
     const int w0 = pa.w0, p0 = pa.p0, p1 = pa.p1, p2 = pa.p2;
     const int e = std::abs(src[0] - p0) + std::abs(src[1] - p1) + std::abs(src[2] - p2) + 1;
-    if (e >= 500) {
-      ++count;
-      if (sp.breakable && count > sp.limit) return;
+    if (e >= 500 && count) {
+      ++*count;
+      if (sp.breakable && *count > sp.limit) return;
     }
     const int g = 10 * e;
     int w;
@@ -76,6 +80,7 @@ void LayRowPlain(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8
       w = w0 - g / 12;
     if (w < 5) continue;
     if (w > 255) w = 255;
+    if (laid) laid[i] = 1;
     const int wi = w * ink[i];
     dst[0] = u8(((256 - w) * dst[0] + ((wi * p0) >> 8)) >> 8);
     dst[1] = u8(((256 - w) * dst[1] + ((wi * p1) >> 8)) >> 8);
@@ -139,7 +144,7 @@ __attribute__((target("avx2"))) inline void Join(const __m256i in[3], u8* p) {
 // products (exact over the ranges that occur: alpha up to 255, 10 e up to 7660); the blend's
 // 17-bit sum is added from its high and low bytes.
 __attribute__((target("avx2"))) void LayRowAvx2(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8* src,
-                                                 u8* dst, int n, i64& count, int before, int after) {
+                                                 u8* dst, int n, i64* count, u8* laid, int before, int after) {
   const __m256i zero = _mm256_setzero_si256(), lowByte = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
   const __m256i k256 = _mm256_set1_epi16(256), ten = _mm256_set1_epi16(10);
   const __m256i m22 = _mm256_set1_epi16(short(2979)), m18 = _mm256_set1_epi16(short(3641)),
@@ -166,7 +171,7 @@ __attribute__((target("avx2"))) void LayRowAvx2(const StrokePaint& sp, const u8*
         start = n - 16;
         first = i - start;
       } else {
-        LayRowPlain(sp, alpha + i, ink + i, src + 3 * i, dst + 3 * i, n - i, count);
+        LayRowPlain(sp, alpha + i, ink + i, src + 3 * i, dst + 3 * i, n - i, count, laid ? laid + i : nullptr);
         return;
       }
     }
@@ -183,14 +188,16 @@ __attribute__((target("avx2"))) void LayRowAvx2(const StrokePaint& sp, const u8*
       p[k] = _mm256_add_epi16(c2[k], _mm256_srai_epi16(_mm256_mullo_epi16(a, dc[k]), 8));
       e = _mm256_add_epi16(e, _mm256_abs_epi16(_mm256_sub_epi16(sv[k], p[k])));
     }
-    const __m256i off = _mm256_and_si256(valid, _mm256_cmpgt_epi16(e, below500));
-    const int k = __builtin_popcount(unsigned(_mm256_movemask_epi8(off))) / 2;
-    if (sp.breakable && count + k > sp.limit) {
-      // The limit is passed inside this window: the rest of the row, one at a time.
-      LayRowPlain(sp, alpha + i, ink + i, src + 3 * i, dst + 3 * i, n - i, count);
-      return;
+    if (count) {
+      const __m256i off = _mm256_and_si256(valid, _mm256_cmpgt_epi16(e, below500));
+      const int k = __builtin_popcount(unsigned(_mm256_movemask_epi8(off))) / 2;
+      if (sp.breakable && *count + k > sp.limit) {
+        // The limit is passed inside this window: the rest of the row, one at a time.
+        LayRowPlain(sp, alpha + i, ink + i, src + 3 * i, dst + 3 * i, n - i, count, laid ? laid + i : nullptr);
+        return;
+      }
+      *count += k;
     }
-    count += k;
     const __m256i w0 = d == 1 ? a : _mm256_mulhi_epu16(d == 0 ? _mm256_slli_epi16(a, 1) : a, dMagic);
     const __m256i g = _mm256_mullo_epi16(e, ten);
     __m256i t;
@@ -202,6 +209,12 @@ __attribute__((target("avx2"))) void LayRowAvx2(const StrokePaint& sp, const u8*
     }
     __m256i w = _mm256_max_epi16(_mm256_sub_epi16(w0, t), zero);
     w = _mm256_and_si256(w, _mm256_and_si256(valid, _mm256_cmpgt_epi16(w, below5)));
+    if (laid) {
+      // The laid pixels' weights are 5..255, every other lane's 0.
+      __m128i* l = reinterpret_cast<__m128i*>(laid + start);
+      const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+      _mm_storeu_si128(l, _mm_or_si128(_mm_loadu_si128(l), bytes));
+    }
     const __m256i wi =
         _mm256_mullo_epi16(w, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ink + start))));
     const __m256i keep = _mm256_sub_epi16(k256, w);
@@ -220,10 +233,11 @@ __attribute__((target("avx2"))) void LayRowAvx2(const StrokePaint& sp, const u8*
 #endif
 
 // `before` and `after`: the pixels the row has before the first laid one and from it on.
-using LayRow = void (*)(const StrokePaint&, const u8*, const u8*, const u8*, u8*, int, i64&, int before, int after);
-void LayRowPlainAt(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8* src, u8* dst, int n, i64& count,
-                   int, int) {
-  LayRowPlain(sp, alpha, ink, src, dst, n, count);
+using LayRow = void (*)(const StrokePaint&, const u8*, const u8*, const u8*, u8*, int, i64*, u8*, int before,
+                        int after);
+void LayRowPlainAt(const StrokePaint& sp, const u8* alpha, const u8* ink, const u8* src, u8* dst, int n, i64* count,
+                   u8* laid, int, int) {
+  LayRowPlain(sp, alpha, ink, src, dst, n, count, laid);
 }
 LayRow PickLayRow() {
 #ifdef ATV_PAINTING10_WIDE
@@ -246,8 +260,12 @@ class Painting10 {
   int P1_, P2_, P4_, end_, s3_;
   bool preview_;
   TBitmap brush_;
-  std::vector<u8> alpha_, ink_;  // the brush's alpha and 255 - red, row by row
+  std::vector<u8> alpha_, ink_;          // the brush's alpha and 255 - red, row by row
+  std::vector<u8> alphaReversed_, inkReversed_;  // the same with every row reversed
   int bw_ = 0, bh_ = 0;
+  // Per pixel, whether a stroke has laid paint on it itself (not through a side's mirror
+  // image); kept while strokes still seek bare canvas.
+  std::vector<u8> laid_;
   int lastLen_ = 0, lastWid_ = 0;  // the previous painted stroke (none before the first)
   std::vector<int> reach_;
 
@@ -261,8 +279,10 @@ bool Painting10::Stroke(int L) {
   if (L >= 1500) {
     // Broad strokes seek canvas that is still white.
     for (int tries = 1; tries < 250; ++tries) {
-      const u8* d = dst_.ScanLine(y) + std::size_t(x) * 3;
-      if (d[0] + d[1] + d[2] == 765) break;
+      // Paint always leaves a pixel below white, so the canvas is bare where no stroke laid
+      // any; paint that came through a side's mirror image does not count, so the strokes are
+      // placed where they would be without it.
+      if (!laid_[std::size_t(y) * std::size_t(W) + std::size_t(x)]) break;
       x = 1 + Random(W - 2);
       y = 1 + Random(H - 2);
     }
@@ -344,22 +364,53 @@ bool Painting10::Stroke(int L) {
     reach_[std::size_t(ry + wid)] = rx;
   }
   const int brushWidth = brush_.Width();
+  const bool seeks = L >= 1500;  // strokes at this level and above seek bare canvas
+  // Columns q0..q1 of row ty, from column `first` of the plain or the reversed brush's row
+  // `brushRow`; with `own`, counted and marked as laid.
+  auto lay = [&](int ty, int q0, int q1, bool reversed, std::size_t brushRow, int first, bool own) {
+    if (q0 > q1) return;
+    const std::size_t b = brushRow + std::size_t(first);
+    const std::vector<u8>& alpha = reversed ? alphaReversed_ : alpha_;
+    const std::vector<u8>& ink = reversed ? inkReversed_ : ink_;
+    u8* marks = own && seeks ? laid_.data() + std::size_t(ty) * std::size_t(W) + std::size_t(q0) : nullptr;
+    layRow(sp, alpha.data() + b, ink.data() + b, src_.ScanLine(ty) + std::size_t(q0) * 3,
+           dst_.ScanLine(ty) + std::size_t(q0) * 3, q1 - q0 + 1, own ? &count : nullptr, marks, q0, W - q0);
+  };
+  // The part of a stamp that falls beyond a side is laid on the side's mirror image (the line
+  // just beyond a side on the line along it, the next on the next, ...), with the brush
+  // mirrored too, as the strokes that the picture would have beyond its side would lay it:
+  // without them the lines along the sides take fewer strokes than the inside and stay
+  // lighter. Those pixels add nothing to the off-colour count, so every stroke ends where it
+  // did, and they are laid whole, in the order of their rows and columns.
   const i64 ddx = i64(x1) - x0, ddy = i64(y1) - y0;
   const int D = int(Floor(std::sqrt(double(ddy * ddy + ddx * ddx))));
   for (int t = 1; t <= D; ++t) {
     // A long, wide stroke takes a while: events are taken along it (rows are fetched afresh).
     Pump();
     const int px0 = int((i64(x1) * t + i64(D - t) * x0) / D), py0 = int((i64(y1) * t + i64(D - t) * y0) / D);
-    const int rowFirst = std::max({0, py0 - hy, py0 - wid}), rowLast = std::min({H - 1, py0 + hy - 1, py0 + wid});
+    const int rowFirst = std::max(py0 - hy, py0 - wid), rowLast = std::min(py0 + hy - 1, py0 + wid);
     for (int py = rowFirst; py <= rowLast; ++py) {
+      // The row the stamp's row py lands on; none when it lies beyond the mirror image too.
+      const int ty = py < 0 ? -1 - py : (py >= H ? 2 * H - 1 - py : py);
+      if (ty < 0 || ty >= H) continue;
+      const bool own = ty == py;
       const int ry = py - py0;
       const int rx = reach_[std::size_t(ry + wid)];
-      const int colFirst = std::max({0, px0 - hx, px0 - rx}), colLast = std::min({W - 1, px0 + hx - 1, px0 + rx});
-      if (colFirst > colLast) continue;
-      const std::size_t b =
-          kPlanePad + std::size_t(bh_ + ry) * std::size_t(brushWidth) + std::size_t(bw_ + colFirst - px0);
-      layRow(sp, alpha_.data() + b, ink_.data() + b, src_.ScanLine(py) + std::size_t(colFirst) * 3,
-             dst_.ScanLine(py) + std::size_t(colFirst) * 3, colLast - colFirst + 1, count, colFirst, W - colFirst);
+      const int colFirst = std::max(px0 - hx, px0 - rx), colLast = std::min(px0 + hx - 1, px0 + rx);
+      const std::size_t brushRow = kPlanePad + std::size_t(bh_ + ry) * std::size_t(brushWidth);
+      // Column px lands on -1 - px beyond the left side and on 2 W - 1 - px beyond the right;
+      // column j of the plain brush is column brushWidth - 1 - j of the reversed one.
+      if (colFirst < 0) {
+        const int q0 = -1 - std::min(colLast, -1);
+        lay(ty, q0, std::min(-1 - colFirst, W - 1), true, brushRow, brushWidth - bw_ + px0 + q0, false);
+      }
+      const int c0 = std::max(colFirst, 0);
+      lay(ty, c0, std::min(colLast, W - 1), false, brushRow, bw_ + c0 - px0, own);
+      if (count > limit && sp.breakable) return false;  // the rest of the row is skipped
+      if (colLast >= W) {
+        const int q0 = std::max(2 * W - 1 - colLast, 0);
+        lay(ty, q0, 2 * W - 1 - std::max(colFirst, W), true, brushRow, brushWidth - bw_ - 2 * W + px0 + q0, false);
+      }
       if (count > limit) return false;
     }
   }
@@ -391,12 +442,15 @@ void Painting10::Run() {
   // are not laid).
   alpha_.assign(std::size_t(brush_.Width()) * std::size_t(brush_.Height()) + 2 * kPlanePad, 0);
   ink_.assign(alpha_.size(), 0);
+  alphaReversed_.assign(alpha_.size(), 0);
+  inkReversed_.assign(alpha_.size(), 0);
   for (int y = 0; y < brush_.Height(); ++y) {
     u8* p = brush_.ScanLine(y);
+    const std::size_t row = kPlanePad + std::size_t(y) * brush_.Width();
     for (int x = 0; x < brush_.Width(); ++x, p += 4) {
       p[3] = u8(std::min(255, p[3] * s3_ / 255));
-      alpha_[kPlanePad + std::size_t(y) * brush_.Width() + x] = p[3];
-      ink_[kPlanePad + std::size_t(y) * brush_.Width() + x] = u8(255 - p[2]);
+      alpha_[row + x] = alphaReversed_[row + brush_.Width() - 1 - x] = p[3];
+      ink_[row + x] = inkReversed_[row + brush_.Width() - 1 - x] = u8(255 - p[2]);
     }
   }
 
@@ -404,8 +458,13 @@ void Painting10::Run() {
   const bool paints = src_.Width() >= 3 && src_.Height() >= 3 && !brush_.Empty();
   const int W = src_.Width(), H = src_.Height();
   const int steps = std::max(1, ((W / 20) * (H / 20)) / 100);
+  if (paints) {
+    CheckAllocation(std::size_t(W) * std::size_t(H));
+    laid_.assign(std::size_t(W) * std::size_t(H), 0);
+  }
   int f = 0, s = 0;
   for (int L = 1800 + std::min(P1_ / 2, 50); L >= end_; --L) {
+    if (L < 1500 && !laid_.empty()) laid_ = std::vector<u8>();
     if (L <= 1570) {
       f = (1600 - L) / 40;
       if (L <= end_ + 500) f *= 3;

@@ -2,7 +2,9 @@
 // Effect 28, painting 10 (brushstrokes): short strokes of a soft bristle brush (the store's
 // PaintBrush3D, its shape in the alpha channel) laid along the local edge direction, over up to
 // 1851 levels from broad strokes placed anywhere to small strokes only where the source has
-// edges. A stroke stops early where it runs into colours that differ from its paint.
+// edges. A stroke stops early where it runs into colours that differ from its paint. What a
+// stroke would lay beyond a side is laid on the side's mirror image, so the lines along the
+// sides take as much paint as the inside.
 #include "platform/graphics/bitmap.h"
 
 // The final run (preview false) and the one that the live preview and the retouch brush use

@@ -59,7 +59,7 @@ struct Cartoon2Test : ::testing::Test {
     SoftenBlur(work);
     AdjustSaturation(work, 15);
     AdjustSaturation(work, 15);
-    LocalContrast(work, 100);
+    LocalContrastToTheSides(work, 100);
     AdjustBrightness(work, 25);
     for (int pass = 0; pass < passes; ++pass) {
       ColourInkSmoothingPass(work, keep, dst, p[0] / 2);
@@ -177,6 +177,19 @@ TEST_F(Cartoon2Test, LiftCapsTheLightnessAt255AndRaisesItToTen) {
   ColorRGBToHLS(RGB(8, 0, 0), h, l, s);
   ASSERT_EQ(l - s / 10 + 25, 5);
   EXPECT_EQ(ColourInkLift(RGB(8, 0, 0)), ColorHLSToRGB(h, 10, s));
+}
+
+// A flat picture comes out as one flat colour, its sides included: the contrast step before the
+// smoothing sees the picture's own edge beyond the right and bottom sides, not black, so the
+// lines along them are not lifted and then swapped for the darker kept pixels by the passes.
+TEST_F(Cartoon2Test, FlatPictureStaysFlatToTheSides) {
+  TBitmap src(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) Put(src, x, y, 200, 140, 90);
+  const TBitmap out = Render(src);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(At(out, x, y, c), At(out, 20, 15, c)) << x << ", " << y << " channel " << c;
 }
 
 // The passes alternate two pictures in the engine; the literal reading copies after each one.

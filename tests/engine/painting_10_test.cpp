@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/engine_fixture.h"
@@ -83,6 +85,37 @@ TEST_F(Painting10Test, AStopKeepsTheStrokesSoFarUnsharpened) {
   const TBitmap dst = Paint(Grey(30, 20, 60), 50, 50, 50);
   EXPECT_TRUE(dst == Grey(30, 20, 255));
   EXPECT_FALSE(host.Reporting);
+}
+
+// A black picture painted with a faint square brush (black, alpha 60): every pixel a stroke
+// covers loses an eighth or so of its lightness, so each pixel's grey says how many strokes
+// covered it. The three lines along every side, which the strokes centred inside cover from one
+// side only, take the paint that strokes beyond the side would lay: they come out as dark as
+// the inside.
+TEST_F(Painting10Test, SidesTakeAsMuchPaintAsTheInside) {
+  TBitmap brush(21, 21, PixelFormat::pf32bit);
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x) {
+      std::uint8_t* p = brush.ScanLine(y) + 4 * x;
+      p[0] = p[1] = p[2] = 0;
+      p[3] = 60;
+    }
+  host.Repository().PaintBrush3D = brush;
+  for (auto [w, h] : {std::pair{120, 90}, {140, 105}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const TBitmap dst = Paint(Grey(w, h, 0), 50, 50, 50);
+    auto mean = [&](int x0, int y0, int x1, int y1) {  // right and bottom excluded
+      double sum = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += At(dst, x, y, 0);
+      return sum / (double(x1 - x0) * (y1 - y0));
+    };
+    const double inside = mean(12, 12, w - 12, h - 12);
+    EXPECT_LE(mean(0, 0, 3, h), inside + 3) << "left";
+    EXPECT_LE(mean(0, 0, w, 3), inside + 3) << "top";
+    EXPECT_LE(mean(w - 3, 0, w, h), inside + 3) << "right";
+    EXPECT_LE(mean(0, h - 3, w, h), inside + 3) << "bottom";
+  }
 }
 
 TEST_F(Painting10Test, TinyPicturesGetNoStrokes) {
