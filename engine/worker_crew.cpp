@@ -30,7 +30,14 @@ using Clock = std::chrono::steady_clock;
 // A helper waits on the spot for the next batch only while batches follow each other closely (as
 // they do where the engine's thread judges the items as they come); where the engine's thread
 // works on its own for longer between batches, it waits only a moment and sleeps.
+//
+// Between those, a helper whose batches follow closely keeps looking for a while, giving its
+// processor up between looks: where nothing else wants the processor this answers the next batch
+// as fast as waiting on the spot, and a machine that has other work runs it. Waking a sleeping
+// thread costs tens of microseconds, more in a virtual machine, at every batch: the preview at
+// zoom 100 % took a fifth longer when its helpers slept between batches.
 constexpr auto kHelperSpin = std::chrono::microseconds(50);
+constexpr auto kHelperYield = std::chrono::microseconds(300);
 constexpr auto kHelperSpinShort = std::chrono::microseconds(5);
 // The engine's thread asleep in Await looks up at least this often (its idle step pumps events).
 constexpr auto kIdleEvery = std::chrono::milliseconds(5);
@@ -193,13 +200,19 @@ void WorkerCrew::Finished() {
   engineWake_.notify_one();
 }
 
-bool WorkerCrew::SpinUntil(const std::function<bool()>& done, std::chrono::nanoseconds limit) const {
-  const auto until = Clock::now() + limit;
+bool WorkerCrew::SpinUntil(const std::function<bool()>& done, std::chrono::nanoseconds limit,
+                           std::chrono::nanoseconds yielding) const {
+  const auto start = Clock::now();
   for (int spin = 1;; ++spin) {
     if (done()) return true;
     CREW_PAUSE();
-    if (spin % 32 == 0 && Clock::now() >= until) return done();
+    if (spin % 32 == 0 && Clock::now() >= start + limit) break;
   }
+  while (Clock::now() < start + limit + yielding) {
+    if (done()) return true;
+    sched_yield();
+  }
+  return done();
 }
 
 bool WorkerCrew::SleepUntil(const std::function<bool()>& done) {
@@ -234,7 +247,8 @@ void WorkerCrew::Work(int index) {
       return quit_.load(std::memory_order_relaxed) || WorkFor(index, state_.load(std::memory_order_relaxed));
     };
     const auto idleFrom = Clock::now();
-    if (SpinUntil(work, gap <= kHelperSpin ? kHelperSpin : kHelperSpinShort)) {
+    const bool close = gap <= kHelperSpin + kHelperYield;
+    if (close ? SpinUntil(work, kHelperSpin, kHelperYield) : SpinUntil(work, kHelperSpinShort)) {
       gap = Clock::now() - idleFrom;
       continue;
     }

@@ -6,7 +6,8 @@
 // ran it never shows; windows, pictures and the generator stay with the engine's thread.
 //
 // Helpers start when a batch first asks for them and then serve one batch after another: they
-// wait on the spot only a few tens of microseconds, then sleep until a batch asks for them, and
+// wait on the spot only a few tens of microseconds, then (while batches follow closely) look a
+// little longer giving their processor up between looks, then sleep until a batch asks for them, and
 // end after a few seconds without one (a render keeps them, so do the preview's ticks while a
 // slider moves). A system that refuses a thread, or the memory for one, leaves the work to
 // fewer helpers, or to the engine's thread alone.
@@ -98,7 +99,9 @@ class WorkerCrew {
   void Wake(int from, bool all);
   void Work(int index);
   void Finished();
-  bool SpinUntil(const std::function<bool()>& done, std::chrono::nanoseconds limit) const;
+  // Waits on the spot for `limit`, then for `yielding` more giving the processor up between looks.
+  bool SpinUntil(const std::function<bool()>& done, std::chrono::nanoseconds limit,
+                 std::chrono::nanoseconds yielding = {}) const;
   // The engine's thread waits this long on the spot for a helper's item before it sleeps.
   static constexpr std::chrono::nanoseconds kSpin = std::chrono::microseconds(20);
   bool SleepUntil(const std::function<bool()>& done);

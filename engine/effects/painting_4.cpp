@@ -1022,7 +1022,8 @@ void Painting4::Measure(const Candidate& c, const MaskRegion& region, const u8* 
 // How many helpers share a batch of `count` candidates: as many as asked for when a number was
 // set; otherwise as many as the processors allow where they pay. Judged from sums, a candidate's
 // preparation takes about a microsecond, and a helper pays once it gets a few dozen of them: the
-// preview, which the user waits for at every tick, takes one for every 32 candidates. A render
+// preview, which the user waits for at every tick, takes one for every 32 candidates, but never
+// a lone one: on two processors one helper's hand-overs cost about what it saves. A render
 // takes one at most, and only on models of some 180 x 180 pixels or more: further helpers, or
 // helpers on the small boxes of smaller models, save little time for far more processor time.
 // Measured against the trial canvas, the candidates of models of millions of pixels wait on
@@ -1033,7 +1034,10 @@ int Painting4::HelpersFor(int count, bool measure) const {
   if (Painting4Helpers >= 0) return helpers_;
   const i64 area = i64(model_.Width()) * model_.Height();
   if (measure) return area >= kCrewMeasureArea ? std::min(helpers_, 2) : 0;
-  if (preview_) return std::min(helpers_, count / 32);
+  if (preview_) {
+    const int n = std::min(helpers_, count / 32);
+    return n >= 2 ? n : 0;
+  }
   return area >= kCrewSumsArea ? std::min({helpers_, 1, count / 64}) : 0;
 }
 
