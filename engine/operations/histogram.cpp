@@ -211,9 +211,10 @@ void BoostLocalContrastToTheSides(TBitmap& picture, int strength) {
     std::memcpy(c, picture.ScanLine(y), std::size_t(kBand) * B);
     std::memcpy(c + kBand * B, picture.ScanLine(y) + std::size_t(w - kBand) * B, std::size_t(kBand) * B);
   }
+  auto fold = [](int v, int n) { return v < 0 ? -v : (v >= n ? 2 * n - 2 - v : v); };
   auto before = [&](int x, int y) -> const std::uint8_t* {
-    x = x < 0 ? -x : (x >= w ? 2 * w - 2 - x : x);
-    y = y < 0 ? -y : (y >= h ? 2 * h - 2 - y : y);
+    x = fold(x, w);
+    y = fold(y, h);
     if (y < kBand) return rows.data() + y * rowBytes + std::size_t(x) * B;
     if (y >= h - kBand) return rows.data() + (kBand + y - (h - kBand)) * rowBytes + std::size_t(x) * B;
     const std::uint8_t* c = columns.data() + std::size_t(y) * 2 * kBand * B;
@@ -228,7 +229,13 @@ void BoostLocalContrastToTheSides(TBitmap& picture, int strength) {
     for (int i = -2; i <= 2; ++i)
       for (int j = -2; j <= 2; ++j) {
         if (i == 0 || i == j) continue;
-        const std::uint8_t* p = before(x + i, y + j);
+        // The cells before the pixel in the boost's order are read boosted, as the inside reads
+        // them: on a flat picture, a neighbourhood read wholly from before the boost pushed
+        // the sides lighter than the inside, and the tone equalisation after it made that a
+        // light line.
+        const bool done = j < 0 || (j == 0 && i < 0);
+        const std::uint8_t* p = done ? picture.ScanLine(fold(y + j, h)) + std::size_t(fold(x + i, w)) * B
+                                     : before(x + i, y + j);
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
       }
     const std::uint8_t* v = before(x, y);

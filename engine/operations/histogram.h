@@ -35,10 +35,12 @@ void EqualizeHistogram(TBitmap& picture, float exponent, TBitmap& measured);
 void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength);
 
 // BoostLocalContrast(picture, picture, strength), then the same push given to the two outermost
-// rows and columns as well, which would otherwise keep their tones beside a boosted inside: a
-// side pixel's neighbourhood is read from the picture as it was before the boost, mirrored about
-// the outer line where it reaches past a side. The pixels further in are exactly those of
-// BoostLocalContrast. Pictures with fewer than 5 rows or columns stay as they are.
+// rows and columns as well, which would otherwise keep their tones beside a boosted inside. The
+// side pixels follow, row by row from the top, left to right; a side pixel's neighbourhood is
+// mirrored about the outer line where it reaches past a side, and as inside, its cells above
+// and to its left are read as the picture now stands, the others (and the pixel) as they were
+// before the boost. The pixels further in are exactly those of BoostLocalContrast. Pictures with
+// fewer than 5 rows or columns stay as they are.
 void BoostLocalContrastToTheSides(TBitmap& picture, int strength);
 
 // Counting sort of bytes: ascending when `ascending` is 1, descending for any other value.

@@ -203,23 +203,34 @@ TEST_F(HistogramTest, LocalContrastMatchesPlainVersion) {
   }
 }
 
-// Every side pixel of a flat grey 120 at s = 20 is pushed as the first inner pixel is: its
-// mirrored neighbourhood holds 120 everywhere, so 16 x 120 / 24 = 80, contrast 40, 126.
-TEST_F(HistogramTest, LocalContrastToTheSidesOnFlatGrey) {
-  TBitmap p(8, 7), inner(8, 7);
-  p.Fill(RGB(120, 120, 120));
-  inner.Fill(RGB(120, 120, 120));
-  BoostLocalContrast(inner, inner, 20);
-  BoostLocalContrastToTheSides(p, 20);
-  for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const bool side = x < 2 || x > 5 || y < 2 || y > 4;
-      EXPECT_EQ(Get(p, x, y), side ? (std::array<int, 3>{126, 126, 126}) : Get(inner, x, y)) << x << "," << y;
+// On an even grain the sides come out in the inside's tones. The inside reads its cells above
+// and to the left already pushed, which lifts it less than a neighbourhood read wholly from
+// before the push would: sides read that way stood out as a lighter line.
+TEST_F(HistogramTest, LocalContrastToTheSidesOnEvenGrain) {
+  std::mt19937 rng(13);
+  TBitmap p(60, 50);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const int v = 200 + int(rng() % 31);
+      Put(p, x, y, v, v, v);
     }
+  BoostLocalContrastToTheSides(p, 15);
+  double side = 0, inner = 0;
+  int sides = 0, inners = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const bool outer = x < 2 || x > 57 || y < 2 || y > 47;
+      (outer ? side : inner) += Get(p, x, y)[0];
+      ++(outer ? sides : inners);
+    }
+  side /= sides;
+  inner /= inners;
+  EXPECT_NEAR(side, inner, 1.0);
 }
 
-// Side pixels against cell-by-cell sums over the picture before the boost, mirrored about the
-// outer line; the inner pixels are those of the boost alone. Pictures under 5 lines stay.
+// Side pixels against cell-by-cell sums, mirrored about the outer line, in the boost's order:
+// cells above and to the left as the picture stands, the others as before the boost; the inner
+// pixels are those of the boost alone. Pictures under 5 lines stay.
 TEST_F(HistogramTest, LocalContrastToTheSidesMatchesPlainVersion) {
   std::mt19937 rng(12);
   for (auto [w, h, s] : {std::tuple{5, 5, 15}, {6, 9, 0}, {23, 17, 15}, {12, 8, 255}, {4, 9, 15}, {9, 4, 15}}) {
@@ -236,7 +247,8 @@ TEST_F(HistogramTest, LocalContrastToTheSidesMatchesPlainVersion) {
           for (int i = -2; i <= 2; ++i)
             for (int j = -2; j <= 2; ++j) {
               if (i == 0 || i == j) continue;
-              const auto c = Get(input, fold(x + i, w), fold(y + j, h));
+              const bool done = j < 0 || (j == 0 && i < 0);
+              const auto c = Get(done ? plain : input, fold(x + i, w), fold(y + j, h));
               for (int k = 0; k < 3; ++k) sum[k] += c[k];
             }
           const auto v = Get(input, x, y);

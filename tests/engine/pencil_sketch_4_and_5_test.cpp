@@ -764,6 +764,29 @@ TEST_F(PencilSketch5Test, OuterLinesOverWhiteAreLikeTheInside) {
   }
 }
 
+// Over a flat mid grey the tone equalisation spreads a narrow histogram, so a small difference
+// in the contrast boost at the sides grew into a light line of 16 to 23 levels.
+TEST_F(PencilSketch5Test, OuterLinesOverMidGreyAreLikeTheInside) {
+  Sliders(50, 150, 25, 128, 200);
+  const int w = 120, h = 90;
+  TBitmap dst(w, h);
+  RandSeed = 5;
+  RenderPencilSketch5(Grey(w, h, 128), dst);
+  auto mean = [&](auto&& in) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (in(std::min({x, y, w - 1 - x, h - 1 - y}))) {
+          sum += At(dst, x, y).g;
+          ++count;
+        }
+    return sum / count;
+  };
+  const double outer = mean([](int d) { return d < 2; }), inside = mean([](int d) { return d >= 4 && d <= 10; });
+  EXPECT_NEAR(outer, inside, 6);
+}
+
 // The same generator state gives the same drawing; a stop at the first row end keeps row 0's
 // hatching only and makes no closing progress call.
 TEST_F(PencilSketch5Test, DeterminismAndStopAtFirstPoll) {
