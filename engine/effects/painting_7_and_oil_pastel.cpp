@@ -916,6 +916,14 @@ void StrokeStamper::PaintOverHoles(TColor paper) {
   auto at = [&](int x, int y) { return std::size_t(y) * std::size_t(W) + std::size_t(x); };
   auto inHole = [&](std::size_t i) { return (hole[i >> 6] >> (i & 63)) & 1; };
   std::vector<std::size_t> todo;
+  // Both grow with the bare paper, up to picture-sized tables on a picture left mostly bare: the
+  // memory is asked for first, as for the pictures.
+  auto mark = [&](std::size_t i) {
+    if (todo.size() == todo.capacity())
+      CheckAllocation(std::max<std::size_t>(todo.capacity(), 64) * 2 * sizeof(std::size_t));
+    todo.push_back(i);
+    hole[i >> 6] |= std::uint64_t(1) << (i & 63);
+  };
   std::size_t visited = 0;
   int top = H, bottom = 0;
   for (int y = 0; y < H; ++y) {
@@ -924,9 +932,12 @@ void StrokeStamper::PaintOverHoles(TColor paper) {
     for (int x = 0; x < W; ++x, d += 3) {
       if (d[0] != pc[0] || d[1] != pc[1] || d[2] != pc[2] || !bare(x, y) || (!hole.empty() && inHole(at(x, y))))
         continue;
-      if (hole.empty()) hole.assign((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
-      todo.push_back(at(x, y));
-      hole[at(x, y) >> 6] |= std::uint64_t(1) << (at(x, y) & 63);
+      if (hole.empty()) {
+        const std::size_t words = (std::size_t(W) * std::size_t(H) + 63) / 64;
+        CheckAllocation(words * sizeof(std::uint64_t));
+        hole.assign(words, 0);
+      }
+      mark(at(x, y));
       while (!todo.empty()) {
         if ((++visited & 0xFFFF) == 0) Pump();
         const int u0 = int(todo.back() % std::size_t(W)), v0 = int(todo.back() / std::size_t(W));
@@ -936,10 +947,7 @@ void StrokeStamper::PaintOverHoles(TColor paper) {
         for (int v = std::max(v0 - kJoin, 0); v <= std::min(v0 + kJoin, H - 1); ++v)
           for (int u = std::max(u0 - kJoin, 0); u <= std::min(u0 + kJoin, W - 1); ++u) {
             const std::size_t i = at(u, v);
-            if (!inHole(i) && showsPaper(u, v)) {
-              hole[i >> 6] |= std::uint64_t(1) << (i & 63);
-              todo.push_back(i);
-            }
+            if (!inHole(i) && showsPaper(u, v)) mark(i);
           }
       }
     }
