@@ -264,7 +264,6 @@ void WorkerCrew::Work(int index) {
         retire = true;
         break;
       }
-    const bool woken = me.woken;
     me.woken = false;
     me.asleep.store(false, std::memory_order_relaxed);
     gap = Clock::now() - idleFrom;
@@ -273,7 +272,9 @@ void WorkerCrew::Work(int index) {
       return;
     }
     lock.unlock();
-    if (woken) Wake(index + 1, true);
+    // Whether woken by the engine's thread or on its own just as a batch opened (the engine's
+    // thread then woke no one else), the helpers after it are woken from here.
+    Wake(index + 1, true);
   }
 }
 
