@@ -32,7 +32,9 @@ void KeepOnTop(QWidget* w) {
 }
 
 // The choice that stands for style `number`.
-QAction* StyleAction(const TForm1& f, int number) { return number == 1 ? f.Carbon1 : number == 2 ? f.Slate1 : f.Obsidian1; }
+QAction* StyleAction(const TForm1& f, int number) {
+  return number == 1 ? f.Carbon1 : number == 2 ? f.Slate1 : f.Obsidian1;
+}
 }  // namespace
 
 void TForm1::WireStyles() {

@@ -1,7 +1,8 @@
 // Every language's texts fit their controls: labels, buttons, check and radio boxes, group
 // titles, combo and effect-list items and the slider captions, measured with the controls' own
-// fonts and styles, and every window's title its title bar. The test walks every window the language table names, so windows built later
-// are covered as they land; a window that is still an empty shell is listed and skipped.
+// fonts and styles, and every window's title its title bar. The test walks every window the
+// language table names, so windows built later are covered as they land; a window that is still
+// an empty shell is listed and skipped.
 //
 // ATELVION_SCREENSHOTS=<folder> also writes a picture of every window in a few languages.
 #include <gtest/gtest.h>

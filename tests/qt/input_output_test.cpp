@@ -63,9 +63,12 @@ bool DragOntoSourcePane(QEvent::Type type, const std::string& file) {
   if (!handler) return false;
   const QPoint at(5, 5);
   std::unique_ptr<QDropEvent> e;
-  if (type == QEvent::DragEnter) e = std::make_unique<QDragEnterEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  else if (type == QEvent::DragMove) e = std::make_unique<QDragMoveEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  else e = std::make_unique<QDropEvent>(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  if (type == QEvent::DragEnter)
+    e = std::make_unique<QDragEnterEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else if (type == QEvent::DragMove)
+    e = std::make_unique<QDragMoveEvent>(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  else
+    e = std::make_unique<QDropEvent>(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   handler->eventFilter(Form1->ScrollBox1, e.get());
   return e->isAccepted() && e->dropAction() != Qt::IgnoreAction;
 }
@@ -366,10 +369,11 @@ TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {
     int dialogType, filter;
     std::string written;
   } formats[] = {
-      {"x.jpg", 0, 1, "x.jpg"},     {"x.JPG", 0, 1, "x.JPG"},        {"x.jpeg", 0, 1, "x.jpeg"},   {"x", 0, 1, "x.jpg"},
-      {"x.png", 0, 2, "x.png"},     {"a.b.PNG", 0, 2, "a.b.PNG"},    {"x.bmp", 0, 3, "x.bmp"},     {"x.tar.gz", 0, 1, "x.tar.gz.jpg"},
-      {"x.png", 1, 2, "x.png"},     {"x.jpg", 2, 1, "x.jpg"},        {"x.JPEG", 3, 1, "x.JPEG"},   {"x.bmp", 1, 3, "x.bmp"},
-      {"x", 2, 2, "x.png"},         {"x.gif", 3, 3, "x.gif.bmp"},
+      {"x.jpg", 0, 1, "x.jpg"},   {"x.JPG", 0, 1, "x.JPG"},     {"x.jpeg", 0, 1, "x.jpeg"},
+      {"x", 0, 1, "x.jpg"},       {"x.png", 0, 2, "x.png"},     {"a.b.PNG", 0, 2, "a.b.PNG"},
+      {"x.bmp", 0, 3, "x.bmp"},   {"x.tar.gz", 0, 1, "x.tar.gz.jpg"},
+      {"x.png", 1, 2, "x.png"},   {"x.jpg", 2, 1, "x.jpg"},     {"x.JPEG", 3, 1, "x.JPEG"},
+      {"x.bmp", 1, 3, "x.bmp"},   {"x", 2, 2, "x.png"},         {"x.gif", 3, 3, "x.gif.bmp"},
   };
   for (const Format& f : formats) {
     EXPECT_EQ(TForm1::SaveFilterIndex(f.chosen, f.dialogType), f.filter) << f.chosen << " " << f.dialogType;

@@ -554,7 +554,8 @@ TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   } cases[] = {
       {Form4, Form14, {area.left() + w14 + 30, area.top() + 40}, {area.left() + 30, area.top() + 40}},
       {Form4, Form14, {area.left() + 60, area.bottom() - 300}, {area.left(), area.bottom() + 1 - h14}},
-      {Form14, Form4, {area.left() + 20, area.top() + 50}, {std::min(area.left() + 20 + w14, area.right() + 1 - w4), area.top() + 50}},
+      {Form14, Form4, {area.left() + 20, area.top() + 50},
+       {std::min(area.left() + 20 + w14, area.right() + 1 - w4), area.top() + 50}},
       {Form14, Form4, {area.right() - w14 - 100, area.bottom() - 200}, {area.right() + 1 - w4, area.bottom() + 1 - h4}},
   };
   for (const Case& c : cases) {
