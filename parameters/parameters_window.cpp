@@ -819,6 +819,8 @@ void TForm4::showEvent(QShowEvent*) {
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
   KeepOnScreen(this);
+  // The script window stays on top: shown again under it, this window goes beside it.
+  if (Form14 && Form14->isVisible() && FramesOverlap(this, Form14)) PlaceBeside(this, Form14, Side::Right);
   // The main window comes forward first; this window stays above it.
   if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
@@ -865,11 +867,10 @@ void TForm4::closeEvent(QCloseEvent* e) {
 }
 
 void TForm4::moveEvent(QMoveEvent*) {
-  // The script window sticks to the left edge of this one while the user drags it, as far as
-  // the screen allows; the script window's own move places this one only while that one is
-  // active, so the two never chase.
-  if (Form14 && Form14->isVisible() && isActiveWindow())
-    MoveFrameTo(Form14, QPoint(x() - FrameSize(Form14).width(), y()));
+  // The script window sticks to the left edge of this one while the user drags it, or to the
+  // right edge where the screen has no room on the left; the script window's own move places
+  // this one only while that one is active, so the two never chase.
+  if (Form14 && Form14->isVisible() && isActiveWindow()) PlaceBeside(Form14, this, Side::Left);
 }
 
 void TForm4::SpeedButton1Click(bool focusMain) {

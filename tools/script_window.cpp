@@ -349,16 +349,21 @@ std::optional<QString> TForm14::AskFile(bool save) {
 void TForm14::Loadscript1Click() {
   if (running_) return;
   const std::optional<QString> chosen = AskFile(false);
-  if (chosen) LoadStringGrid(chosen->toStdString());
   // The mouse-up that ends a double-click in the dialog would otherwise act on the grid.
   Timer1.SetInterval(500);
-  // Back also after a refused file.
+  // Back, with the keyboard, before a refused file's message, which then comes over this
+  // window and gives the keyboard back to it.
   ShowOnTop();
+  activateWindow();
+  if (chosen) LoadStringGrid(chosen->toStdString());
 }
 
 void TForm14::Savescript1Click() {
   if (running_) return;
   std::optional<QString> chosen = AskFile(true);
+  // Back, with the keyboard, before a failed write's message (as after loading).
+  ShowOnTop();
+  activateWindow();
   if (chosen) {
     std::string path = chosen->toStdString();
     std::string ext = std::filesystem::path(path).extension().string();
@@ -366,13 +371,12 @@ void TForm14::Savescript1Click() {
     if (ext != ".ats") path += ".ats";
     SaveStringGrid(path);
   }
-  ShowOnTop();
 }
 
 bool TForm14::LoadStringGrid(const std::string& path) {
   TScriptRead read = ReadScriptFile(path);
   if (!read.script) {
-    Dialogs().Message(ScriptFileMessage(path, read));
+    Dialogs().Message(ScriptFileMessage(path, read), this);
     return false;
   }
   Script = std::move(*read.script);
@@ -384,7 +388,7 @@ bool TForm14::LoadStringGrid(const std::string& path) {
 bool TForm14::SaveStringGrid(const std::string& path) {
   std::string error;
   if (!WriteScriptFile(path, Script, error)) {
-    Dialogs().Message(error);
+    Dialogs().Message(error, this);
     return false;
   }
   return true;
@@ -406,27 +410,24 @@ void TForm14::ShowOnTop() {
 }
 
 void TForm14::showEvent(QShowEvent*) {
-  // The first showing puts the window against the parameters window's left edge; later ones
-  // leave it where it was, on the screen.
+  // The first showing puts the window against the parameters window's left edge (its right
+  // edge where the screen has no room on the left); later ones leave it where it was, on the
+  // screen, unless it would cover the parameters window there.
   if (!placed_ && Form4) {
     placed_ = true;
-    const int frameWidth = FrameSize(this).width();
-    const QPoint at(Form4->x() - frameWidth, Form4->y());
-    const int areaLeft = AvailableArea(this, QRect(at, size())).left();
-    MoveFrameTo(this, at);
-    // Without room on its left the parameters window moves right, so that neither hides the
-    // other.
-    if (at.x() < areaLeft && Form4->isVisible()) MoveFrameTo(Form4, QPoint(areaLeft + frameWidth, Form4->y()));
+    PlaceBeside(this, Form4, Side::Left);
   } else {
     KeepOnScreen(this);
+    if (Form4 && Form4->isVisible() && FramesOverlap(this, Form4)) PlaceBeside(this, Form4, Side::Left);
   }
   raise();
 }
 
 void TForm14::moveEvent(QMoveEvent*) {
   // The parameters window follows while the user drags this one (and only then: its own move
-  // handler places this window only while it is the active one), as far as the screen allows.
-  if (Form4 && Form4->isVisible() && isActiveWindow()) MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
+  // handler places this window only while it is the active one), on the other side where the
+  // screen has no room on the right.
+  if (Form4 && Form4->isVisible() && isActiveWindow()) PlaceBeside(Form4, this, Side::Right);
 }
 
 void TForm14::keyPressEvent(QKeyEvent* e) {

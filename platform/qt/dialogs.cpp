@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <QPrintDialog>
@@ -52,13 +53,16 @@ bool StaysOnTop(const QWidget* w) {
          type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
 }
 
+// The window that asks: the one named, else the active one.
+QWidget* Asker(QWidget* parent) { return parent ? parent->window() : QApplication::activeWindow(); }
+
 // The window a box is tied to. The window manager keeps a box above the window it is tied to,
 // raising that window with it; tied to a window that stays on top, the box comes above every
 // window of the program, while tied to the main window it would come up under the tool windows
 // that stay on top. So: the window that asks (else the active one) when it stays on top,
 // otherwise any shown window of the program that does, otherwise the window that asks.
 QWidget* BoxOwner(QWidget* parent) {
-  QWidget* asker = parent ? parent->window() : QApplication::activeWindow();
+  QWidget* asker = Asker(parent);
   if (StaysOnTop(asker)) return asker;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (StaysOnTop(w)) return w;
@@ -77,6 +81,16 @@ void MakeBoxFor(QMessageBox& box, QWidget* parent) {
   box.windowHandle()->setTransientParent(over->windowHandle());
 }
 
+// Shows the box and gives the keyboard back to the window that asked: the window manager
+// gives it to the window the box was tied to, which may be another one that stays on top.
+int ExecFor(QMessageBox& box, QWidget* parent) {
+  const QPointer<QWidget> asker = Asker(parent);
+  MakeBoxFor(box, parent);
+  const int answer = box.exec();
+  if (asker && asker->isVisible() && !asker->isMinimized()) asker->activateWindow();
+  return answer;
+}
+
 class QtDialogs : public DialogService {
  public:
   void Message(const std::string& text, QWidget* parent) override {
@@ -84,8 +98,7 @@ class QtDialogs : public DialogService {
                     QMessageBox::Ok);
     // What a message names (an address, a file) can be copied from it.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    MakeBoxFor(box, parent);
-    box.exec();
+    ExecFor(box, parent);
   }
   bool Ask(const std::string& text, Buttons buttons, const std::optional<std::string>& caption,
            QWidget* parent) override {
@@ -94,8 +107,7 @@ class QtDialogs : public DialogService {
     const QString title = caption ? QString::fromStdString(*caption) : QApplication::applicationName();
     QMessageBox box(QMessageBox::Question, title, QString::fromStdString(text), yes | no);
     box.setWindowModality(Qt::ApplicationModal);
-    MakeBoxFor(box, parent);
-    return box.exec() == yes;
+    return ExecFor(box, parent) == yes;
   }
   std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter,
                                   QWidget* parent) override {

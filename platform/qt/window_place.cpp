@@ -89,3 +89,32 @@ void CentreOver(QWidget* window, const QWidget* over) {
   // framed the window, would put it a title bar lower the next time.
   window->setGeometry(FittedClient(window, client.marginsAdded(FrameMargins(window))));
 }
+
+namespace {
+// Where the window's frame is, also before the window manager has framed it.
+QRect FrameRect(const QWidget* window) { return QRect(window->pos(), FrameSize(window)); }
+}  // namespace
+
+bool FramesOverlap(const QWidget* a, const QWidget* b) { return FrameRect(a).intersects(FrameRect(b)); }
+
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side) {
+  QRect lead = FrameRect(leader);
+  const int width = FrameSize(follower).width();
+  const QRect area = AvailableArea(leader, lead);
+  // Room for the follower on each side of the leader, within the area.
+  const int roomLeft = lead.left() - area.left(), roomRight = area.right() - lead.right();
+  const bool fitsLeft = roomLeft >= width, fitsRight = roomRight >= width;
+  if (side == Side::Left ? !fitsLeft : !fitsRight) {
+    if (side == Side::Left ? fitsRight : fitsLeft) {
+      side = side == Side::Left ? Side::Right : Side::Left;
+    } else {
+      side = roomLeft >= roomRight ? Side::Left : Side::Right;
+      if (!area.isEmpty() && area.width() >= lead.width() + width) {
+        MoveFrameTo(leader, QPoint(side == Side::Left ? area.left() + width : area.right() + 1 - width - lead.width(),
+                                   lead.top()));
+        lead = FrameRect(leader);
+      }
+    }
+  }
+  MoveFrameTo(follower, QPoint(side == Side::Left ? lead.left() - width : lead.right() + 1, lead.top()));
+}

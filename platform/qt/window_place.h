@@ -26,3 +26,13 @@ void MoveFrameTo(QWidget* window, const QPoint& corner);
 void KeepOnScreen(QWidget* window);
 // The window's client area centred over that of `over`, then kept on screen.
 void CentreOver(QWidget* window, const QWidget* over);
+
+enum class Side { Left, Right };
+// `follower` placed against `side` of `leader`, at the same top, then kept on screen. Where
+// the available area has no room for it on that side it goes on the other side; where it has
+// room on neither but is wide enough for both, the leader moves over just enough to make room.
+// So the two end side by side, neither covering the other, and both whole on the screen
+// wherever the screen can hold them.
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side);
+// True when the two windows' frames overlap.
+bool FramesOverlap(const QWidget* a, const QWidget* b);

@@ -2,11 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryFile>
 
 #include "app/update_check.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The primary screen is the platform's usual 800 x 600; a second one, 1920 x 1080 to its
+  // right, holds what needs a desktop's width (two windows side by side).
+  QTemporaryFile screens(QDir::tempPath() + "/atelvion-screens-XXXXXX.json");
+  if (screens.open()) {
+    screens.write(R"({"screens": [
+      {"name": "primary", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "wide", "x": 800, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+  } else {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   // Requests go to the tests' own server on 127.0.0.1 only: never through a proxy, and no
   // start-up update check reaches the real site.
   qputenv("no_proxy", "127.0.0.1,localhost");

@@ -25,6 +25,7 @@
 #include "parameters/table/effect_table.h"
 #include "platform/qt/animated_strip.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/window_place.h"
 #include "qt/window_fixture.h"
 #include "tools/pause_window.h"
 #include "tools/script_window.h"
@@ -538,39 +539,95 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   fs::remove_all(dir);
 }
 
-// The two windows stay side by side whichever the user drags, as far as the screen lets the
-// one that follows stay whole on it; and closing the parameters window closes the script
-// window.
+// The two windows stay side by side whichever the user drags, on the other side where the
+// screen has no room on the usual one, both whole on the screen and neither covering the
+// other; so do they when either is shown again; and closing the parameters window closes the
+// script window. On the wide screen, which has room for the two side by side.
 TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  const QRect area = QGuiApplication::screens()[1]->availableGeometry();
+  Form4->move(area.left() + 700, area.top() + 100);
   Form4->show();
   Form14->ShowOnTop();
   QCoreApplication::processEvents();
-  const QRect area = Form4->screen()->availableGeometry();
   const int w14 = Form14->frameGeometry().width(), h14 = Form14->frameGeometry().height();
-  const int w4 = Form4->frameGeometry().width(), h4 = Form4->frameGeometry().height();
+  const int w4 = Form4->frameGeometry().width();
   const struct Case {
     QWidget *dragged, *follower;
     QPoint to, expected;
   } cases[] = {
       {Form4, Form14, {area.left() + w14 + 30, area.top() + 40}, {area.left() + 30, area.top() + 40}},
-      {Form4, Form14, {area.left() + 60, area.bottom() - 300}, {area.left(), area.bottom() + 1 - h14}},
-      {Form14, Form4, {area.left() + 20, area.top() + 50},
-       {std::min(area.left() + 20 + w14, area.right() + 1 - w4), area.top() + 50}},
-      {Form14, Form4, {area.right() - w14 - 100, area.bottom() - 200}, {area.right() + 1 - w4, area.bottom() + 1 - h4}},
+      // No room on the left: the script window goes to the right.
+      {Form4, Form14, area.topLeft(), {area.left() + w4, area.top()}},
+      {Form4, Form14, {area.left() + w14 + 60, area.bottom() - 300}, {area.left() + 60, area.bottom() + 1 - h14}},
+      {Form14, Form4, {area.left() + 20, area.top() + 50}, {area.left() + 20 + w14, area.top() + 50}},
+      // No room on the right: the parameters window goes to the left.
+      {Form14, Form4, {area.right() + 1 - w14, area.top() + 60}, {area.right() + 1 - w14 - w4, area.top() + 60}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dragged->objectName().toStdString() + " to " + std::to_string(c.to.y()));
+    SCOPED_TRACE(c.dragged->objectName().toStdString() + " to " + std::to_string(c.to.x()) + "," +
+                 std::to_string(c.to.y()));
     c.dragged->activateWindow();
     QCoreApplication::processEvents();
-    if (QApplication::activeWindow() != c.dragged) continue;
+    ASSERT_EQ(QApplication::activeWindow(), c.dragged);
     c.dragged->move(c.to);
     QCoreApplication::processEvents();
     EXPECT_EQ(c.dragged->pos(), c.to);
     EXPECT_EQ(c.follower->pos(), c.expected);
+    EXPECT_FALSE(Form4->frameGeometry().intersects(Form14->frameGeometry()));
     EXPECT_TRUE(area.contains(c.follower->frameGeometry()));
   }
+  // Shown again where it was, the script window would cover the parameters window, which has
+  // moved since: it goes beside it. And the parameters window shown under the script window.
+  Form14->hide();
+  Form4->activateWindow();
+  QCoreApplication::processEvents();
+  Form4->move(area.right() + 1 - w14 - 100, area.top() + 60);
+  Form1->Script1Click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form14->isVisible());
+  EXPECT_EQ(Form14->pos(), QPoint(Form4->x() - w14, Form4->y()));
+  Form4->hide();
+  Form14->move(area.left() + 300, area.top() + 60);
+  Form4->move(area.left() + 400, area.top() + 60);
+  Form4->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form4->pos(), QPoint(area.left() + 300 + w14, area.top() + 60));
   Form4->close();
   EXPECT_FALSE(Form14->isVisible());
+}
+
+// Beside the other side where one side has no room; where neither has, the window that moved
+// makes room, when the screen is wide enough for both (plain windows on the 800-pixel screen).
+TEST(WindowPlace, BesideOnTheSideWithRoom) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget leader, follower;
+  leader.show();
+  follower.show();
+  QCoreApplication::processEvents();
+  // The widths below are the frames'.
+  const int margins = leader.frameGeometry().width() - leader.width();
+  leader.setFixedSize(300 - margins, 200);
+  const struct Case {
+    int followerWidth, leaderX;
+    Side side;
+    int expectedLeaderX, expectedFollowerX;
+  } cases[] = {
+      {250, 400, Side::Left, 400, 150},  // room on its own side
+      {250, 100, Side::Left, 100, 400},  // none on the left
+      {250, 400, Side::Right, 400, 150},  // none on the right
+      {280, 260, Side::Left, 280, 0},     // room on neither: the leader moves right, more room there
+      {280, 240, Side::Right, 220, 520},  // room on neither: the leader moves left
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.followerWidth) + " beside " + std::to_string(c.leaderX));
+    follower.setFixedSize(c.followerWidth - margins, 150);
+    leader.move(area.left() + c.leaderX, area.top() + 350);
+    PlaceBeside(&follower, &leader, c.side);
+    EXPECT_EQ(leader.pos(), QPoint(area.left() + c.expectedLeaderX, area.top() + 350));
+    EXPECT_EQ(follower.pos(), QPoint(area.left() + c.expectedFollowerX, area.top() + 350));
+    EXPECT_FALSE(FramesOverlap(&leader, &follower));
+  }
 }
 
 // The script and retouch brush windows, dragged partly off the screen and closed, open again
