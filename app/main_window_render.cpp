@@ -380,6 +380,8 @@ void TForm1::RenderIdleSteps() {
     ShowParamsOnIdle = false;
     Host().ShowParametersWindow();
   }
+  // Nothing renders now: a preview tick that came while the render was still ending runs.
+  if (Form4) Form4->ArmMissedPreview();
   const QPoint cursor = QCursor::pos();
   if (highlight && !QRect(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size()).contains(cursor)) highlight->hide();
   // The marker is offered while the pointer is near the status bar, and never over a render's

@@ -846,6 +846,7 @@ void TForm4::hideEvent(QHideEvent*) {
   if (Morphing_) return;
   // A hidden window has no preview: stop the one that runs and drop the one that waits.
   Timer1.SetInterval(0);
+  PreviewMissed = false;
   if (AppHost::Instance().PreviewBusy) AppHost::Instance().AbortRender = true;
   CloseList();
 }

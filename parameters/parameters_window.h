@@ -168,6 +168,12 @@ class TForm4 : public QWidget {
   // Raises the preview timer's interval by `step`, at most `limit` (restarts the delay).
   void ArmPreview(int step, int limit);
   void Timer1Timer();
+  // A tick that came while a render was still running or stopping (the window is shown as soon
+  // as a render is stopped, and some renders take a while to end): the preview is armed again
+  // once the render has ended (`ArmMissedPreview`, from the main window's idle), instead of
+  // leaving the plain crop until the next change.
+  bool PreviewMissed = false;
+  void ArmMissedPreview();
   // A new or changed source: the crop starts again at 100 % near the picture's centre
   // (at the left or top edge when that side is at most `threshold` pixels).
   void ResetPreviewCrop(const TBitmap& source, int threshold);

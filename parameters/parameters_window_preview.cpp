@@ -33,6 +33,12 @@ struct PreviewRun {
 
 void TForm4::ArmPreview(int step, int limit) { Timer1.SetInterval(std::min(Timer1.Interval() + step, limit)); }
 
+void TForm4::ArmMissedPreview() {
+  if (!PreviewMissed) return;
+  PreviewMissed = false;
+  if (isVisible() && Timer1.Interval() == 0) Timer1.SetInterval(500);
+}
+
 TPoint TForm4::DraggedOrigin(TPoint origin, TPoint panStart, int x, int y, int zoom, int sourceWidth,
                              int sourceHeight) {
   const int crop = CropSizeFor(zoom);
@@ -106,7 +112,11 @@ void TForm4::Timer1Timer() {
   Timer1.SetInterval(0);
   if (LeftButtonDown()) return;
   AppHost& h = AppHost::Instance();
-  if (h.Busy || !isVisible() || h.AbortRender) return;
+  if (h.Busy || !isVisible() || h.AbortRender) {
+    PreviewMissed = isVisible();
+    return;
+  }
+  PreviewMissed = false;
   h.FinalizeRunning = false;
   // Its own mark, so that a preview of effect 0 is protected like any other.
   if (h.PreviewBusy) return;

@@ -210,6 +210,28 @@ TEST_F(ParamsWindow, PreviewRunsOnceAndNeverWhileOneRuns) {
   EXPECT_EQ(Form4->Timer1.Interval(), 0);
 }
 
+// A stopped render may take a while to end, and the window comes back at the stop: a tick
+// that came meanwhile is not lost but runs, once, when the render has ended.
+TEST_F(ParamsWindow, APreviewTickDuringAStoppingRenderRunsAfterIt) {
+  Form1->FirstIdle = false;
+  Form1->show();
+  Form4->show();
+  ClearFlags();
+  Choose(35);  // frame, texture and text only
+  h.PreviewResult = TBitmap(1, 1);
+  h.Busy = h.AbortRender = true;
+  Form4->Timer1Timer();
+  EXPECT_EQ(h.PreviewResult.Width(), 1);
+  Form1->AppIdle();  // the render has ended
+  EXPECT_FALSE(h.Busy);
+  ASSERT_EQ(Form4->Timer1.Interval(), 500);
+  Form4->Timer1Timer();
+  EXPECT_EQ(h.PreviewResult.Width(), 220);
+  Form1->AppIdle();
+  EXPECT_EQ(Form4->Timer1.Interval(), 0);
+  Form1->hide();
+}
+
 TEST_F(ParamsWindow, HidingStopsThePreview) {
   Form4->show();
   Form4->Timer1.SetInterval(500);
