@@ -10,6 +10,7 @@
 #include "engine/contract.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/histogram.h"
+#include "engine/operations/outer_lines.h"
 #include "engine/progress.h"
 #include "engine/store/repository.h"
 #include "engine/store/strip_tile.h"
@@ -25,20 +26,29 @@ using u8 = std::uint8_t;
 constexpr int kTiles = 10;
 constexpr int kTileW = 256, kTileH = 205;
 
+// Takes `amount` from each channel of a pixel, stopping at 0.
+inline void Lay(u8* p, int amount) {
+  for (int c = 0; c < 3; ++c) p[c] = u8(std::max(p[c] - amount, 0));
+}
+
 // The destination as the strokes see it: rows fetched again after every pump.
 struct Sheet {
   u8* bits = nullptr;
   std::size_t stride = 0;
   int w = 0, h = 0;
-  // Where a point beyond a side lands: mirrored about the line half a pixel outside the picture
-  // (-1, for the hatches, whose centres are every pixel) or half a pixel inside it (1, for the
-  // edge lines, centred on the inner pixels only).
-  int fold = -1;
+  // The strokes laid: the hatches, whose centres are every pixel, or the edge lines, centred
+  // on the inner pixels only.
+  bool edges = false;
   // The drawing as the strokes left it when they piled every point beyond a side on the outer
   // line: kept only so that the tone equalisation at the end measures the histogram it always
   // measured, and the drawing away from the border keeps its tones. Null when not needed.
   TBitmap* piled = nullptr;
   u8* piledBits = nullptr;
+  // The two outer lines as they stood when an edge line's point was laid on itself alone (one
+  // beyond a side on its mirror image): kept only for the contrast boost's pass over the
+  // inside, which reads them, so that the drawing further in keeps its pixels. Null when not
+  // needed.
+  OuterLines* asBefore = nullptr;
 
   void Fetch(TBitmap& b) {
     bits = b.Bits();
@@ -47,22 +57,59 @@ struct Sheet {
     h = b.Height();
     if (piled) piledBits = piled->Bits();
   }
-  // Takes w from each channel of the point, stopping at 0. A point beyond a side darkens its
-  // mirror image inside instead: the strokes that centres beyond the side would lay across the
-  // outer band, so the band is shaded like the inside (piling them all on the outer line drew
-  // a dark line there). A point still outside after that is dropped.
+  // Takes `amount` from each channel of the point, stopping at 0. Near the sides a point also
+  // stands for the points that the strokes of centres beyond a side would lay: mirror images
+  // of the strokes inside, so the outer band is shaded like the inside (piling every point
+  // beyond a side on the outer line drew a dark line there).
+  // - Hatches: a point beyond a side darkens its mirror image about the line half a pixel
+  //   outside the picture instead.
+  // - Edge lines: the centres beyond a side are the mirror images, about the line half a pixel
+  //   inside it, of the centres inside. A point is laid on itself and on its mirror image about
+  //   that line, each where it falls inside: beyond a side only the image, and on either of the
+  //   two outer lines on the other one as well (laid on itself alone, those lines took about
+  //   half the points of the inside: a light line wherever edges are dense).
   void Darken(int x, int y, int amount) {
-    if (piled) {
-      u8* p = piledBits + std::size_t(std::clamp(y, 0, h - 1)) * stride + std::size_t(std::clamp(x, 0, w - 1)) * 3;
-      for (int c = 0; c < 3; ++c) p[c] = u8(std::max(p[c] - amount, 0));
+    if (piled)
+      Lay(piledBits + std::size_t(std::clamp(y, 0, h - 1)) * stride + std::size_t(std::clamp(x, 0, w - 1)) * 3,
+          amount);
+    if (x >= 2 && x < w - 2 && y >= 2 && y < h - 2)
+      Lay(bits + std::size_t(y) * stride + std::size_t(x) * 3, amount);
+    else
+      DarkenNearASide(x, y, amount);
+  }
+
+ private:
+  // Out of line: the stroke loops inline Darken, and points near a side are few.
+  [[gnu::noinline]] void DarkenNearASide(int x, int y, int amount) {
+    if (!edges) {
+      if (x < 0) x = -1 - x;
+      else if (x >= w) x = 2 * w - 1 - x;
+      if (y < 0) y = -1 - y;
+      else if (y >= h) y = 2 * h - 1 - y;
+      if (x < 0 || x >= w || y < 0 || y >= h) return;
+      Lay(bits + std::size_t(y) * stride + std::size_t(x) * 3, amount);
+      return;
     }
-    if (x < 0) x = fold - x;
-    else if (x >= w) x = 2 * w - 2 - fold - x;
-    if (y < 0) y = fold - y;
-    else if (y >= h) y = 2 * h - 2 - fold - y;
-    if (x < 0 || x >= w || y < 0 || y >= h) return;
-    u8* p = bits + std::size_t(y) * stride + std::size_t(x) * 3;
-    for (int c = 0; c < 3; ++c) p[c] = u8(std::max(p[c] - amount, 0));
+    if (asBefore) {
+      const int bx = x < 0 ? 1 - x : (x >= w ? 2 * w - 3 - x : x);
+      const int by = y < 0 ? 1 - y : (y >= h ? 2 * h - 3 - y : y);
+      if (u8* p = asBefore->At(bx, by)) Lay(p, amount);
+    }
+    int xs[3], ys[3];
+    const int nx = Images(x, w, xs), ny = Images(y, h, ys);
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j) Lay(bits + std::size_t(ys[j]) * stride + std::size_t(xs[i]) * 3, amount);
+  }
+
+  // The places of an edge line's point v on a line of n pixels: itself, and its mirror images
+  // about the lines half a pixel inside each end (1 - v and 2n - 3 - v), where they fall
+  // inside.
+  static int Images(int v, int n, int out[3]) {
+    int k = 0;
+    if (v >= 0 && v < n) out[k++] = v;
+    if (v <= 1 && 1 - v < n) out[k++] = 1 - v;
+    if (v >= n - 2 && 2 * n - 3 - v >= 0) out[k++] = 2 * n - 3 - v;
+    return k;
   }
 };
 
@@ -166,7 +213,7 @@ inline void Hatch(Sheet& sheet, int x, int y, int d, int angle, int p3) {
 bool HatchStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& painter) {
   EngineHost& h = Host();
   const int W = work.Width(), H = work.Height();
-  sheet.fold = -1;
+  sheet.edges = false;
   int p3 = h.Param(3);
   bool pumped = false;
   for (int y = 0; y < H; ++y) {
@@ -190,7 +237,7 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
                int strengthDiv, int lengthDiv) {
   EngineHost& h = Host();
   const int W = work.Width(), H = work.Height();
-  sheet.fold = 1;
+  sheet.edges = true;
   int p0 = h.Param(0), p1 = h.Param(1);
   bool pumped = false;
   for (int y = 1; y <= H - 2; ++y) {
@@ -237,18 +284,24 @@ bool EdgeStage(const TBitmap& work, TBitmap& dst, Sheet& sheet, ResultPainter& p
   return true;
 }
 
-// The colour wash: each channel moves toward the screen blend of source and drawing by P4.
-void ColourWash(const TBitmap& work, TBitmap& dst) {
+// The colour wash: each channel moves toward the screen blend of source and drawing by P4. The
+// pixels of `also` (lines held apart from `dst`) take it with their rows.
+void ColourWash(const TBitmap& work, TBitmap& dst, OuterLines* also = nullptr) {
   const int W = work.Width(), H = work.Height();
   int p4 = Host().Param(4);
+  auto wash = [&p4](int s, int d) {
+    const int sc = ((255 - s) * (255 - d)) / 256;
+    return u8(((255 - sc) * p4 + (255 - p4) * d) / 255);
+  };
   for (int y = 0; y < H; ++y) {
     if (PumpAtRow(y)) p4 = Host().Param(4);
     const u8* s = work.ScanLine(y);
     u8* d = dst.ScanLine(y);
-    for (int i = 0; i < W * 3; ++i) {
-      const int sc = ((255 - s[i]) * (255 - d[i])) / 256;
-      d[i] = u8(((255 - sc) * p4 + (255 - p4) * d[i]) / 255);
-    }
+    for (int i = 0; i < W * 3; ++i) d[i] = wash(s[i], d[i]);
+    if (also)
+      also->ForRow(y, [&](int x, u8* p) {
+        for (int c = 0; c < 3; ++c) p[c] = wash(s[std::size_t(x) * 3 + c], p[c]);
+      });
   }
 }
 
@@ -269,9 +322,9 @@ void PaperTexture(TBitmap& dst, const TBitmap& tile, int strength) {
   }
 }
 
-}  // namespace
-
-void ShadeWithPencilTextures(const TBitmap& source, TBitmap& dst) {
+// The pencil-texture layer; the pixels of `also` (lines held apart from `dst`) take it with
+// their rows.
+void ShadeLayer(const TBitmap& source, TBitmap& dst, OuterLines* also) {
   EngineHost& h = Host();
   RandSeed = 1969;
   const int W = source.Width(), H = source.Height();
@@ -295,31 +348,38 @@ void ShadeWithPencilTextures(const TBitmap& source, TBitmap& dst) {
 
   // Tile numbers 10 and 11 (the lightest tones) read as white.
   std::array<const u8*, kTiles + 2> rows{};
+  // Source pixel s and drawing pixel d at column x of the current row (inlined in both loops).
+  auto shade = [&](const u8* s, u8* d, int x) __attribute__((always_inline)) {
+    const int g = std::min(255, (d[2] + d[1] + 2 * d[0]) / 3);
+    int T = (s[2] + s[1] + s[0]) / 3 + p3 / 2 - 120;
+    if (s[0] >= s[2] && s[0] >= s[1]) T -= ((s[0] - s[2]) + (s[0] - s[1])) / 3;
+    T = std::clamp(T, 0, 255);
+    const int Q = T / 24, f = T - 24 * Q;
+    const std::size_t tx = std::size_t(x % kTileW) * 3;
+    const u8* A = rows[std::size_t(Q)];
+    const u8* B = rows[std::size_t(Q + 1)];
+    for (int c = 0; c < 3; ++c) {
+      const int a = A ? A[tx + c] : 255;
+      const int b = B ? B[tx + c] : 255;
+      const int tex = b * f / 24 + (24 - f) * a / 24;
+      const int D = d[c];
+      const int mix = ((255 - g) * D + g * tex) / 255;
+      d[c] = u8((keep * D + blend * mix) / 255);
+    }
+  };
   for (int y = 0; y < H; ++y) {
     if (PumpAtRow(y)) readSliders();
     for (int k = 0; k < kTiles; ++k) rows[std::size_t(k)] = tiles[std::size_t(k)].ScanLine(y % kTileH);
     const u8* s = source.ScanLine(y);
     u8* d = dst.ScanLine(y);
-    for (int x = 0; x < W; ++x, s += 3, d += 3) {
-      const int g = std::min(255, (d[2] + d[1] + 2 * d[0]) / 3);
-      int T = (s[2] + s[1] + s[0]) / 3 + p3 / 2 - 120;
-      if (s[0] >= s[2] && s[0] >= s[1]) T -= ((s[0] - s[2]) + (s[0] - s[1])) / 3;
-      T = std::clamp(T, 0, 255);
-      const int Q = T / 24, f = T - 24 * Q;
-      const std::size_t tx = std::size_t(x % kTileW) * 3;
-      const u8* A = rows[std::size_t(Q)];
-      const u8* B = rows[std::size_t(Q + 1)];
-      for (int c = 0; c < 3; ++c) {
-        const int a = A ? A[tx + c] : 255;
-        const int b = B ? B[tx + c] : 255;
-        const int tex = b * f / 24 + (24 - f) * a / 24;
-        const int D = d[c];
-        const int mix = ((255 - g) * D + g * tex) / 255;
-        d[c] = u8((keep * D + blend * mix) / 255);
-      }
-    }
+    for (int x = 0; x < W; ++x) shade(s + std::size_t(x) * 3, d + std::size_t(x) * 3, x);
+    if (also) also->ForRow(y, [&](int x, u8* p) { shade(s + std::size_t(x) * 3, p, x); });
   }
 }
+
+}  // namespace
+
+void ShadeWithPencilTextures(const TBitmap& source, TBitmap& dst) { ShadeLayer(source, dst, nullptr); }
 
 void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
   EngineHost& h = Host();
@@ -342,11 +402,19 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
   ResultPainter painter(H);
 
   if (!HatchStage(work, dst, sheet, painter)) return;
+  // The contrast boost's pass over the inside reads the two outer lines (in pictures of 5 lines
+  // and more): they are also kept as the edge lines used to leave them, through every layer up
+  // to the boost.
+  OuterLines asBefore;
+  if (W >= 5 && H >= 5) {
+    asBefore = OuterLines(dst, 2);
+    sheet.asBefore = &asBefore;
+  }
   if (!EdgeStage(work, dst, sheet, painter, 2, 5, 12)) return;
 
   if (!h.RetouchMode) h.RefreshResult();
-  ShadeWithPencilTextures(work, dst);
-  ColourWash(work, dst);
+  ShadeLayer(work, dst, sheet.asBefore);
+  ColourWash(work, dst, sheet.asBefore);
   if (sheet.piled) {
     ShadeWithPencilTextures(work, piled);
     ColourWash(work, piled);
@@ -361,8 +429,9 @@ void RenderPencilSketch5(const TBitmap& src, TBitmap& dst) {
   if (p4 > 50) {
     AdjustSaturation(dst, p4 / 2);
     if (sheet.piled) AdjustSaturation(piled, p4 / 2);
+    if (sheet.asBefore) AdjustSaturationToEnd(sheet.asBefore->Pixels(), p4 / 2);
   }
-  BoostLocalContrastToTheSides(dst, 15);
+  BoostLocalContrastToTheSides(dst, 15, sheet.asBefore);
   if (h.Param(4) > 50) {
     if (sheet.piled) BoostLocalContrast(piled, piled, 15);
     EqualizeHistogram(dst, 0.2f, sheet.piled ? piled : dst);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/contract.h"
+#include "engine/operations/outer_lines.h"
 #include "engine/progress.h"
 #include "engine/tables.h"
 #include "platform/graphics/arith.h"
@@ -192,36 +193,21 @@ void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength) {
     BoostLocalContrastRows<4, 4>(read, written, strength);
 }
 
-void BoostLocalContrastToTheSides(TBitmap& picture, int strength) {
+void BoostLocalContrastToTheSides(TBitmap& picture, int strength, OuterLines* inside) {
   const int w = picture.Width(), h = picture.Height();
   if (w < 5 || h < 5) return;
   const int B = picture.BytesPerPixel();
   // Every cell of a side pixel's neighbourhood lies within four lines of a side: those lines
-  // are kept as they are before the boost, the four top and bottom rows whole and the four
-  // outer columns of every other row.
-  constexpr int kBand = 4;
-  const std::size_t rowBytes = std::size_t(w) * B;
-  std::vector<std::uint8_t> rows(2 * kBand * rowBytes), columns(std::size_t(h) * 2 * kBand * B);
-  for (int k = 0; k < kBand; ++k) {
-    std::memcpy(rows.data() + k * rowBytes, picture.ScanLine(std::min(k, h - 1)), rowBytes);
-    std::memcpy(rows.data() + (kBand + k) * rowBytes, picture.ScanLine(std::max(h - kBand + k, 0)), rowBytes);
-  }
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* c = columns.data() + std::size_t(y) * 2 * kBand * B;
-    std::memcpy(c, picture.ScanLine(y), std::size_t(kBand) * B);
-    std::memcpy(c + kBand * B, picture.ScanLine(y) + std::size_t(w - kBand) * B, std::size_t(kBand) * B);
-  }
+  // are kept as they are before the boost.
+  const OuterLines bands(picture, 4);
   auto fold = [](int v, int n) { return v < 0 ? -v : (v >= n ? 2 * n - 2 - v : v); };
-  auto before = [&](int x, int y) -> const std::uint8_t* {
-    x = fold(x, w);
-    y = fold(y, h);
-    if (y < kBand) return rows.data() + y * rowBytes + std::size_t(x) * B;
-    if (y >= h - kBand) return rows.data() + (kBand + y - (h - kBand)) * rowBytes + std::size_t(x) * B;
-    const std::uint8_t* c = columns.data() + std::size_t(y) * 2 * kBand * B;
-    return x < kBand ? c + std::size_t(x) * B : c + std::size_t(kBand + x - (w - kBand)) * B;
-  };
+  auto before = [&](int x, int y) { return bands.At(fold(x, w), fold(y, h)); };
 
+  // The inside pass never writes the two outer lines, so the view's lines can stand in for the
+  // picture's while it runs.
+  if (inside) inside->SwapWith(picture);
   BoostLocalContrast(picture, picture, strength);
+  if (inside) inside->SwapWith(picture);
 
   const int divisor = 256 - std::min(strength, 255);
   auto boost = [&](int x, int y) {

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/bitmap.h"
 
+class OuterLines;
+
 // Shared state of the rank filter: MedianFilterHistogram sets the rank and last index before its
 // loops and HistogramRank reads them. Only one rank filter runs at a time.
 extern std::uint32_t MedianHistogram[256];
@@ -41,7 +43,10 @@ void BoostLocalContrast(const TBitmap& read, TBitmap& written, int strength);
 // and to its left are read as the picture now stands, the others (and the pixel) as they were
 // before the boost. The pixels further in are exactly those of BoostLocalContrast. Pictures with
 // fewer than 5 rows or columns stay as they are.
-void BoostLocalContrastToTheSides(TBitmap& picture, int strength);
+// With `inside` (the two outer lines of a picture of the same size and format), the pixels
+// further in are those BoostLocalContrast gives with the picture's two outer lines replaced by
+// those; the side pixels still read the picture's own.
+void BoostLocalContrastToTheSides(TBitmap& picture, int strength, OuterLines* inside = nullptr);
 
 // Counting sort of bytes: ascending when `ascending` is 1, descending for any other value.
 void SortByteArray(std::span<std::uint8_t> values, int ascending);

@@ -14,6 +14,7 @@
 
 #include "engine/headless_host.h"
 #include "engine/operations/histogram.h"
+#include "engine/operations/outer_lines.h"
 #include "engine/tables.h"
 #include "platform/graphics/arith.h"
 
@@ -230,15 +231,29 @@ TEST_F(HistogramTest, LocalContrastToTheSidesOnEvenGrain) {
 
 // Side pixels against cell-by-cell sums, mirrored about the outer line, in the boost's order:
 // cells above and to the left as the picture stands, the others as before the boost; the inner
-// pixels are those of the boost alone. Pictures under 5 lines stay.
+// pixels are those of the boost alone, which reads the two outer lines of the inside view when
+// one is given. Pictures under 5 lines stay.
 TEST_F(HistogramTest, LocalContrastToTheSidesMatchesPlainVersion) {
   std::mt19937 rng(12);
-  for (auto [w, h, s] : {std::tuple{5, 5, 15}, {6, 9, 0}, {23, 17, 15}, {12, 8, 255}, {4, 9, 15}, {9, 4, 15}}) {
-    const TBitmap input = RandomLevels(w, h, rng);
+  for (auto [w, h, s, view] : {std::tuple{5, 5, 15, false}, {6, 9, 0, false}, {23, 17, 15, false}, {12, 8, 255, false},
+                               {4, 9, 15, false}, {9, 4, 15, false}, {23, 17, 15, true}, {5, 6, 15, true}}) {
+    const TBitmap input = RandomLevels(w, h, rng), other = RandomLevels(w, h, rng);
     TBitmap fast = input, plain = input;
-    BoostLocalContrastToTheSides(fast, s);
+    OuterLines inside(other, 2);
+    BoostLocalContrastToTheSides(fast, s, view ? &inside : nullptr);
     if (w >= 5 && h >= 5) {
+      // The two outer lines of `from` into the plain version.
+      auto outerLinesOf = [&plain](const TBitmap& from, int w, int h) {
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) {
+              const auto c = Get(from, x, y);
+              Put(plain, x, y, c[0], c[1], c[2]);
+            }
+      };
+      if (view) outerLinesOf(other, w, h);
       LiteralLocalContrast(plain, plain, s);
+      outerLinesOf(input, w, h);
       auto fold = [](int v, int n) { return v < 0 ? -v : (v >= n ? 2 * n - 2 - v : v); };
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -18,6 +18,7 @@
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "engine/operations/histogram.h"
+#include "engine/operations/outer_lines.h"
 #include "engine/headless_host.h"
 #include "engine/effects/pencil_sketch_5.h"
 #include "engine/effects/pencil_sketch_4.h"
@@ -161,27 +162,49 @@ struct Sketch5Sliders {
   int p0, p1, p2, p3, p4;
 };
 
-// The layers of pencil sketch 5 up to its contrast boost, from the generator as it stands. A
-// point beyond a side darkens its mirror image inside, about the line half a pixel outside the
-// picture for the hatches and half a pixel inside it for the edge lines; with `pile` it darkens
-// the nearest pixel of the outer line instead, and the boost leaves the two outer lines out.
-TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sliders p, bool pile) {
+// Where the layers lay a stroke's point near the sides.
+enum class Sides {
+  kMirrored,  // a hatch point beyond a side on its mirror image about the line half a pixel
+              // outside the picture; an edge line's point on itself and on its mirror image
+              // about the line half a pixel inside each side, where they fall inside
+  kOnItself,  // the same, except that an edge line's point inside is laid on itself alone
+  kPiled,     // on the nearest pixel of the picture
+};
+
+// The layers of pencil sketch 5 up to its contrast boost, from the generator as it stands.
+TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sliders p, Sides sides) {
   const int W = src.Width(), H = src.Height();
   const TBitmap work = src;
   TBitmap dst(W, H);
-  int fold = -1;
+  bool edges = false;
   auto darken = [&](int x, int y, int w) {
-    if (pile) {
-      x = std::clamp(x, 0, W - 1);
-      y = std::clamp(y, 0, H - 1);
+    auto lay = [&](int x, int y) {
+      for (int c = 0; c < 3; ++c) Put(dst, x, y, c, std::max(At(dst, x, y, c) - w, 0));
+    };
+    if (sides == Sides::kPiled) {
+      lay(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1));
+    } else if (!edges) {
+      if (x < 0) x = -1 - x;
+      if (x >= W) x = 2 * W - 1 - x;
+      if (y < 0) y = -1 - y;
+      if (y >= H) y = 2 * H - 1 - y;
+      if (x >= 0 && x < W && y >= 0 && y < H) lay(x, y);
+    } else if (sides == Sides::kOnItself) {
+      // One place: the point, or beyond a side its mirror image.
+      const int px = x < 0 ? 1 - x : (x >= W ? 2 * W - 3 - x : x);
+      const int py = y < 0 ? 1 - y : (y >= H ? 2 * H - 3 - y : y);
+      if (px >= 0 && px < W && py >= 0 && py < H) lay(px, py);
     } else {
-      if (x < 0) x = fold - x;
-      if (x >= W) x = 2 * W - 2 - fold - x;
-      if (y < 0) y = fold - y;
-      if (y >= H) y = 2 * H - 2 - fold - y;
-      if (x < 0 || x >= W || y < 0 || y >= H) return;
+      auto places = [](int v, int n) {
+        std::vector<int> at;
+        if (v >= 0 && v < n) at.push_back(v);
+        if (v <= 1 && 1 - v < n) at.push_back(1 - v);
+        if (v >= n - 2 && 2 * n - 3 - v >= 0) at.push_back(2 * n - 3 - v);
+        return at;
+      };
+      for (int px : places(x, W))
+        for (int py : places(y, H)) lay(px, py);
     }
-    for (int c = 0; c < 3; ++c) Put(dst, x, y, c, std::max(At(dst, x, y, c) - w, 0));
   };
   auto grey = [&](int x, int y) { return (At(work, x, y, 0) + At(work, x, y, 1) + At(work, x, y, 2)) / 3; };
 
@@ -208,8 +231,8 @@ TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sl
     }
 
   // Stages 2 and 3: edge lines.
-  auto edges = [&](int strengthDiv, int lengthDiv) {
-    fold = 1;
+  auto edgeLines = [&](int strengthDiv, int lengthDiv) {
+    edges = true;
     for (int y = 1; y <= H - 2; ++y)
       for (int x = 1; x <= W - 2; ++x) {
         int V = -(1 << 30), Hz = -(1 << 30);
@@ -236,7 +259,7 @@ TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sl
         }
       }
   };
-  edges(5, 12);
+  edgeLines(5, 12);
 
   // Pencil textures.
   TBitmap tiles[10];
@@ -276,31 +299,33 @@ TBitmap LiteralSketch5Layers(const TBitmap& src, const TBitmap& strip, Sketch5Sl
         Put(dst, x, y, c, ((255 - s) * p.p4 + (255 - p.p4) * D) / 255);
       }
 
-  edges(8, 14);
+  edgeLines(8, 14);
 
   if (p.p4 > 50) AdjustSaturation(dst, p.p4 / 2);
-  if (pile)
-    BoostLocalContrast(dst, dst, 15);
-  else
-    BoostLocalContrastToTheSides(dst, 15);
   return dst;
 }
 
 // Pencil sketch 5 from the generator as it stands; textureItem -1 leaves the texture off. The
-// tone equalisation takes its tables from the layers as they come out when the points beyond
-// the sides pile on the outer line, so the drawing away from the border keeps its tones.
+// contrast boost's pass over the inside reads the two outer lines as the layers leave them when
+// an edge line's point inside is laid on itself alone, and the tone equalisation takes its
+// tables from the layers as they come out when the points beyond the sides pile on the outer
+// line (boosted without the sides), so the drawing away from the border keeps its pixels.
 TBitmap LiteralSketch5(const TBitmap& src, const TBitmap& strip, const TBitmap& paper, Sketch5Sliders p,
                        bool soften, int textureItem) {
   const int W = src.Width(), H = src.Height();
   const std::uint32_t start = RandSeed;
-  TBitmap dst = LiteralSketch5Layers(src, strip, p, false);
+  TBitmap dst = LiteralSketch5Layers(src, strip, p, Sides::kMirrored);
+  const std::uint32_t end = RandSeed;
+  RandSeed = start;
+  OuterLines asBefore(LiteralSketch5Layers(src, strip, p, Sides::kOnItself), 2);
+  BoostLocalContrastToTheSides(dst, 15, &asBefore);
   if (p.p4 > 50) {
-    const std::uint32_t end = RandSeed;
     RandSeed = start;
-    TBitmap piled = LiteralSketch5Layers(src, strip, p, true);
-    RandSeed = end;
+    TBitmap piled = LiteralSketch5Layers(src, strip, p, Sides::kPiled);
+    BoostLocalContrast(piled, piled, 15);
     EqualizeHistogram(dst, 0.2f, piled);
   }
+  RandSeed = end;
   if (soften) SoftenBlur(dst);
   if (textureItem >= 0) {
     const int S = textureItem == 0 ? 128 : (textureItem == 1 ? 200 : 400);
@@ -785,6 +810,35 @@ TEST_F(PencilSketch5Test, OuterLinesOverMidGreyAreLikeTheInside) {
   };
   const double outer = mean([](int d) { return d < 2; }), inside = mean([](int d) { return d >= 4 && d <= 10; });
   EXPECT_NEAR(outer, inside, 6);
+}
+
+// Over a busy picture edge lines cross every pixel. Those centred on the two outer lines' mirror
+// images, which lie beyond the side, were missing: the outer lines took about half the strokes
+// of the inside, a light line (on noise, 80 to 95 levels lighter than lines 4 to 10). Per side,
+// the grey of drawing less picture on the outer line against lines 4 to 10, 12 pixels left out
+// at each end.
+TEST_F(PencilSketch5Test, OuterLinesOverBusyPicturesAreLikeTheInside) {
+  Sliders(50, 150, 25, 128, 200);
+  const int w = 320, h = 240;
+  const TBitmap src = RandomPicture(31, w, h);
+  TBitmap dst(w, h);
+  RandSeed = 5;
+  RenderPencilSketch5(src, dst);
+  auto line = [&](int side, int k) {  // left, top, right, bottom
+    const bool across = side == 1 || side == 3;
+    const int n = across ? w : h, fixed = side < 2 ? k : (across ? h : w) - 1 - k;
+    double sum = 0;
+    for (int i = 12; i < n - 12; ++i) {
+      const int x = across ? i : fixed, y = across ? fixed : i;
+      for (int c = 0; c < 3; ++c) sum += At(dst, x, y, c) - At(src, x, y, c);
+    }
+    return sum / (3.0 * (n - 24));
+  };
+  for (int side = 0; side < 4; ++side) {
+    double inside = 0;
+    for (int k = 4; k <= 10; ++k) inside += line(side, k) / 7;
+    EXPECT_NEAR(line(side, 0) - inside, 0, 8) << "side " << side;
+  }
 }
 
 // The same generator state gives the same drawing; a stop at the first row end keeps row 0's
