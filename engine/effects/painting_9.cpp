@@ -220,7 +220,18 @@ bool Painter9::Blob(int j) {
     points_[i] = {x + rays_.Dx(i, r), y + rays_.Dy(i, r)};
     // Inside, other blobs cover what one outline leaves short of its rays; at the picture's
     // edge nothing does, so there the outline goes as far as the ray did.
-    const int reach = nearEdge ? std::max(r, end) : r;
+    int reach = nearEdge ? std::max(r, end) : r;
+    // A ray whose budget ran out within the outer lines goes on until it leaves the picture
+    // (a slanting one takes more steps than there are outer lines; at most three times as
+    // many): the lines between its end and the side have no blobs beyond them to cover them.
+    // Only so far as the rays walked, though: the outer lines are painted within the blob's box.
+    if (nearEdge) {
+      auto inPicture = [&](int k) {
+        const int px = x + rays_.Dx(i, k), py = y + rays_.Dy(i, k);
+        return px >= 0 && py >= 0 && px < sw && py < sh;
+      };
+      for (int k = 0; k < 3 * kOuterLines && inPicture(reach); ++k) ++reach;
+    }
     outerPoints_[i] = {x + rays_.Dx(i, reach), y + rays_.Dy(i, reach)};
   }
 
