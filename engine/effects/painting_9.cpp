@@ -220,7 +220,18 @@ bool Painter9::Blob(int j) {
     points_[i] = {x + rays_.Dx(i, r), y + rays_.Dy(i, r)};
     // Inside, other blobs cover what one outline leaves short of its rays; at the picture's
     // edge nothing does, so there the outline goes as far as the ray did.
-    const int reach = nearEdge ? std::max(r, end) : r;
+    int reach = nearEdge ? std::max(r, end) : r;
+    // A ray whose budget ran out within the outer lines goes on until it leaves the picture
+    // (a slanting one takes more steps than there are outer lines; at most three times as
+    // many): the lines between its end and the side have no blobs beyond them to cover them.
+    // Only so far as the rays walked, though: the outer lines are painted within the blob's box.
+    if (nearEdge) {
+      auto inPicture = [&](int k) {
+        const int px = x + rays_.Dx(i, k), py = y + rays_.Dy(i, k);
+        return px >= 0 && py >= 0 && px < sw && py < sh;
+      };
+      for (int k = 0; k < 3 * kOuterLines && inPicture(reach); ++k) ++reach;
+    }
     outerPoints_[i] = {x + rays_.Dx(i, reach), y + rays_.Dy(i, reach)};
   }
 
@@ -391,14 +402,16 @@ void Painter9::Lightness() {
   }
 }
 
-// Multiplies the hatched edge layer over the painting with strength P3; the last column and
-// row keep their values.
+// Multiplies the hatched edge layer over the painting with strength P3, on every pixel: the
+// layer is hatched up to the sides, and the last row and column darken along the photo's edges
+// as the lines inside them do. Where no blob covers a thin dark part of the photo with its
+// colour, the hatching along its edges is what keeps the paper from showing.
 void Painter9::EdgeMultiply(const TBitmap& edges) {
-  for (int py = 0; py <= H_ - 2; ++py) {
+  for (int py = 0; py < H_; ++py) {
     PumpAtRow(py);
     const u8* e = edges.ScanLine(py);
     u8* d = dst_.ScanLine(py);
-    for (int px = 0; px <= W_ - 2; ++px, e += 3, d += 3) {
+    for (int px = 0; px < W_; ++px, e += 3, d += 3) {
       const int g = (std::max(20, int(e[2])) + std::max(20, int(e[1])) + std::max(20, int(e[0]))) / 3;
       for (int c = 0; c < 3; ++c) d[c] = u8((d[c] * (255 - p3_) + p3_ * (d[c] * g / 255)) / 255);
     }
@@ -428,7 +441,11 @@ void RenderPainting9(const TBitmap& source, TBitmap& dst, int p0, int p1, int p2
   TBitmap edges(src.Width(), src.Height());
   // Between whole-picture allocations and the hatching: events only, for large pictures.
   if (src.Height() > kPumpRows && !PreviewMode()) Pump();
-  if (p3 > 0) EdgeHatch(src, edges, 50 - p3 / 8, 210, 15);
+  // The layer's outer lines take the strokes that centres on and beyond the sides would lay, as
+  // every inner line takes those of its neighbours on both sides. On three lines only: the
+  // layer's own softening spreads them one line further, to the four outer lines that the
+  // blobs paint apart, and the inside keeps the plain hatching.
+  if (p3 > 0) EdgeHatch(src, edges, 50 - p3 / 8, 210, 15, kOuterLines - 1);
   Pump();
   if (dst.Empty()) {
     ShowProgress(101, 100, 2, 2);

@@ -54,13 +54,16 @@ const ShadeTable& Shades() {
 }
 
 // The picture being drawn on, with the bounds a stroke may touch: the hatching never darkens its
-// last row and last column, the sketches darken the whole sheet.
+// last row and last column (unless asked for its outer lines), the sketches darken the whole
+// sheet. A sheet with a band takes strokes only on its outer `band` lines along every side.
 struct Sheet {
   u8* const* rows;
   int limitX, limitY;  // W - 1, H - 1 for the hatching, W, H for the sketches
+  int band = 0;
 
   void Darken(int x, int y, int e) const {
     if (x < 0 || x >= limitX || y < 0 || y >= limitY) return;
+    if (band > 0 && x >= band && y >= band && x < limitX - band && y < limitY - band) return;
     u8* p = rows[y] + std::size_t(x) * 3;
     p[2] = u8(std::max(p[2] - e, 0));
     p[1] = u8(std::max(p[1] - e, 0));
@@ -132,11 +135,14 @@ void MakeWhiteSheet(const TBitmap& src, TBitmap& dst) {
 
 struct HatchArgs {
   int threshold = 0, lengthParam = 0, intensity = 0;
+  int outerLines = 0;  // see EdgeHatch
 };
 
-// The sketches' strokes laid again from their centres' mirror images (mirror_centres.h), so
-// that the outer band is drawn like the inside. The copies are kept and laid after the pass: darkening only subtracts and stops at 0, so the order does not change the
-// result, and the pass itself (its skip of black pixels, its draws) sees the sheet as before.
+// The sketches' strokes (and those of a hatching asked for its outer lines) laid again from
+// their centres' mirror images (mirror_centres.h), so that the outer band is drawn like the
+// inside. The copies are kept and laid after the pass: darkening only subtracts and stops at 0,
+// so the order does not change the result, and the pass itself (its skip of black pixels, its
+// draws) sees the sheet as before.
 struct MirroredStrokes {
   struct Stroke {
     int x, y;
@@ -179,7 +185,10 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
     LuminanceRow(src, 0, lumBuf[0]);
     LuminanceRow(src, 1, lumBuf[1]);
   }
-  const bool wholeSheet = kind != Kind::Hatch;
+  // A hatching asked for its outer lines takes strokes on the whole sheet and the strokes from
+  // beyond the sides as the sketches do, those only on its outer lines.
+  const bool hatchSides = kind == Kind::Hatch && hatch.outerLines > 0;
+  const bool wholeSheet = kind != Kind::Hatch || hatchSides;
   const Sheet sheet{rows.data(), wholeSheet ? W : W - 1, wholeSheet ? H : H - 1};
   MirroredStrokes mirrored{W, H, {}};
 
@@ -256,7 +265,7 @@ bool StrokePass(Kind kind, const TBitmap& src, TBitmap& dst, const HatchArgs& ha
     }
     readSliders();
   }
-  mirrored.Draw(sheet);
+  mirrored.Draw(hatchSides ? Sheet{rows.data(), W, H, hatch.outerLines} : sheet);
   return true;
 }
 
@@ -279,10 +288,11 @@ struct SourceView {
 
 }  // namespace
 
-void EdgeHatch(const TBitmap& src, TBitmap& dst, int threshold, int lengthParam, int intensity) {
+void EdgeHatch(const TBitmap& src, TBitmap& dst, int threshold, int lengthParam, int intensity,
+               int outerLines) {
   SourceView view(src, dst, false);
   MakeWhiteSheet(*view.pic, dst);
-  if (!StrokePass(Kind::Hatch, *view.pic, dst, {threshold, lengthParam, intensity})) return;
+  if (!StrokePass(Kind::Hatch, *view.pic, dst, {threshold, lengthParam, intensity, outerLines})) return;
   ApplyOwnOptions(dst);
 }
 

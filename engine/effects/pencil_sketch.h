@@ -17,7 +17,14 @@
 // Draws no random numbers. Reports progress as stage 1 of 2; outside preview mode it pumps
 // every 20 rows and stops when asked (dst then holds the strokes so far, without options). In
 // preview mode it only pumps, every 128 rows.
-void EdgeHatch(const TBitmap& src, TBitmap& dst, int threshold, int lengthParam, int intensity);
+// The strokes are centred on the pixels that have all eight neighbours and never darken the last
+// row and column, so the outer lines take fewer strokes than the inside. With `outerLines` above
+// 0 the last row and column take strokes too, and the strokes that centres beyond the sides
+// would lay (each edge stroke near a side laid again from its centre's mirror images, as the
+// sketches do) are laid on the outer `outerLines` lines of every side; the rest of the layer is
+// the same as without.
+void EdgeHatch(const TBitmap& src, TBitmap& dst, int threshold, int lengthParam, int intensity,
+               int outerLines = 0);
 
 // Effect 1, "Pencil sketch 2 (b&w)": edge strokes along the edges, shading strokes whose
 // darkness follows the picture's darkness everywhere else; a grey drawing. One Random(3) per

@@ -1,5 +1,5 @@
-// Painting 9: the draws of a blob, dropped blobs, the paper on large blobs only, the edge layer,
-// determinism, stops and the smallest pictures.
+// Painting 9: the draws of a blob, dropped blobs, the paper on large blobs only, paper specks
+// along the sides, the edge layer, determinism, stops and the smallest pictures.
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
@@ -52,6 +52,20 @@ std::size_t ExpectBlob(const std::vector<int>& d, std::size_t at, int p2, int w,
   EXPECT_TRUE(b >= 1 && b <= 30) << b;
   for (int i = 0; i < boxPixels; ++i) EXPECT_EQ(d[at + 154 + i], 5) << i;
   return at + 154 + boxPixels;
+}
+
+// Paper specks on line k from side 0 (top), 1 (bottom), 2 (left) or 3 (right): near-white
+// pixels of the painting (every channel 235 or more) where the photo is dark (grey under 128).
+int Specks(const TBitmap& src, const TBitmap& dst, int side, int k) {
+  const int w = src.Width(), h = src.Height(), n = side < 2 ? w : h;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const int x = side < 2 ? i : side == 2 ? k : w - 1 - k;
+    const int y = side == 0 ? k : side == 1 ? h - 1 - k : i;
+    const auto p = Get(src, x, y), q = Get(dst, x, y);
+    count += p[0] + p[1] + p[2] < 3 * 128 && q[0] >= 235 && q[1] >= 235 && q[2] >= 235;
+  }
+  return count;
 }
 
 }  // namespace
@@ -133,7 +147,7 @@ TEST_F(Painting9Test, PaperOnlyOnLargeBlobs) {
 
 // On the outer lines the blobs leave no more bare paper than inside: on a dark picture of small
 // blocks (small blobs, most of them ending short of the edges) neither of the two outer lines of
-// a side has more near-white pixels (every channel 235 or more) than the most of lines 5 to 10.
+// a side has more specks than the most of lines 5 to 10.
 TEST_F(Painting9Test, OuterLinesAsPaintedAsTheInside) {
   std::mt19937 rng(39);
   std::uniform_int_distribution<int> level(0, 109);
@@ -145,23 +159,46 @@ TEST_F(Painting9Test, OuterLinesAsPaintedAsTheInside) {
         for (int x = bx; x < bx + 6; ++x) Put(src, x, y, r, g, b);
     }
   const TBitmap dst = Paint(src, 2, 170, 90, 127, 10);
-  // Line k from each side: its pixels as (x, y) for i along it.
-  auto specks = [&](int side, int k) {
-    const int n = side < 2 ? 96 : 72;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-      const int x = side == 0 ? i : side == 1 ? i : side == 2 ? k : 95 - k;
-      const int y = side == 0 ? k : side == 1 ? 71 - k : i;
-      const auto p = Get(dst, x, y);
-      count += p[0] >= 235 && p[1] >= 235 && p[2] >= 235;
-    }
-    return count;
-  };
   for (int side = 0; side < 4; ++side) {
     int inside = 0;
-    for (int k = 5; k <= 10; ++k) inside = std::max(inside, specks(side, k));
-    EXPECT_LE(specks(side, 0), inside) << "side " << side;
-    EXPECT_LE(specks(side, 1), inside) << "side " << side;
+    for (int k = 5; k <= 10; ++k) inside = std::max(inside, Specks(src, dst, side, k));
+    EXPECT_LE(Specks(src, dst, side, 0), inside) << "side " << side;
+    EXPECT_LE(Specks(src, dst, side, 1), inside) << "side " << side;
+  }
+}
+
+// Dark foliage with bright sky showing through thin gaps, up to every side. No blob paints the
+// dark pixels between close gaps with their own colour; inside, the hatching along the gaps'
+// edges is what keeps the paper from showing there, and the outer lines take it as the inside
+// does: each of the two outer lines of a side holds at most twice as many specks as the mean
+// of lines 5 to 10, plus 2.
+TEST_F(Painting9Test, NoPaperSpecksAlongTheSidesOverDarkFoliage) {
+  const int w = 120, h = 90;
+  std::mt19937 rng(4);
+  TBitmap src(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int s = int(rng() % 41);
+      Put(src, x, y, 12 + s / 2, 40 + s, 8 + s / 3);
+    }
+  // The gaps: paths of sky one pixel wide, 8 steps long, running across more often than down.
+  for (int gap = 0; gap < w * h / 10; ++gap) {
+    int x = int(rng() % w), y = int(rng() % h);
+    for (int step = 0; step < 8; ++step) {
+      Put(src, x, y, 235, 242, 250);
+      const int d = int(rng() % 6) % 4;
+      x = std::clamp(x + (d == 0) - (d == 1), 0, w - 1);
+      y = std::clamp(y + (d == 2) - (d == 3), 0, h - 1);
+    }
+  }
+  const TBitmap dst = Paint(src, 7, 170, 90, 127, 10);
+  for (int side = 0; side < 4; ++side) {
+    int inside = 0;  // over the six lines
+    for (int k = 5; k <= 10; ++k) inside += Specks(src, dst, side, k);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_LE(3 * Specks(src, dst, side, k), inside + 6)
+          << "side " << side << " line " << k << ": " << Specks(src, dst, side, k) << " specks, "
+          << inside << " over lines 5 to 10";
   }
 }
 
@@ -180,24 +217,22 @@ TEST_F(Painting9Test, SameHashTwice) {
   EXPECT_EQ(Paint(src, 7, 170, 90, 127, 10), first);
 }
 
-// The hatched edges only darken, and never the last row or column; P3 = 0 leaves them out.
+// The hatched edges only darken, the last row and column too (the edge between the two halves
+// reaches the bottom row); P3 = 0 leaves them out.
 TEST_F(Painting9Test, EdgeLayer) {
   TBitmap src(40, 30);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) Put(src, x, y, x < 20 ? 40 : 220, x < 20 ? 60 : 200, 80);
   const TBitmap none = Paint(src, 2, 170, 90, 0, 10), strong = Paint(src, 2, 170, 90, 255, 10);
-  int darker = 0;
+  int darker = 0, darkerLast = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x)
       for (int c = 0; c < 3; ++c) {
-        if (x == 39 || y == 29) {
-          EXPECT_EQ(At(strong, x, y, c), At(none, x, y, c));
-        } else {
-          EXPECT_LE(At(strong, x, y, c), At(none, x, y, c));
-          darker += At(strong, x, y, c) < At(none, x, y, c);
-        }
+        EXPECT_LE(At(strong, x, y, c), At(none, x, y, c));
+        (x == 39 || y == 29 ? darkerLast : darker) += At(strong, x, y, c) < At(none, x, y, c);
       }
   EXPECT_GT(darker, 30);
+  EXPECT_GT(darkerLast, 0);
 }
 
 // A stop seen after a blob keeps the blobs so far, without lightness or edges. The first pump

@@ -102,6 +102,19 @@ TEST_F(EdgeHatchTest, HandWorkedStrokes) {
   EXPECT_TRUE(g_draws.empty());
 }
 
+// Asked for one outer line, the hatching of the vertical edge above also darkens the last row,
+// and lays the centre's stroke again from its eight mirror images (mirror_centres.h; here
+// columns and rows 0 and 2), each down its own column, on the outer line only. A copy darkens its
+// centre by 2 x 27 + 2 x 26 = 106 and the pixels one and two rows away by 25 and 24: column 0
+// takes 106 + 25 + 24 at its ends and 25 + 106 + 25 in the middle; the middle column's ends
+// take 106 and 24 from the copies and 25 from the stroke itself; the centre keeps its own 106
+// (the copies above and below it, 25 each, stay off it).
+TEST_F(EdgeHatchTest, OuterLinesTakeTheStrokesFromBeyondTheSides) {
+  TBitmap dst;
+  EdgeHatch(FromRows(kVerticalEdge), dst, 100, 180, 20, 1);
+  ExpectGreyExcept(dst, 255 - 155, {{0, 1, 255 - 156}, {2, 1, 255 - 156}, {1, 1, 255 - 106}});
+}
+
 TEST_F(EdgeHatchTest, UniformPictureStaysWhiteAndOptionsApply) {
   TBitmap dst;
   EdgeHatch(Grey(9, 6, 30), dst, 0, 180, 20);
