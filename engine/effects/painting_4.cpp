@@ -222,7 +222,6 @@ class Painting4 {
       Prepare(i);
   };
   int HelpersFor(int count, bool measure) const;
-  static constexpr i64 kCrewSumsArea = i64(1) << 15, kCrewMeasureArea = i64(1) << 22;
 
   bool MainWindowRun() const { return !preview_ && !h_.RetouchMode; }
   bool ModelTooSmall() const { return model_.Width() < 3 || model_.Height() < 3; }
@@ -1019,26 +1018,10 @@ void Painting4::Measure(const Candidate& c, const MaskRegion& region, const u8* 
   gain = eb - ea;
 }
 
-// How many helpers share a batch of `count` candidates: as many as asked for when a number was
-// set; otherwise as many as the processors allow where they pay. Judged from sums, a candidate's
-// preparation takes about a microsecond, and a helper pays once it gets a few dozen of them: the
-// preview, which the user waits for at every tick, takes one for every 32 candidates, but never
-// a lone one: on two processors one helper's hand-overs cost about what it saves. A render
-// takes one at most, and only on models of some 180 x 180 pixels or more: further helpers, or
-// helpers on the small boxes of smaller models, save little time for far more processor time.
-// Measured against the trial canvas, the candidates of models of millions of pixels wait on
-// memory more than on the processor: up to two helpers take part of that wait, while smaller
-// models, which the caches keep, are measured one after another about as fast as the helpers and
-// the put-back, reading every box twice, would.
+// As many as asked for when a number was set, else the program's choice.
 int Painting4::HelpersFor(int count, bool measure) const {
   if (Painting4Helpers >= 0) return helpers_;
-  const i64 area = i64(model_.Width()) * model_.Height();
-  if (measure) return area >= kCrewMeasureArea ? std::min(helpers_, 2) : 0;
-  if (preview_) {
-    const int n = std::min(helpers_, count / 32);
-    return n >= 2 ? n : 0;
-  }
-  return area >= kCrewSumsArea ? std::min({helpers_, 1, count / 64}) : 0;
+  return Painting4DefaultHelpers(helpers_, i64(model_.Width()) * model_.Height(), count, measure, preview_);
 }
 
 void Painting4::Accept(const Candidate& c) {
@@ -1198,6 +1181,30 @@ void Painting4::Run() {
 }
 
 }  // namespace
+
+// Judged from sums, a candidate's preparation takes about a microsecond, and a helper pays once
+// it gets a few dozen of them: the preview, which the user waits for at every tick, takes one for
+// every 32 candidates, but never a lone one: on two processors one helper's hand-overs cost about
+// what it saves. A render takes one at most, and only on models of some 180 x 180 pixels or
+// more: further helpers, or helpers on the small boxes of smaller models, save little time for
+// far more processor time.
+// Measured against the trial canvas, the candidates of models of millions of pixels wait on
+// memory more than on the processor: up to three helpers take part of that wait (more cost far
+// more processor time for no more speed). Models of one to four million pixels wait less: there
+// one or two helpers gain nothing against the put-back, which reads every box twice, and only
+// three pay; smaller models, which the caches keep, are measured one after another.
+int Painting4DefaultHelpers(int usable, std::int64_t area, int count, bool measure, bool preview) {
+  constexpr i64 kSumsArea = i64(1) << 15, kMidMeasureArea = i64(1) << 20, kMeasureArea = i64(1) << 22;
+  if (measure) {
+    if (area >= kMeasureArea) return std::min(usable, 3);
+    return area >= kMidMeasureArea && usable >= 3 ? 3 : 0;
+  }
+  if (preview) {
+    const int n = std::min(usable, count / 32);
+    return n >= 2 ? n : 0;
+  }
+  return area >= kSumsArea ? std::min({usable, 1, count / 64}) : 0;
+}
 
 int Painting4Passes(int width, int height, int scale, int P2) {
   const double area = double(i64(scale) * scale * width * height);

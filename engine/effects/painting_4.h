@@ -36,3 +36,7 @@ extern std::int64_t Painting4QuickArea;
 // another, as drawn); N, N on every sub-iteration that can share. The pictures are the same with
 // any number.
 extern int Painting4Helpers;
+// How many of `usable` helpers share a sub-iteration's `count` candidates on a model of `area`
+// pixels, judged from sums or measured against the trial canvas (`measure`), in the preview or
+// a render, when Painting4Helpers leaves it to the program.
+int Painting4DefaultHelpers(int usable, std::int64_t area, int count, bool measure, bool preview);
