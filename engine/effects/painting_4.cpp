@@ -1189,15 +1189,15 @@ void Painting4::Run() {
 // more: further helpers, or helpers on the small boxes of smaller models, save little time for
 // far more processor time.
 // Measured against the trial canvas, the candidates of models of millions of pixels wait on
-// memory more than on the processor: up to three helpers take part of that wait (more cost far
+// memory more than on the processor: up to four helpers take part of that wait (more cost far
 // more processor time for no more speed). Models of one to four million pixels wait less: there
 // one or two helpers gain nothing against the put-back, which reads every box twice, and only
-// three pay; smaller models, which the caches keep, are measured one after another.
+// three or more pay; smaller models, which the caches keep, are measured one after another.
 int Painting4DefaultHelpers(int usable, std::int64_t area, int count, bool measure, bool preview) {
   constexpr i64 kSumsArea = i64(1) << 15, kMidMeasureArea = i64(1) << 20, kMeasureArea = i64(1) << 22;
   if (measure) {
-    if (area >= kMeasureArea) return std::min(usable, 3);
-    return area >= kMidMeasureArea && usable >= 3 ? 3 : 0;
+    if (area >= kMeasureArea) return std::min(usable, 4);
+    return area >= kMidMeasureArea && usable >= 3 ? std::min(usable, 4) : 0;
   }
   if (preview) {
     const int n = std::min(usable, count / 32);

@@ -350,9 +350,9 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
 }
 
 // The helpers a sub-iteration takes by default. One or two processors (0 or 1 helper), the
-// preview and the sums keep the counts they had; measured, the 12-megapixel model takes three
-// where three or more are to be had, and so do models of one to four megapixels, which one or
-// two helpers would not speed up.
+// preview and the sums keep the counts they had; measured, the 12-megapixel model takes up to
+// four, and so do models of one to four megapixels where three or more are to be had (one or
+// two would not speed them up).
 TEST(Painting4Helpers, DefaultCounts) {
   constexpr std::int64_t kFull = 4000 * 3000, kHalf = 2000 * 1500, kThird = 1333 * 1000, kSmall = 1280 * 800;
   const struct Case {
@@ -362,7 +362,7 @@ TEST(Painting4Helpers, DefaultCounts) {
     bool measure, preview;
     int expected;
   } cases[] = {
-      {7, kFull, 1787, true, false, 3},  {7, kHalf, 1787, true, false, 3}, {7, kThird, 1787, true, false, 3},
+      {7, kFull, 1787, true, false, 4},  {7, kHalf, 1787, true, false, 4}, {7, kThird, 1787, true, false, 4},
       {7, kSmall, 1787, true, false, 0}, {3, kHalf, 1787, true, false, 3}, {2, kHalf, 1787, true, false, 0},
       {2, kFull, 1787, true, false, 2},  {1, kFull, 1787, true, false, 1}, {1, kHalf, 1787, true, false, 0},
       {0, kFull, 1787, true, false, 0},  {7, 200000, 1787, false, false, 1}, {7, 20000, 1787, false, false, 0},
