@@ -323,7 +323,7 @@ TEST_F(InformationWindows, TheirCommandsAndToolbarIconsOpenThem) {
 // A message or a question comes above every window of the program and takes the keyboard,
 // whichever window asks: with the donation or the text window shown (both stay on top) and the
 // main window in front, the box belongs to the window that stays on top, which the window
-// manager keeps the box above.
+// manager keeps the box above; answered, it gives the keyboard back to the main window.
 TEST_F(InformationWindows, BoxesComeAboveTheWindowsThatStayOnTop) {
   ShowMainWindow();
   struct Case {
@@ -372,6 +372,10 @@ TEST_F(InformationWindows, BoxesComeAboveTheWindowsThatStayOnTop) {
     EXPECT_TRUE(active);
     EXPECT_TRUE(onTop);
     EXPECT_TRUE(urls.opened.isEmpty());
+    // Answered, the keyboard goes back to the window that asked, not to the one the box was
+    // tied to.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), Form1);
     c.window->hide();
   }
   Form1->hide();
