@@ -104,18 +104,32 @@ def check():
     return ok
 
 
-def main():
+def command_line(check, report, usage):
+    """The command line the side measures share: `--check` runs check(); PHOTO DRAWING...
+    prints, per drawing, the line of report(photo path, drawing path), which gives (line, ok),
+    and exits 1 when any is not ok."""
     if sys.argv[1:] == ["--check"]:
         sys.exit(0 if check() else 1)
     if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    photo = grey(sys.argv[1])
+        sys.exit(usage)
+    failed = False
     for path in sys.argv[2:]:
-        f = figures(photo, grey(path))
-        counted = [(abs(v), v, s) for s, (v, n) in f.items() if v is not None]
-        worst = max(counted) if counted else (0, 0.0, "-")
-        parts = ["%s %s" % (s, "-" if v is None else "%+.1f (%d)" % (v, n)) for s, (v, n) in f.items()]
-        print("%-28s side %+6.1f %-6s | %s" % (path.split("/")[-1], worst[1], worst[2], "; ".join(parts)))
+        line, ok = report(sys.argv[1], path)
+        print("%-28s %s" % (path.split("/")[-1], line))
+        failed |= not ok
+    sys.exit(1 if failed else 0)
+
+
+def report(photo_path, path):
+    f = figures(grey(photo_path), grey(path))
+    counted = [(abs(v), v, s) for s, (v, n) in f.items() if v is not None]
+    worst = max(counted) if counted else (0, 0.0, "-")
+    parts = ["%s %s" % (s, "-" if v is None else "%+.1f (%d)" % (v, n)) for s, (v, n) in f.items()]
+    return "side %+6.1f %-6s | %s" % (worst[1], worst[2], "; ".join(parts)), True
+
+
+def main():
+    command_line(check, report, __doc__)
 
 
 if __name__ == "__main__":

@@ -14,10 +14,14 @@ Prints per drawing and side the counts of lines 0, 1 and 2, the inside count, an
 "SPECKS"; the exit status is 1 when a side of any drawing fails. Needs Debian's python3-opencv;
 never part of ./test.sh.
 """
+import os
 import sys
 
 import cv2
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from border_jump import command_line  # noqa: E402
 
 SIDES = ("left", "top", "right", "bottom")
 WHITE, DARK = 235, 128
@@ -99,19 +103,14 @@ def check():
     return ok
 
 
+def report(photo_path, path):
+    c = counts(read(photo_path), read(path))
+    parts = ["%s %d %d %d / %.1f %s" % (s, v[0], v[1], v[2], v[3], "ok" if v[4] else "SPECKS") for s, v in c.items()]
+    return "; ".join(parts), all(v[4] for v in c.values())
+
+
 def main():
-    if sys.argv[1:] == ["--check"]:
-        sys.exit(0 if check() else 1)
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    photo = read(sys.argv[1])
-    failed = False
-    for path in sys.argv[2:]:
-        c = counts(photo, read(path))
-        failed |= not all(v[4] for v in c.values())
-        parts = ["%s %d %d %d / %.1f %s" % (s, v[0], v[1], v[2], v[3], "ok" if v[4] else "SPECKS") for s, v in c.items()]
-        print("%-28s %s" % (path.split("/")[-1], "; ".join(parts)))
-    sys.exit(1 if failed else 0)
+    command_line(check, report, __doc__)
 
 
 if __name__ == "__main__":

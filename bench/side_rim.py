@@ -19,7 +19,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from border_jump import SIDES, grey, lines  # noqa: E402
+from border_jump import SIDES, command_line, grey, lines  # noqa: E402
 
 SKIP, INNER = 12, (4, 11)
 
@@ -75,17 +75,15 @@ def check():
     return ok
 
 
+def report(photo_path, path):
+    r = rims(grey(photo_path), grey(path))
+    worst = max(SIDES, key=lambda s: abs(r[s]))
+    parts = ["%s %+.1f" % (s, r[s]) for s in SIDES]
+    return "rim %+6.1f %-6s | %s" % (r[worst], worst, "; ".join(parts)), True
+
+
 def main():
-    if sys.argv[1:] == ["--check"]:
-        sys.exit(0 if check() else 1)
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    photo = grey(sys.argv[1])
-    for path in sys.argv[2:]:
-        r = rims(photo, grey(path))
-        worst = max(SIDES, key=lambda s: abs(r[s]))
-        parts = ["%s %+.1f" % (s, r[s]) for s in SIDES]
-        print("%-28s rim %+6.1f %-6s | %s" % (path.split("/")[-1], r[worst], worst, "; ".join(parts)))
+    command_line(check, report, __doc__)
 
 
 if __name__ == "__main__":
