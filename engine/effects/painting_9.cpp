@@ -11,6 +11,7 @@
 #include "engine/effects/pencil_sketch.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/colour_cache.h"
+#include "engine/operations/outer_lines.h"
 #include "engine/progress.h"
 #include "engine/store/paper_textures.h"
 #include "platform/graphics/memory.h"
@@ -65,62 +66,14 @@ inline bool IsWhite(const u8* p) { return p[0] + p[1] + p[2] >= 765; }
 // floor(sqrt(d)) for the squared distances of a picture: exact in double.
 inline int IntSqrt(std::int64_t d) { return int(std::sqrt(double(d))); }
 
-// The outer lines of a picture, kOuterLines deep on every side, kept apart from it: whole
-// rows along the top and bottom, the first and last kOuterLines pixels of the rows between.
+// The depth of the outer lines, which the blobs paint apart (see BlendOuterLines).
 constexpr int kOuterLines = 4;
-
-class OuterLines {
- public:
-  OuterLines(int w, int h) : w_(w), h_(h), start_(std::size_t(std::max(h, 0)) + 1) {
-    for (int y = 0; y < h; ++y)
-      start_[std::size_t(y) + 1] = start_[std::size_t(y)] + std::size_t(Across(y) ? w : 2 * kOuterLines);
-    pixels_.resize(start_.back() * 3);
-  }
-  // True when the box reaches into the outer lines.
-  bool Touches(int minX, int minY, int maxX, int maxY) const {
-    return minX < kOuterLines || minY < kOuterLines || maxX >= w_ - kOuterLines || maxY >= h_ - kOuterLines;
-  }
-  // Row y lies in the outer lines from end to end (along the top or bottom, or a narrow picture).
-  bool Across(int y) const { return y < kOuterLines || y >= h_ - kOuterLines || w_ <= 2 * kOuterLines; }
-  // Where the right-hand part of a row that is not Across begins.
-  int RightPart() const { return w_ - kOuterLines; }
-  // Pixel (x, y) of the outer lines: any x on a row Across, otherwise x < kOuterLines or
-  // x >= RightPart().
-  std::uint8_t* At(int x, int y) {
-    std::size_t i = start_[std::size_t(y)];
-    i += std::size_t(Across(y) || x < kOuterLines ? x : x - RightPart() + kOuterLines);
-    return pixels_.data() + i * 3;
-  }
-  // Takes the outer lines of `picture` (`take`), or puts them into it.
-  void Exchange(TBitmap& picture, bool take) {
-    for (int y = 0; y < h_; ++y) {
-      std::uint8_t* row = picture.ScanLine(y);
-      auto move = [&](int x0, int x1) {
-        std::uint8_t* p = row + std::size_t(x0) * 3;
-        std::uint8_t* q = At(x0, y);
-        const std::size_t n = std::size_t(x1 - x0) * 3;
-        take ? std::memcpy(q, p, n) : std::memcpy(p, q, n);
-      };
-      if (Across(y)) {
-        move(0, w_);
-      } else {
-        move(0, kOuterLines);
-        move(RightPart(), w_);
-      }
-    }
-  }
-
- private:
-  int w_, h_;
-  std::vector<std::size_t> start_;
-  std::vector<std::uint8_t> pixels_;
-};
 
 class Painter9 {
  public:
   Painter9(const TBitmap& src, TBitmap& dst, int p0, int p1, int p2, int p3, int p4)
       : src_(src), dst_(dst), p0_(p0), p2_(p2), p3_(p3), p4_(p4), W_(dst.Width()), H_(dst.Height()),
-        K_((255 - p1) / 20 + 1), outer_(W_, H_) {}
+        K_((255 - p1) / 20 + 1) {}
 
   // Returns false when stopped.
   bool Blobs();
@@ -157,7 +110,7 @@ class Painter9 {
   // The outline as the outer lines take it, and the pixels it covers there.
   TPoint outerPoints_[kRays];
   std::vector<TRowRun> runs_;
-  OuterLines outer_;  // the painting's outer lines, painted apart (see BlendOuterLines)
+  OuterLines outer_;  // the painting's outer lines, painted apart while the blobs are laid
   int mean_ = 0;
   TRect changed_{};  // the boxes blended since the result pane last showed dst
 };
@@ -263,7 +216,7 @@ bool Painter9::Blob(int j) {
     const TRect box = Rect(minX, minY, maxX + 1, maxY + 1);
     const std::uint32_t seed = RandSeed;
     Blend(x, y, b, box);
-    if (outer_.Touches(minX, minY, maxX, maxY))
+    if (minX < kOuterLines || minY < kOuterLines || maxX >= W_ - kOuterLines || maxY >= H_ - kOuterLines)
       BlendOuterLines(x, y, b, box, seed, (maxX - minX) + (maxY - minY) >= 20, colour);
     if (changed_.Width() <= 0)
       changed_ = box;
@@ -327,11 +280,11 @@ void Painter9::BlendOuterLines(int x, int y, int b, const TRect& box, std::uint3
         BlendPixel(d, q, x, y, px, py, b, RandomFrom(s, 5));
       }
     };
-    if (outer_.Across(py)) {
+    if (outer_.Whole(py)) {
       part(box.Left, box.Right);
     } else {
       part(box.Left, std::min(box.Right, kOuterLines));
-      part(std::max(box.Left, outer_.RightPart()), box.Right);
+      part(std::max(box.Left, W_ - kOuterLines), box.Right);
     }
   }
 }
@@ -340,7 +293,7 @@ bool Painter9::Blobs() {
   EngineHost& h = Host();
   mean_ = WatercolourMean();
   copy_ = dst_;
-  outer_.Exchange(dst_, true);
+  outer_ = OuterLines(dst_, kOuterLines);
   // The first showing puts the whole painting on the pane (the paper with its first blob);
   // later ones only what changed since.
   changed_ = Rect(0, 0, W_, H_);
@@ -367,11 +320,11 @@ bool Painter9::Blobs() {
         Pump();
       }
       if (Aborted()) {
-        outer_.Exchange(dst_, false);
+        outer_.SwapWith(dst_);  // the outer lines as painted apart
         return false;
       }
     }
-  outer_.Exchange(dst_, false);
+  outer_.SwapWith(dst_);  // the outer lines as painted apart
   return true;
 }
 

@@ -17,6 +17,8 @@ class OuterLines {
   OuterLines(const TBitmap& picture, int depth);
 
   int Depth() const { return depth_; }
+  // Row y is held from end to end (along the top or bottom, or a narrow picture).
+  bool Whole(int y) const { return y < depth_ || y >= h_ - depth_ || w_ <= 2 * depth_; }
   // Pixel (x, y) of the picture as held; null where (x, y) lies further in or outside.
   std::uint8_t* At(int x, int y);
   const std::uint8_t* At(int x, int y) const;
@@ -39,7 +41,6 @@ class OuterLines {
   void SwapWith(TBitmap& picture);
 
  private:
-  bool Whole(int y) const { return y < depth_ || y >= h_ - depth_ || w_ <= 2 * depth_; }
 
   int w_ = 0, h_ = 0, depth_ = 0;
   TBitmap held_;
