@@ -1,6 +1,7 @@
 #pragma once
 // The effect thumbnail popup: beside the open effect list, a sample picture of the effect
-// under the mouse, fading in after a short delay. It never takes the keyboard: Up and Down stay
+// under the mouse, fading in after a short delay, above the windows that stay on top (the
+// script window beside the list). It never takes the keyboard: Up and Down stay
 // with the parameters window, which places the popup and chooses its picture. It is created
 // once at start-up and lives until the program ends.
 #include <QFrame>

@@ -101,6 +101,18 @@ void TEffectList::paintEvent(QPaintEvent*) {
   if (Painted) Painted();
 }
 
+int TEffectList::TextWidth() const {
+  const QFontMetrics regular(ItemFont(false)), bold(ItemFont(true));
+  int widest = 0;
+  for (int i = 0; i < kEffectListItems; ++i) {
+    // Some tables pad their texts with blanks.
+    QString line = ItemLine(i);
+    while (line.endsWith(' ')) line.chop(1);
+    widest = std::max(widest, (IsHeaderItem(i) ? bold : regular).horizontalAdvance(line));
+  }
+  return std::min(widest, width());
+}
+
 void TEffectList::mouseMoveEvent(QMouseEvent* e) {
   // Hovering only moves the highlight: the chosen effect changes by a click alone.
   if (ItemIndex < 0) return;
@@ -648,8 +660,23 @@ void TForm4::CloseList() {
 
 void TForm4::ListBox1DrawItem() {
   if (ListBox1->ItemIndex < 0 || !Form16) return;
-  Form16->move(x() + ListBox1->x() + ListBox1->width() + 10, QCursor::pos().y() - Form16->height() / 2);
+  Form16->move(SamplePlace(QCursor::pos().y()));
+  // Above the script window, which stays on top, where the sample goes over it.
+  if (Form16->isVisible()) Form16->raise();
   Form16->ShowThumbnail(ThumbnailOfItem(ListBox1->HotItem >= 0 ? ListBox1->HotItem : ListBox1->ItemIndex));
+}
+
+QPoint TForm4::SamplePlace(int y) const {
+  const QSize size = Form16->size();
+  QRect right(QPoint(x() + ListBox1->x() + ListBox1->width() + 10, y - size.height() / 2), size);
+  const QRect area = AvailableArea(this, QRect(pos(), FrameSize(this)));
+  right.moveTop(std::max(area.top(), std::min(right.top(), area.bottom() + 1 - size.height())));
+  const QRect left = right.translated(ListBox1->mapToGlobal(QPoint()).x() - 10 - size.width() - right.left(), 0);
+  if (area.contains(right) || !area.contains(left)) {
+    right.moveLeft(std::max(area.left(), std::min(right.left(), area.right() + 1 - size.width())));
+    return right.topLeft();
+  }
+  return left.topLeft();
 }
 
 bool TForm4::FormKeyDown(int key) {
@@ -818,9 +845,7 @@ void TForm4::showEvent(QShowEvent*) {
     int screenHeight = s->geometry().height();
     if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
   }
-  KeepOnScreen(this);
-  // The script window stays on top: shown again under it, this window goes beside it.
-  if (Form14 && Form14->isVisible() && FramesOverlap(this, Form14)) PlaceBeside(this, Form14, Side::Right);
+  KeepClearOfScript();
   // The main window comes forward first; this window stays above it.
   if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
@@ -871,7 +896,42 @@ void TForm4::moveEvent(QMoveEvent*) {
   // The script window sticks to the left edge of this one while the user drags it, or to the
   // right edge where the screen has no room on the left; the script window's own move places
   // this one only while that one is active, so the two never chase.
-  if (Form14 && Form14->isVisible() && isActiveWindow()) PlaceBeside(Form14, this, Side::Left);
+  if (Form14 && Form14->isVisible() && isActiveWindow()) PlaceScriptBeside();
+}
+
+int TForm4::ScriptOverlap() const {
+  // "Draw !", the sliders, the effect list's texts (also while it is closed) and the brush
+  // column's buttons and boxes must stay in reach; right of them lie the value labels' last
+  // digits, the preview's zoom, the list's arrow and the end of its rows, and the shrink icon.
+  int right = std::max(SpeedButton1->geometry().right(), ListBox1->x() + ListBox1->TextWidth() - 1);
+  for (const QWidget* w : Sliders) right = std::max(right, w->geometry().right());
+  for (const QWidget* w : {static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button7),
+                           static_cast<QWidget*>(spSkinButton1), static_cast<QWidget*>(spSkinButton2),
+                           static_cast<QWidget*>(CheckBox6), static_cast<QWidget*>(CheckBox8)})
+    if (w->isVisibleTo(this)) right = std::max(right, w->geometry().right());
+  return std::max(0, FrameSize(this).width() - FrameMargins(this).left() - right - 1);
+}
+
+void TForm4::PlaceScriptBeside(bool onRight) {
+  PlaceBeside(Form14, this, onRight ? Side::Right : Side::Left, Narrow{Side::Right, ScriptOverlap()});
+}
+
+void TForm4::PlaceBesideScript() { PlaceBeside(this, Form14, Side::Right, Narrow{Side::Left, ScriptOverlap()}); }
+
+void TForm4::KeepClearOfScript(const QRect* was) {
+  KeepOnScreen(this);
+  if (!Form14 || !Form14->isVisible() || !isVisible()) return;
+  if (!was) {
+    // The script window stays on top: shown or restored under it, this window goes beside it.
+    if (FramesOverlap(this, Form14)) PlaceBesideScript();
+    return;
+  }
+  // Wider or narrower: the script window that stood against the edge that moved (or, on a
+  // narrow screen, over it) stays against it on its side; any other moves only if now covered.
+  const QRect script(Form14->pos(), FrameSize(Form14));
+  const bool onRight = script.center().x() > was->center().x();
+  const bool stood = script.intersects(was->adjusted(-1, 0, 1, 0)) && (onRight || pos() != was->topLeft());
+  if (stood || FramesOverlap(this, Form14)) PlaceScriptBeside(onRight);
 }
 
 void TForm4::SpeedButton1Click(bool focusMain) {
@@ -955,6 +1015,8 @@ void TForm4::Image8MouseEnter() {
   setGeometry(SavedBounds.left(), SavedBounds.top(), w, hgt);
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
+  // The script window may have moved over the place the window comes back to.
+  KeepClearOfScript();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,6 +45,8 @@ class TEffectList : public QWidget {
   // their marker.
   QString ItemLine(int item) const;
   QFont ItemFont(bool header) const;
+  // The width of the widest item's text: right of it the list shows only its rows' colour.
+  int TextWidth() const;
   int ItemIndex = -1;
   int HotItem = -1;
   std::array<QString, kEffectListItems> Items;
@@ -142,6 +144,9 @@ class TForm4 : public QWidget {
   // The list was drawn: the popup moves beside it at the pointer's height and shows the
   // highlighted item's sample (none for a header).
   void ListBox1DrawItem();
+  // Where the effect sample goes for a pointer at height `y`: beside the open list on its right,
+  // or on its left where the screen's edge would cut it; whole on the screen.
+  QPoint SamplePlace(int y) const;
   // P0..P4 as the engines read them.
   int Param(int k) const;
   // A slider set by code: `correction` stores the value without a stop request or preview.
@@ -233,6 +238,19 @@ class TForm4 : public QWidget {
   TImage* Image10 = nullptr;
   TImage* Image11 = nullptr;
   void Image10Click();
+  // The script window stays on top of this one. It goes against this window's `side` (or the
+  // other, as the screen has room), and this window against the script window's right; on a
+  // screen too narrow for both the script window reaches over no control that must stay in
+  // reach ("Draw !", the sliders, the effect list, the brush buttons) and runs off the screen's
+  // right edge instead.
+  void PlaceScriptBeside(bool onRight = false);
+  void PlaceBesideScript();
+  // After this window changed its place or size: whole on the screen and clear of the script
+  // window. `was`: its frame before, when only its width changed (the script window, which
+  // stood against it, keeps to its side).
+  void KeepClearOfScript(const QRect* was = nullptr);
+  // How far the script window may reach over this window's right edge.
+  int ScriptOverlap() const;
 
   // --- Finishing options and paper textures ---
   QCheckBox* CheckBox1 = nullptr;  // add a frame

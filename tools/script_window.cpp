@@ -415,10 +415,10 @@ void TForm14::showEvent(QShowEvent*) {
   // screen, unless it would cover the parameters window there.
   if (!placed_ && Form4) {
     placed_ = true;
-    PlaceBeside(this, Form4, Side::Left);
+    Form4->PlaceScriptBeside();
   } else {
     KeepOnScreen(this);
-    if (Form4 && Form4->isVisible() && FramesOverlap(this, Form4)) PlaceBeside(this, Form4, Side::Left);
+    if (Form4 && Form4->isVisible() && FramesOverlap(this, Form4)) Form4->PlaceScriptBeside();
   }
   raise();
 }
@@ -427,7 +427,7 @@ void TForm14::moveEvent(QMoveEvent*) {
   // The parameters window follows while the user drags this one (and only then: its own move
   // handler places this window only while it is the active one), on the other side where the
   // screen has no room on the right.
-  if (Form4 && Form4->isVisible() && isActiveWindow()) PlaceBeside(Form4, this, Side::Right);
+  if (Form4 && Form4->isVisible() && isActiveWindow()) Form4->PlaceBesideScript();
 }
 
 void TForm14::keyPressEvent(QKeyEvent* e) {

@@ -23,18 +23,31 @@ bool PlacedByClient(const QWidget* window) {
   return Framed(window) || window->testAttribute(Qt::WA_WState_Created);
 }
 
-// The client area of a window whose frame is to cover `frame`, within the available area.
-QRect FittedClient(const QWidget* window, const QRect& frame) {
+// The client area of a window whose frame is to cover `frame`, within the available area; with
+// `leftAsGiven`, only its height and top are fitted.
+QRect FittedClient(const QWidget* window, const QRect& frame, bool leftAsGiven = false) {
   const QRect area = AvailableArea(window, frame);
   const QMargins m = FrameMargins(window);
   if (area.isEmpty()) return frame.marginsRemoved(m);
   const QSize least = window->minimumSize().grownBy(m);
-  const int w = std::max(std::min(frame.width(), area.width()), least.width());
+  const int w = leftAsGiven ? frame.width() : std::max(std::min(frame.width(), area.width()), least.width());
   const int h = std::max(std::min(frame.height(), area.height()), least.height());
   // A window larger than the area even at its least keeps its title bar on the screen.
-  const int x = std::max(std::min(frame.left(), area.left() + area.width() - w), area.left());
+  const int x = leftAsGiven ? frame.left() : std::max(std::min(frame.left(), area.left() + area.width() - w), area.left());
   const int y = std::max(std::min(frame.top(), area.top() + area.height() - h), area.top());
   return QRect(x, y, w, h).marginsRemoved(m);
+}
+
+void PlaceFitted(QWidget* window, const QRect& client) {
+  if (PlacedByClient(window)) {
+    if (client != window->geometry()) window->setGeometry(client);
+    return;
+  }
+  // No native window yet: the window manager puts the frame's corner where it is asked to,
+  // whatever its title bar takes, so that the place read back at the end is the place given.
+  const QMargins m = FrameMargins(window);
+  window->resize(client.size());
+  window->move(client.topLeft() - QPoint(m.left(), m.top()));
 }
 }  // namespace
 
@@ -58,18 +71,7 @@ QMargins FrameMargins(const QWidget* window) {
 
 QSize FrameSize(const QWidget* window) { return window->size().grownBy(FrameMargins(window)); }
 
-void PlaceFrame(QWidget* window, const QRect& frame) {
-  const QRect client = FittedClient(window, frame);
-  if (PlacedByClient(window)) {
-    if (client != window->geometry()) window->setGeometry(client);
-    return;
-  }
-  // No native window yet: the window manager puts the frame's corner where it is asked to,
-  // whatever its title bar takes, so that the place read back at the end is the place given.
-  const QMargins m = FrameMargins(window);
-  window->resize(client.size());
-  window->move(client.topLeft() - QPoint(m.left(), m.top()));
-}
+void PlaceFrame(QWidget* window, const QRect& frame) { PlaceFitted(window, FittedClient(window, frame)); }
 
 void MoveFrameTo(QWidget* window, const QPoint& corner) {
   PlaceFrame(window, QRect(corner, FrameSize(window)));
@@ -97,7 +99,7 @@ QRect FrameRect(const QWidget* window) { return QRect(window->pos(), FrameSize(w
 
 bool FramesOverlap(const QWidget* a, const QWidget* b) { return FrameRect(a).intersects(FrameRect(b)); }
 
-void PlaceBeside(QWidget* follower, QWidget* leader, Side side) {
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow) {
   QRect lead = FrameRect(leader);
   const int width = FrameSize(follower).width();
   const QRect area = AvailableArea(leader, lead);
@@ -107,13 +109,25 @@ void PlaceBeside(QWidget* follower, QWidget* leader, Side side) {
   if (side == Side::Left ? !fitsLeft : !fitsRight) {
     if (side == Side::Left ? fitsRight : fitsLeft) {
       side = side == Side::Left ? Side::Right : Side::Left;
+    } else if (!area.isEmpty() && area.width() >= lead.width() + width) {
+      side = roomLeft >= roomRight ? Side::Left : Side::Right;
+      MoveFrameTo(leader, QPoint(side == Side::Left ? area.left() + width : area.right() + 1 - width - lead.width(),
+                                 lead.top()));
+      lead = FrameRect(leader);
+    } else if (narrow && !area.isEmpty()) {
+      // The pair cannot stand side by side: it starts at the area's left edge and overlaps by
+      // what it must, up to what it may; the rest runs off the right edge, never the left.
+      // The follower takes the leader's top as the leader ends, kept whole on the screen.
+      const int overlap = std::max(0, std::min(lead.width() + width - area.width(), narrow->overlap));
+      const auto place = [](QWidget* w, int left, int top) {
+        PlaceFitted(w, FittedClient(w, QRect(QPoint(left, top), FrameSize(w)), true));
+      };
+      const bool leaderFirst = narrow->side == Side::Right;
+      place(leader, leaderFirst ? area.left() : area.left() + width - overlap, lead.top());
+      place(follower, leaderFirst ? area.left() + lead.width() - overlap : area.left(), FrameRect(leader).top());
+      return;
     } else {
       side = roomLeft >= roomRight ? Side::Left : Side::Right;
-      if (!area.isEmpty() && area.width() >= lead.width() + width) {
-        MoveFrameTo(leader, QPoint(side == Side::Left ? area.left() + width : area.right() + 1 - width - lead.width(),
-                                   lead.top()));
-        lead = FrameRect(leader);
-      }
     }
   }
   MoveFrameTo(follower, QPoint(side == Side::Left ? lead.left() - width : lead.right() + 1, lead.top()));

@@ -4,6 +4,7 @@
 // window manager puts back at the same place at every showing.
 #include <QMargins>
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
@@ -28,11 +29,20 @@ void KeepOnScreen(QWidget* window);
 void CentreOver(QWidget* window, const QWidget* over);
 
 enum class Side { Left, Right };
+// On an area too narrow for the two side by side: the side of the leader the follower goes on,
+// and how far the two may overlap there without one hiding what must stay in reach on the
+// other. The pair then starts at the area's left edge, overlapping by no more than needed and
+// allowed; what still does not fit runs off the area's right edge.
+struct Narrow {
+  Side side;
+  int overlap;
+};
 // `follower` placed against `side` of `leader`, at the same top, then kept on screen. Where
 // the available area has no room for it on that side it goes on the other side; where it has
 // room on neither but is wide enough for both, the leader moves over just enough to make room.
 // So the two end side by side, neither covering the other, and both whole on the screen
-// wherever the screen can hold them.
-void PlaceBeside(QWidget* follower, QWidget* leader, Side side);
+// wherever the screen can hold them; where it cannot, as `narrow` says (without it, the
+// follower is only kept on the screen).
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow = {});
 // True when the two windows' frames overlap.
 bool FramesOverlap(const QWidget* a, const QWidget* b);

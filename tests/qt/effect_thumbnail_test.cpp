@@ -2,6 +2,9 @@
 // beside the list at the pointer's height, the highlighted item's picture, and the fade-in.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "parameters/effect_thumbnail_window.h"
 #include "parameters/parameters_window.h"
 #include "qt/window_fixture.h"
@@ -13,6 +16,8 @@ struct ThumbnailPopup : WindowTest {
     WindowTest::SetUp();
     Form1->Settings.ShowPreview = true;
     Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = 1;
+    // Where the screen has room for the sample on the list's right.
+    Form4->move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     Form4->show();
   }
   void TearDown() override {

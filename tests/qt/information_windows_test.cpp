@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -352,12 +354,19 @@ TEST_F(InformationWindows, BoxesComeAboveTheWindowsThatStayOnTop) {
     bool active = false, onTop = false, answered = false;
     QTimer answer;
     answer.setInterval(20);
+    // The box is answered once it has the keyboard, or when it has not taken it within the
+    // time a user would wait: a busy machine delivers the activation late, not never.
+    QDeadlineTimer patience;
+    bool seen = false;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
+      if (!seen) patience.setRemainingTime(5000);
+      seen = true;
       over = box->windowHandle()->transientParent();
       active = QApplication::activeWindow() == box;
       onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      if (!active && !patience.hasExpired()) return;
       answered = true;
       box->reject();
     });
@@ -374,8 +383,7 @@ TEST_F(InformationWindows, BoxesComeAboveTheWindowsThatStayOnTop) {
     EXPECT_TRUE(urls.opened.isEmpty());
     // Answered, the keyboard goes back to the window that asked, not to the one the box was
     // tied to.
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), Form1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form1; }, 5000));
     c.window->hide();
   }
   Form1->hide();

@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "common/test_pictures.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/histogram.h"
 #include "engine/text_list.h"
+#include "parameters/effect_thumbnail_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "parameters/table/effect_table.h"
@@ -597,6 +599,100 @@ TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   EXPECT_FALSE(Form14->isVisible());
 }
 
+// Every change of the parameters window's place or size keeps the pair apart and whole on the
+// wide screen: back from its thumbnail after the script window moved over its place, wider for
+// the brush buttons with the script window on its right or at the screen's right edge. The
+// narrow screen cannot hold both: they overlap by the least there, right of "Draw !", the
+// sliders and the list's texts, and the brush buttons stay clear though the script window then
+// runs off the screen's edge.
+TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
+  ASSERT_GE(QGuiApplication::screens().size(), 3);
+  const QRect wide = QGuiApplication::screens()[1]->availableGeometry();
+  const QRect narrow = QGuiApplication::screens()[2]->availableGeometry();
+  constexpr int kPencilSketch1 = 1, kPainting4 = 14;
+  const auto drag = [](QWidget* w, QPoint to) {
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    w->move(to);
+    QCoreApplication::processEvents();
+  };
+  const auto choose = [](int item) {
+    Form4->ListBox1->ItemIndex = item;
+    Form4->ListBox1Click();
+    AppHost::Instance().AbortRender = false;
+    Form4->Timer1Timer();
+    QCoreApplication::processEvents();
+  };
+  Form4->show();
+  Form14->ShowOnTop();
+  QCoreApplication::processEvents();
+  const struct Case {
+    const char* what;
+    QRect area;
+    std::function<void()> change;
+    bool scriptWhole;
+  } cases[] = {
+      {"restored after the script window moved over its place", wide,
+       [&] {
+         drag(Form4, wide.topLeft());
+         Form4->Image7Click();
+         drag(Form14, wide.topLeft());
+         Form4->Image8MouseEnter();
+       },
+       true},
+      {"widened with the script window on its right", wide,
+       [&] {
+         drag(Form4, wide.topLeft());
+         choose(kPainting4);
+       },
+       true},
+      {"widened at the screen's right edge", wide,
+       [&] {
+         drag(Form4, {wide.right() + 1 - Form4->frameGeometry().width(), wide.top() + 247});
+         choose(kPainting4);
+       },
+       true},
+      {"on a narrow screen", narrow, [&] { drag(Form4, {narrow.left() + 252, narrow.top() + 135}); }, true},
+      {"widened on a narrow screen", narrow,
+       [&] {
+         drag(Form4, {narrow.left() + 252, narrow.top() + 135});
+         choose(kPainting4);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    choose(kPencilSketch1);
+    c.change();
+    const QRect params = Form4->frameGeometry(), script = Form14->frameGeometry();
+    EXPECT_TRUE(c.area.contains(params));
+    EXPECT_EQ(script.top(), params.top());
+    EXPECT_EQ(c.area.contains(script), c.scriptWhole);
+    if (c.area == wide) {
+      EXPECT_FALSE(params.intersects(script));
+      EXPECT_TRUE(script.right() + 1 == params.left() || params.right() + 1 == script.left());
+      continue;
+    }
+    // What must stay in reach lies left of the script window, which reaches over the rest.
+    EXPECT_EQ(params.left(), c.area.left());
+    if (c.scriptWhole) EXPECT_EQ(params.right() + 1 - script.left(), params.width() + script.width() - c.area.width());
+    EXPECT_LE(script.left(), params.right());
+    const QPoint listText = Form4->ListBox1->mapToGlobal(QPoint(Form4->ListBox1->TextWidth() - 1, 0));
+    EXPECT_LT(listText.x(), script.left());
+    for (const QWidget* w : {static_cast<QWidget*>(Form4->SpeedButton1), static_cast<QWidget*>(Form4->Sliders[0]),
+                             static_cast<QWidget*>(Form4->Button6), static_cast<QWidget*>(Form4->Button7)})
+      if (w->isVisible()) EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
+  }
+  // The effect sample beside the open list, with the parameters window at the right edge: on
+  // the list's left, whole on the screen.
+  choose(kPencilSketch1);
+  drag(Form4, {wide.right() + 1 - Form4->frameGeometry().width(), wide.top() + 247});
+  EXPECT_TRUE(wide.contains(QRect(Form4->SamplePlace(wide.top() + 400), Form16->size())));
+  EXPECT_LT(Form4->SamplePlace(wide.top() + 400).x(), Form4->ListBox1->mapToGlobal(QPoint()).x());
+  Form4->close();
+}
+
 // Beside the other side where one side has no room; where neither has, the window that moved
 // makes room, when the screen is wide enough for both (plain windows on the 800-pixel screen).
 TEST(WindowPlace, BesideOnTheSideWithRoom) {
@@ -631,10 +727,13 @@ TEST(WindowPlace, BesideOnTheSideWithRoom) {
 }
 
 // The script and retouch brush windows, dragged partly off the screen and closed, open again
-// whole on the screen.
+// whole on the screen (the wide one, where the script window has room beside the parameters
+// window).
 TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  const QRect area = QGuiApplication::screens()[1]->availableGeometry();
+  Form4->move(area.left() + 900, area.top() + 50);
   Form4->show();
-  const QRect area = Form4->screen()->availableGeometry();
   for (QWidget* w : std::initializer_list<QWidget*>{Form14, Form13}) {
     SCOPED_TRACE(w->objectName().toStdString());
     w->show();
