@@ -64,11 +64,17 @@ QFont TEffectList::ItemFont(bool header) const {
 void TEffectList::FitRows() {
   // The ink of every item, glyphs of fallback fonts (Arabic marks, Japanese) included, above
   // and below the baseline; the rows hold the tallest of both and never shrink below 13.
+  // The widest text, blanks some tables pad their texts with left out, is measured with them.
   int above = 0, below = 0;
+  textWidth_ = 0;
   for (int i = 0; i < kEffectListItems; ++i) {
-    const QRect ink = QFontMetrics(ItemFont(IsHeaderItem(i))).tightBoundingRect(ItemLine(i));
+    const QFontMetrics metrics(ItemFont(IsHeaderItem(i)));
+    QString line = ItemLine(i);
+    const QRect ink = metrics.tightBoundingRect(line);
     above = std::max(above, -ink.top());
     below = std::max(below, ink.bottom() + 1);
+    while (line.endsWith(' ')) line.chop(1);
+    textWidth_ = std::max(textWidth_, metrics.horizontalAdvance(line));
   }
   rowHeight_ = std::max(kItemHeight, above + below);
   baseline_ = above + (rowHeight_ - above - below) / 2;
@@ -99,18 +105,6 @@ void TEffectList::paintEvent(QPaintEvent*) {
     p.drawText(QPoint(r.left(), r.top() + baseline_), ItemLine(i));
   }
   if (Painted) Painted();
-}
-
-int TEffectList::TextWidth() const {
-  const QFontMetrics regular(ItemFont(false)), bold(ItemFont(true));
-  int widest = 0;
-  for (int i = 0; i < kEffectListItems; ++i) {
-    // Some tables pad their texts with blanks.
-    QString line = ItemLine(i);
-    while (line.endsWith(' ')) line.chop(1);
-    widest = std::max(widest, (IsHeaderItem(i) ? bold : regular).horizontalAdvance(line));
-  }
-  return std::min(widest, width());
 }
 
 void TEffectList::mouseMoveEvent(QMouseEvent* e) {
@@ -649,6 +643,8 @@ void TForm4::OpenList() {
   if (Form16 && TForm16::ShowPreview()) {
     ListBox1DrawItem();
     Form16->show();
+    // Above the script window, which stays on top, where the sample goes over it.
+    Form16->raise();
   }
 }
 
@@ -661,15 +657,13 @@ void TForm4::CloseList() {
 void TForm4::ListBox1DrawItem() {
   if (ListBox1->ItemIndex < 0 || !Form16) return;
   Form16->move(SamplePlace(QCursor::pos().y()));
-  // Above the script window, which stays on top, where the sample goes over it.
-  if (Form16->isVisible()) Form16->raise();
   Form16->ShowThumbnail(ThumbnailOfItem(ListBox1->HotItem >= 0 ? ListBox1->HotItem : ListBox1->ItemIndex));
 }
 
 QPoint TForm4::SamplePlace(int y) const {
   const QSize size = Form16->size();
   QRect right(QPoint(x() + ListBox1->x() + ListBox1->width() + 10, y - size.height() / 2), size);
-  const QRect area = AvailableArea(this, QRect(pos(), FrameSize(this)));
+  const QRect area = AvailableArea(this, FrameRect(this));
   right.moveTop(std::max(area.top(), std::min(right.top(), area.bottom() + 1 - size.height())));
   const QRect left = right.translated(ListBox1->mapToGlobal(QPoint()).x() - 10 - size.width() - right.left(), 0);
   if (area.contains(right) || !area.contains(left)) {
@@ -905,9 +899,8 @@ int TForm4::ScriptOverlap() const {
   // digits, the preview's zoom, the list's arrow and the end of its rows, and the shrink icon.
   int right = std::max(SpeedButton1->geometry().right(), ListBox1->x() + ListBox1->TextWidth() - 1);
   for (const QWidget* w : Sliders) right = std::max(right, w->geometry().right());
-  for (const QWidget* w : {static_cast<QWidget*>(Button6), static_cast<QWidget*>(Button7),
-                           static_cast<QWidget*>(spSkinButton1), static_cast<QWidget*>(spSkinButton2),
-                           static_cast<QWidget*>(CheckBox6), static_cast<QWidget*>(CheckBox8)})
+  for (const QWidget* w : std::initializer_list<const QWidget*>{Button6, Button7, spSkinButton1, spSkinButton2,
+                                                               CheckBox6, CheckBox8})
     if (w->isVisibleTo(this)) right = std::max(right, w->geometry().right());
   return std::max(0, FrameSize(this).width() - FrameMargins(this).left() - right - 1);
 }
@@ -928,7 +921,7 @@ void TForm4::KeepClearOfScript(const QRect* was) {
   }
   // Wider or narrower: the script window that stood against the edge that moved (or, on a
   // narrow screen, over it) stays against it on its side; any other moves only if now covered.
-  const QRect script(Form14->pos(), FrameSize(Form14));
+  const QRect script = FrameRect(Form14);
   const bool onRight = script.center().x() > was->center().x();
   const bool stood = script.intersects(was->adjusted(-1, 0, 1, 0)) && (onRight || pos() != was->topLeft());
   if (stood || FramesOverlap(this, Form14)) PlaceScriptBeside(onRight);

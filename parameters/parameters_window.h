@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -46,7 +47,7 @@ class TEffectList : public QWidget {
   QString ItemLine(int item) const;
   QFont ItemFont(bool header) const;
   // The width of the widest item's text: right of it the list shows only its rows' colour.
-  int TextWidth() const;
+  int TextWidth() const { return std::min(textWidth_, width()); }
   int ItemIndex = -1;
   int HotItem = -1;
   std::array<QString, kEffectListItems> Items;
@@ -66,7 +67,7 @@ class TEffectList : public QWidget {
   void leaveEvent(QEvent*) override;
 
  private:
-  int rowHeight_ = kItemHeight, baseline_ = 10;
+  int rowHeight_ = kItemHeight, baseline_ = 10, textWidth_ = 0;
 };
 
 // The 220 x 220 preview: shows the host's preview picture without copying it; the mouse drags

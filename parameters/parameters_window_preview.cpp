@@ -128,7 +128,7 @@ void TForm4::Timer1Timer() {
     EffectIndex = kNoEffect;
   // The thumbnail keeps its size; the full window widens for the brush buttons.
   const bool brushes = EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 20 || EffectIndex == 28;
-  const QRect was(pos(), FrameSize(this));
+  const QRect was = FrameRect(this);
   if (Panel1->isHidden()) setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
   CaptionLabels[0]->show();
   CaptionLabels[1]->show();
@@ -140,7 +140,7 @@ void TForm4::Timer1Timer() {
     LoaderForm->raise();
   }
   ApplySliderVisibility(EffectIndex);
-  if (was.width() != FrameSize(this).width()) KeepClearOfScript(&was);
+  if (was.width() != FrameRect(this).width()) KeepClearOfScript(&was);
   RunPreviewCase();
   Image2->repaint();
 }

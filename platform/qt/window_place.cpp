@@ -92,10 +92,7 @@ void CentreOver(QWidget* window, const QWidget* over) {
   window->setGeometry(FittedClient(window, client.marginsAdded(FrameMargins(window))));
 }
 
-namespace {
-// Where the window's frame is, also before the window manager has framed it.
 QRect FrameRect(const QWidget* window) { return QRect(window->pos(), FrameSize(window)); }
-}  // namespace
 
 bool FramesOverlap(const QWidget* a, const QWidget* b) { return FrameRect(a).intersects(FrameRect(b)); }
 

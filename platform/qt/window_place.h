@@ -16,6 +16,8 @@ QRect AvailableArea(const QWidget* window, const QRect& frame);
 QMargins FrameMargins(const QWidget* window);
 // The size of the window's frame, also before the window manager has framed it.
 QSize FrameSize(const QWidget* window);
+// Where the window's frame is, also before the window manager has framed it.
+QRect FrameRect(const QWidget* window);
 // Places the window so that its frame covers `frame` as far as the available area allows:
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);

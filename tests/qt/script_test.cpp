@@ -680,8 +680,8 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
     EXPECT_LE(script.left(), params.right());
     const QPoint listText = Form4->ListBox1->mapToGlobal(QPoint(Form4->ListBox1->TextWidth() - 1, 0));
     EXPECT_LT(listText.x(), script.left());
-    for (const QWidget* w : {static_cast<QWidget*>(Form4->SpeedButton1), static_cast<QWidget*>(Form4->Sliders[0]),
-                             static_cast<QWidget*>(Form4->Button6), static_cast<QWidget*>(Form4->Button7)})
+    for (const QWidget* w :
+         std::initializer_list<const QWidget*>{Form4->SpeedButton1, Form4->Sliders[0], Form4->Button6, Form4->Button7})
       if (w->isVisible()) EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
   }
   // The effect sample beside the open list, with the parameters window at the right edge: on
