@@ -19,6 +19,7 @@
 #include "localisation/credits_window.h"
 #include "localisation/information_window.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
@@ -310,7 +311,7 @@ void TForm1::Sketchit1Click() {
   if (Form4) {
     // Shown, in front and with the keyboard, wherever the user left it, on the screen.
     Form4->show();
-    KeepOnScreen(Form4);
+    WindowLayout::ParametersShown();
     Form4->raise();
     Form4->activateWindow();
     Form4->repaint();

@@ -21,6 +21,7 @@
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "platform/qt/window_title.h"
 #include "tools/batch_window.h"
 #include "tools/frames_window.h"
@@ -425,4 +426,6 @@ void ApplyLanguageTexts(const TextList& list) {
   if (Form6) Form6->ShowPrinterName();
   if (Form4) Form4->ApplyLanguage();
   if (Form14) Form14->ApplyLanguage();
+  // The windows' widths changed with their texts.
+  WindowLayout::LanguageApplied();
 }

@@ -23,6 +23,7 @@
 #include "localisation/language_texts.h"
 #include "parameters/effect_thumbnail_window.h"
 #include "parameters/table/paramfile.h"
+#include "parameters/window_layout.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/picture_view.h"
@@ -181,10 +182,7 @@ TForm4::TForm4(QWidget* parent)
   Edit1->setCursorPosition(0);
   Resetparameters1Click();
   TextureList->setCurrentIndex(0);
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    QRect d = s->availableGeometry();
-    MoveFrameTo(this, QPoint(d.width() / 2 - width() / 2, d.height() / 2 - height() / 2));
-  }
+  WindowLayout::ParametersFirstPlace(this);
   CustomBrushesLoaded = false;
   FirstActivation = true;
   // Invisible until the first activation has set it up.
@@ -470,6 +468,9 @@ void TForm4::ApplyLanguage() {
   // chosen item's new name.
   Edit1Change();
   if (ListBox1->ItemIndex >= 0) SetEditText(ListBox1->Items[std::size_t(ListBox1->ItemIndex)]);
+  // The effect's own controls (the brush buttons) are back before the window is shown again
+  // and placed: the effect change hid them until the next preview.
+  FitToEffect();
   if (isVisible()) {
     hide();
     show();
@@ -656,21 +657,8 @@ void TForm4::CloseList() {
 
 void TForm4::ListBox1DrawItem() {
   if (ListBox1->ItemIndex < 0 || !Form16) return;
-  Form16->move(SamplePlace(QCursor::pos().y()));
+  Form16->move(WindowLayout::SamplePlace(QCursor::pos().y()));
   Form16->ShowThumbnail(ThumbnailOfItem(ListBox1->HotItem >= 0 ? ListBox1->HotItem : ListBox1->ItemIndex));
-}
-
-QPoint TForm4::SamplePlace(int y) const {
-  const QSize size = Form16->size();
-  QRect right(QPoint(x() + ListBox1->x() + ListBox1->width() + 10, y - size.height() / 2), size);
-  const QRect area = AvailableArea(this, FrameRect(this));
-  right.moveTop(std::max(area.top(), std::min(right.top(), area.bottom() + 1 - size.height())));
-  const QRect left = right.translated(ListBox1->mapToGlobal(QPoint()).x() - 10 - size.width() - right.left(), 0);
-  if (area.contains(right) || !area.contains(left)) {
-    right.moveLeft(std::max(area.left(), std::min(right.left(), area.right() + 1 - size.width())));
-    return right.topLeft();
-  }
-  return left.topLeft();
 }
 
 bool TForm4::FormKeyDown(int key) {
@@ -835,11 +823,7 @@ bool TForm4::event(QEvent* e) {
 
 void TForm4::showEvent(QShowEvent*) {
   if (Morphing_) return;
-  if (QScreen* s = screen()) {
-    int screenHeight = s->geometry().height();
-    if (screenHeight < y() + 600) move(x(), std::max(0, screenHeight - 600));
-  }
-  KeepClearOfScript();
+  WindowLayout::ParametersShown();
   // The main window comes forward first; this window stays above it.
   if (Form1 && Form1->isVisible()) Form1->raise();
   FormActivate();
@@ -886,12 +870,7 @@ void TForm4::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void TForm4::moveEvent(QMoveEvent*) {
-  // The script window sticks to the left edge of this one while the user drags it, or to the
-  // right edge where the screen has no room on the left; the script window's own move places
-  // this one only while that one is active, so the two never chase.
-  if (Form14 && Form14->isVisible() && isActiveWindow()) PlaceScriptBeside();
-}
+void TForm4::moveEvent(QMoveEvent*) { WindowLayout::ParametersMoved(); }
 
 int TForm4::ScriptOverlap() const {
   // "Draw !", the sliders, the effect list's texts (also while it is closed) and the brush
@@ -903,28 +882,6 @@ int TForm4::ScriptOverlap() const {
                                                                CheckBox6, CheckBox8})
     if (w->isVisibleTo(this)) right = std::max(right, w->geometry().right());
   return std::max(0, FrameSize(this).width() - FrameMargins(this).left() - right - 1);
-}
-
-void TForm4::PlaceScriptBeside(bool onRight) {
-  PlaceBeside(Form14, this, onRight ? Side::Right : Side::Left, Narrow{Side::Right, ScriptOverlap()});
-}
-
-void TForm4::PlaceBesideScript() { PlaceBeside(this, Form14, Side::Right, Narrow{Side::Left, ScriptOverlap()}); }
-
-void TForm4::KeepClearOfScript(const QRect* was) {
-  KeepOnScreen(this);
-  if (!Form14 || !Form14->isVisible() || !isVisible()) return;
-  if (!was) {
-    // The script window stays on top: shown or restored under it, this window goes beside it.
-    if (FramesOverlap(this, Form14)) PlaceBesideScript();
-    return;
-  }
-  // Wider or narrower: the script window that stood against the edge that moved (or, on a
-  // narrow screen, over it) stays against it on its side; any other moves only if now covered.
-  const QRect script = FrameRect(Form14);
-  const bool onRight = script.center().x() > was->center().x();
-  const bool stood = script.intersects(was->adjusted(-1, 0, 1, 0)) && (onRight || pos() != was->topLeft());
-  if (stood || FramesOverlap(this, Form14)) PlaceScriptBeside(onRight);
 }
 
 void TForm4::SpeedButton1Click(bool focusMain) {
@@ -945,7 +902,16 @@ void TForm4::SpeedButton1Click(bool focusMain) {
 void TForm4::SetFrameless(bool on) {
   Morphing_ = true;
   const bool shown = isVisible();
-  setWindowFlag(Qt::FramelessWindowHint, on);
+  constexpr Qt::WindowFlags kTitleBar =
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = windowFlags();
+  if (on) {
+    titleBarFlags_ = flags & kTitleBar;
+    flags = (flags & ~kTitleBar) | Qt::FramelessWindowHint;
+  } else {
+    flags = (flags & ~Qt::FramelessWindowHint) | titleBarFlags_;
+  }
+  setWindowFlags(flags);
   if (shown) show();
   Morphing_ = false;
 }
@@ -965,22 +931,22 @@ void TForm4::Image7Click() {
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   SetFrameless(true);
-  const QRect main = Form1->geometry();
-  const double rx = double(SavedBounds.left() - main.left() - 11) / 89;
-  const double ry = double(SavedBounds.top() - main.top() - 112) / 89;
-  // A straight line from the window's place to the corner of the main window, shrinking as a
-  // square from 525 to 80 pixels; only the panel repaints on the way.
+  const QPoint corner = WindowLayout::ThumbnailCorner();
+  const double rx = double(SavedBounds.left() - corner.x()) / 89;
+  const double ry = double(SavedBounds.top() - corner.y()) / 89;
+  // A straight line from the window's place to the thumbnail's, near the corner of the main
+  // window, shrinking as a square from 525 to 80 pixels; only the panel repaints on the way.
   Morphing_ = true;
   for (int d = 105; d >= 16; --d) {
-    setGeometry(main.left() + int(std::floor((d - 16) * rx)) + 11, main.top() + int(std::floor((d - 16) * ry)) + 112,
-                5 * d, 5 * d);
+    setGeometry(corner.x() + int(std::floor((d - 16) * rx)), corner.y() + int(std::floor((d - 16) * ry)), 5 * d,
+                5 * d);
     setWindowOpacity(((d - 45) / 2 + 180) / 255.0);
     Panel1->setGeometry(rect());
     Panel1->repaint();
   }
   setWindowOpacity(180 / 255.0);
   Panel1->setPixmap(thumbnail);
-  setGeometry(main.left() + 11, main.top() + 112, 80, 80);
+  setGeometry(QRect(corner, QSize(80, 80)));
   Panel1->setGeometry(rect());
   Morphing_ = false;
 }
@@ -988,13 +954,14 @@ void TForm4::Image7Click() {
 void TForm4::Image8MouseEnter() {
   if (!Form1 || !Panel1->isVisible()) return;
   Panel1->setPixmap(FormSnapshot);
-  const QRect main = Form1->geometry();
-  const double rx = double(SavedBounds.left() - main.left() - 11) / 89;
-  const double ry = double(SavedBounds.top() - main.top() - 112) / 89;
+  // Back from wherever the thumbnail is.
+  const QPoint corner = geometry().topLeft();
+  const double rx = double(SavedBounds.left() - corner.x()) / 89;
+  const double ry = double(SavedBounds.top() - corner.y()) / 89;
   Morphing_ = true;
   for (int e = 16; e <= 105; ++e) {
-    setGeometry(main.left() + int(std::floor(rx * (e - 16))) + 11, main.top() + int(std::floor(ry * (e - 16))) + 112,
-                5 * e, 5 * e);
+    setGeometry(corner.x() + int(std::floor(rx * (e - 16))), corner.y() + int(std::floor(ry * (e - 16))), 5 * e,
+                5 * e);
     setWindowOpacity(((e + 45) / 2 + 180) / 255.0);
     Panel1->setGeometry(rect());
     Panel1->repaint();
@@ -1009,7 +976,7 @@ void TForm4::Image8MouseEnter() {
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
   // The script window may have moved over the place the window comes back to.
-  KeepClearOfScript();
+  WindowLayout::ParametersShown();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -145,9 +145,6 @@ class TForm4 : public QWidget {
   // The list was drawn: the popup moves beside it at the pointer's height and shows the
   // highlighted item's sample (none for a header).
   void ListBox1DrawItem();
-  // Where the effect sample goes for a pointer at height `y`: beside the open list on its right,
-  // or on its left where the screen's edge would cut it; whole on the screen.
-  QPoint SamplePlace(int y) const;
   // P0..P4 as the engines read them.
   int Param(int k) const;
   // A slider set by code: `correction` stores the value without a stop request or preview.
@@ -200,6 +197,9 @@ class TForm4 : public QWidget {
   void DrawUnprocessedCrop();
   // Which sliders and extra controls the effect shows.
   void ApplySliderVisibility(int effect);
+  // The window's width (wider with the brush buttons) and the controls of the current effect;
+  // the script window beside it is placed again where either changed what it may cover.
+  void FitToEffect();
   // Whether the effect shows the slider of P`k`.
   static bool SliderShown(int effect, int k);
 
@@ -239,17 +239,6 @@ class TForm4 : public QWidget {
   TImage* Image10 = nullptr;
   TImage* Image11 = nullptr;
   void Image10Click();
-  // The script window stays on top of this one. It goes against this window's `side` (or the
-  // other, as the screen has room), and this window against the script window's right; on a
-  // screen too narrow for both the script window reaches over no control that must stay in
-  // reach ("Draw !", the sliders, the effect list, the brush buttons) and runs off the screen's
-  // right edge instead.
-  void PlaceScriptBeside(bool onRight = false);
-  void PlaceBesideScript();
-  // After this window changed its place or size: whole on the screen and clear of the script
-  // window. `was`: its frame before, when only its width changed (the script window, which
-  // stood against it, keeps to its side).
-  void KeepClearOfScript(const QRect* was = nullptr);
   // How far the script window may reach over this window's right edge.
   int ScriptOverlap() const;
 
@@ -323,8 +312,11 @@ class TForm4 : public QWidget {
   void BuildControls();
   void BuildMenu();
   void ShowValue(int k);
-  // Frame changes while shrinking re-show the window: no show or hide work then.
+  // Frame changes while shrinking re-show the window: no show or hide work then. Without its
+  // frame the window also gives up its title bar's hints, which the window manager would
+  // otherwise still draw.
   void SetFrameless(bool on);
+  Qt::WindowFlags titleBarFlags_;
   bool Morphing_ = false;
   int pressedValue_ = 0;  // the slider's value when the mouse pressed it
   int SettingByCode_ = 0;

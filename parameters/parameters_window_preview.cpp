@@ -14,6 +14,7 @@
 #include "engine/store/strip_tile.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/window_place.h"
 
@@ -109,6 +110,21 @@ void TForm4::ApplySliderVisibility(int effect) {
   }
 }
 
+void TForm4::FitToEffect() {
+  // The thumbnail keeps its size; the full window widens for the brush buttons.
+  const bool brushes = EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 20 || EffectIndex == 28;
+  const QRect was = FrameRect(this);
+  const int overlap = ScriptOverlap();
+  if (Panel1->isHidden()) setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
+  CaptionLabels[0]->show();
+  CaptionLabels[1]->show();
+  Image4->hide();
+  ValueLabels[1]->unsetCursor();
+  ValueLabels[2]->unsetCursor();
+  ApplySliderVisibility(EffectIndex);
+  if (was.width() != FrameRect(this).width() || overlap != ScriptOverlap()) WindowLayout::ParametersResized(was);
+}
+
 void TForm4::Timer1Timer() {
   Timer1.SetInterval(0);
   if (LeftButtonDown()) return;
@@ -126,21 +142,11 @@ void TForm4::Timer1Timer() {
   h.CropSize = CropSizeFor(PreviewZoom);
   if (EffectIndex == 13 && Form1 && Form1->Image2->Picture().Width() != Form1->Image1->Picture().Width())
     EffectIndex = kNoEffect;
-  // The thumbnail keeps its size; the full window widens for the brush buttons.
-  const bool brushes = EffectIndex == 7 || EffectIndex == 15 || EffectIndex == 20 || EffectIndex == 28;
-  const QRect was = FrameRect(this);
-  if (Panel1->isHidden()) setFixedWidth(brushes ? kBrushesWidth : kPlainWidth);
-  CaptionLabels[0]->show();
-  CaptionLabels[1]->show();
-  Image4->hide();
-  ValueLabels[1]->unsetCursor();
-  ValueLabels[2]->unsetCursor();
   if (LoaderForm) {
     LoaderForm->show();
     LoaderForm->raise();
   }
-  ApplySliderVisibility(EffectIndex);
-  if (was.width() != FrameRect(this).width()) KeepClearOfScript(&was);
+  FitToEffect();
   RunPreviewCase();
   Image2->repaint();
 }

@@ -14,6 +14,7 @@
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
@@ -249,7 +250,8 @@ void TForm2::Button5Click() {
   Form1->Timer1.SetInterval(0);
   setWindowOpacity(127 / 255.0);
   if (Form4) {
-    MoveFrameTo(this, QPoint(Form4->x() - FrameSize(this).width(), y()));
+    // Beside the parameters window, whose effect list and sliders it would otherwise cover.
+    WindowLayout::BatchChoice();
     EventLoop::Instance().RunModal(Form4);
     Form4->hide();
   }

@@ -95,8 +95,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
   if (NoPrinter && Form1) Form1->DisablePrinting();
 }
 
-void TForm6::UsePdfPrinter() {
+void TForm6::UsePdfPrinter(const QString& file) {
   Printer.setPrinterName(QString());
+  // An empty name turns the printer back into the desktop's: the format is set after it.
+  Printer.setOutputFileName(file);
   Printer.setOutputFormat(QPrinter::PdfFormat);
   Printer.setResolution(600);
   Printer.setPageSize(QPageSize(QPageSize::A4));
@@ -290,8 +292,11 @@ void TForm6::Edit1Change() {
 }
 
 void TForm6::BitBtn1Click() {
-  // A printer the user turns into a file prints into a PDF file asked for at OK.
-  if (Dialogs().ChoosePrinter(Printer) && (PdfPrinter() || !Printer.outputFileName().isEmpty())) UsePdfPrinter();
+  // A printer the user turns into a file prints into a PDF file: the one named in the dialog,
+  // or one asked for at OK.
+  if (Dialogs().ChoosePrinter(Printer) && (PdfPrinter() || !Printer.outputFileName().isEmpty())) {
+    UsePdfPrinter(Printer.outputFileName());
+  }
   NoPrinter = !Printer.isValid();
   ShowPrinterName();
   FormActivate();
@@ -313,10 +318,14 @@ void TForm6::Button2Click() {
     close();
     return;
   }
-  std::optional<QString> file = Dialogs().SaveFile(T(126).trimmed(), QDir::homePath() + "/drawing.pdf",
-                                                    "PDF files (*.pdf *.PDF)");
-  if (!file) return;
-  QString target = *file;
+  // The file named in the printer's dialog, or, where none was named there, one asked for now.
+  QString target = Printer.outputFileName();
+  if (target.isEmpty()) {
+    std::optional<QString> file =
+        Dialogs().SaveFile(T(126).trimmed(), QDir::homePath() + "/drawing.pdf", "PDF files (*.pdf *.PDF)");
+    if (!file) return;
+    target = *file;
+  }
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
   const bool earlier = QFileInfo::exists(target);
   if (earlier && !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))

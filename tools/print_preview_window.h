@@ -52,8 +52,8 @@ class TForm6 : public QWidget {
   // The printer the window prints on: the desktop's default printer, or a PDF file.
   QPrinter Printer{QPrinter::HighResolution};
   bool PdfPrinter() const { return Printer.outputFormat() == QPrinter::PdfFormat; }
-  // Prints into a PDF file (asked for at OK) instead of a printer.
-  void UsePdfPrinter();
+  // Prints into a PDF file instead of a printer: `file`, or one asked for at OK.
+  void UsePdfPrinter(const QString& file = {});
 
   void FormShow();
   void FormActivate();

@@ -15,6 +15,7 @@
 #include "engine/operations/histogram.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/memory.h"
 #include "platform/qt/animated_strip.h"
@@ -265,5 +266,7 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.activateWindow();
   if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   EventLoop::Instance().ProcessMessages();
-  MoveFrameTo(Form4, QPoint(x() + FrameSize(this).width(), y()));
+  // Against the script window's right where the screen has room, like every other placing of
+  // the pair, never under the script window.
+  WindowLayout::ScriptRunEnded();
 }

@@ -19,6 +19,7 @@
 #include "engine/operations/geometry.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
@@ -413,21 +414,16 @@ void TForm14::showEvent(QShowEvent*) {
   // The first showing puts the window against the parameters window's left edge (its right
   // edge where the screen has no room on the left); later ones leave it where it was, on the
   // screen, unless it would cover the parameters window there.
-  if (!placed_ && Form4) {
-    placed_ = true;
-    Form4->PlaceScriptBeside();
-  } else {
-    KeepOnScreen(this);
-    if (Form4 && Form4->isVisible() && FramesOverlap(this, Form4)) Form4->PlaceScriptBeside();
-  }
+  const bool first = !placed_ && Form4;
+  if (first) placed_ = true;
+  WindowLayout::ScriptShown(first);
   raise();
 }
 
 void TForm14::moveEvent(QMoveEvent*) {
-  // The parameters window follows while the user drags this one (and only then: its own move
-  // handler places this window only while it is the active one), on the other side where the
+  // The parameters window follows while the user drags this one, on the other side where the
   // screen has no room on the right.
-  if (Form4 && Form4->isVisible() && isActiveWindow()) Form4->PlaceBesideScript();
+  WindowLayout::ScriptMoved();
 }
 
 void TForm14::keyPressEvent(QKeyEvent* e) {

@@ -96,7 +96,7 @@ QRect FrameRect(const QWidget* window) { return QRect(window->pos(), FrameSize(w
 
 bool FramesOverlap(const QWidget* a, const QWidget* b) { return FrameRect(a).intersects(FrameRect(b)); }
 
-void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow) {
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow, bool keepTop) {
   QRect lead = FrameRect(leader);
   const int width = FrameSize(follower).width();
   const QRect area = AvailableArea(leader, lead);
@@ -127,5 +127,6 @@ void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optio
       side = roomLeft >= roomRight ? Side::Left : Side::Right;
     }
   }
-  MoveFrameTo(follower, QPoint(side == Side::Left ? lead.left() - width : lead.right() + 1, lead.top()));
+  MoveFrameTo(follower, QPoint(side == Side::Left ? lead.left() - width : lead.right() + 1,
+                               keepTop ? FrameRect(follower).top() : lead.top()));
 }

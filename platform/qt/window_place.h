@@ -44,7 +44,8 @@ struct Narrow {
 // room on neither but is wide enough for both, the leader moves over just enough to make room.
 // So the two end side by side, neither covering the other, and both whole on the screen
 // wherever the screen can hold them; where it cannot, as `narrow` says (without it, the
-// follower is only kept on the screen).
-void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow = {});
+// follower is only kept on the screen). With `keepTop` the follower keeps its own top.
+void PlaceBeside(QWidget* follower, QWidget* leader, Side side, const std::optional<Narrow>& narrow = {},
+                 bool keepTop = false);
 // True when the two windows' frames overlap.
 bool FramesOverlap(const QWidget* a, const QWidget* b);

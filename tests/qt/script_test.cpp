@@ -25,6 +25,7 @@
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "parameters/table/effect_table.h"
+#include "parameters/window_layout.h"
 #include "platform/qt/animated_strip.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/window_place.h"
@@ -688,8 +689,8 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
   // the list's left, whole on the screen.
   choose(kPencilSketch1);
   drag(Form4, {wide.right() + 1 - Form4->frameGeometry().width(), wide.top() + 247});
-  EXPECT_TRUE(wide.contains(QRect(Form4->SamplePlace(wide.top() + 400), Form16->size())));
-  EXPECT_LT(Form4->SamplePlace(wide.top() + 400).x(), Form4->ListBox1->mapToGlobal(QPoint()).x());
+  EXPECT_TRUE(wide.contains(QRect(WindowLayout::SamplePlace(wide.top() + 400), Form16->size())));
+  EXPECT_LT(WindowLayout::SamplePlace(wide.top() + 400).x(), Form4->ListBox1->mapToGlobal(QPoint()).x());
   Form4->close();
 }
 

@@ -1,0 +1,144 @@
+#include "parameters/window_layout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "parameters/effect_thumbnail_window.h"
+#include "parameters/parameters_window.h"
+#include "platform/qt/window_place.h"
+#include "tools/batch_window.h"
+#include "tools/script_window.h"
+
+namespace WindowLayout {
+namespace {
+bool PairShown() { return Form4 && Form14 && Form4->isVisible() && Form14->isVisible(); }
+
+// The script window lies right of the parameters window (its frame `params`).
+bool ScriptOnRight(const QRect& params) { return FrameRect(Form14).center().x() > params.center().x(); }
+}  // namespace
+
+void PlaceScriptBeside(bool onRight) {
+  if (!Form4 || !Form14) return;
+  PlaceBeside(Form14, Form4, onRight ? Side::Right : Side::Left, Narrow{Side::Right, Form4->ScriptOverlap()});
+}
+
+void PlaceParametersBesideScript() {
+  if (!Form4 || !Form14) return;
+  PlaceBeside(Form4, Form14, Side::Right, Narrow{Side::Left, Form4->ScriptOverlap()});
+}
+
+void ParametersFirstPlace(TForm4* window) {
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect d = s->availableGeometry();
+    MoveFrameTo(window, QPoint(d.width() / 2 - window->width() / 2, d.height() / 2 - window->height() / 2));
+  }
+}
+
+void ParametersShown() {
+  if (!Form4) return;
+  if (QScreen* s = Form4->screen()) {
+    const int screenHeight = s->geometry().height();
+    if (screenHeight < Form4->y() + 600) Form4->move(Form4->x(), std::max(0, screenHeight - 600));
+  }
+  KeepOnScreen(Form4);
+  // The script window stays on top: shown or restored under it, this window goes beside it.
+  if (PairShown() && FramesOverlap(Form4, Form14)) PlaceParametersBesideScript();
+}
+
+void ParametersResized(const QRect& was) {
+  if (!Form4) return;
+  KeepOnScreen(Form4);
+  if (!PairShown()) return;
+  const QRect script = FrameRect(Form14), now = FrameRect(Form4);
+  const bool onRight = ScriptOnRight(was);
+  // Only the right edge moves, unless the window had to move to stay on the screen: a script
+  // window that stood against the edge that moved (or, on a narrow screen, over it) keeps to
+  // its side.
+  const bool stood = script.intersects(was.adjusted(-1, 0, 1, 0)) && (onRight || now.topLeft() != was.topLeft());
+  if (!stood && !FramesOverlap(Form4, Form14)) return;
+  if (stood && onRight) {
+    // A script window at the screen's right edge, or without room beyond the edge that moved,
+    // stays where it is, and this window keeps its right edge against it, where the screen
+    // holds the two side by side: widened, it makes room on its left; narrowed, it goes back.
+    const QRect area = AvailableArea(Form4, now);
+    const bool noRoom = area.right() - now.right() < script.width() || script.right() >= area.right();
+    const int left = script.left() - now.width();
+    if (noRoom && area.width() >= now.width() + script.width() && left >= area.left()) {
+      MoveFrameTo(Form4, QPoint(left, now.top()));
+      return;
+    }
+  }
+  PlaceScriptBeside(onRight);
+}
+
+void ParametersMoved() {
+  if (Form14 && Form14->isVisible() && Form4->isActiveWindow()) PlaceScriptBeside();
+}
+
+void ScriptMoved() {
+  if (Form4 && Form4->isVisible() && Form14->isActiveWindow()) PlaceParametersBesideScript();
+}
+
+void ScriptShown(bool first) {
+  if (!Form4 || !Form14) return;
+  if (first) {
+    PlaceScriptBeside();
+    return;
+  }
+  KeepOnScreen(Form14);
+  if (Form4->isVisible() && FramesOverlap(Form14, Form4)) PlaceScriptBeside();
+}
+
+void ScriptRunEnded() {
+  if (!Form4) return;
+  if (Form14 && Form14->isVisible()) PlaceParametersBesideScript();
+  else KeepOnScreen(Form4);
+}
+
+void BatchChoice() {
+  if (!Form4 || !Form2) return;
+  // The parameters window comes back where the user left it, on the screen.
+  KeepOnScreen(Form4);
+  PlaceBeside(Form2, Form4, Side::Left, {}, true);
+}
+
+void LanguageApplied() {
+  if (!PairShown() || !FramesOverlap(Form4, Form14)) return;
+  PlaceScriptBeside(ScriptOnRight(FrameRect(Form4)));
+}
+
+QPoint ThumbnailCorner() {
+  if (!Form1) return {};
+  const QRect main = Form1->geometry();
+  QRect thumb(main.left() + 11, main.top() + 112, 80, 80);
+  if (!Form14 || !Form14->isVisible()) return thumb.topLeft();
+  const QRect script = FrameRect(Form14);
+  if (!script.intersects(thumb)) return thumb.topLeft();
+  // The script window stays on top: the thumbnail goes beside it, at the same height, on its
+  // right, or its left where the screen would cut it there.
+  const QRect area = AvailableArea(Form14, script);
+  const QRect right = thumb.translated(script.right() + 1 + 11 - thumb.left(), 0);
+  const QRect left = thumb.translated(script.left() - 11 - 80 - thumb.left(), 0);
+  thumb = area.contains(right) || !area.contains(left) ? right : left;
+  thumb.moveLeft(std::max(area.left(), std::min(thumb.left(), area.right() + 1 - thumb.width())));
+  thumb.moveTop(std::max(area.top(), std::min(thumb.top(), area.bottom() + 1 - thumb.height())));
+  return thumb.topLeft();
+}
+
+QPoint SamplePlace(int y) {
+  if (!Form4 || !Form16) return {};
+  const TEffectList* list = Form4->ListBox1;
+  const QSize size = Form16->size();
+  QRect right(QPoint(Form4->x() + list->x() + list->width() + 10, y - size.height() / 2), size);
+  const QRect area = AvailableArea(Form4, FrameRect(Form4));
+  right.moveTop(std::max(area.top(), std::min(right.top(), area.bottom() + 1 - size.height())));
+  const QRect left = right.translated(list->mapToGlobal(QPoint()).x() - 10 - size.width() - right.left(), 0);
+  if (area.contains(right) || !area.contains(left)) {
+    right.moveLeft(std::max(area.left(), std::min(right.left(), area.right() + 1 - size.width())));
+    return right.topLeft();
+  }
+  return left.topLeft();
+}
+}  // namespace WindowLayout

@@ -1,0 +1,53 @@
+#pragma once
+// The one placement of the windows that stand beside one another: the parameters window and its
+// thumbnail, the script window and the batch window (both of which stay on top) and the effect
+// list's sample. Every show, move, resize, shrink and restore of these windows asks here where
+// they go, so that no window that stays on top covers another's controls where the screen
+// holds both. platform/qt/window_place.h does the geometry; this file knows the windows.
+#include <QPoint>
+#include <QRect>
+
+class TForm4;
+
+namespace WindowLayout {
+// The parameters window's first place, while it is built: centred on the primary screen.
+void ParametersFirstPlace(TForm4* window);
+// The parameters window shown, shown again or grown back from its thumbnail: moved up where
+// 600 pixels do not fit below its top, whole on the screen, and beside the script window where
+// it would come up under it.
+void ParametersShown();
+// The parameters window changed width (`was`: its frame before). It stays whole on the screen;
+// a script window that stood against the edge that moved stays against it on its side, and
+// where it has no room beyond that edge the parameters window moves over instead; any other
+// script window moves only if it is now covered.
+void ParametersResized(const QRect& was);
+// The user dragged one window of the pair: the other follows. Each window's move handler
+// calls its own, and only while that window is the active one, so that the two never chase.
+void ParametersMoved();
+void ScriptMoved();
+// The script window shown: the first time against the parameters window; later where it was
+// (on the screen), beside the parameters window where it would cover it.
+void ScriptShown(bool first);
+// The end of a script run: the parameters window against the script window's right where the
+// screen has room, else its left, and the narrow arrangement where neither side has.
+void ScriptRunEnded();
+// The batch's effect choice, before the parameters window is shown for it: the batch window
+// against the parameters window's left (its right where the screen has no room there; the
+// parameters window moved over where neither side has), at its own height.
+void BatchChoice();
+// The texts of a language were applied to every window: widths changed, so the pair is placed
+// again by its rule where the two now overlap.
+void LanguageApplied();
+// Where the parameters window's thumbnail goes (its corner): 11 pixels right of and 112 below
+// the main window's corner, or beside the script window where that covers the place.
+QPoint ThumbnailCorner();
+// Where the effect sample goes for a pointer at height `y`: beside the open list on its right,
+// or on its left where the screen's edge would cut it; whole on the screen.
+QPoint SamplePlace(int y);
+// The script window against the parameters window's left (`onRight`: its right), or the other
+// side as the screen has room; the parameters window against the script window's right, or
+// its left. On a screen too narrow for both, the parameters window at the left edge and the
+// script window reaching over it only right of what must stay in reach.
+void PlaceScriptBeside(bool onRight = false);
+void PlaceParametersBesideScript();
+}  // namespace WindowLayout
