@@ -13,23 +13,49 @@
 
 namespace WindowLayout {
 namespace {
+// While the layout places windows, their move handlers leave them be: a placement is no drag.
+int placing = 0;
+struct Placing {
+  Placing() { ++placing; }
+  ~Placing() { --placing; }
+  Placing(const Placing&) = delete;
+  Placing& operator=(const Placing&) = delete;
+};
+
+// What the parameters window gave up on its left, widened, for a script window that had no
+// room beyond its right edge, and where that left it.
+struct MadeRoom {
+  int shift = 0;
+  QPoint at;
+} madeRoom;
+
 bool PairShown() { return Form4 && Form14 && Form4->isVisible() && Form14->isVisible(); }
 
 // The script window lies right of the parameters window (its frame `params`).
 bool ScriptOnRight(const QRect& params) { return FrameRect(Form14).center().x() > params.center().x(); }
+
+// The two stand side by side at the same top: what the window system reports of a placement
+// made here (it may come after the placement) is no drag that the other window must follow.
+bool Docked() {
+  const QRect params = FrameRect(Form4), script = FrameRect(Form14);
+  return params.top() == script.top() && (script.right() + 1 == params.left() || params.right() + 1 == script.left());
+}
 }  // namespace
 
 void PlaceScriptBeside(bool onRight) {
+  const Placing guard;
   if (!Form4 || !Form14) return;
   PlaceBeside(Form14, Form4, onRight ? Side::Right : Side::Left, Narrow{Side::Right, Form4->ScriptOverlap()});
 }
 
 void PlaceParametersBesideScript() {
+  const Placing guard;
   if (!Form4 || !Form14) return;
   PlaceBeside(Form4, Form14, Side::Right, Narrow{Side::Left, Form4->ScriptOverlap()});
 }
 
 void ParametersFirstPlace(TForm4* window) {
+  const Placing guard;
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect d = s->availableGeometry();
     MoveFrameTo(window, QPoint(d.width() / 2 - window->width() / 2, d.height() / 2 - window->height() / 2));
@@ -37,6 +63,7 @@ void ParametersFirstPlace(TForm4* window) {
 }
 
 void ParametersShown() {
+  const Placing guard;
   if (!Form4) return;
   if (QScreen* s = Form4->screen()) {
     const int screenHeight = s->geometry().height();
@@ -48,6 +75,7 @@ void ParametersShown() {
 }
 
 void ParametersResized(const QRect& was) {
+  const Placing guard;
   if (!Form4) return;
   KeepOnScreen(Form4);
   if (!PairShown()) return;
@@ -59,29 +87,40 @@ void ParametersResized(const QRect& was) {
   const bool stood = script.intersects(was.adjusted(-1, 0, 1, 0)) && (onRight || now.topLeft() != was.topLeft());
   if (!stood && !FramesOverlap(Form4, Form14)) return;
   if (stood && onRight) {
-    // A script window at the screen's right edge, or without room beyond the edge that moved,
-    // stays where it is, and this window keeps its right edge against it, where the screen
-    // holds the two side by side: widened, it makes room on its left; narrowed, it goes back.
     const QRect area = AvailableArea(Form4, now);
-    const bool noRoom = area.right() - now.right() < script.width() || script.right() >= area.right();
+    const int grew = now.width() - was.width();
     const int left = script.left() - now.width();
-    if (noRoom && area.width() >= now.width() + script.width() && left >= area.left()) {
+    // Widened, with no room for the script window beyond the edge that moved: the script window
+    // stays, and this window makes room on its left, where the screen holds the two side by side.
+    if (grew > 0 && area.right() - now.right() < script.width() && area.width() >= now.width() + script.width() &&
+        left >= area.left()) {
       MoveFrameTo(Form4, QPoint(left, now.top()));
+      madeRoom = {now.left() - FrameRect(Form4).left(), FrameRect(Form4).topLeft()};
       return;
     }
+    // Narrowed where it made room: it takes the room back, and the two have their old places.
+    if (grew < 0 && madeRoom.shift > 0 && now.topLeft() == madeRoom.at) {
+      MoveFrameTo(Form4, now.topLeft() + QPoint(std::min(madeRoom.shift, -grew), 0));
+      madeRoom = {};
+      if (Docked()) return;
+    }
   }
+  madeRoom = {};
   PlaceScriptBeside(onRight);
 }
 
 void ParametersMoved() {
-  if (Form14 && Form14->isVisible() && Form4->isActiveWindow()) PlaceScriptBeside();
+  if (placing || !Form4 || !Form14 || !Form14->isVisible() || !Form4->isActiveWindow() || Docked()) return;
+  PlaceScriptBeside();
 }
 
 void ScriptMoved() {
-  if (Form4 && Form4->isVisible() && Form14->isActiveWindow()) PlaceParametersBesideScript();
+  if (placing || !Form4 || !Form14 || !Form4->isVisible() || !Form14->isActiveWindow() || Docked()) return;
+  PlaceParametersBesideScript();
 }
 
 void ScriptShown(bool first) {
+  const Placing guard;
   if (!Form4 || !Form14) return;
   if (first) {
     PlaceScriptBeside();
@@ -92,12 +131,14 @@ void ScriptShown(bool first) {
 }
 
 void ScriptRunEnded() {
+  const Placing guard;
   if (!Form4) return;
   if (Form14 && Form14->isVisible()) PlaceParametersBesideScript();
   else KeepOnScreen(Form4);
 }
 
 void BatchChoice() {
+  const Placing guard;
   if (!Form4 || !Form2) return;
   // The parameters window comes back where the user left it, on the screen.
   KeepOnScreen(Form4);
@@ -105,6 +146,7 @@ void BatchChoice() {
 }
 
 void LanguageApplied() {
+  const Placing guard;
   if (!PairShown() || !FramesOverlap(Form4, Form14)) return;
   PlaceScriptBeside(ScriptOnRight(FrameRect(Form4)));
 }

@@ -30,6 +30,9 @@
 #include "platform/qt/event_loop.h"
 #include "platform/qt/window_place.h"
 #include "qt/window_fixture.h"
+#include "tools/batch_window.h"
+#include "localisation/languages.h"
+#include "platform/graphics/imageio.h"
 #include "tools/pause_window.h"
 #include "tools/script_window.h"
 #include "common/scratch.h"
@@ -625,14 +628,44 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
     Form4->Timer1Timer();
     QCoreApplication::processEvents();
   };
-  Form4->show();
-  Form14->ShowOnTop();
-  QCoreApplication::processEvents();
+  const auto showPair = [] {
+    Form4->show();
+    Form14->ShowOnTop();
+    QCoreApplication::processEvents();
+  };
+  const auto atRightEdge = [&] { return QPoint(wide.right() + 1 - Form14->frameGeometry().width(), wide.top() + 200); };
+  Row(1, Effect(kPencilSketch1));
+  // The batch's choice: the frames of the parameters and batch windows while it is made.
+  const std::filesystem::path folder = ScratchPath("script_docking_batch");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "out");
+  const std::string photo = (folder / "photo.png").string();
+  WriteImageFile(photo, Gradient(12, 9));
+  QRect batchFrame, choiceFrame;
+  const auto batchChoice = [&] {
+    Form1->Batchprocessing1Click();
+    Form2->FilesDrop({QString::fromStdString(photo)});
+    Form2->Edit1->setText(QString::fromStdString((folder / "out").string()));
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      if (!Form4->isVisible() || !Form4->isModal()) return;
+      chooser.stop();
+      choiceFrame = Form4->frameGeometry();
+      batchFrame = Form2->frameGeometry();
+      Form4->SpeedButton1Click();
+    });
+    chooser.start(0);
+    Form2->Button5Click();
+    Form2->hide();
+  };
+  showPair();
   const struct Case {
     const char* what;
     QRect area;
     std::function<void()> change;
     bool scriptWhole;
+    // What the case holds besides the pair's rule.
+    std::function<void()> also;
   } cases[] = {
       {"restored after the script window moved over its place", wide,
        [&] {
@@ -641,26 +674,73 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
          drag(Form14, wide.topLeft());
          Form4->Image8MouseEnter();
        },
-       true},
+       true, {}},
       {"widened with the script window on its right", wide,
        [&] {
          drag(Form4, wide.topLeft());
          choose(kPainting4);
        },
-       true},
+       true, {}},
       {"widened at the screen's right edge", wide,
        [&] {
          drag(Form4, {wide.right() + 1 - Form4->frameGeometry().width(), wide.top() + 247});
          choose(kPainting4);
        },
-       true},
-      {"on a narrow screen", narrow, [&] { drag(Form4, {narrow.left() + 252, narrow.top() + 135}); }, true},
+       true, {}},
+      // The script window stays at the edge; the parameters window makes room and takes it back.
+      {"widened with the script window at the screen's right edge", wide,
+       [&] {
+         drag(Form14, atRightEdge());
+         choose(kPainting4);
+       },
+       true,
+       [&] {
+         EXPECT_EQ(Form14->frameGeometry().topLeft(), atRightEdge());
+         const QRect params = Form4->frameGeometry();
+         choose(kPencilSketch1);
+         EXPECT_EQ(Form14->frameGeometry().topLeft(), atRightEdge());
+         EXPECT_EQ(Form4->frameGeometry().right(), params.right());
+       }},
+      // Where the old run's end put it (the script window's right) the screen has no room.
+      {"at the end of a run, the script window at the screen's right edge", wide,
+       [&] {
+         drag(Form14, atRightEdge());
+         RunScript();
+       },
+       true, {}},
+      {"at the end of a run, the script window with room on its right", wide,
+       [&] {
+         drag(Form14, wide.topLeft() + QPoint(100, 100));
+         RunScript();
+       },
+       true, [] { EXPECT_EQ(Form4->frameGeometry().left(), Form14->frameGeometry().right() + 1); }},
+      {"on a narrow screen", narrow, [&] { drag(Form4, {narrow.left() + 252, narrow.top() + 135}); }, true, {}},
       {"widened on a narrow screen", narrow,
        [&] {
          drag(Form4, {narrow.left() + 252, narrow.top() + 135});
          choose(kPainting4);
        },
-       false},
+       false, {}},
+      {"at the end of a run on a narrow screen", narrow,
+       [&] {
+         drag(Form4, {narrow.left() + 252, narrow.top() + 135});
+         RunScript();
+       },
+       true, {}},
+      // The texts change the windows' widths, and the brush buttons come back after the effect's
+      // name is written again.
+      {"after a language change on a narrow screen, widened", narrow,
+       [&] {
+         drag(Form4, {narrow.left() + 252, narrow.top() + 135});
+         choose(kPainting4);
+         SetLanguage("German");
+         choose(kPainting4);
+       },
+       false,
+       [] {
+         EXPECT_TRUE(Form4->Button6->isVisible());
+         SetLanguage("English");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -673,18 +753,46 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
     if (c.area == wide) {
       EXPECT_FALSE(params.intersects(script));
       EXPECT_TRUE(script.right() + 1 == params.left() || params.right() + 1 == script.left());
-      continue;
+    } else {
+      // What must stay in reach lies left of the script window, which reaches over the rest.
+      EXPECT_EQ(params.left(), c.area.left());
+      if (c.scriptWhole) EXPECT_EQ(params.right() + 1 - script.left(), params.width() + script.width() - c.area.width());
+      EXPECT_LE(script.left(), params.right());
+      const QPoint listText = Form4->ListBox1->mapToGlobal(QPoint(Form4->ListBox1->TextWidth() - 1, 0));
+      EXPECT_LT(listText.x(), script.left());
+      for (const QWidget* w :
+           std::initializer_list<const QWidget*>{Form4->SpeedButton1, Form4->Sliders[0], Form4->Button6, Form4->Button7})
+        if (w->isVisible()) EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
     }
-    // What must stay in reach lies left of the script window, which reaches over the rest.
-    EXPECT_EQ(params.left(), c.area.left());
-    if (c.scriptWhole) EXPECT_EQ(params.right() + 1 - script.left(), params.width() + script.width() - c.area.width());
-    EXPECT_LE(script.left(), params.right());
-    const QPoint listText = Form4->ListBox1->mapToGlobal(QPoint(Form4->ListBox1->TextWidth() - 1, 0));
-    EXPECT_LT(listText.x(), script.left());
-    for (const QWidget* w :
-         std::initializer_list<const QWidget*>{Form4->SpeedButton1, Form4->Sliders[0], Form4->Button6, Form4->Button7})
-      if (w->isVisible()) EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
+    if (c.also) c.also();
+    showPair();
   }
+
+  // The batch's choice on a narrow screen that holds both windows: side by side, both whole.
+  choose(kPencilSketch1);
+  drag(Form4, {narrow.left() + 250, narrow.top() + 90});
+  batchChoice();
+  EXPECT_TRUE(narrow.contains(choiceFrame));
+  EXPECT_TRUE(narrow.contains(batchFrame));
+  EXPECT_FALSE(choiceFrame.intersects(batchFrame));
+  std::filesystem::remove_all(folder);
+
+  // The thumbnail, with the script window over the corner of the main window where it goes:
+  // beside the script window, seen whole, without a frame; restored, the frame comes back.
+  showPair();
+  drag(Form14, Form1->frameGeometry().topLeft() + QPoint(0, 60));
+  Form4->Image7Click();
+  const QRect thumbnail = Form4->frameGeometry();
+  EXPECT_EQ(thumbnail.size(), QSize(80, 80));
+  EXPECT_FALSE(thumbnail.intersects(Form14->frameGeometry()));
+  EXPECT_TRUE(Form14->screen()->availableGeometry().contains(thumbnail));
+  EXPECT_TRUE(Form4->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_FALSE(Form4->windowFlags().testFlag(Qt::WindowTitleHint));
+  Form4->Image8MouseEnter();
+  EXPECT_TRUE(Form4->windowFlags().testFlag(Qt::WindowTitleHint));
+  EXPECT_FALSE(Form4->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_FALSE(Form4->frameGeometry().intersects(Form14->frameGeometry()));
+
   // The effect sample beside the open list, with the parameters window at the right edge: on
   // the list's left, whole on the screen.
   choose(kPencilSketch1);
