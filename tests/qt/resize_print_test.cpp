@@ -261,6 +261,35 @@ TEST_F(PrintWindow, APdfCutShortReplacesNothingAndTheNextPrintIsWhole) {
 // Both the print window and its questions stay on top: the overwrite question is asked over
 // that window, and a real question asked over a window is its transient dialog, which the
 // window manager keeps above it.
+// A file named in the printer's dialog is the one printed into, without asking for another;
+// named again where it exists, the overwrite question keeps it on a No.
+TEST_F(PrintWindow, PrintsIntoTheFileNamedInThePrinterDialog) {
+  const QString named = QString::fromStdString(Path("named.pdf"));
+  dialogs.PrinterChoices.push_back([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(named);
+  });
+  Form6->show();
+  Form6->BitBtn1Click();
+  EXPECT_EQ(Form6->Memo1->text(), "PDF file");
+  Form6->Button2Click();
+  ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
+  EXPECT_TRUE(dialogs.Starts.empty());
+  EXPECT_TRUE(PdfInfo(named).contains("Pages:"));
+
+  const auto bytes = [&] {
+    QFile f(named);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = bytes();
+  Form6->show();
+  dialogs.Answers.push_back(false);
+  Form6->Button2Click();
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_TRUE(dialogs.Starts.empty());
+  EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
   const QString pdf = EarlierPdf();
   Form6->show();

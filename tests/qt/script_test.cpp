@@ -727,14 +727,12 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
          RunScript();
        },
        true, {}},
-      // The texts change the windows' widths, and the brush buttons come back after the effect's
-      // name is written again.
+      // The texts change the windows' widths; the brush buttons are back, and clear, at once.
       {"after a language change on a narrow screen, widened", narrow,
        [&] {
          drag(Form4, {narrow.left() + 252, narrow.top() + 135});
          choose(kPainting4);
          SetLanguage("German");
-         choose(kPainting4);
        },
        false,
        [] {
