@@ -14,6 +14,7 @@
 #include "app/styles.h"
 #include "engine/store/builtin_picture.h"
 #include "parameters/parameters_window.h"
+#include "parameters/window_layout.h"
 #include "engine/operations/colour.h"
 #include "engine/operations/filters.h"
 #include "platform/graphics/raster.h"
@@ -248,8 +249,7 @@ void TForm1::FormConstrainedResize() {
   const bool silent = args.size() > 1 && args[1] == "-silent";
   if (!silent) setMinimumSize(770, 110);
   // The parameters window shrunk to its thumbnail travels with the main window.
-  if (Form4 && !Form4->Panel1->isHidden() && Form4->width() < 100 && Form4->Shrunk)
-    Form4->setGeometry(geometry().left() + 11, geometry().top() + 106, Form4->width(), Form4->height());
+  WindowLayout::ThumbnailFollowsMain();
 }
 
 void TForm1::FormPaint() {

@@ -35,12 +35,18 @@ void ScriptRunEnded();
 // against the parameters window's left (its right where the screen has no room there; the
 // parameters window moved over where neither side has), at its own height.
 void BatchChoice();
+// The batch window shown: the first time over the main window, later where it was left, on the
+// screen.
+void BatchShown(bool first);
 // The texts of a language were applied to every window: widths changed, so the pair is placed
 // again by its rule where the two now overlap.
 void LanguageApplied();
-// Where the parameters window's thumbnail goes (its corner): 11 pixels right of and 112 below
-// the main window's corner, or beside the script window where that covers the place.
-QPoint ThumbnailCorner();
+// Where the parameters window's thumbnail goes (its corner): 11 pixels right of and `below`
+// pixels below the main window's corner, or beside the script window where that covers the
+// place.
+QPoint ThumbnailCorner(int below = 112);
+// The main window changed its size or place: the thumbnail goes with it.
+void ThumbnailFollowsMain();
 // Where the effect sample goes for a pointer at height `y`: beside the open list on its right,
 // or on its left where the screen's edge would cut it; whole on the screen.
 QPoint SamplePlace(int y);

@@ -379,12 +379,8 @@ void TForm2::showEvent(QShowEvent*) {
   if (!Form1 || !Form1->RenderGuarded()) Host().AbortRender = false;
   // The first opening puts the window over the main window; later ones keep it where the user
   // (or the last run) left it, on the screen.
-  if (!placed_ && Form1) {
-    CentreOver(this, Form1);
-    placed_ = true;
-  } else {
-    KeepOnScreen(this);
-  }
+  WindowLayout::BatchShown(!placed_ && Form1);
+  if (Form1) placed_ = true;
   raise();
 }
 

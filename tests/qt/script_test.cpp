@@ -754,13 +754,17 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
     } else {
       // What must stay in reach lies left of the script window, which reaches over the rest.
       EXPECT_EQ(params.left(), c.area.left());
-      if (c.scriptWhole) EXPECT_EQ(params.right() + 1 - script.left(), params.width() + script.width() - c.area.width());
+      if (c.scriptWhole) {
+        EXPECT_EQ(params.right() + 1 - script.left(), params.width() + script.width() - c.area.width());
+      }
       EXPECT_LE(script.left(), params.right());
       const QPoint listText = Form4->ListBox1->mapToGlobal(QPoint(Form4->ListBox1->TextWidth() - 1, 0));
       EXPECT_LT(listText.x(), script.left());
       for (const QWidget* w :
            std::initializer_list<const QWidget*>{Form4->SpeedButton1, Form4->Sliders[0], Form4->Button6, Form4->Button7})
-        if (w->isVisible()) EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
+        if (w->isVisible()) {
+          EXPECT_LT(w->mapToGlobal(QPoint(w->width() - 1, 0)).x(), script.left()) << w->objectName().toStdString();
+        }
     }
     if (c.also) c.also();
     showPair();
@@ -786,6 +790,9 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
   EXPECT_TRUE(Form14->screen()->availableGeometry().contains(thumbnail));
   EXPECT_TRUE(Form4->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_FALSE(Form4->windowFlags().testFlag(Qt::WindowTitleHint));
+  // It goes with the main window, still beside the script window.
+  Form1->FormConstrainedResize();
+  EXPECT_FALSE(Form4->frameGeometry().intersects(Form14->frameGeometry()));
   Form4->Image8MouseEnter();
   EXPECT_TRUE(Form4->windowFlags().testFlag(Qt::WindowTitleHint));
   EXPECT_FALSE(Form4->windowFlags().testFlag(Qt::FramelessWindowHint));
