@@ -145,16 +145,23 @@ void BatchChoice() {
   PlaceBeside(Form2, Form4, Side::Left, {}, true);
 }
 
+void BatchShown(bool first) {
+  const Placing guard;
+  if (!Form2) return;
+  if (first && Form1) CentreOver(Form2, Form1);
+  else KeepOnScreen(Form2);
+}
+
 void LanguageApplied() {
   const Placing guard;
   if (!PairShown() || !FramesOverlap(Form4, Form14)) return;
   PlaceScriptBeside(ScriptOnRight(FrameRect(Form4)));
 }
 
-QPoint ThumbnailCorner() {
+QPoint ThumbnailCorner(int below) {
   if (!Form1) return {};
   const QRect main = Form1->geometry();
-  QRect thumb(main.left() + 11, main.top() + 112, 80, 80);
+  QRect thumb(main.left() + 11, main.top() + below, 80, 80);
   if (!Form14 || !Form14->isVisible()) return thumb.topLeft();
   const QRect script = FrameRect(Form14);
   if (!script.intersects(thumb)) return thumb.topLeft();
@@ -167,6 +174,12 @@ QPoint ThumbnailCorner() {
   thumb.moveLeft(std::max(area.left(), std::min(thumb.left(), area.right() + 1 - thumb.width())));
   thumb.moveTop(std::max(area.top(), std::min(thumb.top(), area.bottom() + 1 - thumb.height())));
   return thumb.topLeft();
+}
+
+void ThumbnailFollowsMain() {
+  const Placing guard;
+  if (!Form4 || Form4->Panel1->isHidden() || Form4->width() >= 100 || !Form4->Shrunk) return;
+  Form4->setGeometry(QRect(ThumbnailCorner(106), Form4->size()));
 }
 
 QPoint SamplePlace(int y) {

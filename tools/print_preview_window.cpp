@@ -296,6 +296,8 @@ void TForm6::BitBtn1Click() {
   // or one asked for at OK.
   if (Dialogs().ChoosePrinter(Printer) && (PdfPrinter() || !Printer.outputFileName().isEmpty())) {
     UsePdfPrinter(Printer.outputFileName());
+    // The dialog itself asks before it accepts a file that exists: the next print asks no more.
+    OverwriteConfirmed = QFileInfo::exists(Printer.outputFileName()) ? Printer.outputFileName() : QString();
   }
   NoPrinter = !Printer.isValid();
   ShowPrinterName();
@@ -328,8 +330,10 @@ void TForm6::Button2Click() {
   }
   if (QFileInfo(target).suffix().isEmpty()) target += ".pdf";
   const bool earlier = QFileInfo::exists(target);
-  if (earlier && !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))
+  if (earlier && target != OverwriteConfirmed &&
+      !Dialogs().Ask(CurrentLanguage().OverwriteQuestion, DialogService::Buttons::YesNo, {}, this))
     return;
+  OverwriteConfirmed.clear();
   if (const std::string failed = PrintIntoFile(target, earlier); !failed.empty()) {
     Dialogs().Message(failed, this);
     return;

@@ -54,6 +54,8 @@ class TForm6 : public QWidget {
   bool PdfPrinter() const { return Printer.outputFormat() == QPrinter::PdfFormat; }
   // Prints into a PDF file instead of a printer: `file`, or one asked for at OK.
   void UsePdfPrinter(const QString& file = {});
+  // A file that existed when the printer's dialog named it: the dialog asked about replacing it.
+  QString OverwriteConfirmed;
 
   void FormShow();
   void FormActivate();

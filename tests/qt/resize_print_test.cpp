@@ -262,15 +262,19 @@ TEST_F(PrintWindow, APdfCutShortReplacesNothingAndTheNextPrintIsWhole) {
 // that window, and a real question asked over a window is its transient dialog, which the
 // window manager keeps above it.
 // A file named in the printer's dialog is the one printed into, without asking for another;
-// named again where it exists, the overwrite question keeps it on a No.
+// printed into again, the overwrite question keeps it on a No. A file that exists when the
+// dialog names it was agreed to there (the dialog asks), and is asked about no more.
 TEST_F(PrintWindow, PrintsIntoTheFileNamedInThePrinterDialog) {
   const QString named = QString::fromStdString(Path("named.pdf"));
-  dialogs.PrinterChoices.push_back([&](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(named);
-  });
-  Form6->show();
-  Form6->BitBtn1Click();
+  const auto name = [&] {
+    dialogs.PrinterChoices.push_back([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(named);
+    });
+    Form6->show();
+    Form6->BitBtn1Click();
+  };
+  name();
   EXPECT_EQ(Form6->Memo1->text(), "PDF file");
   Form6->Button2Click();
   ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
@@ -288,6 +292,12 @@ TEST_F(PrintWindow, PrintsIntoTheFileNamedInThePrinterDialog) {
   EXPECT_EQ(dialogs.Questions.size(), 1u);
   EXPECT_TRUE(dialogs.Starts.empty());
   EXPECT_EQ(bytes(), before);
+
+  name();
+  QFile::resize(named, 10);
+  Form6->Button2Click();
+  EXPECT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_TRUE(PdfInfo(named).contains("Pages:"));
 }
 
 TEST_F(PrintWindow, TheOverwriteQuestionComesUpOverThePrintWindow) {
