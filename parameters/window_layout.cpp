@@ -40,8 +40,11 @@ bool Docked() {
   const QRect params = FrameRect(Form4), script = FrameRect(Form14);
   return params.top() == script.top() && (script.right() + 1 == params.left() || params.right() + 1 == script.left());
 }
-}  // namespace
 
+// The script window against the parameters window's left (`onRight`: its right), or the other
+// side as the screen has room; the parameters window against the script window's right, or its
+// left. On a screen too narrow for both, the parameters window at the left edge and the script
+// window reaching over it only right of what must stay in reach.
 void PlaceScriptBeside(bool onRight) {
   const Placing guard;
   if (!Form4 || !Form14) return;
@@ -53,6 +56,7 @@ void PlaceParametersBesideScript() {
   if (!Form4 || !Form14) return;
   PlaceBeside(Form4, Form14, Side::Right, Narrow{Side::Left, Form4->ScriptOverlap()});
 }
+}  // namespace
 
 void ParametersFirstPlace(TForm4* window) {
   const Placing guard;

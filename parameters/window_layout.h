@@ -50,10 +50,4 @@ void ThumbnailFollowsMain();
 // Where the effect sample goes for a pointer at height `y`: beside the open list on its right,
 // or on its left where the screen's edge would cut it; whole on the screen.
 QPoint SamplePlace(int y);
-// The script window against the parameters window's left (`onRight`: its right), or the other
-// side as the screen has room; the parameters window against the script window's right, or
-// its left. On a screen too narrow for both, the parameters window at the left edge and the
-// script window reaching over it only right of what must stay in reach.
-void PlaceScriptBeside(bool onRight = false);
-void PlaceParametersBesideScript();
 }  // namespace WindowLayout
