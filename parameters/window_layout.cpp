@@ -45,7 +45,7 @@ bool Docked() {
 // side as the screen has room; the parameters window against the script window's right, or its
 // left. On a screen too narrow for both, the parameters window at the left edge and the script
 // window reaching over it only right of what must stay in reach.
-void PlaceScriptBeside(bool onRight) {
+void PlaceScriptBeside(bool onRight = false) {
   const Placing guard;
   if (!Form4 || !Form14) return;
   PlaceBeside(Form14, Form4, onRight ? Side::Right : Side::Left, Narrow{Side::Right, Form4->ScriptOverlap()});
