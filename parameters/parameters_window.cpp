@@ -976,7 +976,7 @@ void TForm4::Image8MouseEnter() {
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
   // The script window may have moved over the place the window comes back to.
-  WindowLayout::ParametersShown();
+  WindowLayout::ParametersRestored();
 }
 
 // ---------------------------------------------------------------------------------------------

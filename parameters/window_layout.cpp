@@ -73,6 +73,12 @@ void ParametersShown() {
     const int screenHeight = s->geometry().height();
     if (screenHeight < Form4->y() + 600) Form4->move(Form4->x(), std::max(0, screenHeight - 600));
   }
+  ParametersRestored();
+}
+
+void ParametersRestored() {
+  const Placing guard;
+  if (!Form4) return;
   KeepOnScreen(Form4);
   // The script window stays on top: shown or restored under it, this window goes beside it.
   if (PairShown() && FramesOverlap(Form4, Form14)) PlaceParametersBesideScript();

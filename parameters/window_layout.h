@@ -12,10 +12,12 @@ class TForm4;
 namespace WindowLayout {
 // The parameters window's first place, while it is built: centred on the primary screen.
 void ParametersFirstPlace(TForm4* window);
-// The parameters window shown, shown again or grown back from its thumbnail: moved up where
-// 600 pixels do not fit below its top, whole on the screen, and beside the script window where
-// it would come up under it.
+// The parameters window shown or shown again: moved up where 600 pixels do not fit below its
+// top, then placed as a restored one.
 void ParametersShown();
+// The parameters window grown back from its thumbnail to its saved place: whole on the screen,
+// and beside the script window where it would come up under it.
+void ParametersRestored();
 // The parameters window changed width (`was`: its frame before). It stays whole on the screen;
 // a script window that stood against the edge that moved stays against it on its side, and
 // where it has no room beyond that edge the parameters window moves over instead; any other
