@@ -307,6 +307,9 @@ class TForm1 : public QWidget {
   static std::string ProposedSaveName(const std::string& sourceFileName, bool longNames, const std::string& effect,
                                       const std::array<int, 5>& params);
   static std::string ProposedInProgressName(const std::string& sourceFileName, int percent);
+  // The save command's proposal for the picture shown now (its name, the chosen effect and its
+  // parameters); the SVG export proposes the same name with its own extension.
+  std::string ProposedResultName() const;
   // Save format by the dialog's filter index (1 JPEG, 2 PNG, 3 BMP), and the name written:
   // the format's extension is appended unless the name already ends in it (any case).
   static std::string SaveFileName(int filterIndex, const std::string& chosen);

@@ -23,6 +23,7 @@
 #include "engine/contract.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/jpeg_density.h"
+#include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/graphics/imageio.h"
@@ -49,7 +50,7 @@ bool IsPictureExtension(const std::string& ext) {
 }
 
 void ReportLoadError(const std::exception& e) {
-  Dialogs().Message(std::string("The picture could not be opened.\n") + e.what());
+  Dialogs().Message(CurrentText(kTextPictureNotOpened) + "\n" + e.what());
 }
 
 // A clipboard or dropped image as a 24-bit picture, transparency flattened onto white.
@@ -331,14 +332,14 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
     return;
   }
   if (!error.isEmpty()) {
-    Dialogs().Message("The picture could not be downloaded from " + address.toStdString() + ":\n" + error.toStdString());
+    Dialogs().Message(CurrentTextWith(kTextPictureNotDownloaded, {address.toStdString()}) + "\n" + error.toStdString());
     return;
   }
   TBitmap picture;
   try {
     picture = DecodeDownloadedPicture({reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())});
   } catch (const std::exception& e) {
-    Dialogs().Message("The picture from " + address.toStdString() + " could not be opened.\n" + e.what());
+    Dialogs().Message(CurrentTextWith(kTextDownloadNotOpened, {address.toStdString()}) + "\n" + e.what());
     return;
   }
   TakePicture(*this, std::move(picture), kNoFileName);

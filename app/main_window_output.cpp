@@ -89,7 +89,7 @@ std::string SaveResult(const TBitmap& result, int filterIndex, const std::string
 }
 
 void ReportSaveError(const std::exception& e) {
-  Dialogs().Message(std::string("The drawing could not be saved.\n") + e.what());
+  Dialogs().Message(CurrentText(kTextDrawingNotSaved) + "\n" + e.what());
 }
 
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
@@ -112,6 +112,11 @@ std::string TForm1::ProposedSaveName(const std::string& n, bool longNames, const
     for (int v : p) name += "_" + std::to_string(v);
   }
   return WithJpg(name);
+}
+
+std::string TForm1::ProposedResultName() const {
+  AppHost& h = AppHost::Instance();
+  return ProposedSaveName(SourceFileName, LongFileNames, EffectName(h.EffectIndex(), CurrentText), h.Params);
 }
 
 std::string TForm1::ProposedInProgressName(const std::string& n, int percent) {
@@ -152,9 +157,7 @@ void TForm1::Savepicture1Click() {
   } restore{paramsShown};
 
   TrackBar3->setValue(100);
-  AppHost& h = AppHost::Instance();
-  const std::string effect = EffectName(h.EffectIndex(), CurrentText);
-  const std::string proposed = ProposedSaveName(SourceFileName, LongFileNames, effect, h.Params);
+  const std::string proposed = ProposedResultName();
   EventLoop::Instance().ProcessMessages();
   int chosenFilter = 0;
   const std::optional<QString> chosen = Dialogs().SaveFile(
@@ -214,6 +217,5 @@ void TForm1::EnregistrerenfonddcranWindows1Click() {
   Delay(500);
   const QString failed = ApplyWallpaper(path, WallpaperRunner);
   if (!failed.isEmpty())
-    Dialogs().Message("The drawing was saved as " + path.toStdString() + ", but it could not be set as the wallpaper (" +
-                      failed.toStdString() + "). You can choose it in your desktop's settings.");
+    Dialogs().Message(CurrentTextWith(kTextWallpaperNotSet, {path.toStdString(), failed.toStdString()}));
 }

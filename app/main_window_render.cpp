@@ -199,7 +199,7 @@ void TForm1::Timer1Timer() {
   } else {
     // A render that failed or could not run leaves no undo step and keeps the result's name.
     end.outcome = TRenderEnd::Outcome::Failed;
-    end.message = renderFailure_.empty() ? std::string("the drawing could not be made") : renderFailure_;
+    end.message = renderFailure_.empty() ? CurrentText(kTextDrawingNotMadeNote) : renderFailure_;
   }
   dispatching_ = false;
   if (RenderEnded) {
@@ -293,9 +293,9 @@ TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
   } catch (const std::bad_alloc&) {
     fail(kNotEnoughMemoryMessage);
   } catch (const std::exception& e) {
-    fail(std::string("The drawing could not be made: ") + e.what());
+    fail(CurrentTextWith(kTextDrawingNotMade, {e.what()}));
   } catch (...) {
-    fail("The drawing could not be made.");
+    fail(CurrentText(kTextDrawingNotMadeNoReason));
   }
   return Outcome::Failed;
 }

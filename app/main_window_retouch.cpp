@@ -12,6 +12,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "engine/text.h"
+#include "engine/text_list.h"
 #include "platform/graphics/memory.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
@@ -225,7 +226,7 @@ void TForm1::EndRetouchStroke() {
     message = kNotEnoughMemoryMessage;
   } catch (const std::exception& e) {
     retouchStroke_.Cancel(result);
-    message = std::string("The retouch could not be drawn: ") + e.what();
+    message = CurrentTextWith(kTextRetouchNotDrawn, {e.what()});
   }
   Image2->Refresh();
   h.Busy = false;

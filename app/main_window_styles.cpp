@@ -3,6 +3,7 @@
 #include <QActionGroup>
 
 #include "engine/store/builtin_picture.h"
+#include "engine/text_list.h"
 #include "app/main_window.h"
 #include "app/app_host.h"
 #include "app/styles.h"
@@ -94,7 +95,7 @@ void TForm1::ApplyWindowStyle(int number) {
   // An unknown style is reported and the rest still follows the chosen number, so the pictures
   // and the tick always agree with SkinNumber.
   if (!SetApplicationStyle(QString::fromLatin1(style->name)))
-    Dialogs().Message(std::string("The window style \"") + style->name + "\" is not available.");
+    Dialogs().Message(CurrentTextWith(kTextWindowStyleMissing, {style->name}));
 
   NegativeMenuIcons = number == 1;
   StyleArrow = style->arrow;

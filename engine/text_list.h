@@ -50,7 +50,11 @@ std::string CurrentTextWith(int id, std::initializer_list<std::string_view> valu
 
 // Texts this program added after the designed table, in every language: what the batch and script
 // runs and the update check report and refuse, a link that nothing on the desktop could open
-// (followed by its address), and a PDF file that did not reach the disk whole.
+// (followed by its address), a PDF file that did not reach the disk whole, and the messages of the
+// failures the program tells instead of crashing or keeping silent (a picture, drawing, print,
+// SVG, script or parameter file, brush, frame, window style, retouch or earlier picture that could
+// not be had). The system's own reason (an exception's text, a decoder's or the desktop's words)
+// fills a placeholder as it comes.
 enum RunText : int {
   kTextDrawingsWritten = 244,   // folder, count
   kTextCancelledNotConverted,   // heading of the files a cancel left
@@ -79,6 +83,45 @@ enum RunText : int {
   kTextLinkFailed,
   kTextPdfNotWritten,           // an earlier file was kept
   kTextPdfNotWrittenNoEarlier,  // there was none
+  kTextPictureNotOpened,        // followed by a line with the reason
+  kTextPictureNotDownloaded,    // address; followed by a line with the reason
+  kTextDownloadNotOpened,       // address; followed by a line with the reason
+  kTextDrawingNotMade,          // reason
+  kTextDrawingNotMadeNoReason,
+  kTextDrawingNotMadeNote,      // the same after a colon (a batch or script report)
+  kTextNoSuchEffect,            // effect number
+  kTextDrawingNotSaved,         // followed by a line with the reason
+  kTextWallpaperNotSet,         // path, reason
+  kTextPictureNotMade,          // reason (the high-resolution replay)
+  kTextSvgNotSaved,             // reason
+  kTextScriptFileNotSaved,      // reason
+  kTextPrintFolderNotWritable,  // path
+  kTextNotPrintedInto,          // path, reason
+  kTextNotPrintedOn,            // file or printer
+  kTextRetouchNotDrawn,         // reason
+  kTextHistoryNotRestored,      // reason
+  kTextStoredPictureEmpty,      // a reason of the above
+  kTextWindowStyleMissing,      // style name
+  kTextFrameNotUsable,          // path, reason
+  kTextFrameNotPng,             // a reason of the above
+  kTextParamFileNotRegular,     // path
+  kTextParamFileTooLarge,       // path
+  kTextParamFileNotRead,        // path
+  kTextParamFileDamaged,        // path, what is wrong
+  kTextParamFileNotWritten,     // path
+  kTextParamFileBrushUnusable,  // path, the brush's message
+  kTextBrushNotLoaded,          // path, reason
+  kTextBrushFileMissing,        // a reason of the above
+  kTextBrushInUseStays,         // what went wrong
+  kTextBrushesStay,             // what went wrong
+  // The brush store's refusals: the "what went wrong" above, or the reason a drawing was not made.
+  kTextBrushPictureEmpty,
+  kTextBrushSlotTooLarge,       // width, height, the slot's side (twice), the largest side
+  kTextBrushPictureTooLarge,    // width, height, the largest side
+  kTextBrushPictureNoMemory,
+  kTextBrushFileNoMemory,       // path
+  kTextBrushPictureNotRead,     // reason
+  kTextBrushFileNotRead,        // path, reason
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one).

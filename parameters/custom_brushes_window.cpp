@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/store/repository.h"
+#include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
@@ -35,10 +36,10 @@ bool IsFolder(const std::string& path) {
 TBitmap ReadCustomBrushFile(const std::string& path) {
   try {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error("the file does not exist");
+    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(CurrentText(kTextBrushFileMissing));
     return MakeCustomBrush(ReadImageFile32(path));
   } catch (const std::exception& e) {
-    throw std::runtime_error("The brush " + path + " could not be loaded (" + e.what() + ").");
+    throw std::runtime_error(CurrentTextWith(kTextBrushNotLoaded, {path, e.what()}));
   }
 }
 
@@ -129,7 +130,7 @@ void TCustBrushForm::Button1Click() {
         try {
           brush = ReadCustomBrushFile(files[i]);
         } catch (const std::exception& e) {
-          Dialogs().Message(std::string(e.what()) + " The brushes stay as they were.");
+          Dialogs().Message(CurrentTextWith(kTextBrushesStay, {e.what()}));
           Timer1.SetEnabled(true);
           return;
         }

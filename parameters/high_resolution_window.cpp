@@ -12,6 +12,7 @@
 #include "engine/effects/high_resolution_replay.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/store/builtin_picture.h"
+#include "engine/text_list.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/memory.h"
 #include "platform/qt/dialogs.h"
@@ -167,7 +168,7 @@ void TForm17::Button1Click() {
   } catch (const std::bad_alloc&) {
     failure = kNotEnoughMemoryMessage;
   } catch (const std::exception& e) {
-    failure = std::string("The picture could not be made: ") + e.what();
+    failure = CurrentTextWith(kTextPictureNotMade, {e.what()});
   }
   replaying_ = false;
   if (!failure.empty()) {

@@ -32,7 +32,7 @@ void TForm4::Button6Click() {
     try {
       AppHost::Instance().Repository().LoadPaintBrush3D(chosen->toStdString());
     } catch (const EBrushError& e) {
-      Dialogs().Message(std::string(e.what()) + " The brush in use stays.");
+      Dialogs().Message(CurrentTextWith(kTextBrushInUseStays, {e.what()}));
     }
   }
   Timer1.SetInterval(1000);
@@ -61,7 +61,7 @@ void TForm4::spSkinButton1Click() {
       Timer1.SetInterval(500);
       if (Form1) Form1->ParamsFolder = std::filesystem::path(path).parent_path().string();
     } catch (const EBrushError& e) {
-      Dialogs().Message(std::string(e.what()) + " The brush in use stays.");
+      Dialogs().Message(CurrentTextWith(kTextBrushInUseStays, {e.what()}));
     }
   }
   show();

@@ -90,8 +90,7 @@ bool TForm4::LoadParameterFile(const std::string& path, bool reloadPictures) {
     try {
       brushes.push_back(ReadCustomBrushFile(name));
     } catch (const std::exception& e) {
-      Dialogs().Message("The parameter file " + path + " names a brush that cannot be used. " + e.what() +
-                        " Nothing was changed.");
+      Dialogs().Message(CurrentTextWith(kTextParamFileBrushUnusable, {path, e.what()}));
       return false;
     }
   }

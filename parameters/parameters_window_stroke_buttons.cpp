@@ -1,11 +1,11 @@
 // The parameters window's buttons after a brushstroke painting: the high-resolution replay and
 // the SVG export of its strokes.
-#include <QFileInfo>
 #include <filesystem>
 #include <string>
 
 #include "app/main_window.h"
 #include "engine/effects/stroke_records.h"
+#include "engine/text_list.h"
 #include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
@@ -28,10 +28,13 @@ void TForm4::Image12Click() {
 
 void TForm4::Image13Click() {
   if (!Form1) return;
-  // The photo's name with ".svg".
-  const QString photo = QFileInfo(Form1->OpenDialogFileName).completeBaseName();
-  const QString proposed = Form1->SaveDialogStart(photo.isEmpty() ? std::string() : (photo + ".svg").toStdString());
-  std::optional<QString> chosen = Dialogs().SaveFile(QString(), proposed, "SVG files (*.svg *.SVG)");
+  // The name the save command proposes for the picture shown, as an SVG file: the strokes belong
+  // to that picture, and a photo opened before a pasted, dropped or downloaded one must not have
+  // its SVG file proposed (an SVG save replaces without asking).
+  const std::string proposed =
+      std::filesystem::path(Form1->ProposedResultName()).replace_extension(".svg").string();
+  const QString start = Form1->SaveDialogStart(proposed);
+  std::optional<QString> chosen = Dialogs().SaveFile(QString(), start, "SVG files (*.svg *.SVG)");
   if (!chosen || chosen->isEmpty()) return;
   std::string path = chosen->toStdString();
   if (!std::filesystem::path(path).has_extension()) path += ".svg";
@@ -41,6 +44,6 @@ void TForm4::Image13Click() {
   try {
     WriteFileBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   } catch (const std::exception& e) {
-    Dialogs().Message("The SVG drawing could not be saved (" + std::string(e.what()) + ").");
+    Dialogs().Message(CurrentTextWith(kTextSvgNotSaved, {e.what()}));
   }
 }

@@ -361,12 +361,12 @@ void TForm5::Timer1Timer() {
 bool TForm5::LoadCustomFrame(const std::string& path) {
   try {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    if (DetectImageType(bytes) != ImageFileType::Png) throw EImageError("it is not a PNG picture");
+    if (DetectImageType(bytes) != ImageFileType::Png) throw EImageError(CurrentText(kTextFrameNotPng));
     TBitmap frame = DecodePng(bytes, PixelFormat::pf32bit);
     if (Form1) Form1->TransparentFrame = std::move(frame);
     return true;
   } catch (const std::exception& e) {
-    Dialogs().Message("The frame \"" + path + "\" cannot be used: " + e.what() + ".");
+    Dialogs().Message(CurrentTextWith(kTextFrameNotUsable, {path, e.what()}));
   }
   return false;
 }

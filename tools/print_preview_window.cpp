@@ -347,7 +347,7 @@ std::string TForm6::PrintIntoFile(const QString& target, bool earlier) {
   QTemporaryFile temp(QFileInfo(target).absolutePath() + "/.atelvion-print-XXXXXX.pdf");
   temp.setAutoRemove(true);
   if (!temp.open())
-    return "The drawing could not be printed into " + target.toStdString() + ": the folder is not writable.";
+    return CurrentTextWith(kTextPrintFolderNotWritable, {target.toStdString()});
   temp.close();
   // Qt's PDF writer keeps a failed write for the rest of its printer's life and writes nothing
   // into any later file: every file gets a printer of its own, set up as the one shown.
@@ -369,7 +369,7 @@ std::string TForm6::PrintIntoFile(const QString& target, bool earlier) {
   std::filesystem::permissions(temp.fileName().toStdString(),
                                std::filesystem::perms(NewFileMode(target.toStdString())), error);
   if (!error) std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), error);
-  if (error) return "The drawing could not be printed into " + target.toStdString() + ": " + error.message() + ".";
+  if (error) return CurrentTextWith(kTextNotPrintedInto, {target.toStdString(), error.message()});
   temp.setAutoRemove(false);
   return {};
 }
@@ -380,7 +380,7 @@ std::string TForm6::PrintOn(QPrinter& printer, const QString& what) {
   const PrintedRect place = PrintPlacement(page, r.Width(), r.Height(), UpDown1->Position(),
                                            ReadOffset(Label3->text().toStdString()),
                                            ReadOffset(Label4->text().toStdString()), Image1->width(), Image1->height());
-  if (!PaintPage(printer, r, page, place)) return "The drawing could not be printed on " + what.toStdString() + ".";
+  if (!PaintPage(printer, r, page, place)) return CurrentTextWith(kTextNotPrintedOn, {what.toStdString()});
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/text_list.h"
 #include "platform/graphics/imageio.h"
 
 std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture) const {
@@ -120,14 +121,14 @@ void THistory::Restore(int kind, int index, THistoryRestore& out) {
   out.Kind = kind;
   try {
     TBitmap picture = Codec_->Decode((*lists.Snapshots)[std::size_t(index)]);
-    if (picture.Empty()) throw std::runtime_error("the stored picture is empty");
+    if (picture.Empty()) throw std::runtime_error(CurrentText(kTextStoredPictureEmpty));
     out.Text = (*lists.Texts)[std::size_t(index)];
     out.Picture = std::move(picture);
     out.Status = THistoryRestore::TStatus::Restored;
   } catch (const std::exception& e) {
     out.Picture = TBitmap();
     out.Text.clear();
-    out.Error = std::string("The earlier picture could not be restored: ") + e.what();
+    out.Error = CurrentTextWith(kTextHistoryNotRestored, {e.what()});
     out.Status = THistoryRestore::TStatus::Failed;
   }
 }

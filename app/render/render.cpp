@@ -148,7 +148,7 @@ void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst) {
 std::string EffectNotAvailableMessage(int effect) {
   // Every effect of the table has its runner, so only a number from outside (a damaged
   // settings or script file) lands here.
-  return "There is no drawing effect number " + std::to_string(effect) + ". Please choose another effect.";
+  return CurrentTextWith(kTextNoSuchEffect, {std::to_string(effect)});
 }
 
 TBitmap WorkingCopy(const TBitmap& picture) {

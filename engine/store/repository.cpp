@@ -55,34 +55,39 @@ TBitmap LoadStored(const StoredPicture& s) {
 }
 
 int BrushSideFor(int w, int h) {
-  if (w <= 0 || h <= 0) throw EBrushError("The brush picture is empty.");
+  if (w <= 0 || h <= 0) throw EBrushError(CurrentText(kTextBrushPictureEmpty));
   std::int64_t side = std::int64_t(std::max(w, h)) * 142 / 100;
   if (side > kMaxBrushSide)
-    throw EBrushError("The brush picture is too large: a brush of " + std::to_string(w) + " x " + std::to_string(h) +
-                      " pixels needs a slot of " + std::to_string(side) + " x " + std::to_string(side) +
-                      " pixels; at most " + std::to_string(kMaxBrushSide) + " are possible.");
+    throw EBrushError(CurrentTextWith(kTextBrushSlotTooLarge, {std::to_string(w), std::to_string(h),
+                                                               std::to_string(side), std::to_string(kMaxBrushSide)}));
   return int(side);
 }
 
 void CheckBrushSize(int w, int h) {
   if (w > kMaxBrushSide || h > kMaxBrushSide)
-    throw EBrushError("The brush picture is too large: " + std::to_string(w) + " x " + std::to_string(h) +
-                      " pixels; at most " + std::to_string(kMaxBrushSide) + " pixels a side are possible.");
+    throw EBrushError(CurrentTextWith(kTextBrushPictureTooLarge,
+                                      {std::to_string(w), std::to_string(h), std::to_string(kMaxBrushSide)}));
 }
 
-// Runs `make` and turns a failure into an EBrushError that says what went wrong.
+// Runs `make` and turns a failure into an EBrushError that says what went wrong, in the current
+// language; `path` names the brush file, or is empty for a picture handed over.
 template <typename F>
-TBitmap MakeBrush(const std::string& what, F make) {
+TBitmap MakeBrush(const std::string& path, F make) {
+  auto noMemory = [&] {
+    return EBrushError(path.empty() ? CurrentText(kTextBrushPictureNoMemory)
+                                    : CurrentTextWith(kTextBrushFileNoMemory, {path}));
+  };
   try {
     return make();
   } catch (const EBrushError&) {
     throw;
   } catch (const EOutOfMemory&) {
-    throw EBrushError("Not enough memory for the brush " + what + ".");
+    throw noMemory();
   } catch (const std::bad_alloc&) {
-    throw EBrushError("Not enough memory for the brush " + what + ".");
+    throw noMemory();
   } catch (const std::exception& e) {
-    throw EBrushError("Cannot read the brush " + what + ": " + e.what());
+    throw EBrushError(path.empty() ? CurrentTextWith(kTextBrushPictureNotRead, {e.what()})
+                                   : CurrentTextWith(kTextBrushFileNotRead, {path, e.what()}));
   }
 }
 
@@ -112,7 +117,7 @@ void TRepository::SetCustomBrush(const TBitmap& picture) {
   int w = picture.Width(), h = picture.Height();
   // The slot is built aside and swapped in only when complete, so a refused brush leaves the
   // previous one in place.
-  TBitmap slot = MakeBrush("picture", [&] {
+  TBitmap slot = MakeBrush({}, [&] {
     int side = BrushSideFor(w, h);
     TBitmap square(side, side);
     int left = (side - w) / 2, top = (side - h) / 2;
@@ -130,7 +135,7 @@ void TRepository::SetCustomBrush(const TBitmap& picture) {
 void TRepository::LoadPaintBrush3D(const std::string& path) { SetPaintBrush3D(ReadBrushFile(path, true)); }
 
 void TRepository::SetPaintBrush3D(const TBitmap& brush) {
-  TBitmap copy = MakeBrush("picture", [&] {
+  TBitmap copy = MakeBrush({}, [&] {
     CheckBrushSize(brush.Width(), brush.Height());
     TBitmap c = brush;
     c.SetPixelFormat(PixelFormat::pf32bit);
@@ -142,7 +147,7 @@ void TRepository::SetPaintBrush3D(const TBitmap& brush) {
 void TRepository::ResetPaintBrush3D() { PaintBrush3D = StandardPaintBrush3D; }
 
 void TRepository::SetPainting4Brush(const TBitmap& brush) {
-  TBitmap copy = MakeBrush("picture", [&] {
+  TBitmap copy = MakeBrush({}, [&] {
     CheckBrushSize(brush.Width(), brush.Height());
     TBitmap c = brush;
     c.SetPixelFormat(PixelFormat::pf32bit);

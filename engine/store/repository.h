@@ -9,8 +9,8 @@
 #include "engine/text_list.h"
 #include "platform/graphics/bitmap.h"
 
-// A brush the store refuses (unreadable, too large, no memory for it); the message says why.
-// The slot keeps the brush it had.
+// A brush the store refuses (unreadable, too large, no memory for it); the message says why, in
+// the current language. The slot keeps the brush it had.
 class EBrushError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

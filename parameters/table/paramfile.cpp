@@ -150,23 +150,23 @@ ParamFileParse ReadParamFile(const std::filesystem::path& path) {
     return r;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    r.error = "The parameter file " + name + " is not a regular file.";
+    r.error = CurrentTextWith(kTextParamFileNotRegular, {name});
     return r;
   }
   std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxFileSize) {
-    r.error = "The parameter file " + name + " is too large to be a parameter file.";
+    r.error = CurrentTextWith(kTextParamFileTooLarge, {name});
     return r;
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   if (!in && !in.eof()) {
-    r.error = "The parameter file " + name + " could not be read.";
+    r.error = CurrentTextWith(kTextParamFileNotRead, {name});
     return r;
   }
   r = ParseParamFile(text.str());
-  if (!r.ok) r.error = "The parameter file " + name + " is damaged: " + r.error + ". Nothing was changed.";
+  if (!r.ok) r.error = CurrentTextWith(kTextParamFileDamaged, {name, r.error});
   return r;
 }
 
@@ -183,6 +183,6 @@ bool WriteParamFile(const std::filesystem::path& path, const ParamFile& file, st
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
   }
-  if (!ok) error = "The parameter file " + path.string() + " could not be written.";
+  if (!ok) error = CurrentTextWith(kTextParamFileNotWritten, {path.string()});
   return ok;
 }

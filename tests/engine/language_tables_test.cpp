@@ -123,8 +123,8 @@ TEST(LanguageTables, CurrentLanguageStartsEnglishWithItsMessageStrings) {
   SetCurrentLanguage(EnglishText());
 }
 
-// The texts of the batch and script runs and of the update check: in every table, translated,
-// with the placeholders of the English text.
+// The texts the program added (the batch and script runs, the update check, the failure messages):
+// in every table, translated, with the placeholders of the English text.
 TEST(LanguageTables, RunTextsInEveryTableWithTheirPlaceholders) {
   auto placeholders = [](const std::string& s) {
     std::vector<std::string> found;

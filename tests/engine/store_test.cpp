@@ -107,15 +107,29 @@ TEST(Repository, RefusedBrushKeepsThePreviousOne) {
   store.SetCustomBrush(small);
   TBitmap before = store.CustomBrush;
 
-  // 14085 * 142 div 100 = 20000 is allowed; one more pixel is not.
+  // 14085 * 142 div 100 = 20000 is allowed; one more pixel is not. The refusal speaks the
+  // current language.
   TBitmap tooLarge(14086, 1);
-  try {
-    store.SetCustomBrush(tooLarge);
-    FAIL() << "a slot of 20002 pixels was accepted";
-  } catch (const EBrushError& e) {
-    EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+  const struct {
+    const char* table;
+    const char* said;
+  } refusals[] = {
+      {"lang/English.txt", "The brush picture is too large: a brush of 14086 x 1 pixels needs a slot of 20002 x 20002 "
+                           "pixels; at most 20000 are possible."},
+      {"lang/German.txt", "Das Pinselbild ist zu groß: Ein Pinsel von 14086 x 1 Pixeln braucht eine Fläche von "
+                          "20002 x 20002 Pixeln; möglich sind höchstens 20000."},
+  };
+  for (const auto& r : refusals) {
+    SetCurrentLanguage(TextList::Builtin(r.table));
+    try {
+      store.SetCustomBrush(tooLarge);
+      ADD_FAILURE() << "a slot of 20002 pixels was accepted";
+    } catch (const EBrushError& e) {
+      EXPECT_EQ(std::string(e.what()), r.said);
+    }
+    EXPECT_TRUE(store.CustomBrush == before);
   }
-  EXPECT_TRUE(store.CustomBrush == before);
+  SetCurrentLanguage(EnglishText());
 
   std::string path = (std::filesystem::temp_directory_path() / "atelvion_store_test_brush.png").string();
   {

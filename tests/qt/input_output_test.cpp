@@ -335,11 +335,50 @@ TEST_F(InputOutput, FileDialogsStartInThePhotosFolder) {
   ASSERT_EQ(dialogs.Starts.size(), 3u);
   EXPECT_EQ(dialogs.Starts[0], folder);
   EXPECT_TRUE(dialogs.Starts[1].startsWith(folder + "/")) << dialogs.Starts[1].toStdString();
-  EXPECT_EQ(dialogs.Starts[2], folder + "/beach.svg");
+  EXPECT_EQ(dialogs.Starts[2], folder + "/beach_Atelvion.svg");
   // A folder saved into is where the next save starts.
   f.SaveFolder = Path("elsewhere");
   Form4->Image13Click();
-  EXPECT_EQ(dialogs.Starts[3], QString::fromStdString(Path("elsewhere")) + "/beach.svg");
+  EXPECT_EQ(dialogs.Starts[3], QString::fromStdString(Path("elsewhere")) + "/beach_Atelvion.svg");
+}
+
+// The SVG export proposes the save command's name for the picture shown, with its own
+// extension: a picture pasted or dropped after a photo was opened never gets the photo's SVG
+// file proposed, which the SVG save would replace without asking. The folder stays the photo's.
+TEST_F(InputOutput, SvgSaveProposesTheNameOfThePictureShown) {
+  TForm1& f = *Form1;
+  f.OpenFolder = f.SaveFolder = "";
+  f.LongFileNames = false;
+  WriteAll(Path("boats.png"), TransparentPng());
+  WriteAll(Path("harbour.bmp"), EncodeBmp(Plain(3, 7)));
+  const struct Case {
+    const char* name;
+    std::function<void()> enter;
+    const char* svg;
+  } cases[] = {
+      {"opened", [] {}, "boats_Atelvion.svg"},
+      {"pasted",
+       [&] {
+         QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+         f.Colleruneimagedepuislepressepapier1Click();
+       },
+       "Atelvion image.svg"},
+      {"dropped", [&] { EXPECT_TRUE(DragOntoSourcePane(QEvent::Drop, Path("harbour.bmp"))); }, "Atelvion image.svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(f.LoadImageFile(Path("boats.png")));
+    c.enter();
+    Form4->hide();
+    dialogs.Starts.clear();
+    f.Savepicture1Click();
+    Form4->Image13Click();
+    ASSERT_EQ(dialogs.Starts.size(), 2u);
+    const std::string svg = dialogs.Starts[1].toStdString();
+    EXPECT_EQ(svg, Path(c.svg));
+    EXPECT_EQ(svg, dialogs.Starts[0].chopped(4).toStdString() + ".svg");  // the save command's name
+  }
+  EXPECT_TRUE(dialogs.Messages.empty());
 }
 
 TEST_F(InputOutput, ProposedNamesAndTheFormatsWritten) {

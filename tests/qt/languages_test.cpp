@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "qt/window_fixture.h"
@@ -265,6 +267,72 @@ TEST_F(Languages, AChoiceDuringARenderWaitsForItsEnd) {
   EXPECT_FALSE(stopped);
   EXPECT_EQ(Form1->LanguageName, "French");
   EXPECT_EQ(Form1->Openpicture1->text().toStdString(), TextList::Builtin("lang/French.txt").Text(1));
+}
+
+// The program's own failure messages speak the chosen language; the system's reason comes as
+// the system gave it, whatever the language.
+TEST_F(Languages, FailureMessagesSpeakTheChosenLanguageAndKeepTheSystemsReason) {
+  QTemporaryDir dir;
+  const std::string damaged = dir.filePath("damaged.png").toStdString();
+  std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n and then no picture";
+  const std::string savedIn = Form1->SaveFolder;
+  // Where the system's reason stands in a message built from a table.
+  const std::string kReason = "\x1f";
+  auto fill = [](std::string text, std::initializer_list<std::string> values) {
+    char mark[] = "%1";
+    for (const std::string& v : values) {
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + v.size()))
+        text.replace(at, 2, v);
+      ++mark[1];
+    }
+    return text;
+  };
+  const struct Case {
+    const char* what;
+    std::function<std::string(const TextList&)> message;
+    std::function<void()> act;
+  } cases[] = {
+      {"a damaged picture opened", [&](const TextList& t) { return t.Text(kTextPictureNotOpened) + "\n" + kReason; },
+       [&] { EXPECT_FALSE(Form1->LoadImageFile(damaged)); }},
+      // A folder that not even the superuser can write into.
+      {"a save into a folder that cannot be written",
+       [&](const TextList& t) { return t.Text(kTextDrawingNotSaved) + "\n" + kReason; },
+       [&] {
+         dialogs.Files.push_back("/proc/atelvion-drawing.jpg");
+         Form1->Savepicture1Click();
+       }},
+      // The brush store's refusal inside the window's sentence.
+      {"a damaged brush loaded",
+       [&](const TextList& t) {
+         return fill(t.Text(kTextBrushInUseStays), {fill(t.Text(kTextBrushFileNotRead), {damaged, kReason})});
+       },
+       [&] {
+         dialogs.Files.push_back(QString::fromStdString(damaged));
+         Form4->spSkinButton1Click();
+       }},
+  };
+  std::map<std::string, std::string> reasons;
+  for (const char* language : {"German", "English"}) {
+    SetLanguage(language);
+    const TextList table = TextList::Builtin(std::string("lang/") + language + ".txt");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + ", " + c.what);
+      dialogs.Messages.clear();
+      c.act();
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      const std::string& said = dialogs.Messages.front();
+      const std::string message = c.message(table);
+      const std::string before = message.substr(0, message.find(kReason));
+      const std::string after = message.substr(before.size() + kReason.size());
+      if (said.size() <= before.size() + after.size() || !said.starts_with(before) || !said.ends_with(after)) {
+        ADD_FAILURE() << said;
+        continue;
+      }
+      const std::string reason = said.substr(before.size(), said.size() - before.size() - after.size());
+      EXPECT_EQ(reason, reasons.emplace(c.what, reason).first->second);
+    }
+  }
+  Form1->SaveFolder = savedIn;
 }
 
 struct LanguageAtStart : Languages {

@@ -160,7 +160,7 @@ bool WriteScriptFile(const std::string& path, const TScript& script, std::string
   try {
     WriteFileBytes(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   } catch (const std::exception& e) {
-    error = "The script file could not be saved: " + std::string(e.what());
+    error = CurrentTextWith(kTextScriptFileNotSaved, {e.what()});
     return false;
   }
   return true;
