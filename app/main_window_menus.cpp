@@ -309,13 +309,15 @@ void TForm1::Sketchit1Click() {
   if (Form2 && Form2->isVisible()) return;
   ShowParamsOnIdle = false;
   if (Form4) {
-    // Shown, in front and with the keyboard, wherever the user left it, on the screen.
+    // Shown, in front and with the keyboard, wherever the user left it, on the screen. From
+    // its thumbnail it comes back exactly as when the pointer enters the thumbnail.
+    const bool thumbnail = !Form4->Panel1->isHidden();
     Form4->show();
-    WindowLayout::ParametersShown();
+    if (thumbnail) Form4->Image8MouseEnter();
+    else WindowLayout::ParametersShown();
     Form4->raise();
     Form4->activateWindow();
     Form4->repaint();
-    if (Form4->Panel1->isVisible()) Form4->Image8MouseEnter();
   }
 }
 

@@ -938,15 +938,15 @@ void TForm4::Image7Click() {
   // window, shrinking as a square from 525 to 80 pixels; only the panel repaints on the way.
   Morphing_ = true;
   for (int d = 105; d >= 16; --d) {
-    setGeometry(corner.x() + int(std::floor((d - 16) * rx)), corner.y() + int(std::floor((d - 16) * ry)), 5 * d,
-                5 * d);
+    WindowLayout::ThumbnailFrame(QRect(corner.x() + int(std::floor((d - 16) * rx)),
+                                       corner.y() + int(std::floor((d - 16) * ry)), 5 * d, 5 * d));
     setWindowOpacity(((d - 45) / 2 + 180) / 255.0);
     Panel1->setGeometry(rect());
     Panel1->repaint();
   }
   setWindowOpacity(180 / 255.0);
   Panel1->setPixmap(thumbnail);
-  setGeometry(QRect(corner, QSize(80, 80)));
+  WindowLayout::ThumbnailFrame(QRect(corner, QSize(80, 80)));
   Panel1->setGeometry(rect());
   Morphing_ = false;
 }
@@ -960,8 +960,8 @@ void TForm4::Image8MouseEnter() {
   const double ry = double(SavedBounds.top() - corner.y()) / 89;
   Morphing_ = true;
   for (int e = 16; e <= 105; ++e) {
-    setGeometry(corner.x() + int(std::floor(rx * (e - 16))), corner.y() + int(std::floor(ry * (e - 16))), 5 * e,
-                5 * e);
+    WindowLayout::ThumbnailFrame(
+        QRect(corner.x() + int(std::floor(rx * (e - 16))), corner.y() + int(std::floor(ry * (e - 16))), 5 * e, 5 * e));
     setWindowOpacity(((e + 45) / 2 + 180) / 255.0);
     Panel1->setGeometry(rect());
     Panel1->repaint();
@@ -972,7 +972,7 @@ void TForm4::Image8MouseEnter() {
   Panel1->hide();
   const int w = SavedBounds.width() < 100 ? kPlainWidth : SavedBounds.width();
   const int hgt = SavedBounds.height() < 100 ? kClientHeight + 24 : SavedBounds.height();
-  setGeometry(SavedBounds.left(), SavedBounds.top(), w, hgt);
+  WindowLayout::ThumbnailFrame(QRect(SavedBounds.left(), SavedBounds.top(), w, hgt));
   setFixedSize(w, hgt);
   setWindowOpacity(1.0);
   // The script window may have moved over the place the window comes back to.

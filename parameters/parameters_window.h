@@ -233,6 +233,8 @@ class TForm4 : public QWidget {
   QLabel* Image7 = nullptr;  // the shrink icon in the bottom-right corner
   QLabel* Panel1 = nullptr;  // the picture of the window shown while it is shrunk
   void Image7Click();
+  // The window changes its frame or runs the shrink's or the restore's frames.
+  bool Morphing() const { return Morphing_; }
   void Image8MouseEnter();
   // The script icon in the bottom-left corner: Image11 normally, Image10 under the mouse. It
   // opens the script window beside this one.

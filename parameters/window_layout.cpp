@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 #include "app/main_window.h"
 #include "parameters/effect_thumbnail_window.h"
@@ -13,14 +15,61 @@
 
 namespace WindowLayout {
 namespace {
+// Where the program put a window of the pair (its client area's corner), oldest first, as far as
+// the window system may still report it: it delivers its reports of a placement, and of every
+// frame of the shrink and the restore, after the program has moved on.
+struct Given {
+  std::deque<QPoint> places;
+  void Add(const QPoint& at) {
+    if (!places.empty() && places.back() == at) return;
+    places.push_back(at);
+    // Reports come in order and soon: only the last few hundred places can still come back.
+    if (places.size() > 512) places.pop_front();
+  }
+} givenParams, givenScript;
+
+Given& GivenTo(const QWidget* w) { return w == Form4 ? givenParams : givenScript; }
+
+void RememberPlaces() {
+  if (Form4) givenParams.Add(Form4->geometry().topLeft());
+  if (Form14) givenScript.Add(Form14->geometry().topLeft());
+}
+
 // While the layout places windows, their move handlers leave them be: a placement is no drag.
 int placing = 0;
 struct Placing {
   Placing() { ++placing; }
-  ~Placing() { --placing; }
+  ~Placing() {
+    if (--placing == 0) RememberPlaces();
+  }
   Placing(const Placing&) = delete;
   Placing& operator=(const Placing&) = delete;
 };
+
+// The window system reports `w` at a place: true when the user moved it there. Not a place the
+// program gave it (reported late), not a frame of the shrink or the restore, not the thumbnail,
+// and not a place reported while the window manager puts the title bar around the window (it
+// reports passing places then). Which window is active plays no part: the window manager's
+// drag takes the keyboard, and the activation may come after the drag's report.
+bool UsersMove(QWidget* w) {
+  Given& given = GivenTo(w);
+  const QPoint at = w->geometry().topLeft();
+  if (placing || (w == Form4 && (Form4->Morphing() || Form4->Panel1->isVisible()))) {
+    given.Add(at);
+    return false;
+  }
+  // A hidden window's move is the program's, reported when it shows.
+  if (!w->isVisible() || AwaitingFrame(w)) return false;
+  const auto it = std::find(given.places.begin(), given.places.end(), at);
+  if (it != given.places.end()) {
+    // Everything the program gave before this place has been reported already.
+    given.places.erase(given.places.begin(), it);
+    return false;
+  }
+  // The user moved it: nothing the program gave before can be reported after this.
+  given.places.clear();
+  return true;
+}
 
 // What the parameters window gave up on its left, widened, for a script window that had no
 // room beyond its right edge, and where that left it.
@@ -56,6 +105,63 @@ void PlaceParametersBesideScript() {
   if (!Form4 || !Form14) return;
   PlaceBeside(Form4, Form14, Side::Right, Narrow{Side::Left, Form4->ScriptOverlap()});
 }
+
+bool Shown(const QWidget* w) { return w && w->isVisible(); }
+
+// The parameters window where its showing puts it (`showing`: moved up where 600 pixels do not
+// fit below its top) or its restore: whole on the screen, and beside the script window, which
+// stays on top, where it would come up under it.
+void PlaceParameters(bool showing) {
+  if (showing) {
+    if (QScreen* s = Form4->screen()) {
+      const int screenHeight = s->geometry().height();
+      if (screenHeight < Form4->y() + 600) Form4->move(Form4->x(), std::max(0, screenHeight - 600));
+    }
+  }
+  KeepOnScreen(Form4);
+  if (Shown(Form14) && FramesOverlap(Form4, Form14)) PlaceParametersBesideScript();
+}
+
+// The script and batch windows both stay on top: `placed`, just shown, goes beside `other`
+// where it would cover it or come up under it, on the side where most of it already lies, at
+// its own height.
+void KeepApart(QWidget* placed, QWidget* other) {
+  if (!Shown(placed) || !Shown(other) || !FramesOverlap(placed, other)) return;
+  const bool left = FrameRect(placed).center().x() < FrameRect(other).center().x();
+  PlaceBeside(placed, other, left ? Side::Left : Side::Right, {}, true);
+}
+
+// The batch window for the effect choice, the parameters window placed: against its left, else
+// its right, at its own height. Where there it would cover the script window, it goes beside
+// the pair where the screen has room. It never covers the parameters window; where the screen
+// cannot hold the three apart, it may cover the script window, which the choice does not need.
+void PlaceBatchForChoice() {
+  const QRect params = FrameRect(Form4);
+  const QRect area = AvailableArea(Form4, params);
+  const QSize size = FrameSize(Form2);
+  const int top = std::max(area.top(), std::min(FrameRect(Form2).top(), area.bottom() + 1 - size.height()));
+  const bool script = Shown(Form14);
+  const QRect scriptFrame = script ? FrameRect(Form14) : QRect();
+  const QRect pair = script ? params.united(scriptFrame) : params;
+  std::optional<QPoint> coveringScript;
+  for (const int left : {params.left() - size.width(), params.right() + 1, pair.left() - size.width(), pair.right() + 1}) {
+    const QRect at(QPoint(left, top), size);
+    if (!area.contains(at) || at.intersects(params)) continue;
+    if (!at.intersects(scriptFrame)) {
+      MoveFrameTo(Form2, at.topLeft());
+      return;
+    }
+    if (!coveringScript) coveringScript = at.topLeft();
+  }
+  if (coveringScript) {
+    MoveFrameTo(Form2, *coveringScript);
+    return;
+  }
+  // No room on either side: the parameters window moves over, and the script window, which
+  // must not come over it, goes beside it again.
+  PlaceBeside(Form2, Form4, Side::Left, {}, true);
+  if (script && FramesOverlap(Form4, Form14)) PlaceScriptBeside();
+}
 }  // namespace
 
 void ParametersFirstPlace(TForm4* window) {
@@ -69,19 +175,13 @@ void ParametersFirstPlace(TForm4* window) {
 void ParametersShown() {
   const Placing guard;
   if (!Form4) return;
-  if (QScreen* s = Form4->screen()) {
-    const int screenHeight = s->geometry().height();
-    if (screenHeight < Form4->y() + 600) Form4->move(Form4->x(), std::max(0, screenHeight - 600));
-  }
-  ParametersRestored();
+  PlaceParameters(true);
 }
 
 void ParametersRestored() {
   const Placing guard;
   if (!Form4) return;
-  KeepOnScreen(Form4);
-  // The script window stays on top: shown or restored under it, this window goes beside it.
-  if (PairShown() && FramesOverlap(Form4, Form14)) PlaceParametersBesideScript();
+  PlaceParameters(false);
 }
 
 void ParametersResized(const QRect& was) {
@@ -120,12 +220,12 @@ void ParametersResized(const QRect& was) {
 }
 
 void ParametersMoved() {
-  if (placing || !Form4 || !Form14 || !Form14->isVisible() || !Form4->isActiveWindow() || Docked()) return;
+  if (!Form4 || !UsersMove(Form4) || !Form14 || !Form14->isVisible() || Docked()) return;
   PlaceScriptBeside();
 }
 
 void ScriptMoved() {
-  if (placing || !Form4 || !Form14 || !Form4->isVisible() || !Form14->isActiveWindow() || Docked()) return;
+  if (!Form14 || !UsersMove(Form14) || !Form4 || !Form4->isVisible() || Docked()) return;
   PlaceParametersBesideScript();
 }
 
@@ -134,10 +234,12 @@ void ScriptShown(bool first) {
   if (!Form4 || !Form14) return;
   if (first) {
     PlaceScriptBeside();
-    return;
+  } else {
+    KeepOnScreen(Form14);
+    if (Form4->isVisible() && FramesOverlap(Form14, Form4)) PlaceScriptBeside();
   }
-  KeepOnScreen(Form14);
-  if (Form4->isVisible() && FramesOverlap(Form14, Form4)) PlaceScriptBeside();
+  // Without the parameters window (the batch window up), it is the batch window it keeps clear of.
+  if (!Form4->isVisible()) KeepApart(Form14, Form2);
 }
 
 void ScriptRunEnded() {
@@ -150,9 +252,9 @@ void ScriptRunEnded() {
 void BatchChoice() {
   const Placing guard;
   if (!Form4 || !Form2) return;
-  // The parameters window comes back where the user left it, on the screen.
-  KeepOnScreen(Form4);
-  PlaceBeside(Form2, Form4, Side::Left, {}, true);
+  // The parameters window comes back where the user left it, as its showing will place it.
+  PlaceParameters(true);
+  PlaceBatchForChoice();
 }
 
 void BatchShown(bool first) {
@@ -160,6 +262,7 @@ void BatchShown(bool first) {
   if (!Form2) return;
   if (first && Form1) CentreOver(Form2, Form1);
   else KeepOnScreen(Form2);
+  KeepApart(Form2, Form14);
 }
 
 void LanguageApplied() {
@@ -184,6 +287,12 @@ QPoint ThumbnailCorner(int below) {
   thumb.moveLeft(std::max(area.left(), std::min(thumb.left(), area.right() + 1 - thumb.width())));
   thumb.moveTop(std::max(area.top(), std::min(thumb.top(), area.bottom() + 1 - thumb.height())));
   return thumb.topLeft();
+}
+
+void ThumbnailFrame(const QRect& frame) {
+  if (!Form4) return;
+  Form4->setGeometry(frame);
+  givenParams.Add(Form4->geometry().topLeft());
 }
 
 void ThumbnailFollowsMain() {

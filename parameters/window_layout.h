@@ -23,22 +23,29 @@ void ParametersRestored();
 // where it has no room beyond that edge the parameters window moves over instead; any other
 // script window moves only if it is now covered.
 void ParametersResized(const QRect& was);
-// The user dragged one window of the pair: the other follows. Each window's move handler
-// calls its own, and only while that window is the active one, so that the two never chase.
+// The window system reports one window of the pair moved: where the user moved it, the other
+// follows. Places the program gave the windows (the layout's, the shrink's and the restore's
+// frames), which the window system reports late, and the places it reports while it frames a
+// window, are no drag; so the two never chase each other.
 void ParametersMoved();
 void ScriptMoved();
 // The script window shown: the first time against the parameters window; later where it was
-// (on the screen), beside the parameters window where it would cover it.
+// (on the screen), beside the parameters window where it would cover it. Without the parameters
+// window, beside the batch window where it would cover that.
 void ScriptShown(bool first);
 // The end of a script run: the parameters window against the script window's right where the
 // screen has room, else its left, and the narrow arrangement where neither side has.
 void ScriptRunEnded();
-// The batch's effect choice, before the parameters window is shown for it: the batch window
-// against the parameters window's left (its right where the screen has no room there; the
-// parameters window moved over where neither side has), at its own height.
+// The batch's effect choice, before the parameters window is shown for it: the parameters
+// window placed as its showing places it (beside the script window where it would come up
+// under it), then the batch window against its left (its right where the screen has no room
+// there; beside the pair where either would cover the script window; the parameters window
+// moved over where neither side has), at its own height. The batch window never covers the
+// parameters window; where the screen cannot hold the three apart, it may cover the script
+// window.
 void BatchChoice();
 // The batch window shown: the first time over the main window, later where it was left, on the
-// screen.
+// screen; beside the script window where it would cover it.
 void BatchShown(bool first);
 // The texts of a language were applied to every window: widths changed, so the pair is placed
 // again by its rule where the two now overlap.
@@ -47,6 +54,9 @@ void LanguageApplied();
 // pixels below the main window's corner, or beside the script window where that covers the
 // place.
 QPoint ThumbnailCorner(int below = 112);
+// One frame of the shrink or the restore: the parameters window's client area at `frame`. The
+// window system reports these places late; they are no drag.
+void ThumbnailFrame(const QRect& frame);
 // The main window changed its size or place: the thumbnail goes with it.
 void ThumbnailFollowsMain();
 // Where the effect sample goes for a pointer at height `y`: beside the open list on its right,

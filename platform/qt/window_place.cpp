@@ -9,8 +9,6 @@ namespace {
 // What a window manager's title bar and borders take, until the window's own are known.
 constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
-
 QMargins MeasuredMargins(const QWidget* window) {
   const QRect frame = window->frameGeometry(), client = window->geometry();
   return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -58,14 +56,28 @@ QRect AvailableArea(const QWidget* window, const QRect& frame) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
+bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+namespace {
+// Another shown window of the program that the window manager has framed.
+const QWidget* FramedOther(const QWidget* window) {
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        Framed(other))
+      return other;
+  return nullptr;
+}
+}  // namespace
+
+bool AwaitingFrame(const QWidget* window) {
+  return !window->windowFlags().testFlag(Qt::FramelessWindowHint) && !Framed(window) && FramedOther(window);
+}
+
 QMargins FrameMargins(const QWidget* window) {
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
   if (Framed(window)) return MeasuredMargins(window);
   // Not framed yet: the window manager frames it as it framed the program's other windows.
-  for (const QWidget* other : QApplication::topLevelWidgets())
-    if (other != window && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-        Framed(other))
-      return MeasuredMargins(other);
+  if (const QWidget* other = FramedOther(window)) return MeasuredMargins(other);
   return kAssumedFrame;
 }
 

@@ -14,6 +14,11 @@ QRect AvailableArea(const QWidget* window, const QRect& frame);
 // The window's frame margins: as measured once the window manager has framed the window;
 // before that, those of another framed window of the program, or a title bar and thin borders.
 QMargins FrameMargins(const QWidget* window);
+// The window manager has put its frame (title bar and borders) around the window.
+bool Framed(const QWidget* window);
+// The window has a title bar that the window manager has not yet put around it, as it has
+// around the program's other shown windows: it was just shown, or just got its title bar back.
+bool AwaitingFrame(const QWidget* window);
 // The size of the window's frame, also before the window manager has framed it.
 QSize FrameSize(const QWidget* window);
 // Where the window's frame is, also before the window manager has framed it.

@@ -101,6 +101,19 @@ struct ScriptWindow : WindowTest {
     ASSERT_EQ(Form14->Timer2.Interval(), 1000);
     Form14->Timer2Timer();
   }
+  // "Process" in the batch window: `during` sees the windows while the effect is chosen, then
+  // "Draw !" makes the choice.
+  static void ChooseForTheBatch(const std::function<void()>& during) {
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      if (!Form4->isVisible() || !Form4->isModal()) return;
+      chooser.stop();
+      during();
+      Form4->SpeedButton1Click();
+    });
+    chooser.start(0);
+    Form2->Button5Click();
+  }
   std::vector<int> Effects() const {
     std::vector<int> e;
     for (const Call& c : calls) e.push_back(c.effect);
@@ -545,10 +558,11 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   fs::remove_all(dir);
 }
 
-// The two windows stay side by side whichever the user drags, on the other side where the
-// screen has no room on the usual one, both whole on the screen and neither covering the
-// other; so do they when either is shown again; and closing the parameters window closes the
-// script window. On the wide screen, which has room for the two side by side.
+// The two windows stay side by side whichever the user drags (whichever window the drag's
+// report finds active), on the other side where the screen has no room on the usual one, both
+// whole on the screen and neither covering the other; so do they when either is shown again;
+// and closing the parameters window closes the script window. On the wide screen, which has
+// room for the two side by side.
 TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   ASSERT_GE(QGuiApplication::screens().size(), 2);
   const QRect area = QGuiApplication::screens()[1]->availableGeometry();
@@ -561,8 +575,15 @@ TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   const struct Case {
     QWidget *dragged, *follower;
     QPoint to, expected;
+    // The window active when the drag is reported: the dragged one, unless named. The window
+    // manager takes the keyboard while it drags a window, so the report may come first.
+    QWidget* active = nullptr;
   } cases[] = {
       {Form4, Form14, {area.left() + w14 + 30, area.top() + 40}, {area.left() + 30, area.top() + 40}},
+      {Form4, Form14, {area.left() + w14 + 50, area.top() + 70}, {area.left() + 50, area.top() + 70}, Form14},
+      {Form4, Form14, {area.right() + 1 - w4 - 100, area.top() + 70}, {area.right() + 1 - w4 - 100 - w14, area.top() + 70},
+       Form1},
+      {Form14, Form4, {area.left() + 40, area.top() + 90}, {area.left() + 40 + w14, area.top() + 90}, Form4},
       // No room on the left: the script window goes to the right.
       {Form4, Form14, area.topLeft(), {area.left() + w4, area.top()}},
       {Form4, Form14, {area.left() + w14 + 60, area.bottom() - 300}, {area.left() + 60, area.bottom() + 1 - h14}},
@@ -573,9 +594,10 @@ TEST_F(ScriptWindow, DockedBesideTheParametersWindowAndOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dragged->objectName().toStdString() + " to " + std::to_string(c.to.x()) + "," +
                  std::to_string(c.to.y()));
-    c.dragged->activateWindow();
+    QWidget* active = c.active ? c.active : c.dragged;
+    active->activateWindow();
     QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), c.dragged);
+    ASSERT_EQ(QApplication::activeWindow(), active);
     c.dragged->move(c.to);
     QCoreApplication::processEvents();
     EXPECT_EQ(c.dragged->pos(), c.to);
@@ -646,16 +668,10 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
     Form1->Batchprocessing1Click();
     Form2->FilesDrop({QString::fromStdString(photo)});
     Form2->Edit1->setText(QString::fromStdString((folder / "out").string()));
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-      if (!Form4->isVisible() || !Form4->isModal()) return;
-      chooser.stop();
+    ChooseForTheBatch([&] {
       choiceFrame = Form4->frameGeometry();
       batchFrame = Form2->frameGeometry();
-      Form4->SpeedButton1Click();
     });
-    chooser.start(0);
-    Form2->Button5Click();
     Form2->hide();
   };
   showPair();
@@ -805,6 +821,156 @@ TEST_F(ScriptWindow, ApartWhenTheParametersWindowChangesPlaceOrSize) {
   EXPECT_TRUE(wide.contains(QRect(WindowLayout::SamplePlace(wide.top() + 400), Form16->size())));
   EXPECT_LT(WindowLayout::SamplePlace(wide.top() + 400).x(), Form4->ListBox1->mapToGlobal(QPoint()).x());
   Form4->close();
+}
+
+// Back from the thumbnail by F10 (the toolbar's pencil and the menu take the same way), which
+// gives the window the keyboard: the window system reports the shrink's and the restore's
+// frames after they were drawn. Neither window moves, however often, whether the two stood
+// docked or apart.
+TEST_F(ScriptWindow, BackFromTheThumbnailByF10WhereTheyStood) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  const QRect wide = QGuiApplication::screens()[1]->availableGeometry();
+  const struct Case {
+    const char* what;
+    QPoint params, script;  // frames' corners; the script window placed first, then dragged
+  } cases[] = {
+      {"docked", {wide.left() + 700, wide.top() + 100}, {}},
+      {"apart", {wide.left() + 900, wide.top() + 150}, {wide.left() + 40, wide.top() + 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form4->show();
+    Form14->ShowOnTop();
+    QCoreApplication::processEvents();
+    if (c.script.isNull()) {
+      Form4->move(c.params);
+    } else {
+      // Apart: the script window moved while the parameters window was away.
+      Form4->hide();
+      Form14->move(c.script);
+      Form4->move(c.params);
+      Form4->show();
+    }
+    QCoreApplication::processEvents();
+    const QRect params = Form4->frameGeometry(), script = Form14->frameGeometry();
+    ASSERT_FALSE(params.intersects(script));
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      Form4->Image7Click();
+      QCoreApplication::processEvents();
+      Form1->Sketchit1Click();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Form4->frameGeometry(), params);
+      EXPECT_EQ(Form14->frameGeometry(), script);
+    }
+    Form4->hide();
+  }
+}
+
+// The script and batch windows both stay on top: the one shown goes beside the other where it
+// would cover it, on the narrow screen too, which holds both side by side; and for the batch's
+// effect choice with the script window open, the parameters window is covered by neither, and
+// the batch window covers the script window only where the screen cannot hold the three apart.
+TEST_F(ScriptWindow, BatchAndScriptWindowsKeepClearOfEachOther) {
+  ASSERT_GE(QGuiApplication::screens().size(), 3);
+  const QRect wide = QGuiApplication::screens()[1]->availableGeometry();
+  const QRect narrow = QGuiApplication::screens()[2]->availableGeometry();
+  const fs::path folder = ScratchPath("script_and_batch");
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  const std::string photo = (folder / "photo.png").string();
+  WriteImageFile(photo, Gradient(12, 9));
+  const auto openBatch = [&] {
+    Form1->Batchprocessing1Click();
+    ASSERT_TRUE(Form2->isVisible());
+    Form2->FilesDrop({QString::fromStdString(photo)});
+    Form2->Edit1->setText(QString::fromStdString((folder / "out").string()));
+    QCoreApplication::processEvents();
+  };
+  const auto expectApart = [](const QWidget* a, const QWidget* b, const QRect& area) {
+    EXPECT_FALSE(a->frameGeometry().intersects(b->frameGeometry()));
+    EXPECT_TRUE(area.contains(a->frameGeometry()));
+    EXPECT_TRUE(area.contains(b->frameGeometry()));
+  };
+
+  // The script window shown again (F5) where the batch window now stands.
+  Form1->Script1Click();
+  Form4->close();
+  QCoreApplication::processEvents();
+  openBatch();
+  Form2->move(narrow.left() + 300, narrow.top() + 100);
+  Form14->move(narrow.left() + 450, narrow.top() + 60);
+  Form14->hide();
+  Form1->Script1Click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Form14->isVisible());
+  EXPECT_FALSE(Form4->isVisible());
+  {
+    SCOPED_TRACE("script window shown over the batch window");
+    expectApart(Form14, Form2, narrow);
+  }
+  // The batch window shown again where the script window stands.
+  Form2->hide();
+  Form14->move(narrow.left() + 100, narrow.top() + 60);
+  Form2->move(narrow.left() + 250, narrow.top() + 100);
+  Form2->show();
+  QCoreApplication::processEvents();
+  {
+    SCOPED_TRACE("batch window shown over the script window");
+    expectApart(Form2, Form14, narrow);
+  }
+
+  // The effect choice with the script window open: the frames of the three while it is made.
+  QRect params, batch, script;
+  int reach = 0;  // the right end of what must stay in reach: "Draw !" and the sliders
+  const auto choose = [&](QPoint scriptAt, QPoint batchAt) {
+    // The parameters window was left where the script window now stands.
+    Form4->move(scriptAt + QPoint(-100, 40));
+    Form14->move(scriptAt);
+    Form2->move(batchAt);
+    QCoreApplication::processEvents();
+    ChooseForTheBatch([&] {
+      params = Form4->frameGeometry();
+      batch = Form2->frameGeometry();
+      script = Form14->frameGeometry();
+      reach = 0;
+      for (const QWidget* w : {static_cast<QWidget*>(Form4->SpeedButton1), static_cast<QWidget*>(Form4->Sliders[0])})
+        reach = std::max(reach, w->mapToGlobal(QPoint(w->width() - 1, 0)).x());
+    });
+  };
+  const int scriptWidth = Form14->frameGeometry().width();
+  const struct Case {
+    const char* what;
+    QRect area;
+    QPoint script, batch;
+    bool threeApart;
+  } cases[] = {
+      {"wide screen", wide, {wide.left() + 700, wide.top() + 60}, {wide.left(), wide.top() + 150}, true},
+      {"wide screen, script window at the right edge", wide,
+       {wide.right() + 1 - scriptWidth, wide.top() + 60}, {wide.left() + 200, wide.top() + 150}, true},
+      {"narrow screen", narrow, {narrow.left() + 500, narrow.top() + 60}, {narrow.left(), narrow.top() + 150}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The run closed the script window with the parameters window: F5 with the batch window up.
+    if (!Form2->isVisible()) openBatch();
+    Form1->Script1Click();
+    ASSERT_TRUE(Form14->isVisible());
+    choose(c.script, c.batch);
+    EXPECT_TRUE(c.area.contains(params));
+    EXPECT_TRUE(c.area.contains(batch));
+    EXPECT_FALSE(params.intersects(batch));
+    // The narrow screen cannot hold the pair side by side either: the script window reaches
+    // only over the parameters window's margin, as it does without the batch window.
+    if (c.threeApart) {
+      EXPECT_FALSE(params.intersects(script));
+      EXPECT_FALSE(batch.intersects(script));
+    } else {
+      EXPECT_LT(reach, script.left());
+    }
+  }
+  Form2->hide();
+  fs::remove_all(folder);
 }
 
 // Beside the other side where one side has no room; where neither has, the window that moved
