@@ -237,6 +237,13 @@ class TForm1 : public QWidget {
 
   // --- Undo history ---
   THistory History;
+  // Where the drawing lies over the photo for the retouch brush, as the last drawing, crop or
+  // resize left it; none when a command changed the pictures otherwise (the brush then takes
+  // the pairing the two pictures have as made). Every step of the history keeps it.
+  std::optional<TRetouchPairing> RetouchPairing;
+  // The pictures were replaced, turned or resized apart: the drawing shown is no longer the one
+  // painting 4's strokes made, and its pairing is the pictures' own again.
+  void PicturesReplaced();
   QAction* Annuler1 = nullptr;  // Undo, Ctrl+Z
   QAction* Rtablir1 = nullptr;  // Redo, Ctrl+Alt+Z
   // Records the source (kind 1) or the result (kind 2) as a new step.

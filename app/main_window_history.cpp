@@ -32,11 +32,12 @@ void TForm1::BuildHistoryActions() {
 namespace {
 void Record(TForm1& form, int kind, const std::function<void()>& betweenBands) {
   if (kind == kHistorySource) {
-    if (form.History.SaveToHistory(kHistorySource, form.Image1->Picture(), form.SourceFileName, betweenBands))
+    if (form.History.SaveToHistory(kHistorySource, form.Image1->Picture(), form.SourceFileName, betweenBands,
+                                   form.RetouchPairing))
       ComputeMeanColour(form.Image1->Picture());
   } else {
     std::string caption = !Form4 || form.NewImage ? std::string() : CurrentEffectName();
-    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), caption, betweenBands);
+    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), caption, betweenBands, form.RetouchPairing);
   }
 }
 }  // namespace
@@ -51,6 +52,11 @@ void TForm1::SaveToHistoryPumping(int kind) {
   ShowHistoryAvailability();
 }
 
+void TForm1::PicturesReplaced() {
+  RetouchPairing.reset();
+  if (Form4) Form4->ShowStrokeButtons(false);
+}
+
 void TForm1::ShowHistoryAvailability() {
   Annuler1->setEnabled(History.CanUndo());
   Rtablir1->setEnabled(History.CanRedo());
@@ -62,6 +68,9 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
     return;
   }
   if (!restored.Restored()) return;
+  RetouchPairing = restored.Pairing;
+  // The strokes belong to the drawing the step left, which undo and redo have just changed.
+  if (Form4) Form4->ShowStrokeButtons(false);
   if (restored.Kind == kHistorySource) {
     Image1->SetPicture(std::move(restored.Picture));
     SourceFileName = restored.Text;

@@ -87,6 +87,7 @@ void SeedPreview(const TBitmap& source) {
 // 100 %.
 void PutPictures(TForm1& f, TBitmap picture, bool keepResult = false) {
   ++f.PictureGeneration;
+  f.PicturesReplaced();
   f.Image1->AutoSize = true;
   f.Image2->AutoSize = true;
   if (!keepResult) f.Image2->SetPicture(picture);

@@ -150,7 +150,6 @@ void TForm1::Swap1Click() {
   if (Form4) {
     Form4->ResetPreviewCrop(Image1->Picture(), 200);
     Form4->Timer1.SetInterval(500);
-    Form4->ShowStrokeButtons(false);
   }
 }
 
@@ -168,6 +167,7 @@ void TForm1::RotateBoth(int angle) {
 
 void TForm1::TurnPanes(int angle) {
   CloseIfShown(Form13);
+  PicturesReplaced();
   Image1->hide();
   Image2->hide();
   Rotate90InPlace(Image1->Picture(), angle);
@@ -224,6 +224,9 @@ void TForm1::Automaticcontrast1Click() {
 }
 
 void TForm1::NegativeImages() {
+  // The pictures stay where they were over each other, but the strokes no longer make the
+  // drawing shown.
+  if (Form4) Form4->ShowStrokeButtons(false);
   NegateBitmap(Image1->Picture());
   NegateBitmap(Image2->Picture());
   Image1->Refresh();
@@ -243,14 +246,22 @@ bool TForm1::resizesource(int w, int h) {
   CloseIfShown(Form9);
   bool resized = true;
   TBitmap source, result;
+  std::optional<TRetouchPairing> pairing;
   if (w > 1 && h > 1) {
     EventLoop::Instance().ProcessMessages();
+    // A drawing of the photo's size takes the photo's new size; a larger or smaller one (a
+    // frame, a crop) is scaled by the same factors, so that it keeps its proportions and the
+    // retouch brush still finds the photo under it.
+    const TRetouchPairing before = RetouchPairingFor(RetouchPairing, Image1->Picture(), Image2->Picture());
+    const TPoint drawing = ResizedResultSize(before, w, h);
+    pairing = PairingAfterResize(before, w, h);
     // Both pictures are made before either is replaced: without the memory for them, nothing
     // changes.
     try {
-      CheckAllocation(2 * std::size_t(w) * std::size_t(h) * 3 + std::size_t(h) * 8);
+      CheckAllocation((std::size_t(w) * std::size_t(h) + std::size_t(drawing.X) * std::size_t(drawing.Y)) * 3 +
+                      std::size_t(h + drawing.Y) * 8);
       source = TBitmap(w, h);
-      result = TBitmap(w, h);
+      result = TBitmap(drawing.X, drawing.Y);
       SmoothResize(Image1->Picture(), source);
       SmoothResize(Image2->Picture(), result);
     } catch (const std::bad_alloc&) {
@@ -261,10 +272,12 @@ bool TForm1::resizesource(int w, int h) {
   if (resized && w > 1 && h > 1) {
     Image1->SetPicture(std::move(source));
     Image2->SetPicture(std::move(result));
+    RetouchPairing = pairing;
+    if (Form4) Form4->ShowStrokeButtons(false);
     SourceWidth = w;
     SourceHeight = h;
-    Host().ResultWidth = w;
-    Host().ResultHeight = h;
+    Host().ResultWidth = Image2->Picture().Width();
+    Host().ResultHeight = Image2->Picture().Height();
     AppHost::Instance().Origin = {w <= 200 ? 0 : w / 2 - 100, 0};
     if (!OpenDialogFileName.isEmpty())
       Label1->setText(OpenDialogFileName + " - " + QString::number(w) + "x" + QString::number(h) + " - " +

@@ -140,12 +140,17 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
   // The text window's unconfirmed text is not part of the drawing: it comes off before the cut,
   // and the window puts it on the cropped result again.
   if (!source && Form9 && Form9->TextShown()) Form9->EraseText();
+  const TRetouchPairing pairing = RetouchPairingFor(RetouchPairing, Image1->Picture(), Image2->Picture());
   try {
     CropBitmap(picture, kept.Left, kept.Top, kept.Right, kept.Bottom);
   } catch (const std::bad_alloc&) {
     Dialogs().Message(kNotEnoughMemoryMessage);
     return;
   }
+  // The retouch brush keeps drawing from the part of the photo under the stroke; the strokes of
+  // painting 4 no longer make the picture shown.
+  RetouchPairing = source ? PairingAfterSourceCrop(pairing, kept) : PairingAfterResultCrop(pairing, kept);
+  if (Form4) Form4->ShowStrokeButtons(false);
   if (source) {
     SourceWidth = picture.Width();
     SourceHeight = picture.Height();
@@ -163,7 +168,6 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
     // The live preview looks at the middle of the new picture, at its own zoom.
     AppHost::Instance().Origin = TForm4::OriginNearCentre(picture.Width(), picture.Height());
     if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
-    if (Form4) Form4->ShowStrokeButtons(false);
   } else {
     SaveToHistory(kHistoryResult);
   }

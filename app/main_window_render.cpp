@@ -188,6 +188,8 @@ void TForm1::Timer1Timer() {
     // busy while the method prepared the panes.
     if (effect == 20) AppHost::Instance().PreviewBusy = false;
     NewImage = false;
+    // A new drawing lies over the photo as it was made.
+    RetouchPairing = RetouchPairingOf(Image1->Picture(), Image2->Picture());
     SaveToHistory(kHistoryResult);
     ResultCaption = EffectName(effect, Text);
     Label4->setText(QString::fromStdString(ResultCaption + "   "));
@@ -261,6 +263,10 @@ TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
   }
   // The result as it was, so that a failed render leaves the panes as the history knows them.
   TBitmap before;
+  // The buttons of painting 4's strokes serve its own drawing only: painting 4 offers them
+  // again at its end, and a render that leaves the earlier result gives them back.
+  const bool strokeButtons = Form4 && Form4->StrokeButtonsShown();
+  if (Form4) Form4->ShowStrokeButtons(false);
   auto fail = [&](const std::string& message) {
     if (h.Busy || ProgressBar1->isVisible()) h.ProgressEnd();
     ActionMainMenuBar2->hide();
@@ -274,6 +280,7 @@ TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
     h.ResultWidth = Image2->Picture().Width();
     h.ResultHeight = Image2->Picture().Height();
     CenterImages();
+    if (Form4 && strokeButtons) Form4->ShowStrokeButtons(true);
     ReportRenderFailure(message);
   };
   try {

@@ -17,6 +17,7 @@
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
+#include "engine/operations/geometry.h"
 #include "bench/gap_host.h"
 #include "engine/operations/colour.h"
 #include "engine/contract.h"
@@ -44,7 +45,7 @@ const char* kUsage =
     "                       [--frame STYLE[,MARGIN,NUMBER,GAP]] [--frame-fill RRGGBB] [--frame-line RRGGBB]\n"
     "                       [--tint R,G,B] [--frame-file PNG]\n"
     "                       [--paint-over] [--x2] [--max] [--brush-file FILE]\n"
-    "                       [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]]\n"
+    "                       [--crop L,T,R,B] [--retouch X,Y[,X2,Y2] [--brush SIZE,STRENGTH[,2]]]\n"
     "                       [--hd F] [--svg FILE] [--helpers N] INPUT OUTPUT\n"
     "  --gaps  also print the longest time between two event pumps, as the window would pump\n"
     "  --frame frames OUTPUT as the finishing step does: STYLE 0 solid, 1 lined, 2 realistic,\n"
@@ -59,6 +60,9 @@ const char* kUsage =
     "  --retouch paints one retouch stroke over the result (INPUT or --result) with the current\n"
     "  effect: pressed at X,Y, dragged to X2,Y2, released there; --brush sets its size 5..199\n"
     "  (99), strength 5..100 (100) and, with a third value 2, \"X 2\".\n"
+    "  --crop cuts the drawing to L,T,R,B (far edges excluded) as the crop tool does on the result\n"
+    "  pane: with --retouch the result before the stroke, which then draws from the part of INPUT\n"
+    "  under it; otherwise the drawing just made.\n"
     "  --hd F   painting 4 (effect 7) only: OUTPUT is the painting's strokes replayed at F (1 to\n"
     "           10) times INPUT's size, as the high-resolution window replays them; the replay's\n"
     "           time (and with --gaps its longest gap) is printed apart\n"
@@ -81,6 +85,7 @@ struct Options {
   std::string brushFile;
   // A retouch stroke: pressed at the first point, dragged to the second, released there.
   std::optional<std::pair<TPoint, TPoint>> retouch;
+  std::optional<TRect> crop;  // the part of the drawing kept, far edges excluded
   int brushSize = 99, brushStrength = 100;
   bool brushDoubled = false;
   std::string input, output;
@@ -201,6 +206,13 @@ Options ParseArgs(int argc, char** argv) {
       for (const std::string& p : parts) v.push_back(int(ParseInt(p, "a stroke coordinate", -100000, 100000)));
       TPoint from{v[0], v[1]};
       o.retouch = std::make_pair(from, parts.size() == 4 ? TPoint{v[2], v[3]} : from);
+    } else if (a == "--crop") {
+      auto parts = Split(value("--crop"));
+      if (parts.size() != 4) throw UsageError("--crop takes L,T,R,B");
+      int v[4];
+      for (int i = 0; i < 4; ++i) v[i] = int(ParseInt(parts[i], "a crop edge", 0, 1000000));
+      if (v[2] <= v[0] || v[3] <= v[1]) throw UsageError("--crop needs L < R and T < B");
+      o.crop = Rect(v[0], v[1], v[2], v[3]);
     } else if (a == "--brush") {
       auto parts = Split(value("--brush"));
       if (parts.size() != 2 && parts.size() != 3) throw UsageError("--brush takes SIZE,STRENGTH or SIZE,STRENGTH,2");
@@ -230,6 +242,8 @@ Options ParseArgs(int argc, char** argv) {
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT picture");
   if (o.frame && !o.frame->On) throw UsageError("--frame-line and --tint need --frame STYLE");
   if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
+  if (o.crop && (o.preview || o.hd || !o.svgFile.empty()))
+    throw UsageError("--crop cuts full renders, not the preview or the replay of painting 4");
   if ((o.hd || !o.svgFile.empty()) && (o.effect != 7 || o.preview || o.retouch || o.frame))
     throw UsageError("--hd and --svg replay the strokes of a full render of painting 4 (effect 7) without --frame");
   o.input = positional[0];
@@ -320,11 +334,25 @@ void UseBrushFile(HeadlessHost& host, const Options& o) {
   }
 }
 
+// The crop tool's cut of the drawing; a rectangle that leaves the drawing is refused.
+void CropDrawing(TBitmap& drawing, const TRect& r) {
+  if (r.Right > drawing.Width() || r.Bottom > drawing.Height())
+    throw std::runtime_error("--crop " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+                     "," + std::to_string(r.Bottom) + " leaves the " + std::to_string(drawing.Width()) + "x" +
+                     std::to_string(drawing.Height()) + " drawing");
+  CropBitmap(drawing, r.Left, r.Top, r.Right, r.Bottom);
+}
+
 // One retouch stroke on the result as the main window paints it: the result is the history's
 // current result step, the stroke keeps its starting brush, and the release draws and blends
 // the effect and records the new step. [t0, t1] spans the release to the recorded step.
 TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
               std::chrono::steady_clock::time_point& t1) {
+  std::optional<TRetouchPairing> pairing;
+  if (o.crop) {
+    pairing = PairingAfterResultCrop(RetouchPairingOf(host.Source, host.Result), *o.crop);
+    CropDrawing(host.Result, *o.crop);
+  }
   THistory history;
   history.SaveToHistory(kHistoryResult, host.Result, "");
   host.RetouchMode = true;
@@ -338,7 +366,7 @@ TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_p
   t0 = std::chrono::steady_clock::now();
   host.last = t0;
   host.Busy = true;
-  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect);
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect, pairing);
   if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
     stroke.Cancel(host.Result);
     host.Busy = false;
@@ -403,6 +431,7 @@ int Render(const Options& o) {
         // The frame step as "Draw !" ends with it; without --frame it only brings the result to
         // the source's size.
         if (o.frame) FrameStep(input.Width(), input.Height());
+        if (o.crop) CropDrawing(host.Result, *o.crop);
       }
       t1 = std::chrono::steady_clock::now();
     }

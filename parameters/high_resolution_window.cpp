@@ -182,6 +182,8 @@ void TForm17::Button1Click() {
   }
   Form1->Label1->setText(QString::fromStdString(Form1->SourceFileName) + "_HD - " + QString::number(h.ResultWidth) +
                          "x" + QString::number(h.ResultHeight));
+  // The replay is larger than the photo: the retouch brush takes the pairing the two have.
+  Form1->RetouchPairing.reset();
   Form1->SaveToHistoryPumping(kHistoryResult);
   close();
 }

@@ -277,11 +277,13 @@ class TForm4 : public QWidget {
 
   // --- High resolution and SVG ---
   // The buttons a main-window run of painting 4 shows: its strokes replayed at a larger size
-  // (the high-resolution window) and saved as an SVG drawing. A change that makes the strokes
-  // stale (a slider other than the opacity, a new or swapped source) hides them.
+  // (the high-resolution window) and saved as an SVG drawing. They are offered only while the
+  // drawing shown is the one those strokes made: a slider other than the opacity, a new or
+  // swapped source, another drawing, a crop, turn or resize, undo and redo hide them.
   TImage* Image12 = nullptr;  // HD
   TImage* Image13 = nullptr;  // SVG
   void ShowStrokeButtons(bool show);
+  bool StrokeButtonsShown() const { return !Image12->isHidden(); }
   void Image12Click();
   // Saves the strokes as an SVG drawing of the source's size, through a temporary file; a
   // name without an extension gets ".svg". A failure is told, naming the file.

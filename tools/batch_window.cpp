@@ -119,6 +119,7 @@ void TForm2::OpenImage(const std::string& fileName) {
   for (TImage* image : {f.Image1, f.Image2}) image->AutoSize = true;
   TBitmap picture = DecodePictureFile(fileName, true);
   ++f.PictureGeneration;
+  f.PicturesReplaced();
   f.Image2->SetPicture(picture);
   f.Image1->SetPicture(std::move(picture));
   for (TImage* image : {f.Image1, f.Image2}) image->ApplyAutoSize();

@@ -64,7 +64,9 @@ void EndFraming() {
   f.CenterImages();
 }
 
+// A picture step: the pane's picture no longer stands where the drawing was made over the photo.
 void PutPicture(TImage* image, TBitmap picture) {
+  Form1->PicturesReplaced();
   image->SetPicture(std::move(picture));
   image->ApplyAutoSize();
 }

@@ -37,7 +37,8 @@ int THistory::HistoryKind(int n) const {
 int THistory::NextKind() const { return HistoryKind(HistoryCount_ + 1); }
 
 bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
-                             const std::function<void()>& betweenBands) {
+                             const std::function<void()>& betweenBands,
+                             const std::optional<TRetouchPairing>& pairing) {
   if (kind != kHistorySource && kind != kHistoryResult) return false;
   if (picture.Empty()) return false;
 
@@ -62,6 +63,7 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
 
   ++HistoryCount_;
   HistoryKinds_[HistoryCount_] = kind;
+  Pairings_[HistoryCount_] = pairing;
   ++*lists.Top;
   SnapshotBytes_ += snapshot.size();
   lists.Snapshots->push_back(std::move(snapshot));
@@ -73,8 +75,10 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
 }
 
 void THistory::DiscardRedoSteps() {
-  for (int n = HistoryCount_ + 1; n < int(HistoryKinds_.size()) && HistoryKinds_[n] != 0; ++n)
+  for (int n = HistoryCount_ + 1; n < int(HistoryKinds_.size()) && HistoryKinds_[n] != 0; ++n) {
     HistoryKinds_[n] = 0;
+    Pairings_[n].reset();
+  }
   for (int kind : {kHistorySource, kHistoryResult}) {
     TKindLists lists = Lists(kind);
     const std::size_t keep = std::size_t(*lists.Top + 1);
@@ -110,8 +114,12 @@ bool THistory::CleanHistory() {
   // Later steps, redo steps included, move down one place.
   int last = HistoryCount_;
   while (last + 1 < int(HistoryKinds_.size()) && HistoryKinds_[last + 1] != 0) ++last;
-  for (int n = drop; n < last; ++n) HistoryKinds_[n] = HistoryKinds_[n + 1];
+  for (int n = drop; n < last; ++n) {
+    HistoryKinds_[n] = HistoryKinds_[n + 1];
+    Pairings_[n] = Pairings_[n + 1];
+  }
   HistoryKinds_[last] = 0;
+  Pairings_[last].reset();
   --HistoryCount_;
   return true;
 }
@@ -145,6 +153,7 @@ THistoryRestore THistory::Undo() {
     --HistoryCount_;
     --top;
   }
+  if (out.Restored()) out.Pairing = Pairings_[HistoryCount_];
   return out;
 }
 
@@ -157,6 +166,7 @@ THistoryRestore THistory::Redo() {
   if (out.Restored()) {
     ++HistoryCount_;
     ++top;
+    out.Pairing = Pairings_[HistoryCount_];
   }
   return out;
 }

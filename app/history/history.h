@@ -38,6 +38,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "engine/operations/retouch.h"
 #include "platform/graphics/bitmap.h"
 
 // Turns pictures into snapshot bytes and back. Either call may throw (any std::exception) when
@@ -79,6 +82,8 @@ struct THistoryRestore {
   TBitmap Picture;      // the decoded snapshot
   std::string Text;     // the source file name (kind 1) or the result caption (kind 2)
   std::string Error;    // a message the caller can show when Failed
+  // Where the drawing lies over the photo at the step that is current now (when Restored).
+  std::optional<TRetouchPairing> Pairing;
 
   bool Restored() const { return Status == TStatus::Restored; }
 };
@@ -94,9 +99,12 @@ class THistory {
   // have restored. Returns false and changes nothing when the kind is neither, the picture is
   // empty or it cannot be encoded.
   // `betweenBands`, when given, is called now and then while the snapshot is encoded (the
-  // window pumps its events there); the picture must keep its size meanwhile.
+  // window pumps its events there); the picture must keep its size meanwhile. `pairing` is
+  // where the drawing lies over the photo after this step; undo and redo hand it back with the
+  // step they come to.
   bool SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
-                     const std::function<void()>& betweenBands = {});
+                     const std::function<void()>& betweenBands = {},
+                     const std::optional<TRetouchPairing>& pairing = std::nullopt);
 
   // Drops the oldest step (or, when that is the only snapshot of its kind, the step after it).
   // Returns false when no step can be dropped. SaveToHistory calls it; it is public for tests.
@@ -155,6 +163,8 @@ class THistory {
   // Slot n (1 to kHistoryMaxSteps) holds the kind of step n; slot 0 and the last slot stay 0, so
   // the slot after the last step always reads 0.
   std::array<int, 512> HistoryKinds_{};
+  // Slot n: the pairing after step n.
+  std::array<std::optional<TRetouchPairing>, 512> Pairings_{};
   std::vector<TSnapshot> SourceSnapshots_;
   std::vector<std::string> SourceSnapshotNames_;
   int SourceSnapshotTop_ = -1;

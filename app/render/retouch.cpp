@@ -9,13 +9,16 @@
 #include "app/render/render.h"
 #include "engine/host.h"
 #include "engine/operations/geometry.h"
+#include "platform/graphics/arith.h"
 
 namespace {
-// The part of `r` that lies inside a width x height picture.
-TRect Clip(const TRect& r, int width, int height) {
-  return Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height));
+TRect Intersect(const TRect& a, const TRect& b) {
+  return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
 }
+// The part of `r` that lies inside a width x height picture.
+TRect Clip(const TRect& r, int width, int height) { return Intersect(r, Rect(0, 0, width, height)); }
 bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+TRect Shift(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
 
 // First and last cell of a row that is not 255; false when there is none.
 bool PaintedSpan(const std::uint8_t* row, int width, int& first, int& last) {
@@ -142,21 +145,79 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
   }
 }
 
-TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result) {
+namespace {
+// The area kept inside both pictures; an area with nothing left is empty at the origin.
+TRect KeepArea(const TRetouchPairing& p, const TRect& area) {
+  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + p.SourceWidth, p.Offset.Y + p.SourceHeight);
+  const TRect kept = Clip(Intersect(area, photo), p.ResultWidth, p.ResultHeight);
+  return IsEmpty(kept) ? TRect{} : kept;
+}
+}  // namespace
+
+TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result) {
+  TRetouchPairing p;
+  p.SourceWidth = source.Width();
+  p.SourceHeight = source.Height();
+  p.ResultWidth = result.Width();
+  p.ResultHeight = result.Height();
   // Judged on the pictures themselves, not on their controls, so the zoom plays no part.
   if (source.Width() < result.Width() && source.Height() < result.Height())
-    return {(result.Width() - source.Width()) / 2, (result.Height() - source.Height()) / 2};
-  return {0, 0};
+    p.Offset = {(result.Width() - source.Width()) / 2, (result.Height() - source.Height()) / 2};
+  TRect area = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + source.Width(), p.Offset.Y + source.Height());
+  // A margin carries the frame step's two rings at its inner edge.
+  if ((p.Offset.X > 0 || p.Offset.Y > 0) && FrameMargin(Host().FrameSettings()) > 0)
+    area = Rect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2);
+  p.Area = KeepArea(p, area);
+  return p;
 }
 
-TRect RetouchArea(const TBitmap& source, const TBitmap& result) {
-  const TPoint o = RetouchSourceOffset(source, result);
-  TRect area = Clip(Rect(o.X, o.Y, o.X + source.Width(), o.Y + source.Height()), result.Width(), result.Height());
-  const TFrameSettings frame = Host().FrameSettings();
-  // A margin carries the frame step's two rings at its inner edge.
-  if ((o.X > 0 || o.Y > 0) && FrameMargin(frame) > 0)
-    area = Rect(area.Left + 2, area.Top + 2, area.Right - 2, area.Bottom - 2);
-  return area;
+TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
+                                  const TBitmap& result) {
+  if (kept && kept->SourceWidth == source.Width() && kept->SourceHeight == source.Height() &&
+      kept->ResultWidth == result.Width() && kept->ResultHeight == result.Height())
+    return *kept;
+  return RetouchPairingOf(source, result);
+}
+
+TRetouchPairing PairingAfterResultCrop(TRetouchPairing p, const TRect& kept) {
+  p.Offset = {p.Offset.X - kept.Left, p.Offset.Y - kept.Top};
+  p.ResultWidth = kept.Width();
+  p.ResultHeight = kept.Height();
+  p.Area = KeepArea(p, Shift(p.Area, -kept.Left, -kept.Top));
+  return p;
+}
+
+TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& kept) {
+  p.Offset = {p.Offset.X + kept.Left, p.Offset.Y + kept.Top};
+  p.SourceWidth = kept.Width();
+  p.SourceHeight = kept.Height();
+  p.Area = KeepArea(p, p.Area);
+  return p;
+}
+
+namespace {
+// `v` of a side that goes from `from` to `to` pixels, rounded.
+int ScaleSide(int v, int from, int to) { return from > 0 ? int(Round(double(v) * to / from)) : v; }
+}  // namespace
+
+TPoint ResizedResultSize(const TRetouchPairing& p, int width, int height) {
+  if (p.ResultWidth == p.SourceWidth && p.ResultHeight == p.SourceHeight) return {width, height};
+  return {std::max(ScaleSide(p.ResultWidth, p.SourceWidth, width), 1),
+          std::max(ScaleSide(p.ResultHeight, p.SourceHeight, height), 1)};
+}
+
+TRetouchPairing PairingAfterResize(const TRetouchPairing& p, int width, int height) {
+  TRetouchPairing r;
+  const TPoint size = ResizedResultSize(p, width, height);
+  r.SourceWidth = width;
+  r.SourceHeight = height;
+  r.ResultWidth = size.X;
+  r.ResultHeight = size.Y;
+  auto x = [&](int v) { return ScaleSide(v, p.SourceWidth, width); };
+  auto y = [&](int v) { return ScaleSide(v, p.SourceHeight, height); };
+  r.Offset = {x(p.Offset.X), y(p.Offset.Y)};
+  r.Area = KeepArea(r, IsEmpty(p.Area) ? TRect{} : Rect(x(p.Area.Left), y(p.Area.Top), x(p.Area.Right), y(p.Area.Bottom)));
+  return r;
 }
 
 int RetouchStampSpacing(int zoom) { return std::max(100 / std::max(zoom, 1), 1); }
@@ -226,15 +287,15 @@ void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
                                 inside.Bottom - area.Top));
 }
 
-TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect) {
+TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
+                                         const std::optional<TRetouchPairing>& pairing) {
   TEnd end;
   Stamp(result, px, py);
   end.Box = RetouchBox(RetouchMask);
-  // A stroke that runs onto a frame draws only on the picture inside it.
+  const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
+  // A stroke that runs onto a frame, or off the photo, draws only where the photo lies under it.
   if (!IsEmpty(end.Box)) {
-    const TRect area = RetouchArea(source, result);
-    end.Box = Rect(std::max(end.Box.Left, area.Left), std::max(end.Box.Top, area.Top),
-                   std::min(end.Box.Right, area.Right), std::min(end.Box.Bottom, area.Bottom));
+    end.Box = Intersect(end.Box, pair.Area);
     if (IsEmpty(end.Box)) end.Box = TRect{};
   }
   Restore(result);
@@ -245,8 +306,7 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
     return end;
   }
   const TRect& b = end.Box;
-  const TPoint o = RetouchSourceOffset(source, result);
-  TBitmap sourcePatch = CutPatch(source, Rect(b.Left - o.X, b.Top - o.Y, b.Right - o.X, b.Bottom - o.Y));
+  TBitmap sourcePatch = CutPatch(source, Shift(b, -pair.Offset.X, -pair.Offset.Y));
   // The merge blends with what the result shows there; every other effect starts from the source.
   TBitmap resultPatch = effect == 13 ? CutPatch(result, b) : sourcePatch;
   try {

@@ -10,6 +10,7 @@
 // The clean result comes back from the pixels each stamp saved before it first tinted them,
 // so the stroke needs no second copy of the whole result and the pixels it did not paint stay
 // exactly as they were.
+#include <optional>
 #include <vector>
 
 #include "engine/operations/retouch.h"
@@ -40,13 +41,26 @@ TBitmap CutPatch(const TBitmap& picture, const TRect& r);
 // result are skipped.
 void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box, const TRetouchMask& mask);
 
-// Where the source lies in the result: centred when the result is both wider and higher (a
-// frame has grown it), otherwise at the same place.
-TPoint RetouchSourceOffset(const TBitmap& source, const TBitmap& result);
-// The part of the result that a stroke may draw on: where the source lies under it, less the
-// two outermost rings that a frame's margin paints in its fill colour. The rest is the frame,
-// which has no source to draw from and stays as it is.
-TRect RetouchArea(const TBitmap& source, const TBitmap& result);
+// The pairing of a drawing as it is made: the photo at the same place, or centred where a frame
+// has grown the drawing on both sides; the area is where the photo lies under the drawing, less
+// the two outermost rings that a frame's margin paints in its fill colour. The rest is the
+// frame, which has no photo to draw from and stays as it is.
+TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result);
+// `kept` while it names these pictures' sizes, else the pairing they have as made.
+TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
+                                  const TBitmap& result);
+// The pairing after the drawing or the photo was cut down to `kept` (far edges exclusive):
+// the photo stays under the same pixels of the drawing, and the part cut away from the photo
+// has no photo under it any more.
+TRetouchPairing PairingAfterResultCrop(TRetouchPairing pairing, const TRect& kept);
+TRetouchPairing PairingAfterSourceCrop(TRetouchPairing pairing, const TRect& kept);
+// The drawing's size when the photo goes from its size to width x height: the same when the two
+// pictures are alike in size, else the drawing's scaled by the photo's factors, each side
+// rounded, so that a frame keeps its proportions.
+TPoint ResizedResultSize(const TRetouchPairing& pairing, int width, int height);
+// The pairing after both pictures were resized (the photo to width x height, the drawing to
+// ResizedResultSize): scaled by the same factors.
+TRetouchPairing PairingAfterResize(const TRetouchPairing& pairing, int width, int height);
 // Picture pixels between two stamps of a drag at the panes' zoom (in percent): one screen pixel,
 // as a slow drag gives them.
 int RetouchStampSpacing(int zoom);
@@ -78,9 +92,11 @@ class TRetouchStroke {
   // One stamp centred on picture position (px, py); tints `result` there.
   void Stamp(TBitmap& result, int px, int py);
   // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
-  // case on the box and the blend. Ends the progress display the patch render began. The mask
+  // case on the box and the blend. The box is taken from the photo where `pairing` (or, without
+  // one that names these pictures' sizes, the pairing they have as made) puts it. Ends the progress display the patch render began. The mask
   // and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
-  TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect);
+  TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
+           const std::optional<TRetouchPairing>& pairing = std::nullopt);
   // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.
   void Finish();
   // Takes the stroke back: the result as before the first stamp (when it still has the

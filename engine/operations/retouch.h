@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster.h"
 
 // One byte per pixel of the result picture: 255 keeps the result, 0 takes the effect, values
 // between blend linearly. Stored row by row; read and written as [x][y] like the picture it
@@ -42,6 +43,19 @@ class TRetouchMask {
  private:
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> cells_;
+};
+
+// Where the drawing lies over the photo, for the retouch brush: the photo's top-left pixel in the
+// drawing's pixels (`Offset`, negative where the drawing was cropped inside the photo) and the
+// part of the drawing that has photo under it and no frame (`Area`, far edges exclusive), for a
+// photo and a drawing of the sizes it names. A new drawing makes it; a crop of either picture
+// moves it and a resize of both scales it, so that a stroke keeps drawing from the part of the
+// photo under it. The undo history keeps it with every step.
+struct TRetouchPairing {
+  TPoint Offset;
+  TRect Area;
+  int SourceWidth = 0, SourceHeight = 0, ResultWidth = 0, ResultHeight = 0;
+  bool operator==(const TRetouchPairing&) const = default;
 };
 
 // The mask of the current stroke, sized to the result picture.

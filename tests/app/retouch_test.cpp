@@ -245,6 +245,89 @@ TEST_F(RetouchStrokeTest, StrokeOntoAFrameLeavesTheFrameAsItIs) {
   }
 }
 
+// After a crop of the drawing or of the photo a stroke draws from the part of the photo that lies
+// under it; where the crop left no photo under the drawing, the drawing stays as it is.
+TEST_F(RetouchStrokeTest, StrokeAfterACropDrawsFromThePhotoUnderIt) {
+  const TBitmap photo = Gradient(60, 40);
+  std::mt19937 gen(12);
+  const TBitmap drawing = RandomPicture(gen, 60, 40);
+  const TRect kept = Rect(20, 10, 60, 40);
+  struct Case {
+    const char* what;
+    bool cropDrawing;  // else the photo
+    TPoint from, to;
+  } cases[] = {
+      {"drawing cropped", true, {5, 15}, {30, 15}},
+      // From the part the crop cut away from the photo into the part still over it.
+      {"photo cropped", false, {5, 25}, {45, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Source = photo;
+    host.Result = drawing;
+    TRetouchPairing pairing = RetouchPairingOf(host.Source, host.Result);
+    if (c.cropDrawing) {
+      CropBitmap(host.Result, kept.Left, kept.Top, kept.Right, kept.Bottom);
+      pairing = PairingAfterResultCrop(pairing, kept);
+    } else {
+      CropBitmap(host.Source, kept.Left, kept.Top, kept.Right, kept.Bottom);
+      pairing = PairingAfterSourceCrop(pairing, kept);
+    }
+    const TBitmap before = host.Result;
+    TRetouchStroke stroke;
+    stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 10, false));
+    StampAlong(stroke, host.Result, c.from, c.to);
+    ASSERT_EQ(stroke.End(host.Source, host.Result, c.to.X, c.to.Y, 14, pairing).Outcome,
+              TRetouchStroke::TOutcome::Blended);
+    int drawn = 0, offPhoto = 0;
+    for (int y = 0; y < host.Result.Height(); ++y)
+      for (int x = 0; x < host.Result.Width(); ++x) {
+        // The pixel of the uncropped photo under (x, y) of the drawing as it was made.
+        const TPoint made = c.cropDrawing ? TPoint{x + 20, y + 10} : TPoint{x, y};
+        const bool overPhoto = c.cropDrawing || (x >= 20 && y >= 10);
+        if (RetouchMask.At(x, y) == 0 && overPhoto) {
+          ASSERT_EQ(Get(host.Result, x, y), Get(photo, made.X, made.Y)) << x << "," << y;
+          ++drawn;
+        } else {
+          ASSERT_EQ(Get(host.Result, x, y), Get(before, x, y)) << x << "," << y;
+          offPhoto += RetouchMask.At(x, y) == 0;
+        }
+      }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(offPhoto > 0, !c.cropDrawing);
+    stroke.Finish();
+  }
+}
+
+// A resize of both pictures scales a drawing of another size than the photo (a frame, a crop)
+// by the photo's factors, each side rounded, and its pairing with it; a drawing of the photo's
+// size takes the photo's size.
+TEST_F(RetouchStrokeTest, ResizeScalesTheDrawingAndItsPairingByThePhotosFactors) {
+  host.Frame = {.On = true, .Style = 2, .Margin = 0};
+  struct Case {
+    int sw, sh, rw, rh;   // the photo and the drawing
+    int w, h;             // the photo's new size
+    int nw, nh;           // the drawing's
+    TPoint offset;
+    TRect area;
+  } cases[] = {
+      // 950 x 650 around 800 x 500 at 50 %: the frame keeps its 75-pixel sides (37.5, to even).
+      {800, 500, 950, 650, 400, 250, 475, 325, {38, 38}, Rect(38, 38, 438, 288)},
+      {80, 50, 80, 50, 41, 27, 41, 27, {0, 0}, Rect(0, 0, 41, 27)},
+      {100, 60, 50, 30, 300, 180, 150, 90, {0, 0}, Rect(0, 0, 150, 90)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rw);
+    const TRetouchPairing made = RetouchPairingOf(TBitmap(c.sw, c.sh), TBitmap(c.rw, c.rh));
+    EXPECT_EQ(ResizedResultSize(made, c.w, c.h), (TPoint{c.nw, c.nh}));
+    const TRetouchPairing resized = PairingAfterResize(made, c.w, c.h);
+    EXPECT_EQ(resized.Offset, c.offset);
+    EXPECT_EQ(resized.Area, c.area);
+    EXPECT_EQ(resized.ResultWidth, c.nw);
+    EXPECT_EQ(resized.SourceWidth, c.w);
+  }
+}
+
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded
 // ones the same patch twice.
 TEST_F(RetouchStrokeTest, BrushPaintingsPaintTheirPatch) {

@@ -198,6 +198,30 @@ TEST_F(HistoryTest, DroppingKeepsTheLastSnapshotOfAKind) {
   ExpectRestored(History->Undo(), kHistorySource, 1, "start.jpg");
 }
 
+// Every step keeps where the drawing lay over the photo after it; undo and redo hand back that
+// of the step they reach, also after the oldest steps went (here the one after the first, the
+// only source step, so later steps move down in the middle of the list).
+TEST_F(HistoryTest, EachStepKeepsItsPairing) {
+  auto pairing = [](int n) {
+    TRetouchPairing p;
+    p.Offset = {n, -n};
+    return p;
+  };
+  auto offsetOf = [](const THistoryRestore& r) { return r.Pairing ? r.Pairing->Offset.X : 0; };
+  ASSERT_TRUE(History->SaveToHistory(kHistorySource, Pic(1), "start.jpg"));
+  for (int n = 2; n <= 520; ++n)
+    ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(n), "", {},
+                                       n % 5 == 0 ? std::nullopt : std::optional(pairing(n))));
+  for (int n = 519; n >= 515; --n) {
+    const THistoryRestore r = History->Undo();
+    ASSERT_EQ(IdOf(r.Picture), n);
+    EXPECT_EQ(offsetOf(r), n % 5 == 0 ? 0 : n) << n;
+  }
+  const THistoryRestore redone = History->Redo();
+  EXPECT_EQ(IdOf(redone.Picture), 516);
+  EXPECT_EQ(offsetOf(redone), 516);
+}
+
 class HistoryBudgetTest : public HistoryTest {
  protected:
   HistoryBudgetTest() : HistoryTest(5 * 16) {}  // five small snapshots

@@ -15,13 +15,17 @@
 #include <QXmlStreamReader>
 #include <QtTest/QTest>
 
+#include "common/scratch.h"
 #include "common/test_pictures.h"
 #include "engine/effects/brush_stamps.h"
 #include "engine/effects/stroke_records.h"
 #include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/arith.h"
+#include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
+#include "tools/batch_window.h"
+#include "tools/script_window.h"
 #include "qt/window_fixture.h"
 
 namespace {
@@ -188,7 +192,16 @@ TEST_F(HighResolution, NothingToReplayAndRefusedMemoryChangeNothing) {
   EXPECT_TRUE(Form1->ProgressBar1->isHidden());
 }
 
+// The buttons are offered only while the drawing shown is the one painting 4's strokes made:
+// every other change of the drawing, and a slider that makes the strokes stale, hides them.
 TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
+  const std::string photo = ScratchPath("stroke-buttons.png").string();
+  WriteImageFile(photo, Patches(90, 60));
+  auto draw = [this](int effect) {
+    h.SetEffectIndex(effect);
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+  };
   const struct {
     const char* change;
     std::function<void()> act;
@@ -199,6 +212,27 @@ TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
       {"P4", [] { Form4->Sliders[4]->setValue(Form4->Sliders[4]->value() + 1); }, true},
       {"open, cancelled", [] { Form1->Openpicture1Click(); }, true},
       {"swap", [] { Form1->Swap1Click(); }, true},
+      {"another effect's drawing", [&] { draw(10); }, true},
+      {"a render that drew nothing",
+       [&] {
+         Form1->EffectMethodHook = [](int) { return MethodEnd::NothingDrawn; };
+         draw(10);
+         Form1->EffectMethodHook = nullptr;
+       },
+       false},
+      {"a crop of the drawing", [this] { Crop(Form1->Image2, {10, 10}, {60, 50}); }, true},
+      {"a rotation", [] { Form1->Rotateright1Click(); }, true},
+      {"a resize", [] { Form1->resizesource(70, 50); }, true},
+      {"invert", [] { Form1->Invert1Execute(); }, true},
+      {"undo", [] { Form1->Annuler1Click(); }, true},
+      {"redo", [] { Form1->Rtablir1Click(); }, true},
+      {"a batch's photo", [&] { Form2->OpenImage(photo); }, true},
+      {"a script's stored picture",
+       [] {
+         Form14->Storeimage(Patches(50, 40));
+         Form14->Retrieveimage("right");
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
@@ -208,7 +242,12 @@ TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
     EXPECT_EQ(ButtonsShown(), !c.hides);
     Form4->hide();
   }
+  // Painting 4's own frame keeps them: they come with its drawing, framed.
+  LoadPanes(Patches(140, 100), Patches(140, 100));
+  Form4->CheckBox1->setChecked(true);
   Paint();
+  Form4->CheckBox1->setChecked(false);
+  EXPECT_GT(Form1->Image2->Picture().Width(), 140);
   EXPECT_TRUE(ButtonsShown());
 }
 

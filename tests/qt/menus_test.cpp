@@ -149,7 +149,9 @@ TEST_F(Commands, ResizeWithOneOrLessChangesNothing) {
   EXPECT_EQ(S(), s);
   Form1->resizesource(800, 600);
   EXPECT_EQ(Form1->Image1->Picture().Width(), 800);
-  EXPECT_EQ(Form1->Image2->Picture().Height(), 600);
+  // The 9 x 4 drawing of the 7 x 5 photo goes by the photo's factors, each side rounded.
+  EXPECT_EQ(Form1->Image2->Picture().Width(), 1029);
+  EXPECT_EQ(Form1->Image2->Picture().Height(), 480);
   EXPECT_EQ(h.Origin.X, 300);
   EXPECT_EQ(h.Origin.Y, 0);
 }

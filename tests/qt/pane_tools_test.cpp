@@ -92,14 +92,6 @@ struct PaneTools : WindowTest {
     if (type == QEvent::MouseMove) source ? Form1->Image1MouseMove(&e) : Form1->Image2MouseMove(&e);
     if (type == QEvent::MouseButtonRelease) source ? Form1->Image1MouseUp(&e) : Form1->Image2MouseUp(&e);
   }
-  // Arms the crop tool and drags from `from` to `to` on `image`, answering the question.
-  void Crop(TImage* image, QPoint from, QPoint to, bool ok) {
-    Form1->CropStart();
-    Mouse(image, QEvent::MouseButtonPress, from);
-    Mouse(image, QEvent::MouseMove, to);
-    dialogs.Answers.push_back(ok);
-    Mouse(image, QEvent::MouseButtonRelease, to);
-  }
   static TBitmap Part(const TBitmap& b, int left, int top, int w, int h) {
     TBitmap out(w, h);
     for (int y = 0; y < h; ++y)

@@ -386,6 +386,94 @@ TEST_F(Retouch, FramedResultTakesTheSourceCentredAtZoom5) {
   ExpectShows(CutPatch(source, Rect(dab.Left - 10, dab.Top - 10, dab.Right - 10, dab.Bottom - 10)), dab);
 }
 
+// A dab at `at` shows, where the photo lies under the drawing (`overPhoto`), the photo's pixel
+// `offset` up and left of it, and elsewhere the drawing as it was.
+void ExpectDabFromThePhoto(QPoint at, TPoint offset, const TRect& overPhoto, const TBitmap& was) {
+  const TBitmap& photo = Form1->Image1->Picture();
+  const TBitmap& drawing = Form1->Image2->Picture();
+  int fromPhoto = 0;
+  for (int y = at.y() - 10; y < at.y() + 10; ++y)
+    for (int x = at.x() - 10; x < at.x() + 10; ++x) {
+      if (x < 0 || y < 0 || x >= drawing.Width() || y >= drawing.Height()) continue;
+      if (x >= overPhoto.Left && x < overPhoto.Right && y >= overPhoto.Top && y < overPhoto.Bottom) {
+        ASSERT_EQ(Get(drawing, x, y), Get(photo, x - offset.X, y - offset.Y)) << x << "," << y;
+        ++fromPhoto;
+      } else {
+        ASSERT_EQ(Get(drawing, x, y), Get(was, x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(fromPhoto, 0);
+}
+
+// After a crop of the drawing or of the photo a stroke draws from the part of the photo under
+// it, and undo and redo bring back where the drawing lay over the photo at the step they reach.
+TEST_F(Retouch, StrokesAfterCropsAndTheirUndoDrawFromThePhotoUnderThem) {
+  auto stroke = [this](QPoint at, TPoint offset, const TRect& overPhoto) {
+    RetouchOn();
+    const TBitmap was = Result();
+    Click(at);
+    // The press closed the parameters window, which stops its preview: the release waits for
+    // the idle to clear the stop.
+    Form1->AppIdle();
+    Form1->RetouchTimerTimer();
+    ASSERT_FALSE(Form1->RetouchStrokeActive);
+    Form1->AppIdle();
+    ExpectDabFromThePhoto(at, offset, overPhoto, was);
+    Form4->Button4Click();  // retouch mode off, for the next crop
+  };
+  // The pictures as opened, so that undo comes back to them.
+  Form1->SaveToHistory(kHistorySource);
+  Form1->SaveToHistory(kHistoryResult);
+  // The drawing cut to its part right of x 40 and below y 30: its (0, 0) lies over the photo's
+  // (40, 30).
+  Crop(Form1->Image2, {40, 30}, {119, 89});
+  ASSERT_EQ(Result().Width(), 80);
+  const int drawingCropped = Steps();
+  // The photo cut to its part from (50, 40): the drawing's left and top ten pixels have no
+  // photo under them any more and stay as they are.
+  Crop(Form1->Image1, {50, 40}, {119, 89});
+  ASSERT_EQ(Form1->Image1->Picture().Width(), 70);
+  const int photoCropped = Steps();
+  stroke({12, 15}, {10, 10}, Rect(10, 10, 80, 60));
+  // Undone to the drawing's crop and redone: both crops hold again.
+  while (Steps() > drawingCropped) Form1->Annuler1Click();
+  Form1->Rtablir1Click();
+  ASSERT_EQ(Steps(), photoCropped);
+  stroke({12, 15}, {10, 10}, Rect(10, 10, 80, 60));
+  // Undone to the drawing's crop: the whole photo is under the drawing again.
+  while (Steps() > drawingCropped) Form1->Annuler1Click();
+  stroke({30, 20}, {-40, -30}, Rect(0, 0, 80, 60));
+  // Undone past it: the drawing as it was made, over the photo at the same place.
+  while (Steps() > drawingCropped - 1) Form1->Annuler1Click();
+  ASSERT_EQ(Result().Width(), 120);
+  stroke({60, 45}, {0, 0}, Rect(0, 0, 120, 90));
+}
+
+// A resize of a framed drawing scales it by the photo's factors: the frame keeps its
+// proportions, and a stroke afterwards still draws from the photo under it and leaves the
+// frame as it is.
+TEST_F(Retouch, ResizedFramedDrawingKeepsItsFrameForTheBrush) {
+  Form4->CheckBox1->setChecked(false);  // no margin's rings to keep clear of
+  // A 120 x 90 photo in a 150 x 120 drawing: 15 pixels of frame on every side.
+  TBitmap framed(150, 120);
+  framed.Fill(RGB(120, 70, 20));
+  TCanvas(framed).Draw(15, 15, before);
+  LoadPanes(source, framed);
+  ASSERT_TRUE(Form1->resizesource(60, 45));
+  EXPECT_EQ(Result().Width(), 75);
+  EXPECT_EQ(Result().Height(), 60);
+  EXPECT_EQ(h.ResultWidth, 75);
+  EXPECT_EQ(h.ResultHeight, 60);
+  // 7.5 pixels of frame, to even: the photo's (0, 0) under the drawing's (8, 8).
+  RetouchOn();
+  const TBitmap was = Result();
+  Click({12, 30});
+  Form1->AppIdle();
+  Form1->RetouchTimerTimer();
+  ASSERT_FALSE(Form1->RetouchStrokeActive);
+  ExpectDabFromThePhoto({12, 30}, {8, 8}, Rect(8, 8, 68, 53), was);
+}
+
 TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {
   const int missing = kEffectCount;
   ASSERT_EQ(FindPatchCase(missing), nullptr);

@@ -3,6 +3,9 @@
 // host with its flags cleared, and the windows created once for the whole test program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -28,12 +31,26 @@ class WindowTest : public ::testing::Test {
   // Both panes as just after opening `source`: the source and a result picture, with the main
   // window's record of their sizes.
   void LoadPanes(const TBitmap& source, const TBitmap& result) {
+    Form1->PicturesReplaced();
     Form1->Image1->SetPicture(source);
     Form1->Image2->SetPicture(result);
     Form1->SourceWidth = source.Width();
     Form1->SourceHeight = source.Height();
     h.ResultWidth = result.Width();
     h.ResultHeight = result.Height();
+  }
+  // Arms the crop tool and drags from `from` to `to` (control positions) on a pane's picture,
+  // answering the question with `ok`.
+  void Crop(TImage* image, QPoint from, QPoint to, bool ok = true) {
+    Form1->CropStart();
+    auto send = [image](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), QPointF(image->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    dialogs.Answers.push_back(ok);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
   }
   // Shows the main window at a fixed size with its panes laid out.
   static void ShowMainWindow(int width = 1000, int height = 700) {
