@@ -49,7 +49,9 @@ TBitmap ReadImageFile32(const std::string& path);
 TBitmap DecodePictureFile(const std::string& path, bool othersAsBmp);
 
 // One decoder per format. pf24bit gives a 24-bit picture with PNG transparency flattened onto
-// white; pf32bit keeps alpha (255 where the data has none).
+// white; pf32bit keeps alpha (255 where the data has none). DecodeJpeg gives the picture upright
+// as its Exif orientation (1 to 8) says, with width and height swapped for 5 to 8; a missing or
+// damaged Exif segment counts as upright, never as an error.
 TBitmap DecodeBmp(std::span<const std::uint8_t> data, PixelFormat format);
 TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format);
 TBitmap DecodePng(std::span<const std::uint8_t> data, PixelFormat format);

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
+
+#include "platform/graphics/memory.h"
 
 namespace {
 
@@ -95,26 +98,102 @@ struct JpegReader {
   JpegErrorManager err{};
   MemorySource source{};
   TBitmap out;
-  std::vector<JSAMPLE> cmykRow;
+  std::vector<JSAMPLE> band;
   ~JpegReader() { jpeg_destroy_decompress(&cinfo); }  // safe on a zeroed or half-made struct
 };
 
 // Adobe writes CMYK JPEGs with inverted values (255 = no ink); other writers do not.
-void CmykRowToBgr(const JSAMPLE* s, std::uint8_t* d, int width, int bpp, bool inverted) {
-  for (int x = 0; x < width; ++x, s += 4, d += bpp) {
-    unsigned c = s[0], m = s[1], y = s[2], k = s[3];
-    if (!inverted) {
-      c = 255 - c;
-      m = 255 - m;
-      y = 255 - y;
-      k = 255 - k;
-    }
-    d[0] = std::uint8_t((y * k + 127) / 255);
-    d[1] = std::uint8_t((m * k + 127) / 255);
-    d[2] = std::uint8_t((c * k + 127) / 255);
-    if (bpp == 4) d[3] = 255;
+void CmykToBgr(const JSAMPLE* s, std::uint8_t* d, int bpp, bool inverted) {
+  unsigned c = s[0], m = s[1], y = s[2], k = s[3];
+  if (!inverted) {
+    c = 255 - c;
+    m = 255 - m;
+    y = 255 - y;
+    k = 255 - k;
+  }
+  d[0] = std::uint8_t((y * k + 127) / 255);
+  d[1] = std::uint8_t((m * k + 127) / 255);
+  d[2] = std::uint8_t((c * k + 127) / 255);
+  if (bpp == 4) d[3] = 255;
+}
+
+// ---- Exif orientation ----
+
+// Cameras and phones store the picture as the sensor lay and say in the Exif segment (APP1)
+// how it must be turned to stand upright. A photo is never refused for its Exif: a segment
+// that is short, damaged or odd in any way reads as 1 (stored upright), as does a file without
+// one. Every offset and count is checked against the segment before it is followed.
+constexpr std::uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+// The orientation in the TIFF structure that follows the Exif header: tag 0x0112 of the first
+// directory.
+int OrientationFromTiff(const std::uint8_t* tiff, std::uint64_t length) {
+  if (length < 8) return 1;
+  bool bigEndian;
+  if (tiff[0] == 'M' && tiff[1] == 'M')
+    bigEndian = true;
+  else if (tiff[0] == 'I' && tiff[1] == 'I')
+    bigEndian = false;
+  else
+    return 1;
+  auto u16 = [&](std::uint64_t at) -> std::uint32_t {
+    const std::uint8_t* p = tiff + at;
+    return bigEndian ? std::uint32_t(p[0] << 8 | p[1]) : std::uint32_t(p[1] << 8 | p[0]);
+  };
+  auto u32 = [&](std::uint64_t at) -> std::uint32_t {
+    return bigEndian ? u16(at) << 16 | u16(at + 2) : u16(at + 2) << 16 | u16(at);
+  };
+  if (u16(2) != 42) return 1;
+  const std::uint64_t ifd = u32(4);
+  if (ifd + 2 > length) return 1;
+  const std::uint64_t entries = u16(ifd);
+  if (ifd + 2 + 12 * entries > length) return 1;
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    const std::uint64_t entry = ifd + 2 + 12 * i;
+    if (u16(entry) != 0x0112) continue;
+    // One SHORT, held in the first two bytes of the entry's value field.
+    if (u16(entry + 2) != 3 || u32(entry + 4) != 1) return 1;
+    const std::uint32_t value = u16(entry + 8);
+    return value >= 1 && value <= 8 ? int(value) : 1;
+  }
+  return 1;
+}
+
+// The orientation of the first Exif segment among the saved APP1 segments (others there hold
+// XMP and the like).
+int ExifOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= sizeof kExifHeader &&
+        std::memcmp(m->data, kExifHeader, sizeof kExifHeader) == 0)
+      return OrientationFromTiff(m->data + sizeof kExifHeader, m->data_length - sizeof kExifHeader);
+  return 1;
+}
+
+// Where the pixels of one stored row go in the upright picture: stored pixel x of the row lands
+// at first + x * step. Orientations 5 to 8 turn a stored row into a column.
+struct RowPlace {
+  std::uint8_t* first;
+  std::ptrdiff_t step;
+};
+
+RowPlace PlaceOfRow(TBitmap& out, int orientation, int y, int storedWidth, int storedHeight) {
+  const std::ptrdiff_t bpp = out.BytesPerPixel(), stride = std::ptrdiff_t(out.Stride());
+  const int w = storedWidth, h = storedHeight;
+  auto at = [&](int x, int row) { return out.ScanLine(row) + x * bpp; };
+  switch (orientation) {
+    case 2: return {at(w - 1, y), -bpp};              // mirrored left to right
+    case 3: return {at(w - 1, h - 1 - y), -bpp};      // turned 180 degrees
+    case 4: return {at(0, h - 1 - y), bpp};           // mirrored top to bottom
+    case 5: return {at(y, 0), stride};                // mirrored across the main diagonal
+    case 6: return {at(h - 1 - y, 0), stride};        // turned 90 degrees clockwise
+    case 7: return {at(h - 1 - y, w - 1), -stride};   // mirrored across the other diagonal
+    case 8: return {at(y, w - 1), -stride};           // turned 90 degrees counter-clockwise
+    default: return {at(0, y), bpp};
   }
 }
+
+// The band of stored rows holds 16 rows, or fewer when 16 would take more than this many bytes.
+constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 
 // Returns false after a libjpeg error (message in r.err.message).
 bool RunJpegDecode(JpegReader& r, std::span<const std::uint8_t> data, PixelFormat format) {
@@ -129,6 +208,8 @@ bool RunJpegDecode(JpegReader& r, std::span<const std::uint8_t> data, PixelForma
   r.source.pub.next_input_byte = data.data();
   r.source.pub.bytes_in_buffer = data.size();
   r.cinfo.src = &r.source.pub;
+  // Keeps the APP1 segments (Exif among them) for the orientation; 0xFFFF holds any segment whole.
+  jpeg_save_markers(&r.cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&r.cinfo, TRUE);
   CheckDecodedSize(r.cinfo.image_width, r.cinfo.image_height, "JPEG");
 
@@ -152,28 +233,52 @@ bool RunJpegDecode(JpegReader& r, std::span<const std::uint8_t> data, PixelForma
                         " components is not supported");
   }
   jpeg_start_decompress(&r.cinfo);
-  int width = int(r.cinfo.output_width), height = int(r.cinfo.output_height);
+  const int width = int(r.cinfo.output_width), height = int(r.cinfo.output_height);
   if (width != int(r.cinfo.image_width) || height != int(r.cinfo.image_height))
     throw EImageError("JPEG decoder gave an unexpected picture size");
 
-  r.out = TBitmap(width, height, format);
-  if (cmyk) {
-    bool inverted = r.cinfo.saw_Adobe_marker;
-    r.cmykRow.resize(std::size_t(width) * 4);
-    JSAMPROW row = r.cmykRow.data();
-    int bpp = r.out.BytesPerPixel();
-    while (r.cinfo.output_scanline < r.cinfo.output_height) {
-      int y = int(r.cinfo.output_scanline);
-      if (jpeg_read_scanlines(&r.cinfo, &row, 1) != 1) throw EImageError("JPEG decoder stalled");
-      CmykRowToBgr(row, r.out.ScanLine(y), width, bpp, inverted);
-    }
-  } else {
+  // The picture is made at its upright size and every stored row is put where it belongs, so a
+  // turned photo needs no second picture.
+  const int orientation = ExifOrientation(r.cinfo);
+  const bool turned = orientation >= 5;
+  r.out = TBitmap(turned ? height : width, turned ? width : height, format);
+  const int bpp = r.out.BytesPerPixel();
+  if (!cmyk && orientation == 1) {
     JSAMPROW rows[16];
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
       int y = int(r.cinfo.output_scanline);
       int n = std::min(16, height - y);
       for (int k = 0; k < n; ++k) rows[k] = r.out.ScanLine(y + k);
       if (jpeg_read_scanlines(&r.cinfo, rows, JDIMENSION(n)) == 0) throw EImageError("JPEG decoder stalled");
+    }
+  } else {
+    // Rows are read into a band and placed pixel by pixel, a column of the band at a time: the
+    // band's pixels of one column go side by side into one upright row when the picture turns.
+    const bool inverted = r.cinfo.saw_Adobe_marker;
+    const int inBytes = cmyk ? 4 : bpp;
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(inBytes);
+    const int bandRows = int(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, 16));
+    CheckAllocation(rowBytes * std::size_t(bandRows));
+    r.band.resize(rowBytes * std::size_t(bandRows));
+    JSAMPROW rows[16];
+    RowPlace places[16];
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+      const int y = int(r.cinfo.output_scanline);
+      const int asked = std::min(bandRows, height - y);
+      for (int k = 0; k < asked; ++k) rows[k] = r.band.data() + std::size_t(k) * rowBytes;
+      const int n = int(jpeg_read_scanlines(&r.cinfo, rows, JDIMENSION(asked)));
+      if (n == 0) throw EImageError("JPEG decoder stalled");
+      for (int k = 0; k < n; ++k) places[k] = PlaceOfRow(r.out, orientation, y + k, width, height);
+      for (int x = 0; x < width; ++x) {
+        const std::size_t from = std::size_t(x) * std::size_t(inBytes);
+        for (int k = 0; k < n; ++k) {
+          std::uint8_t* to = places[k].first + std::ptrdiff_t(x) * places[k].step;
+          if (cmyk)
+            CmykToBgr(rows[k] + from, to, bpp, inverted);
+          else
+            std::memcpy(to, rows[k] + from, std::size_t(bpp));
+        }
+      }
     }
   }
   // A file of several scans (a progressive one) that ends between two scans decodes without a

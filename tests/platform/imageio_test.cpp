@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -295,6 +296,136 @@ TEST(ImageIo, GreyAndCmykJpegsReadAsColour) {
   EXPECT_NEAR(c.ScanLine(3)[3 * 3 + 2], 255, 2);
 }
 
+// ---- Exif orientation ----
+
+// The TIFF structure of an Exif segment as phones write it: a first directory with the picture
+// width and then the orientation (one SHORT), and no next directory. Offsets in the segment's
+// data: byte order at 6, directory at 14, the orientation entry at 28 (its type at 30, count at
+// 32, value at 36), the next directory's offset at 40.
+Bytes ExifData(bool bigEndian, std::uint16_t orientation) {
+  Bytes d = {'E', 'x', 'i', 'f', 0, 0};
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) d.push_back(std::uint8_t(v >> (8 * (bigEndian ? bytes - 1 - i : i))));
+  };
+  d.push_back(bigEndian ? 'M' : 'I');
+  d.push_back(bigEndian ? 'M' : 'I');
+  put(42, 2);
+  put(8, 4);  // the first directory follows the header
+  put(2, 2);
+  put(0x0100, 2), put(3, 2), put(1, 4), put(5, 2), put(0, 2);
+  put(0x0112, 2), put(3, 2), put(1, 4), put(orientation, 2), put(0, 2);
+  put(0, 4);
+  return d;
+}
+
+// The JPEG with an APP1 segment holding `data` right after its start marker, where phones put it.
+Bytes WithApp1(const Bytes& jpeg, const Bytes& data) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  const std::size_t length = data.size() + 2;
+  out.insert(out.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)});
+  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+// A copy of `b` of the given size whose pixel (x, y) is b's pixel from(x, y).
+template <class From>
+TBitmap Remapped(const TBitmap& b, int w, int h, From from) {
+  TBitmap out(w, h, b.Format());
+  const int bpp = b.BytesPerPixel();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto [sx, sy] = from(x, y);
+      std::memcpy(out.ScanLine(y) + x * bpp, b.ScanLine(sy) + sx * bpp, std::size_t(bpp));
+    }
+  return out;
+}
+
+// What `convert -auto-orient` makes of a stored picture (checked against ImageMagick by hand on
+// the files these tests build): 5 to 8 are the main diagonal's mirror followed by what 1 to 4 do.
+TBitmap Upright(TBitmap b, int orientation) {
+  const int w = b.Width(), h = b.Height();
+  if (orientation >= 5) {
+    b = Remapped(b, h, w, [](int x, int y) { return std::pair{y, x}; });
+    orientation -= 4;
+  }
+  const int uw = b.Width(), uh = b.Height();
+  if (orientation == 2 || orientation == 3)
+    b = Remapped(b, uw, uh, [&](int x, int y) { return std::pair{uw - 1 - x, y}; });
+  if (orientation == 3 || orientation == 4)
+    b = Remapped(b, uw, uh, [&](int x, int y) { return std::pair{x, uh - 1 - y}; });
+  return b;
+}
+
+TEST(ImageIo, JpegIsReadUprightAsItsExifOrientationSays) {
+  // Compared with the same scan data read without Exif, which is exact despite JPEG's loss.
+  Bytes cmyk;
+  for (int i = 0; i < 5 * 3; ++i) cmyk.insert(cmyk.end(), {std::uint8_t(17 * i), std::uint8_t(255 - 9 * i), 90, 200});
+  const struct {
+    const char* name;
+    Bytes jpeg;
+  } sources[] = {
+      {"5 x 3", EncodeJpeg(Noise(5, 3, PixelFormat::pf24bit))},
+      {"23 x 37, rows in several bands", EncodeJpeg(Noise(23, 37, PixelFormat::pf24bit))},
+      {"CMYK", WriteJpeg(JCS_CMYK, 4, 5, 3, cmyk)},
+  };
+  for (const auto& source : sources)
+    for (auto decode : {DecodeImage, DecodeImage32}) {
+      const TBitmap stored = decode(source.jpeg);
+      for (int orientation = 1; orientation <= 8; ++orientation)
+        for (bool bigEndian : {false, true}) {
+          SCOPED_TRACE(std::string(source.name) + ", orientation " + std::to_string(orientation) +
+                       (bigEndian ? ", MM" : ", II") + (stored.BytesPerPixel() == 4 ? ", 32-bit" : ", 24-bit"));
+          const TBitmap read = decode(WithApp1(source.jpeg, ExifData(bigEndian, std::uint16_t(orientation))));
+          EXPECT_EQ(read.Width(), orientation >= 5 ? stored.Height() : stored.Width());
+          EXPECT_EQ(read, Upright(stored, orientation));
+        }
+    }
+}
+
+TEST(ImageIo, JpegWithDamagedOrOddExifIsReadAsStored) {
+  const Bytes jpeg = EncodeJpeg(Noise(5, 3, PixelFormat::pf24bit));
+  const TBitmap stored = DecodeImage(jpeg);
+  const Bytes six = ExifData(false, 6);  // each case below spoils a segment that says 6
+  auto changed = [&](std::size_t at, std::uint32_t v, int bytes) {
+    Bytes d = six;
+    PutLe(d, at, v, bytes);
+    return d;
+  };
+  Bytes xmp(six);
+  std::memcpy(xmp.data(), "XMP\0\0\0", 6);
+  const struct {
+    const char* name;
+    Bytes data;
+  } cases[] = {
+      {"header only", Bytes(six.begin(), six.begin() + 6)},
+      {"TIFF header cut short", Bytes(six.begin(), six.begin() + 13)},
+      {"cut inside the directory's count", Bytes(six.begin(), six.begin() + 15)},
+      {"cut inside the orientation entry", Bytes(six.begin(), six.begin() + 38)},
+      {"not an Exif segment", xmp},
+      {"unknown byte order", changed(6, 'I' | 'M' << 8, 2)},
+      {"not TIFF", changed(8, 43, 2)},
+      {"directory beyond the segment", changed(10, 44, 4)},
+      {"directory offset wrapping around", changed(10, 0xFFFFFFFE, 4)},
+      {"more entries than the segment holds", changed(14, 3, 2)},
+      {"entry count at its largest", changed(14, 0xFFFF, 2)},
+      {"no entries", changed(14, 0, 2)},
+      {"orientation as a LONG", changed(30, 4, 2)},
+      {"two orientation values", changed(32, 2, 4)},
+      {"orientation 0", changed(36, 0, 2)},
+      {"orientation 9", changed(36, 9, 2)},
+      {"orientation 0x0600 (6 in the wrong byte order)", changed(36, 0x0600, 2)},
+  };
+  EXPECT_EQ(DecodeImage(WithApp1(jpeg, six)).Width(), 3);  // the unspoilt segment turns the picture
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeImage(WithApp1(jpeg, c.data)), stored);
+  }
+  // The first Exif segment counts; one after it, or other APP1 segments before it, do not.
+  EXPECT_EQ(DecodeImage(WithApp1(WithApp1(jpeg, ExifData(true, 3)), ExifData(false, 1))), stored);
+  EXPECT_EQ(DecodeImage(WithApp1(WithApp1(jpeg, six), xmp)), Upright(stored, 6));
+}
+
 // ---- BMP variants ----
 
 // A BMP with a 40-byte info header (or `headerBytes` of another size), the palette or masks
@@ -455,6 +586,25 @@ TEST_F(ImageIoFiles, WriteImageFileChoosesTheFormatByExtensionAndReadsBack) {
   WriteImageFile(Path("a.PNG"), Noise(2, 2, PixelFormat::pf24bit, 3));
   EXPECT_EQ(ReadImageFile(Path("a.PNG")), Noise(2, 2, PixelFormat::pf24bit, 3));
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.PNG", "b.Bmp", "c.JPEG", "d.jpg"}));
+}
+
+TEST_F(ImageIoFiles, WrittenJpegCarriesNoOrientation) {
+  // A turned photo is written upright and without Exif, so every reader shows it the same way.
+  const TBitmap upright = DecodeImage(WithApp1(EncodeJpeg(Smooth(16, 9)), ExifData(true, 6)));
+  ASSERT_EQ(upright.Width(), 9);
+  WriteImageFile(Path("upright.jpg"), upright);
+  const Bytes written = ReadFileBytes(Path("upright.jpg"));
+  // The segments before the scan: none is APP1.
+  std::size_t at = 2;
+  while (at + 4 <= written.size() && written[at] == 0xFF && written[at + 1] != 0xDA) {
+    EXPECT_NE(written[at + 1], 0xE1) << "APP1 at " << at;
+    at += 2 + (written[at + 2] << 8 | written[at + 3]);
+  }
+  ASSERT_EQ(written[at + 1], 0xDA);
+  const TBitmap back = ReadImageFile(Path("upright.jpg"));
+  EXPECT_EQ(back.Width(), 9);
+  EXPECT_EQ(back.Height(), 16);
+  EXPECT_LE(MaxDifference(upright, back), 12);  // JPEG's loss only: a mirror would differ by over 100
 }
 
 TEST_F(ImageIoFiles, BadPathsThrowNamingThePath) {
