@@ -899,7 +899,7 @@ void TForm4::SpeedButton1Click(bool focusMain) {
 // ---------------------------------------------------------------------------------------------
 // Shrinking to the thumbnail and back
 
-void TForm4::SetFrameless(bool on) {
+void TForm4::SetFrameless(bool on, const QSize& fixedSize) {
   Morphing_ = true;
   const bool shown = isVisible();
   constexpr Qt::WindowFlags kTitleBar =
@@ -912,6 +912,7 @@ void TForm4::SetFrameless(bool on) {
     flags = (flags & ~Qt::FramelessWindowHint) | titleBarFlags_;
   }
   setWindowFlags(flags);
+  if (fixedSize.isValid()) setFixedSize(fixedSize);
   if (shown) show();
   Morphing_ = false;
 }
@@ -967,13 +968,12 @@ void TForm4::Image8MouseEnter() {
     Panel1->repaint();
   }
   Morphing_ = false;
-  SetFrameless(false);
-  MainMenu1->show();
-  Panel1->hide();
   const int w = SavedBounds.width() < 100 ? kPlainWidth : SavedBounds.width();
   const int hgt = SavedBounds.height() < 100 ? kClientHeight + 24 : SavedBounds.height();
+  SetFrameless(false, QSize(w, hgt));
+  MainMenu1->show();
+  Panel1->hide();
   WindowLayout::ThumbnailFrame(QRect(SavedBounds.left(), SavedBounds.top(), w, hgt));
-  setFixedSize(w, hgt);
   setWindowOpacity(1.0);
   // The script window may have moved over the place the window comes back to.
   WindowLayout::ParametersRestored();

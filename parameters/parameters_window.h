@@ -318,8 +318,10 @@ class TForm4 : public QWidget {
   void ShowValue(int k);
   // Frame changes while shrinking re-show the window: no show or hide work then. Without its
   // frame the window also gives up its title bar's hints, which the window manager would
-  // otherwise still draw.
-  void SetFrameless(bool on);
+  // otherwise still draw. With `fixedSize`, the window has that size, fixed, when shown again:
+  // the window manager frames a window as it is then (one that may be resized with a grip
+  // below its client area, which it may keep).
+  void SetFrameless(bool on, const QSize& fixedSize = {});
   Qt::WindowFlags titleBarFlags_;
   bool Morphing_ = false;
   int pressedValue_ = 0;  // the slider's value when the mouse pressed it

@@ -115,7 +115,8 @@ void PlaceParameters(bool showing) {
   if (showing) {
     if (QScreen* s = Form4->screen()) {
       const int screenHeight = s->geometry().height();
-      if (screenHeight < Form4->y() + 600) Form4->move(Form4->x(), std::max(0, screenHeight - 600));
+      const QRect frame = FrameRect(Form4);
+      if (screenHeight < frame.top() + 600) MoveFrameTo(Form4, QPoint(frame.left(), std::max(0, screenHeight - 600)));
     }
   }
   KeepOnScreen(Form4);
@@ -291,14 +292,14 @@ QPoint ThumbnailCorner(int below) {
 
 void ThumbnailFrame(const QRect& frame) {
   if (!Form4) return;
-  Form4->setGeometry(frame);
+  PlaceClient(Form4, frame);
   givenParams.Add(Form4->geometry().topLeft());
 }
 
 void ThumbnailFollowsMain() {
   const Placing guard;
   if (!Form4 || Form4->Panel1->isHidden() || Form4->width() >= 100 || !Form4->Shrunk) return;
-  Form4->setGeometry(QRect(ThumbnailCorner(106), Form4->size()));
+  PlaceClient(Form4, QRect(ThumbnailCorner(106), Form4->size()));
 }
 
 QPoint SamplePlace(int y) {

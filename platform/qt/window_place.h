@@ -14,15 +14,20 @@ QRect AvailableArea(const QWidget* window, const QRect& frame);
 // The window's frame margins: as measured once the window manager has framed the window;
 // before that, those of another framed window of the program, or a title bar and thin borders.
 QMargins FrameMargins(const QWidget* window);
-// The window manager has put its frame (title bar and borders) around the window.
+// The window manager has put its frame (title bar and borders) around the window: the window
+// system reports one, not smaller than the window.
 bool Framed(const QWidget* window);
 // The window has a title bar that the window manager has not yet put around it, as it has
 // around the program's other shown windows: it was just shown, or just got its title bar back.
 bool AwaitingFrame(const QWidget* window);
 // The size of the window's frame, also before the window manager has framed it.
 QSize FrameSize(const QWidget* window);
-// Where the window's frame is, also before the window manager has framed it.
+// Where the window's frame is, also before the window manager has framed it: where the program
+// put it then. A window placed before it is framed goes where and as it was put once it is
+// framed (the window manager may frame it at an older place and size).
 QRect FrameRect(const QWidget* window);
+// The window's client area at `client`, as given (not fitted to the screen).
+void PlaceClient(QWidget* window, const QRect& client);
 // Places the window so that its frame covers `frame` as far as the available area allows:
 // moved inside it, and made smaller (never below its minimum size) where it is larger.
 void PlaceFrame(QWidget* window, const QRect& frame);

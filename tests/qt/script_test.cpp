@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "common/test_pictures.h"
@@ -114,6 +115,33 @@ struct ScriptWindow : WindowTest {
     chooser.start(0);
     Form2->Button5Click();
   }
+  // Stands in for a window manager that frames windows late, as X's does: from the making of
+  // its native window on, the platform reports no frame around a window given to FrameLate,
+  // until FrameArrives frames it where it stands (Qt hears of that frame only with the window's
+  // next move) or, as a window manager may, with its frame's corner at `at`, a place the window
+  // had before. The platform takes a window's frame when it is placed.
+  struct LateFrames : QObject {
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() == QEvent::WinIdChange)
+        if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle()) {
+          window->setFlags(window->flags() | Qt::FramelessWindowHint);
+          window->setFramePosition(window->framePosition());
+        }
+      return false;
+    }
+  } lateFrames;
+  void FrameLate(QWidget* w) { w->installEventFilter(&lateFrames); }
+  void FrameArrives(QWidget* w, std::optional<QPoint> at = {}) {
+    w->removeEventFilter(&lateFrames);
+    QWindow* window = w->windowHandle();
+    window->setFlags(window->flags() & ~Qt::FramelessWindowHint);
+    // Where it stands: the frame around its client area, as around the main window's.
+    const QMargins m = Form1->windowHandle()->frameMargins();
+    window->setFramePosition(at.value_or(w->geometry().topLeft() - QPoint(m.left(), m.top())));
+    QCoreApplication::processEvents();
+  }
+  // The window's frame as the platform has it.
+  static QRect PlatformFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); }
   std::vector<int> Effects() const {
     std::vector<int> e;
     for (const Call& c : calls) e.push_back(c.effect);
@@ -973,6 +1001,99 @@ TEST_F(ScriptWindow, BatchAndScriptWindowsKeepClearOfEachOther) {
   fs::remove_all(folder);
 }
 
+// F5 soon after start, the parameters window still coming up (or shown by F10 just before):
+// neither window has its frame yet when the layout places them (on the narrow screen, the
+// parameters window at its left edge and the script window level with it). Each frame comes
+// where it was put, and neither window moves when the frames arrive; where the window manager
+// frames the parameters window at the place it had when shown, it goes back to its place, and
+// the script window does not follow.
+TEST_F(ScriptWindow, PlacedExactlyBeforeTheWindowManagerFramesThem) {
+  ASSERT_GE(QGuiApplication::screens().size(), 3);
+  const QRect narrow = QGuiApplication::screens()[2]->availableGeometry();
+  // At the screen's top: the showing moves the window up where 600 pixels do not fit below it.
+  const QPoint shown(narrow.left() + 252, narrow.top());
+  const struct Case {
+    const char* what;
+    bool f10First, olderPlace;
+  } cases[] = {
+      {"F5", false, false},
+      {"F10, then F5", true, false},
+      {"F5, the parameters window framed at the place it had when shown", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    // The script window stays on top, as its showing makes it; the parameters window where the
+    // user left it.
+    Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    FrameLate(Form4);
+    FrameLate(Form14);
+    MoveFrameTo(Form4, shown);
+    if (c.f10First) {
+      Form1->Sketchit1Click();
+      QCoreApplication::processEvents();
+    }
+    Form1->Script1Click();
+    const QRect params = Form4->geometry(), script = Form14->geometry();
+    struct Moves : QObject {
+      int n = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        n += e->type() == QEvent::Move;
+        return false;
+      }
+    } scriptMoves;
+    Form14->installEventFilter(&scriptMoves);
+    FrameArrives(Form14);
+    if (c.olderPlace) FrameArrives(Form4, shown);
+    else FrameArrives(Form4);
+    QCoreApplication::processEvents();
+    Form14->removeEventFilter(&scriptMoves);
+    EXPECT_EQ(Form4->geometry(), params);
+    EXPECT_EQ(Form14->geometry(), script);
+    EXPECT_EQ(scriptMoves.n, 0);
+    const QRect paramsFrame = PlatformFrame(Form4), scriptFrame = PlatformFrame(Form14);
+    ASSERT_NE(paramsFrame, params);
+    ASSERT_NE(scriptFrame, script);
+    EXPECT_EQ(paramsFrame.topLeft(), QPoint(narrow.left(), shown.y()));
+    EXPECT_EQ(scriptFrame.top(), paramsFrame.top());
+    EXPECT_LE(scriptFrame.left(), paramsFrame.right());
+  }
+}
+
+// F5 soon after the batch window came up, neither it nor the script window framed yet: the
+// script window goes beside the batch window, which moves over to make room at its own height,
+// and neither moves when the frames arrive.
+TEST_F(ScriptWindow, BesideTheBatchWindowBeforeTheWindowManagerFramesThem) {
+  ASSERT_GE(QGuiApplication::screens().size(), 3);
+  const QRect narrow = QGuiApplication::screens()[2]->availableGeometry();
+  // The batch window comes up over the main window; the parameters window was left on the same
+  // screen, where the script window beside it would cover the batch window.
+  Form1->move(narrow.topLeft());
+  MoveFrameTo(Form4, narrow.topLeft() + QPoint(252, 0));
+  QCoreApplication::processEvents();
+  Form14->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  FrameLate(Form2);
+  FrameLate(Form14);
+  Form1->Batchprocessing1Click();
+  const int batchTop = Form2->geometry().top();
+  Form1->Script1Click();
+  const QRect batch = Form2->geometry(), script = Form14->geometry();
+  EXPECT_EQ(batch.top(), batchTop);
+  FrameArrives(Form2);
+  FrameArrives(Form14);
+  EXPECT_EQ(Form2->geometry(), batch);
+  EXPECT_EQ(Form14->geometry(), script);
+  const QRect batchFrame = PlatformFrame(Form2), scriptFrame = PlatformFrame(Form14);
+  ASSERT_NE(batchFrame, batch);
+  EXPECT_FALSE(batchFrame.intersects(scriptFrame));
+  EXPECT_TRUE(narrow.contains(batchFrame));
+  EXPECT_TRUE(narrow.contains(scriptFrame));
+  Form2->hide();
+}
+
 // Beside the other side where one side has no room; where neither has, the window that moved
 // makes room, when the screen is wide enough for both (plain windows on the 800-pixel screen).
 TEST(WindowPlace, BesideOnTheSideWithRoom) {
@@ -1027,5 +1148,26 @@ TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
     w->hide();
   }
   Form4->close();
+}
+}  // namespace
+namespace {
+TEST_F(ScriptWindow, ZzScratch) {
+  Form4->show();
+  QCoreApplication::processEvents();
+  auto dump = [](const char* w) {
+    QWindow* h = Form4->windowHandle();
+    fprintf(stderr, "%s handle=%p plat=%p flags=%x wm=%d,%d framed=%d geo=%d,%d fgeo=%d,%d\n", w, (void*)h, h ? (void*)h->handle() : nullptr,
+            h ? int(h->flags()) : 0, h ? h->frameMargins().left() : -9, h ? h->frameMargins().top() : -9, Framed(Form4),
+            Form4->geometry().x(), Form4->geometry().y(), Form4->frameGeometry().x(), Form4->frameGeometry().y());
+  };
+  dump("shown");
+  Form4->Image7Click();
+  dump("shrunk");
+  QCoreApplication::processEvents();
+  dump("shrunk+events");
+  Form4->Image8MouseEnter();
+  dump("restored");
+  QCoreApplication::processEvents();
+  dump("restored+events");
 }
 }  // namespace
