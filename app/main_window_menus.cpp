@@ -246,15 +246,14 @@ bool TForm1::resizesource(int w, int h) {
   CloseIfShown(Form9);
   bool resized = true;
   TBitmap source, result;
-  std::optional<TRetouchPairing> pairing;
+  TRetouchPairing pairing;
   if (w > 1 && h > 1) {
     EventLoop::Instance().ProcessMessages();
     // A drawing of the photo's size takes the photo's new size; a larger or smaller one (a
     // frame, a crop) is scaled by the same factors, so that it keeps its proportions and the
     // retouch brush still finds the photo under it.
-    const TRetouchPairing before = RetouchPairingFor(RetouchPairing, Image1->Picture(), Image2->Picture());
-    const TPoint drawing = ResizedResultSize(before, w, h);
-    pairing = PairingAfterResize(before, w, h);
+    pairing = PairingAfterResize(RetouchPairingFor(RetouchPairing, Image1->Picture(), Image2->Picture()), w, h);
+    const TPoint drawing{pairing.ResultWidth, pairing.ResultHeight};
     // Both pictures are made before either is replaced: without the memory for them, nothing
     // changes.
     try {

@@ -17,9 +17,9 @@
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
-#include "engine/operations/geometry.h"
 #include "bench/gap_host.h"
 #include "engine/operations/colour.h"
+#include "engine/operations/geometry.h"
 #include "engine/contract.h"
 #include "engine/engine_state.h"
 #include "engine/effects/brush_stamps.h"
@@ -337,9 +337,9 @@ void UseBrushFile(HeadlessHost& host, const Options& o) {
 // The crop tool's cut of the drawing; a rectangle that leaves the drawing is refused.
 void CropDrawing(TBitmap& drawing, const TRect& r) {
   if (r.Right > drawing.Width() || r.Bottom > drawing.Height())
-    throw std::runtime_error("--crop " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
-                     "," + std::to_string(r.Bottom) + " leaves the " + std::to_string(drawing.Width()) + "x" +
-                     std::to_string(drawing.Height()) + " drawing");
+    throw std::runtime_error("--crop " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+                             std::to_string(r.Right) + "," + std::to_string(r.Bottom) + " leaves the " +
+                             std::to_string(drawing.Width()) + "x" + std::to_string(drawing.Height()) + " drawing");
   CropBitmap(drawing, r.Left, r.Top, r.Right, r.Bottom);
 }
 

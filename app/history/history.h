@@ -34,11 +34,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "engine/operations/retouch.h"
 #include "platform/graphics/bitmap.h"

@@ -19,6 +19,14 @@ TRect Intersect(const TRect& a, const TRect& b) {
 TRect Clip(const TRect& r, int width, int height) { return Intersect(r, Rect(0, 0, width, height)); }
 bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 TRect Shift(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+// The area kept inside both pictures; an area with nothing left is empty at the origin.
+TRect KeepArea(const TRetouchPairing& p, const TRect& area) {
+  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + p.SourceWidth, p.Offset.Y + p.SourceHeight);
+  const TRect kept = Clip(Intersect(area, photo), p.ResultWidth, p.ResultHeight);
+  return IsEmpty(kept) ? TRect{} : kept;
+}
+// `v` of a side that goes from `from` to `to` pixels, rounded.
+int ScaleSide(int v, int from, int to) { return from > 0 ? int(Round(double(v) * to / from)) : v; }
 
 // First and last cell of a row that is not 255; false when there is none.
 bool PaintedSpan(const std::uint8_t* row, int width, int& first, int& last) {
@@ -145,15 +153,6 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
   }
 }
 
-namespace {
-// The area kept inside both pictures; an area with nothing left is empty at the origin.
-TRect KeepArea(const TRetouchPairing& p, const TRect& area) {
-  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + p.SourceWidth, p.Offset.Y + p.SourceHeight);
-  const TRect kept = Clip(Intersect(area, photo), p.ResultWidth, p.ResultHeight);
-  return IsEmpty(kept) ? TRect{} : kept;
-}
-}  // namespace
-
 TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result) {
   TRetouchPairing p;
   p.SourceWidth = source.Width();
@@ -194,11 +193,6 @@ TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& kept) {
   p.Area = KeepArea(p, p.Area);
   return p;
 }
-
-namespace {
-// `v` of a side that goes from `from` to `to` pixels, rounded.
-int ScaleSide(int v, int from, int to) { return from > 0 ? int(Round(double(v) * to / from)) : v; }
-}  // namespace
 
 TPoint ResizedResultSize(const TRetouchPairing& p, int width, int height) {
   if (p.ResultWidth == p.SourceWidth && p.ResultHeight == p.SourceHeight) return {width, height};

@@ -93,8 +93,9 @@ class TRetouchStroke {
   void Stamp(TBitmap& result, int px, int py);
   // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
   // case on the box and the blend. The box is taken from the photo where `pairing` (or, without
-  // one that names these pictures' sizes, the pairing they have as made) puts it. Ends the progress display the patch render began. The mask
-  // and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
+  // one that names these pictures' sizes, the pairing they have as made) puts it. Ends the
+  // progress display the patch render began. The mask and brush stay until Finish or Cancel, so
+  // that a caller can still take the stroke back.
   TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
            const std::optional<TRetouchPairing>& pairing = std::nullopt);
   // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.
