@@ -251,6 +251,50 @@ TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
   EXPECT_TRUE(ButtonsShown());
 }
 
+// The status line names the high-resolution picture while it is the drawing shown, and the photo
+// again once it no longer is.
+TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
+  auto draw = [this](int effect) {
+    h.SetEffectIndex(effect);
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+  };
+  const QString photo = "lake.png - 140x100 - " + QString::number(h.SourceDpi) + " dpi", replay = "lake.png_HD - 210x150";
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    bool replayShown;
+  } cases[] = {
+      {"another effect's drawing", [&] { draw(10); }, false},
+      {"painting 4 over it at the photo's size (right-click)",
+       [&] {
+         h.NewPainting = false;
+         Paint();
+       },
+       false},
+      {"frame, texture and text only", [&] { draw(14); }, false},
+      {"undo", [] { Form1->Annuler1Click(); }, false},
+      {"a render that drew nothing",
+       [&] {
+         Form1->EffectMethodHook = [](int) { return MethodEnd::NothingDrawn; };
+         draw(10);
+         Form1->EffectMethodHook = nullptr;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Paint();
+    Form17->show();
+    Form17->TrackBar1->setValue(150);
+    Form17->Button1Click();
+    ASSERT_EQ(Form1->Label1->text(), replay);
+    c.act();
+    EXPECT_EQ(Form1->Label1->text(), c.replayShown ? replay : photo);
+    Form4->hide();
+  }
+}
+
 struct SvgExport : HighResolution {
   std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
   static QByteArray Read(const std::string& path) {
