@@ -130,6 +130,10 @@ enum RunText : int {
   kTextBrushFileNoMemory,       // path
   kTextBrushPictureNotRead,     // reason
   kTextBrushFileNotRead,        // path, reason
+  // A script file's refusals, after the line they name.
+  kTextScriptValueNotANumber,   // row, the cell's text, column
+  kTextScriptActionNotNamed,    // row, the action's text, code
+  kTextScriptFileEnds,          // rows, the lines a script of that many rows has
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one).
