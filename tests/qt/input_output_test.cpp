@@ -201,7 +201,8 @@ TEST_F(InputOutput, EveryNewPhotoShowsItsOwnResolution) {
            EXPECT_TRUE(DragOntoSourcePane(type, Path("a.jpg"))) << type;
        },
        "Atelvion image - 8x6 - 350 dpi"},
-      {"command line PNG", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); }, "t.png - 4x2 - 300 dpi"},
+      {"command line PNG", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
+       "t.png - 4x2 - 300 dpi"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -610,7 +610,8 @@ TEST_F(ScriptWindow, SaveAndLoad) {
     const char* said;
   } cases[] = {
       {[&] { damaged(3, 0, "7"); }, "line 3: the file ends here"},
-      {[&] { damaged(352, 4, "Crosshatch"); }, "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
+      {[&] { damaged(352, 4, "Crosshatch"); },
+       "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
       {[&] { damaged(352, 53, "abc"); }, "line 54: row 1: \"abc\" in column 1"},
   };
   for (const auto& c : cases) {

@@ -248,7 +248,8 @@ TEST(ScriptFile, ScriptsSavedInEveryLanguageLoad) {
     int row = 1;
     for (int effect = 0; effect < kEffectCount; ++effect)
       s.SetRow(row++, {EffectListItemText(EffectItem(effect), text), " 7 ", "", "-3", "", "", std::to_string(effect)});
-    for (const auto& [code, id] : commands) s.SetRow(row++, {table.Text(id), "64", "48", "", "", "", std::to_string(code)});
+    for (const auto& [code, id] : commands)
+      s.SetRow(row++, {table.Text(id), "64", "48", "", "", "", std::to_string(code)});
     const TScriptRead read = ParseScriptFile(FormatScriptFile(s));
     ASSERT_TRUE(read.script.has_value()) << read.line << ": " << read.problem;
     EXPECT_EQ(*read.script, s);
