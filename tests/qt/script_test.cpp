@@ -599,9 +599,9 @@ TEST_F(ScriptWindow, SaveAndLoad) {
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
   }
   ASSERT_EQ(lines.size(), 352u);
-  auto damaged = [&](std::size_t keep, std::size_t index, const std::string& value) {
+  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
     std::vector<std::string> copy(lines.begin(), lines.begin() + std::ptrdiff_t(keep));
-    if (index < copy.size()) copy[index] = value;
+    for (const auto& [index, value] : changes) copy[index] = value;
     std::ofstream out(dir / "bad.ats", std::ios::binary);
     for (const std::string& line : copy) out << line << "\r\n";
   };
@@ -609,10 +609,11 @@ TEST_F(ScriptWindow, SaveAndLoad) {
     std::function<void()> write;
     const char* said;
   } cases[] = {
-      {[&] { damaged(3, 0, "7"); }, "line 3: the file ends here"},
-      {[&] { damaged(352, 4, "Crosshatch"); },
+      {[&] { damaged(3, {}); }, "line 3: the file ends here"},
+      {[&] { damaged(352, {{53, "abc"}}); }, "line 54: row 1: \"abc\" in column 1"},
+      // Two problems: the one the file reaches first.
+      {[&] { damaged(352, {{53, "abc"}, {4, "Crosshatch"}}); },
        "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
-      {[&] { damaged(352, 53, "abc"); }, "line 54: row 1: \"abc\" in column 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);

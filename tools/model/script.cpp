@@ -160,23 +160,32 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
                                            std::to_string(column) + "\"");
   if (!grid[0][kScriptCodeColumn].empty())
     return failAt(lineOf(kScriptCodeColumn, 0), "the header of the hidden code column should be empty");
+  // The rows' problems; the one the file reaches first is told.
+  std::optional<std::pair<int, std::string>> first;
+  auto problemAt = [&first](int line, std::string problem) {
+    if (!first || line < first->first) first.emplace(line, std::move(problem));
+  };
   for (int row = 1; row < *rows; ++row) {
     const TScriptRow& cells = grid[std::size_t(row)];
     const std::string& code = cells[kScriptCodeColumn];
-    if (std::optional<std::string> problem = CodeProblem(code, row))
-      return failAt(lineOf(kScriptCodeColumn, row), *problem);
-    // A file cut short loses its codes first.
-    if (!cells[0].empty() && code.empty())
-      return failAt(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
-    if (code.empty()) continue;
-    // The grid shows the action's name and the run does what the hidden code says: the two
-    // must agree.
-    if (!NamesAction(cells[0], ScriptValue(code)))
-      return failAt(lineOf(0, row), CurrentTextWith(kTextScriptActionNotNamed, {std::to_string(row), cells[0], code}));
-    for (int column = 1; column <= 5; ++column)
-      if (std::optional<std::string> problem = ValueProblem(cells, column, row))
-        return failAt(lineOf(column, row), *problem);
+    if (std::optional<std::string> problem = CodeProblem(code, row)) {
+      problemAt(lineOf(kScriptCodeColumn, row), *problem);
+    } else if (!cells[0].empty() && code.empty()) {
+      // A file cut short loses its codes first.
+      problemAt(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
+    } else if (!code.empty()) {
+      // The grid shows the action's name and the run does what the hidden code says: the two
+      // must agree.
+      if (!NamesAction(cells[0], ScriptValue(code)))
+        problemAt(lineOf(0, row), CurrentTextWith(kTextScriptActionNotNamed, {std::to_string(row), cells[0], code}));
+      for (int column = 1; column <= 5; ++column)
+        if (std::optional<std::string> problem = ValueProblem(cells, column, row)) {
+          problemAt(lineOf(column, row), *problem);
+          break;
+        }
+    }
   }
+  if (first) return failAt(first->first, std::move(first->second));
   r.script = TScript(std::move(grid));
   return r;
 }
