@@ -221,6 +221,10 @@ void TForm1::ShowSourceStatus() {
                                          " dpi"));
 }
 
+bool TForm1::StatusShowsHD() const {
+  return Label1->text().startsWith(QString::fromStdString(SourceFileName) + "_HD - ");
+}
+
 void TForm1::AppIdle() {
   if (FirstIdle) FirstIdleStartUp();
   EngineHost& h = Host();

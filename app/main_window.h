@@ -100,6 +100,9 @@ class TForm1 : public QWidget {
   void BoundImages();
   // Writes "name - WxH - dpi dpi" into the status line.
   void ShowSourceStatus();
+  // The status line names the high-resolution replay ("name_HD - WxH", as the high-resolution
+  // window writes it) rather than the photo.
+  bool StatusShowsHD() const;
   // The stop marker stands at its percentage of the status bar's width.
   void PlaceStopMarker(bool layout);
   QWidget* Shape1 = nullptr;  // one-pixel frames around Panel1, ScrollBox2, ScrollBox1, Panel2
@@ -253,6 +256,11 @@ class TForm1 : public QWidget {
   void SaveToHistoryPumping(int kind);
   void undo();
   void redo();
+  // `caption`, an effect's name in any language, as the language shown now names that effect;
+  // a text that names no effect stays as it is.
+  static std::string InCurrentLanguage(const std::string& caption);
+  // The language changed: the status bar names the result's effect in the new one at once.
+  void NameResultInCurrentLanguage();
   void Annuler1Click();
   void Rtablir1Click();
 

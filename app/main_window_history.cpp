@@ -77,9 +77,23 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
     ComputeMeanColour(Image1->Picture());
   } else {
     Image2->SetPicture(std::move(restored.Picture));
-    ResultCaption = restored.Text;
+    // A step recorded before the language changed names its effect in the language shown now.
+    ResultCaption = InCurrentLanguage(restored.Text);
     Label4->setText(QString::fromStdString(ResultCaption + "   "));
   }
+}
+
+std::string TForm1::InCurrentLanguage(const std::string& caption) {
+  const int effect = EffectNamed(caption);
+  return effect < 0 ? caption : EffectName(effect, CurrentText);
+}
+
+void TForm1::NameResultInCurrentLanguage() {
+  ResultCaption = InCurrentLanguage(ResultCaption);
+  // What the status bar shows may be younger than the caption (a retouch stroke names the
+  // effect it drew with).
+  const std::string shown = Label4->text().toStdString();
+  if (EffectNamed(shown) >= 0) Label4->setText(QString::fromStdString(InCurrentLanguage(shown) + "   "));
 }
 
 void TForm1::undo() { StepHistory(false); }

@@ -118,16 +118,15 @@ void ForgetResultCaption(TForm1& f) {
   f.ResultCaption.clear();
 }
 
-// A decoded picture becomes the source and the result under `name`, which the status line shows
-// and the history keeps, so that undo and redo show it too.
-void TakePicture(TForm1& f, TBitmap picture, const std::string& name) {
+// A decoded picture becomes the source and the result under `name` at `dpi`, which the status
+// line shows and the history keeps, so that undo and redo show it too.
+void TakePicture(TForm1& f, TBitmap picture, const std::string& name, int dpi) {
   CloseIfVisible(Form9);
   PutPictures(f, std::move(picture));
   EventLoop::Instance().ProcessMessages();
   f.SourceFileName = name;
-  f.Label1->setText(QString::fromStdString(name + " - " + std::to_string(f.SourceWidth) + "x" +
-                                           std::to_string(f.SourceHeight) + " - " +
-                                           std::to_string(Host().SourceDpi) + " dpi"));
+  Host().SourceDpi = dpi;
+  f.ShowSourceStatus();
   f.CenterImages();
   ForgetResultCaption(f);
   f.SaveToHistory(kHistorySource);
@@ -154,7 +153,8 @@ bool LoadFile(TForm1& f, const std::string& fileName, const std::string& name,
   // The strokes of the painting made from the old picture no longer apply.
   ClearStrokeRecords();
   f.OpenDialogFileName = QString::fromStdString(fileName);
-  TakePicture(f, std::move(picture), name);
+  // The photo's own resolution, not the one of the photo before it.
+  TakePicture(f, std::move(picture), name, PictureFileDensity(fileName));
   return true;
 }
 
@@ -247,11 +247,10 @@ void TForm1::Openpicture1Click() {
       EventLoop::Instance().ProcessMessages();
     }
     TBitmap picture;
-    int dpi = 300;
+    int dpi = kDefaultDensity;
     try {
       picture = DecodePictureFile(path, true);
-      const std::string ext = LowerExtension(path);
-      if (ext == ".jpg" || ext == ".jpeg") dpi = JpegDensity(path);
+      dpi = PictureFileDensity(path);
     } catch (const std::exception& e) {
       ReportLoadError(e);
       picture = TBitmap();
@@ -343,7 +342,7 @@ void TForm1::DownloadArrived(int generation, const QString& address, const QByte
     Dialogs().Message(CurrentTextWith(kTextDownloadNotOpened, {address.toStdString()}) + "\n" + e.what());
     return;
   }
-  TakePicture(*this, std::move(picture), kNoFileName);
+  TakePicture(*this, std::move(picture), kNoFileName, kDefaultDensity);
 }
 
 void TForm1::Colleruneimagedepuislepressepapier1Click() {
@@ -357,6 +356,8 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
   if (!pasted.Empty()) {
     PutPictures(*this, std::move(pasted), true);
     SourceFileName = kNoFileName;
+    // A pasted picture carries no resolution of its own.
+    Host().SourceDpi = kDefaultDensity;
     ResultCaption.clear();
   }
   Delay(300);

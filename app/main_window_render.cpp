@@ -193,6 +193,9 @@ void TForm1::Timer1Timer() {
     SaveToHistory(kHistoryResult);
     ResultCaption = EffectName(effect, Text);
     Label4->setText(QString::fromStdString(ResultCaption + "   "));
+    // A new drawing, or strokes painted over the replay at the photo's size: the drawing is no
+    // longer the high-resolution replay, and the status line tells the photo again.
+    if (StatusShowsHD()) ShowSourceStatus();
     end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
     // A stopped render skips the finishing step that lays the result pane out: the pane takes
     // the recorded size at the zoom shown, also when the zoom did not change (a script row

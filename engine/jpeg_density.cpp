@@ -1,8 +1,10 @@
 #include "engine/jpeg_density.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/host.h"
@@ -30,17 +32,23 @@ long FindSignature(std::FILE* f, unsigned char (&head)[kHead], size_t& got) {
 
 int JpegDensity(const std::string& fileName) {
   File f(std::fopen(fileName.c_str(), "rb"));
-  if (!f) return 300;
+  if (!f) return kDefaultDensity;
   unsigned char head[kHead];
   size_t got = 0;
   long j = FindSignature(f.get(), head, got);
-  if (j < 0 || size_t(j) + 10 > got) return 300;
+  if (j < 0 || size_t(j) + 10 > got) return kDefaultDensity;
   int units = head[j + 7];
   int x = (head[j + 8] << 8) | head[j + 9];
-  if (units == 0) return 300;  // only an aspect ratio, no density
+  if (units == 0) return kDefaultDensity;  // only an aspect ratio, no density
   if (units == 2) x = int(Round(x * 2.54));
-  if (x < 72) x = 300;
+  if (x < 72) x = kDefaultDensity;
   return std::min(x, 2400);
+}
+
+int PictureFileDensity(const std::string& fileName) {
+  std::string ext = std::filesystem::path(fileName).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".jpg" || ext == ".jpeg" ? JpegDensity(fileName) : kDefaultDensity;
 }
 
 void ReadJpegDensity(const std::string& fileName) { Host().SourceDpi = JpegDensity(fileName); }

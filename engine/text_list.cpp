@@ -27,6 +27,35 @@ const TextList& EnglishText() {
   return list;
 }
 
+const std::vector<TextList>& EveryLanguageText() {
+  static const std::vector<TextList> tables = [] {
+    std::vector<TextList> out;
+    for (const EmbeddedFile& f : EmbeddedFiles()) {
+      const std::string_view name = f.name;
+      if (name.starts_with("lang/") && name.ends_with(".txt"))
+        out.push_back(TextList::Parse(std::string_view(reinterpret_cast<const char*>(f.data), f.size)));
+    }
+    return out;
+  }();
+  return tables;
+}
+
+namespace {
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+bool NamedInAnyLanguage(std::string_view name, const std::function<std::string(const TextList&)>& nameIn) {
+  name = WithoutBlanks(name);
+  if (name.empty()) return false;
+  for (const TextList& table : EveryLanguageText())
+    if (WithoutBlanks(nameIn(table)) == name) return true;
+  return false;
+}
+
 LanguageTexts::LanguageTexts(TextList texts)
     : list(std::move(texts)),
       OnlineHelpQuestion(list.Text(25)),

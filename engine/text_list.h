@@ -1,6 +1,7 @@
 #pragma once
 // A language text list: line N (from 0) is text number N. Leading and trailing blanks belong
 // to the text; an id at or beyond the end reads as the empty text.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ class TextList {
 
 // The English texts, built in.
 const TextList& EnglishText();
+
+// Every built-in language table ("lang/*.txt"), each once, for texts that may come from any
+// language: an effect's name shown before the language changed, a script file saved in another.
+const std::vector<TextList>& EveryLanguageText();
+// True when `name` is what `nameIn` calls a thing in one of those languages, blanks around
+// either aside (an empty name is no name).
+bool NamedInAnyLanguage(std::string_view name, const std::function<std::string(const TextList&)>& nameIn);
 
 // The language the interface speaks now: the list every shown text is read from, and the
 // program-wide message strings set from it. Both start English, so that a settings file naming
@@ -122,6 +130,10 @@ enum RunText : int {
   kTextBrushFileNoMemory,       // path
   kTextBrushPictureNotRead,     // reason
   kTextBrushFileNotRead,        // path, reason
+  // A script file's refusals, after the line they name.
+  kTextScriptValueNotANumber,   // row, the cell's text, column
+  kTextScriptActionNotNamed,    // row, the action's text, code
+  kTextScriptFileEnds,          // rows, the lines a script of that many rows has
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one).

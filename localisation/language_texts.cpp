@@ -421,6 +421,7 @@ void ApplyLanguageTexts(const TextList& list) {
     SetStyleNames(language == "Japanese");
     Form1->ResultHint = CurrentCaption(26);
     Form1->Image2->setToolTip(Form1->ResultHintEnabled ? Form1->ResultHint : QString());
+    Form1->NameResultInCurrentLanguage();
   }
   if (Form3) Form3->ShowLinks(language == "French");
   if (Form6) Form6->ShowPrinterName();

@@ -11,6 +11,7 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "app/styles.h"
+#include "engine/jpeg_density.h"
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
@@ -127,8 +128,10 @@ void TForm2::OpenImage(const std::string& fileName) {
   f.SourceHeight = f.Image1->Picture().Height();
   Host().ResultWidth = f.Image2->Picture().Width();
   Host().ResultHeight = f.Image2->Picture().Height();
-  // Each photo's own mean colour, so that a batch drawing equals "Draw !" on that photo.
+  // Each photo's own mean colour, so that a batch drawing equals "Draw !" on that photo, and its
+  // own resolution for the status line.
   ComputeMeanColour(f.Image1->Picture());
+  Host().SourceDpi = PictureFileDensity(fileName);
   // The preview's crop starts over on this picture, as on any opened one: a crop left where a
   // larger picture had its centre would lie outside this one and show nothing.
   if (Form4) Form4->ResetPreviewCrop(f.Image1->Picture(), 200);

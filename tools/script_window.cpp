@@ -241,8 +241,14 @@ void TForm14::StringGrid1MouseUp(int row, int column, Qt::MouseButton button, QP
     const std::optional<QString> typed =
         Dialogs().InputText("", "# = ", QString::fromStdString(Script.Cell(column, row)), this);
     if (typed) {
-      Script.SetCell(column, row, typed->toStdString());
-      ShowRow(row);
+      TScriptRow cells = Script.Row(row);
+      cells[std::size_t(column)] = typed->toStdString();
+      // A value the row's run could not read as a number stays out of the grid, as a script
+      // file holding one is refused: the cell keeps what it had.
+      if (!ValueProblem(cells, column, row)) {
+        Script.SetRow(row, std::move(cells));
+        ShowRow(row);
+      }
     }
     ApplyRow(row);
   }

@@ -173,6 +173,15 @@ void TForm9::SetScrollMinima() {
   ScrollBar2->setMinimum(-(e.Height * 150) / 100);
 }
 
+void TForm9::TakeDialogFont() {
+  CanvasFont.Color = FontDialog1.Color;
+  CanvasFont.Size = FontDialog1.Size;
+  CanvasFont.Bold = FontDialog1.Bold;
+  CanvasFont.Italic = FontDialog1.Italic;
+  CanvasFont.Underline = FontDialog1.Underline;
+  CanvasFont.Strikeout = FontDialog1.Strikeout;
+}
+
 void TForm9::Edit1Change() {
   if (!Ready || inTextChange_ || !CanDraw()) return;
   inTextChange_ = true;
@@ -180,12 +189,7 @@ void TForm9::Edit1Change() {
     bool& flag;
     ~Done() { flag = false; }
   } done{inTextChange_};
-  CanvasFont.Color = FontDialog1.Color;
-  CanvasFont.Size = FontDialog1.Size;
-  CanvasFont.Bold = FontDialog1.Bold;
-  CanvasFont.Italic = FontDialog1.Italic;
-  CanvasFont.Underline = FontDialog1.Underline;
-  CanvasFont.Strikeout = FontDialog1.Strikeout;
+  TakeDialogFont();
   SetScrollMinima();
   SetPos();
   EraseText();
@@ -197,10 +201,12 @@ void TForm9::SetPos() {
   const EngineHost& h = Host();
   const int w = h.ResultWidth, hh = h.ResultHeight;
   int ex = 0, ey = 0;
-  // Corner anchors keep clear of a frame: half of what it added on each axis.
+  // Corner anchors keep clear of a frame: half of what it added on each axis. A drawing smaller
+  // than the photo on an axis (cropped) has nothing added there: an inset taken from it would
+  // put the text beyond the drawing's edge.
   if (Form4 && Form4->CheckBox1->isChecked()) {
-    ex = (w - Form1->SourceWidth) / 2;
-    ey = (hh - Form1->SourceHeight) / 2;
+    ex = std::max((w - Form1->SourceWidth) / 2, 0);
+    ey = std::max((hh - Form1->SourceHeight) / 2, 0);
   }
   const TTextExtent e = MeasureText(Edit1->text());
   const int tw = e.Width, th = e.Height;
@@ -213,6 +219,16 @@ void TForm9::SetPos() {
   y = row == 0 ? ey + 3 : row == 1 ? (hh - th) / 2 : hh - ey - th + 3;
   ScrollBar1->setValue(x);
   ScrollBar2->setValue(y);
+}
+
+void TForm9::KeepCarriedTextInside() {
+  // The text is drawn at (x - 1, y - 5) (CaptureBackground); right-aligned anchors measure an
+  // italic text with its blank, which its slant reaches into.
+  const TTextExtent e = MeasureText(CanvasFont.ItalicOnly() ? Edit1->text() + " " : Edit1->text());
+  const int lastX = std::max(Host().ResultWidth - e.Width + 1, 1);
+  const int lastY = std::max(Host().ResultHeight - e.Height + 5, 5);
+  if (ScrollBar1->value() > lastX) ScrollBar1->setValue(lastX);
+  if (ScrollBar2->value() > lastY) ScrollBar2->setValue(lastY);
 }
 
 void TForm9::CaptureBackground() {
@@ -298,12 +314,14 @@ void TForm9::FormActivate() {
       bool& flag;
       ~Done() { flag = false; }
     } done{inTextChange_};
+    TakeDialogFont();
     SetScrollMinima();
     ScrollBar1->setMaximum(Host().ResultWidth);
     ScrollBar2->setMaximum(Host().ResultHeight);
     if (ComboBox1->currentIndex() == 0) {
       if (UserX >= 0) ScrollBar1->setValue(UserX);
       if (UserY >= 0) ScrollBar2->setValue(UserY);
+      KeepCarriedTextInside();
     }
     CaptureBackground();
     const TBitmap& r = Result();

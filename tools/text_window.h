@@ -101,6 +101,13 @@ class TForm9 : public QWidget {
   void CaptureBackground();
   // The scroll bars' minima: the text may be pushed 1.5 times its size off the left and top.
   void SetScrollMinima();
+  // The result canvas's font takes the font dialog's colour, size and styles.
+  void TakeDialogFont();
+  // The user's position carried onto a new drawing: where the text would reach beyond the
+  // drawing's right or bottom edge (a smaller drawing than the one it was placed on), it moves
+  // back until it lies whole inside, or starts at the edge where it is wider or taller than the
+  // drawing. It never moves right or down.
+  void KeepCarriedTextInside();
   // Draws the shadow and the text at (TextX, TextY) and blends by the opacity.
   void DrawText();
   // The drawable state of the main window: no render, no frame step running.

@@ -1,5 +1,7 @@
 #include "parameters/table/effect_table.h"
 
+#include "engine/text_list.h"
+
 namespace {
 constexpr std::array<int, kEffectListItems> kItemEffect = {
     14, 0, 1, 2, 16, 23, 24,           // pencil sketches
@@ -133,4 +135,16 @@ std::string EffectName(int effect, const TextLookup& text) {
   std::string s = EffectListItemText(EffectItem(effect), text);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+bool NamesEffect(std::string_view name, int effect) {
+  return NamedInAnyLanguage(name, [effect](const TextList& table) {
+    return EffectName(effect, [&table](int id) { return table.Text(id); });
+  });
+}
+
+int EffectNamed(std::string_view name) {
+  for (int effect = 0; effect < kEffectCount; ++effect)
+    if (NamesEffect(name, effect)) return effect;
+  return -1;
 }

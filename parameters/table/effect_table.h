@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 inline constexpr int kEffectCount = 30;
 inline constexpr int kEffectListItems = 36;
@@ -32,6 +33,13 @@ std::string EffectListItemText(int item, const TextLookup& text);
 
 // The name the user sees for an effect: the text of its list item, trailing blanks removed.
 std::string EffectName(int effect, const TextLookup& text);
+
+// True when `name` is the name of `effect` in one of the languages (blanks around it aside).
+bool NamesEffect(std::string_view name, int effect);
+// The effect whose name is `name` in one of the languages, or -1. No two effects share a name
+// across the languages, so a name made in one language finds its effect, to be named again in
+// another.
+int EffectNamed(std::string_view name);
 
 // Slider caption text ids per effect and parameter: -1 never written, -2 written empty, -3
 // written as eight blanks.

@@ -67,3 +67,17 @@ TEST(EffectTable, SliderCaptionIds) {
   EXPECT_EQ(English(ParamCaptionIds[28][4]), "Saturation");
   EXPECT_EQ(English(ParamCaptionIds[4][0]), "Color blending ");
 }
+
+// A name made in any language finds its effect, to be named again in another: no two effects
+// share a name across the tables. Blanks around a name are no part of it; any other text names
+// no effect.
+TEST(EffectTable, EveryNameInEveryLanguageFindsItsEffect) {
+  for (const TextList& table : EveryLanguageText())
+    for (int effect = 0; effect < kEffectCount; ++effect) {
+      const std::string name = EffectName(effect, [&table](int id) { return table.Text(id); });
+      EXPECT_EQ(EffectNamed(name), effect) << name;
+    }
+  EXPECT_EQ(EffectNamed("  Pixelation   "), 10);
+  EXPECT_EQ(EffectNamed("Pixelation 2"), -1);
+  EXPECT_EQ(EffectNamed(""), -1);
+}

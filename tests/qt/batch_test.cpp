@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "common/test_pictures.h"
+#include "engine/jpeg_density.h"
 #include "engine/operations/colour.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
@@ -267,10 +268,12 @@ TEST_F(Batch, StoppedFailedAndUndispatchedFilesAndTheRunGoesOn) {
 TEST_F(Batch, ThePreviewAndTheStatusLineShowTheFileInThePanes) {
   LoadPanes(Grey(800, 500, 255), Grey(800, 500, 255));
   Form1->SourceFileName = "photo.jpg";
+  h.SourceDpi = 1547;
   Form1->ShowSourceStatus();
   Form4->ResetPreviewCrop(Form1->Image1->Picture(), 200);
-  const std::string small = Write("small.png", Grey(64, 40, 90)), other = Write("other.png", Grey(50, 30, 60));
-  const std::string dpi = " - " + std::to_string(h.SourceDpi) + " dpi";
+  // Each file with its own resolution: none given (300 dpi), and a JPEG's own.
+  const std::string small = Write("small.png", Grey(64, 40, 90)), other = Write("other.jpg", Grey(50, 30, 60));
+  ASSERT_TRUE(WriteJpegDensity(other, 350));
   std::array<int, 3> shown{};
   std::string status;
   QTimer watcher;
@@ -284,8 +287,8 @@ TEST_F(Batch, ThePreviewAndTheStatusLineShowTheFileInThePanes) {
   watcher.stop();
   EXPECT_TRUE(choiceShown);
   EXPECT_EQ(shown, (std::array<int, 3>{90, 90, 90}));
-  EXPECT_EQ(status, small + " - 64x40" + dpi);
-  EXPECT_EQ(Form1->Label1->text().toStdString(), other + " - 50x30" + dpi);
+  EXPECT_EQ(status, small + " - 64x40 - 300 dpi");
+  EXPECT_EQ(Form1->Label1->text().toStdString(), other + " - 50x30 - 350 dpi");
   Form4->show();
   EXPECT_EQ(Get(h.PreviewPicture, 10, 10), (std::array<int, 3>{60, 60, 60}));
 }

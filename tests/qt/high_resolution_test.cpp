@@ -75,6 +75,18 @@ struct HighResolution : WindowTest {
     ASSERT_FALSE(Strokes().StrokeList.empty());
   }
   bool ButtonsShown() const { return !Form4->Image12->isHidden() && !Form4->Image13->isHidden(); }
+  // Another effect drawn as "Draw !" draws it.
+  void Draw(int effect) {
+    h.SetEffectIndex(effect);
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+  }
+  // A render whose method has nothing to show: the earlier result stays.
+  void DrawNothing() {
+    Form1->EffectMethodHook = [](int) { return MethodEnd::NothingDrawn; };
+    Draw(10);
+    Form1->EffectMethodHook = nullptr;
+  }
 };
 
 TEST_F(HighResolution, ScaleIsHeldToTwentyThousandPixelsASide) {
@@ -197,11 +209,6 @@ TEST_F(HighResolution, NothingToReplayAndRefusedMemoryChangeNothing) {
 TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
   const std::string photo = ScratchPath("stroke-buttons.png").string();
   WriteImageFile(photo, Patches(90, 60));
-  auto draw = [this](int effect) {
-    h.SetEffectIndex(effect);
-    h.AbortRender = false;
-    Form1->Timer1Timer();
-  };
   const struct {
     const char* change;
     std::function<void()> act;
@@ -212,14 +219,8 @@ TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
       {"P4", [] { Form4->Sliders[4]->setValue(Form4->Sliders[4]->value() + 1); }, true},
       {"open, cancelled", [] { Form1->Openpicture1Click(); }, true},
       {"swap", [] { Form1->Swap1Click(); }, true},
-      {"another effect's drawing", [&] { draw(10); }, true},
-      {"a render that drew nothing",
-       [&] {
-         Form1->EffectMethodHook = [](int) { return MethodEnd::NothingDrawn; };
-         draw(10);
-         Form1->EffectMethodHook = nullptr;
-       },
-       false},
+      {"another effect's drawing", [this] { Draw(10); }, true},
+      {"a render that drew nothing", [this] { DrawNothing(); }, false},
       {"a crop of the drawing", [this] { Crop(Form1->Image2, {10, 10}, {60, 50}); }, true},
       {"a rotation", [] { Form1->Rotateright1Click(); }, true},
       {"a resize", [] { Form1->resizesource(70, 50); }, true},
@@ -249,6 +250,40 @@ TEST_F(HighResolution, ButtonsComeWithPainting4AndGoWithStaleStrokes) {
   Form4->CheckBox1->setChecked(false);
   EXPECT_GT(Form1->Image2->Picture().Width(), 140);
   EXPECT_TRUE(ButtonsShown());
+}
+
+// The status line names the high-resolution picture while it is the drawing shown, and the photo
+// again once it no longer is.
+TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
+  const QString photo = "lake.png - 140x100 - " + QString::number(h.SourceDpi) + " dpi";
+  const QString replay = "lake.png_HD - 210x150";
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    bool replayShown;
+  } cases[] = {
+      {"another effect's drawing", [this] { Draw(10); }, false},
+      {"painting 4 over it at the photo's size (right-click)",
+       [&] {
+         h.NewPainting = false;
+         Paint();
+       },
+       false},
+      {"frame, texture and text only", [this] { Draw(14); }, false},
+      {"undo", [] { Form1->Annuler1Click(); }, false},
+      {"a render that drew nothing", [this] { DrawNothing(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Paint();
+    Form17->show();
+    Form17->TrackBar1->setValue(150);
+    Form17->Button1Click();
+    ASSERT_EQ(Form1->Label1->text(), replay);
+    c.act();
+    EXPECT_EQ(Form1->Label1->text(), c.replayShown ? replay : photo);
+    Form4->hide();
+  }
 }
 
 struct SvgExport : HighResolution {

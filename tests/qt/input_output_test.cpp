@@ -17,6 +17,7 @@
 #include "qt/window_fixture.h"
 #include "app/download.h"
 #include "app/wallpaper.h"
+#include "engine/jpeg_density.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
 
@@ -174,6 +175,41 @@ TEST_F(InputOutput, EveryEntryPathFillsBothPanesAndRecordsItsSteps) {
   EXPECT_EQ(f.History.HistoryCount(), steps);
   EXPECT_EQ(f.Image1->Picture().Width(), 4);
   dialogs.Files.clear();
+}
+
+// Each new photo shows its own resolution, not the one of the photo before it: a JPEG its JFIF
+// density, a picture that gives none (pasted, PNG) 300 dpi.
+TEST_F(InputOutput, EveryNewPhotoShowsItsOwnResolution) {
+  TForm1& f = *Form1;
+  WriteAll(Path("a.jpg"), EncodeJpeg(Plain(8, 6)));
+  ASSERT_TRUE(WriteJpegDensity(Path("a.jpg"), 350));
+  WriteAll(Path("t.png"), TransparentPng());
+  const struct {
+    const char* name;
+    std::function<void()> enter;
+    std::string status;
+  } cases[] = {
+      {"paste",
+       [&] {
+         QGuiApplication::clipboard()->setImage(QImage(6, 4, QImage::Format_RGB32));
+         f.Colleruneimagedepuislepressepapier1Click();
+       },
+       "Atelvion image - 6x4 - 300 dpi"},
+      {"drop of a JPEG",
+       [&] {
+         for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove, QEvent::Drop})
+           EXPECT_TRUE(DragOntoSourcePane(type, Path("a.jpg"))) << type;
+       },
+       "Atelvion image - 8x6 - 350 dpi"},
+      {"command line PNG", [&] { f.LoadImageatStartup(QString::fromStdString(Path("t.png"))); },
+       "t.png - 4x2 - 300 dpi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.SourceDpi = 1547;
+    c.enter();
+    EXPECT_EQ(f.Label1->text().toStdString(), c.status);
+  }
 }
 
 TEST_F(InputOutput, OpeningAJpegReadsItsDensityAndACancelledDialogChangesNothing) {

@@ -24,6 +24,7 @@
 #include "localisation/language_texts.h"
 #include "localisation/languages.h"
 #include "parameters/parameters_window.h"
+#include "parameters/table/effect_table.h"
 #include "tools/frames_window.h"
 #include "tools/print_preview_window.h"
 #include "tools/resize_window.h"
@@ -247,6 +248,34 @@ TEST_F(Languages, AKoreanSettingTicksTheKoreanEntry) {
   ApplySavedLanguage();
   EXPECT_TRUE(Find<QAction>(Form1, "Coreen1")->isChecked());
   EXPECT_EQ(Form1->Openpicture1->text().toStdString(), TextList::Builtin("lang/Hangul.txt").Text(1));
+}
+
+// The status bar's effect name follows a language change at once, whatever put it there: the
+// drawing just made, a step recorded in the language before, a retouch stroke's effect.
+TEST_F(Languages, TheResultsEffectNameFollowsTheLanguageAtOnce) {
+  ShowMainWindow();
+  Form1->EffectMethodHook = [](int) { return MethodEnd::Finalize; };
+  auto draw = [this](int effect) {
+    h.SetEffectIndex(effect);
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+  };
+  auto name = [](const char* table, int effect) {
+    const TextList list = TextList::Builtin(std::string("lang/") + table + ".txt");
+    return QString::fromStdString(EffectName(effect, [&list](int id) { return list.Text(id); }) + "   ");
+  };
+  SetLanguage("English");
+  draw(10);
+  draw(11);
+  SetLanguage("German");
+  EXPECT_EQ(Form1->Label4->text(), name("German", 11));
+  Form1->Annuler1Click();  // back to the step recorded in English
+  EXPECT_EQ(Form1->Label4->text(), name("German", 10));
+  Form1->Label4->setText(Form4->ListBox1->Items[std::size_t(EffectItem(6))] + "   ");  // a painting 3 stroke
+  SetLanguage("Japanese");
+  EXPECT_EQ(Form1->Label4->text(), name("Japanese", 6));
+  Form1->Rtablir1Click();
+  EXPECT_EQ(Form1->Label4->text(), name("Japanese", 11));
 }
 
 TEST_F(Languages, AChoiceDuringARenderWaitsForItsEnd) {

@@ -541,6 +541,22 @@ TEST_F(ScriptWindow, GridCommands) {
   popupShown = false;
   Form14->StringGrid1MouseUp(10, 0, Qt::RightButton, QPoint(10, 10));
   EXPECT_FALSE(popupShown);
+  // A value the row's run could not read as a number is not taken: the cell keeps its value, as
+  // a script file holding one would be refused.
+  // An effect row's empty cell leaves its slider as it is; a resize row's size is never empty.
+  const struct {
+    int row, column;
+    const char* typed;
+    const char* taken;  // nullptr: the cell keeps what it had
+  } values[] = {{5, 1, "abc", nullptr}, {5, 2, "1.5", nullptr}, {5, 1, "", ""},
+                {7, 1, "x640", nullptr},  {7, 2, "", nullptr},   {7, 2, " 360 ", " 360 "}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(std::to_string(v.row) + "," + std::to_string(v.column) + ": " + v.typed);
+    const std::string before = Form14->Script.Cell(v.column, v.row);
+    dialogs.Inputs = {QString(v.typed)};
+    Form14->StringGrid1MouseUp(v.row, v.column, Qt::RightButton, QPoint());
+    EXPECT_EQ(Form14->Script.Cell(v.column, v.row), v.taken ? std::string(v.taken) : before);
+  }
   // Just after a load, clicks do nothing.
   Form14->Timer1.SetInterval(500);
   Form14->StringGrid1MouseUp(10, 2, Qt::LeftButton, QPoint());
@@ -560,8 +576,8 @@ TEST_F(ScriptWindow, GridCommands) {
 TEST_F(ScriptWindow, SaveAndLoad) {
   const fs::path dir = ScratchPath("script_window_files");
   fs::create_directories(dir);
-  Row(1, Effect(1, {"5", "", "", "", ""}));
-  Row(2, Command(kScriptSwap));
+  Row(1, {"Pencil sketch 2 (b&w)", "5", "", "", "", "", "1"});
+  Row(2, {"Invert colors", "", "", "", "", "", "112"});
   const TScript saved = Form14->Script;
   dialogs.Files = {QString::fromStdString((dir / "two").string())};
   Form14->Savescript1->trigger();
@@ -574,15 +590,44 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   EXPECT_EQ(Form14->Script, saved);
   EXPECT_EQ(Form14->Timer1.Interval(), 500);
 
-  std::ofstream(dir / "bad.ats") << "7\r\n50\r\nAction\r\n";
-  Form14->Script.Clear();
-  dialogs.Files = {QString::fromStdString((dir / "bad.ats").string())};
-  Form14->Loadscript1->trigger();
-  ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_NE(dialogs.Messages.front().find((dir / "bad.ats").string()), std::string::npos);
-  EXPECT_NE(dialogs.Messages.front().find("line 53"), std::string::npos) << dialogs.Messages.front();
-  EXPECT_EQ(Form14->Script, TScript());
-  EXPECT_TRUE(Form14->isVisible());
+  // Damaged copies of the saved file: a file cut short, an action's name replaced by a name of
+  // no action, a value by a text that is no number. Each is refused with the line it names, and
+  // the grid stays as it was.
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(dir / "two.ats");
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+  }
+  ASSERT_EQ(lines.size(), 352u);
+  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
+    std::vector<std::string> copy(lines.begin(), lines.begin() + std::ptrdiff_t(keep));
+    for (const auto& [index, value] : changes) copy[index] = value;
+    std::ofstream out(dir / "bad.ats", std::ios::binary);
+    for (const std::string& line : copy) out << line << "\r\n";
+  };
+  const struct {
+    std::function<void()> write;
+    const char* said;
+  } cases[] = {
+      {[&] { damaged(3, {}); }, "line 3: the file ends here"},
+      {[&] { damaged(352, {{53, "abc"}}); }, "line 54: row 1: \"abc\" in column 1"},
+      // Two problems: the one the file reaches first.
+      {[&] { damaged(352, {{53, "abc"}, {4, "Crosshatch"}}); },
+       "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    c.write();
+    Form14->Script.Clear();
+    dialogs.Messages.clear();
+    dialogs.Files = {QString::fromStdString((dir / "bad.ats").string())};
+    Form14->Loadscript1->trigger();
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_NE(dialogs.Messages.front().find((dir / "bad.ats").string()), std::string::npos);
+    EXPECT_NE(dialogs.Messages.front().find(c.said), std::string::npos) << dialogs.Messages.front();
+    EXPECT_EQ(Form14->Script, TScript());
+    EXPECT_TRUE(Form14->isVisible());
+  }
   fs::remove_all(dir);
 }
 

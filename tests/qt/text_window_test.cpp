@@ -91,6 +91,66 @@ TEST_F(TextWindow, AnchorsWithAndWithoutAFrame) {
   }
 }
 
+// With "Add frame" ticked, a drawing smaller than the photo on an axis (a framed drawing cut down)
+// has no frame's inset there: the places keep to its edges as on an unframed drawing.
+TEST_F(TextWindow, AnchorsOnADrawingSmallerThanThePhotoStayInside) {
+  Form4->CheckBox1->setChecked(true);
+  const struct {
+    int width, height, ex, ey;  // the photo is 300 x 200
+  } drawings[] = {{250, 150, 0, 0}, {360, 150, 30, 0}, {250, 260, 0, 30}};
+  for (const auto& d : drawings) {
+    SCOPED_TRACE(std::to_string(d.width) + " x " + std::to_string(d.height));
+    Form9->close();
+    Form1->Image2->SetPicture(RandomPicture(23, d.width, d.height));
+    h.ResultWidth = d.width;
+    h.ResultHeight = d.height;
+    Open();
+    const TTextExtent e = Form9->MeasureText("Atelvion");
+    const int xs[3] = {d.ex + 3, (d.width - e.Width) / 2, d.width - d.ex - e.Width - 3};
+    const int ys[3] = {d.ey + 3, (d.height - e.Height) / 2, d.height - d.ey - e.Height + 3};
+    for (int index = 1; index <= 9; ++index) {
+      Form9->ComboBox1->setCurrentIndex(index);
+      EXPECT_EQ(Form9->ScrollBar1->value(), xs[(index - 1) % 3]) << index;
+      EXPECT_EQ(Form9->ScrollBar2->value(), ys[(index - 1) / 3]) << index;
+    }
+  }
+}
+
+// A position of the user's own carried onto another drawing: where the text would reach beyond
+// the drawing's right or bottom edge, it comes back until it lies whole inside (drawn at x - 1,
+// y - 5), or starts at the edge where the drawing is too small for it; it never moves right or
+// down, and a position where the text fits stays.
+TEST_F(TextWindow, AUserPositionCarriedToASmallerDrawingKeepsTheTextInside) {
+  const struct {
+    int width, height, userX, userY;
+    bool fitsX, fitsY;
+  } cases[] = {
+      {550, 400, 782, 300, false, true},  // a landscape drawing's x on a portrait one
+      {550, 400, 520, 390, false, false},
+      {300, 200, 200, 150, true, true},   // the drawing it was placed on
+      {20, 12, 300, 200, false, false},   // smaller than the text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.userX) + " on " + std::to_string(c.width));
+    Form9->close();
+    TSettings s;
+    s.PositionIndex = 0;
+    s.UserX = c.userX;
+    s.UserY = c.userY;
+    Form9->LoadSettings(s);
+    Form1->Image2->SetPicture(RandomPicture(24, c.width, c.height));
+    h.ResultWidth = c.width;
+    h.ResultHeight = c.height;
+    Open();
+    const TTextExtent e = Form9->MeasureText("Atelvion");
+    ASSERT_GT(e.Width, 31);  // beyond 550 from x = 520
+    ASSERT_GT(e.Height, 15);  // beyond 400 from y = 390
+    EXPECT_EQ(Form9->ScrollBar1->value(), c.fitsX ? c.userX : std::max(c.width - e.Width + 1, 1));
+    EXPECT_EQ(Form9->ScrollBar2->value(), c.fitsY ? c.userY : std::max(c.height - e.Height + 5, 5));
+    EXPECT_EQ(Form9->PositionIndex, 0);
+  }
+}
+
 TEST_F(TextWindow, RightAnchorsMeasureAnItalicTextWithItsBlank) {
   Open();
   Form9->ComboBox1->setCurrentIndex(3);

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "tools/model/script.h"
 #include "common/scratch.h"
+#include "engine/text_list.h"
+#include "parameters/table/effect_table.h"
+#include "tools/model/script.h"
 
 namespace {
 std::vector<std::string> Lines(const std::string& text) {
@@ -20,12 +22,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A script of two effects and two commands, with texts beyond ASCII.
+// A script of two effects and two commands, one named in Japanese.
 TScript Sample() {
   TScript s;
   s.SetRow(1, {"Pencil sketch 2 (b&w)", "120", "40", "", "", "", "1"});
   s.SetRow(2, {"Resize left image", "640", "480", "", "", "", "101"});
-  s.SetRow(3, {"Café crème ✓", "1", "2", "3", "4", "5", "21"});
+  s.SetRow(3, {"ペン画 2", "1", "2", "3", "4", "5", "21"});
   s.SetRow(4, {"Swap left and right images", "", "", "", "", "", "110"});
   return s;
 }
@@ -147,13 +149,13 @@ TEST(ScriptFile, CellsAreWrittenColumnByColumn) {
 // Line ends LF, Windows-1252 text, a byte-order mark and a file cut after its last code all read.
 TEST(ScriptFile, ReadsOlderAndForeignForms) {
   std::vector<std::string> lines = TinyFile();
-  lines[3] = "Caf\xE9 \x80";  // Windows-1252: e acute and the euro sign
+  lines[3] = "Esbo\xE7o a l\xE1pis 1";  // Windows-1252: c cedilla and a acute
   struct Row {
     std::string bytes;
     std::string action;
   } rows[] = {
       {Join(TinyFile(), "\n"), "Pencil sketch 1"},
-      {Join(lines), "Café €"},
+      {Join(lines), "Esboço a lápis 1"},
       {"\xEF\xBB\xBF" + Join(TinyFile()), "Pencil sketch 1"},
   };
   for (const Row& r : rows) {
@@ -164,7 +166,9 @@ TEST(ScriptFile, ReadsOlderAndForeignForms) {
     EXPECT_EQ(read.script->Cell(6, 1), "0");
   }
   // Missing lines at the very end read as empty cells: a 3-row file without its last code.
-  TScript three({{"Action", "1", "2", "3", "4", "5", ""}, {"A", "", "", "", "", "", "1"}, {"", "", "", "", "", "", ""}});
+  TScript three({{"Action", "1", "2", "3", "4", "5", ""},
+                  {"Pencil sketch 2 (b&w)", "", "", "", "", "", "1"},
+                  {"", "", "", "", "", "", ""}});
   std::vector<std::string> cut = Lines(FormatScriptFile(three));
   cut.pop_back();
   TScriptRead read = ParseScriptFile(Join(cut));
@@ -173,33 +177,47 @@ TEST(ScriptFile, ReadsOlderAndForeignForms) {
 }
 
 TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
-  auto with = [](std::size_t index, const std::string& value) {
+  // TinyFile with lines changed: 3 is row 1's action, 5 and 7 its P0 and P1, 15 its code.
+  auto with = [](std::initializer_list<std::pair<std::size_t, std::string>> changes) {
     std::vector<std::string> lines = TinyFile();
-    lines[index] = value;
+    for (const auto& [index, value] : changes) lines[index] = value;
     return Join(lines);
   };
   std::vector<std::string> noCode = TinyFile();
   noCode.pop_back();  // the file cut before the last code: row 1 keeps its action only
   std::vector<std::string> extra = TinyFile();
   extra.push_back("surplus");
+  std::vector<std::string> first52 = Lines(FormatScriptFile(Sample()));
+  first52.resize(52);  // the action names only
   struct Row {
     std::string bytes;
     int line;
     const char* problem;
   } rows[] = {
       {"", 0, "empty"},
-      {with(0, "6"), 1, "number of columns"},
-      {with(0, "seven"), 1, "number of columns"},
-      {with(1, "1"), 2, "from 2 to 10000"},
-      {with(1, "10001"), 2, "from 2 to 10000"},
-      {with(1, "x"), 2, "from 2 to 10000"},
-      {with(4, "2"), 5, "header of column 1"},  // a lost line shifts the header cells
-      {with(14, "x"), 15, "hidden code column"},
-      {with(15, "30"), 16, "row 1: its code 30 names no effect"},
-      {with(15, "-2"), 16, "row 1: its code -2 names no effect"},
-      {with(15, "one"), 16, "not a whole number"},
-      {Join(noCode), 16, "row 1 has an action but no code"},
+      {with({{0, "6"}}), 1, "number of columns"},
+      {with({{0, "seven"}}), 1, "number of columns"},
+      {with({{1, "1"}}), 2, "from 2 to 10000"},
+      {with({{1, "10001"}}), 2, "from 2 to 10000"},
+      {with({{1, "x"}}), 2, "from 2 to 10000"},
+      {with({{4, "2"}}), 5, "header of column 1"},  // a lost line shifts the header cells
+      {with({{14, "x"}}), 15, "hidden code column"},
+      {with({{15, "30"}}), 16, "row 1: its code 30 names no effect"},
+      {with({{15, "-2"}}), 16, "row 1: its code -2 names no effect"},
+      {with({{15, "one"}}), 16, "not a whole number"},
       {Join(extra), 17, "after the last cell"},
+      // The action shown must be what the code runs, in one of the languages.
+      {with({{3, "Nothing at all"}}), 4, "row 1: \"Nothing at all\" is not the name of the action of code 0"},
+      {with({{3, "Pencil sketch 2 (b&w)"}}), 4, "not the name of the action of code 0"},
+      {with({{3, ""}}), 4, "not the name of the action of code 0"},
+      {with({{3, "Pencil sketch 1"}, {15, "100"}}), 4, "not the name of the action of code 100"},
+      // Values the run reads as numbers: an effect row's filled cells, a resize row's size.
+      {with({{5, "abc"}}), 6, "row 1: \"abc\" in column 1 is not a whole number"},
+      {with({{7, "1.5"}}), 8, "\"1.5\" in column 2 is not a whole number"},
+      {with({{3, "Resize right image"}, {5, "640"}, {15, "109"}}), 8, "\"\" in column 2 is not a whole number"},
+      // Cut short: the file ends before a cell that may not be empty.
+      {Join(noCode), 15, "the file ends here; a script of 2 rows has 16 lines"},
+      {Join(first52), 52, "the file ends here; a script of 50 rows has 352 lines"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.problem);
@@ -212,6 +230,29 @@ TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
     if (r.line) {
       EXPECT_NE(message.find("line " + std::to_string(r.line)), std::string::npos);
     }
+  }
+}
+
+// A script saved in any language loads in every other: each table's "Action" header and its
+// names of the thirty effects (as the effect list shows them, padding and all) and of the
+// commands, with values a run reads, blanks around them included.
+TEST(ScriptFile, ScriptsSavedInEveryLanguageLoad) {
+  const std::pair<int, int> commands[] = {{101, 219}, {102, 17},  {103, 11},  {104, 10},  {105, 213},
+                                          {106, 214}, {107, 215}, {108, 216}, {109, 220}, {110, 217},
+                                          {111, 218}, {112, 236}, {113, 241}};
+  ASSERT_EQ(EveryLanguageText().size(), 25u);
+  for (const TextList& table : EveryLanguageText()) {
+    SCOPED_TRACE(table.Text(226));
+    const TextLookup text = [&table](int id) { return table.Text(id); };
+    TScript s(table.Text(226));
+    int row = 1;
+    for (int effect = 0; effect < kEffectCount; ++effect)
+      s.SetRow(row++, {EffectListItemText(EffectItem(effect), text), " 7 ", "", "-3", "", "", std::to_string(effect)});
+    for (const auto& [code, id] : commands)
+      s.SetRow(row++, {table.Text(id), "64", "48", "", "", "", std::to_string(code)});
+    const TScriptRead read = ParseScriptFile(FormatScriptFile(s));
+    ASSERT_TRUE(read.script.has_value()) << read.line << ": " << read.problem;
+    EXPECT_EQ(*read.script, s);
   }
 }
 

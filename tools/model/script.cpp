@@ -1,10 +1,12 @@
 #include "tools/model/script.h"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <utility>
 
 #include "engine/text_list.h"
+#include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
 #include "platform/text/text_decoding.h"
 
@@ -75,6 +77,31 @@ std::optional<std::string> CheckScript(const TScript& script) {
   return std::nullopt;
 }
 
+bool NamesAction(std::string_view name, int code) {
+  if (StepKind(code) == ScriptStepKind::Effect) return code >= 0 && code < kEffectCount && NamesEffect(name, code);
+  // The language texts of the commands' captions.
+  static const std::map<int, int> kCaptions = {
+      {kScriptResizeLeft, 219}, {kScriptAutoContrast, 17},  {kScriptRotateLeft, 11},    {kScriptRotateRight, 10},
+      {kScriptStoreLeft, 213},  {kScriptStoreRight, 214},   {kScriptRetrieveLeft, 215}, {kScriptRetrieveRight, 216},
+      {kScriptResizeRight, 220}, {kScriptSwap, 217},        {kScriptRestoreSource, 218}, {kScriptInvert, 236},
+      {kScriptKeepBackground, 241}};
+  const auto caption = kCaptions.find(code);
+  if (caption == kCaptions.end()) return false;
+  return NamedInAnyLanguage(name, [id = caption->second](const TextList& table) { return table.Text(id); });
+}
+
+std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int row) {
+  const std::string& code = cells[kScriptCodeColumn];
+  if (code.empty() || column < 1 || column > 5) return std::nullopt;
+  const int n = ScriptValue(code);
+  const bool effect = StepKind(n) == ScriptStepKind::Effect;
+  const bool size = (n == kScriptResizeLeft || n == kScriptResizeRight) && column <= 2;
+  const std::string& value = cells[std::size_t(column)];
+  if (!(effect && !value.empty()) && !size) return std::nullopt;
+  if (ScriptNumber(value)) return std::nullopt;
+  return CurrentTextWith(kTextScriptValueNotANumber, {std::to_string(row), value, std::to_string(column)});
+}
+
 std::string FormatScriptFile(const TScript& script) {
   std::string out;
   auto line = [&out](std::string_view text) {
@@ -105,13 +132,21 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
     return fail(2, "the second line should give the number of rows, from 2 to " + std::to_string(kScriptMaxRows));
 
   // Cells missing at the end read as empty; text beyond the last cell means the counts are wrong.
-  const std::size_t cells = std::size_t(kScriptColumns) * std::size_t(*rows);
-  for (std::size_t k = 2 + cells; k < lines.size(); ++k)
+  const std::size_t cellCount = std::size_t(kScriptColumns) * std::size_t(*rows);
+  for (std::size_t k = 2 + cellCount; k < lines.size(); ++k)
     if (!lines[k].empty()) return fail(int(k) + 1, "text after the last cell of the grid");
   auto lineOf = [&](int column, int row) { return 3 + column * *rows + row; };
   auto cell = [&](int column, int row) -> std::string {
     const std::size_t k = std::size_t(lineOf(column, row)) - 1;
     return k < lines.size() ? lines[k] : std::string();
+  };
+
+  // A cell missing at the end reads as empty; where that is wrong, the file was cut short.
+  auto failAt = [&](int line, std::string problem) {
+    if (line > int(lines.size()))
+      return fail(int(lines.size()), CurrentTextWith(kTextScriptFileEnds, {std::to_string(*rows),
+                                                                          std::to_string(2 + cellCount)}));
+    return fail(line, std::move(problem));
   };
 
   std::vector<TScriptRow> grid(static_cast<std::size_t>(*rows));
@@ -121,18 +156,36 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
   // A lost or extra line shifts every cell after it: the header cells show it first.
   for (int column = 1; column <= 5; ++column)
     if (grid[0][std::size_t(column)] != std::to_string(column))
-      return fail(lineOf(column, 0), "the header of column " + std::to_string(column) + " should read \"" +
-                                         std::to_string(column) + "\"");
+      return failAt(lineOf(column, 0), "the header of column " + std::to_string(column) + " should read \"" +
+                                           std::to_string(column) + "\"");
   if (!grid[0][kScriptCodeColumn].empty())
-    return fail(lineOf(kScriptCodeColumn, 0), "the header of the hidden code column should be empty");
+    return failAt(lineOf(kScriptCodeColumn, 0), "the header of the hidden code column should be empty");
+  // The rows' problems; the one the file reaches first is told.
+  std::optional<std::pair<int, std::string>> first;
+  auto problemAt = [&first](int line, std::string problem) {
+    if (!first || line < first->first) first.emplace(line, std::move(problem));
+  };
   for (int row = 1; row < *rows; ++row) {
     const TScriptRow& cells = grid[std::size_t(row)];
-    if (std::optional<std::string> problem = CodeProblem(cells[kScriptCodeColumn], row))
-      return fail(lineOf(kScriptCodeColumn, row), *problem);
-    // A file cut short loses its codes first.
-    if (!cells[0].empty() && cells[kScriptCodeColumn].empty())
-      return fail(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
+    const std::string& code = cells[kScriptCodeColumn];
+    if (std::optional<std::string> problem = CodeProblem(code, row)) {
+      problemAt(lineOf(kScriptCodeColumn, row), *problem);
+    } else if (!cells[0].empty() && code.empty()) {
+      // A file cut short loses its codes first.
+      problemAt(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
+    } else if (!code.empty()) {
+      // The grid shows the action's name and the run does what the hidden code says: the two
+      // must agree.
+      if (!NamesAction(cells[0], ScriptValue(code)))
+        problemAt(lineOf(0, row), CurrentTextWith(kTextScriptActionNotNamed, {std::to_string(row), cells[0], code}));
+      for (int column = 1; column <= 5; ++column)
+        if (std::optional<std::string> problem = ValueProblem(cells, column, row)) {
+          problemAt(lineOf(column, row), *problem);
+          break;
+        }
+    }
   }
+  if (first) return failAt(first->first, std::move(first->second));
   r.script = TScript(std::move(grid));
   return r;
 }

@@ -92,6 +92,18 @@ std::optional<std::string> CodeProblem(std::string_view code, int row);
 // when every step can run.
 std::optional<std::string> CheckScript(const TScript& script);
 
+// True when `name` is the name of the action of `code` in one of the languages (blanks around it
+// aside): an effect's list text for codes 0 to 29, the caption of the command that writes the
+// code (the main window's rotations for 103 and 104). Codes 100 and above 113 name no action. A
+// script saved in one language so reads in every other.
+bool NamesAction(std::string_view name, int code);
+
+// Why the value cell `column` of a row holding `cells` cannot stay as it is, naming the row, or
+// nothing when it can. A run reads as whole numbers the values of an effect row (an empty cell
+// leaves its slider as it is) and the width and height of a resize row (never empty); it reads
+// no other value cell.
+std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int row);
+
 // --- Script files ---
 std::string FormatScriptFile(const TScript& script);
 
