@@ -216,8 +216,12 @@ void TForm1::EndRetouchStroke() {
       // Retouch mode ended while the patch was drawn: the stroke goes with it.
       retouchStroke_.Cancel(result);
     } else {
-      if (end.Outcome == TRetouchStroke::TOutcome::Blended && Form4)
+      if (end.Outcome == TRetouchStroke::TOutcome::Blended && Form4) {
         Label4->setText(Form4->Edit1->text() + "   ");
+        // The drawing is no longer the one painting 4's strokes made: a replay or an SVG file
+        // of them would leave the stroke out.
+        Form4->ShowStrokeButtons(false);
+      }
       retouchStroke_.Finish();
       record = true;
     }

@@ -65,7 +65,8 @@ const char* kUsage =
     "  under it; otherwise the drawing just made.\n"
     "  --hd F   painting 4 (effect 7) only: OUTPUT is the painting's strokes replayed at F (1 to\n"
     "           10) times INPUT's size, as the high-resolution window replays them; the replay's\n"
-    "           time (and with --gaps its longest gap) is printed apart\n"
+    "           time (and with --gaps its longest gap) is printed apart. With --retouch the stroke\n"
+    "           is painted on the replayed picture, drawing from INPUT at its scale\n"
     "  --svg FILE  painting 4 only: also writes the strokes as an SVG drawing of INPUT's size\n"
     "  --helpers N painting 4's helper threads: N of them (0: none) instead of as many as the\n"
     "              processors the process may use allow where they pay; the picture is the same\n"
@@ -244,8 +245,9 @@ Options ParseArgs(int argc, char** argv) {
   if (o.frame && o.preview) throw UsageError("--frame frames full renders, not the preview");
   if (o.crop && (o.preview || o.hd || !o.svgFile.empty()))
     throw UsageError("--crop cuts full renders, not the preview or the replay of painting 4");
-  if ((o.hd || !o.svgFile.empty()) && (o.effect != 7 || o.preview || o.retouch || o.frame))
+  if ((o.hd || !o.svgFile.empty()) && (o.effect != 7 || o.preview || o.frame))
     throw UsageError("--hd and --svg replay the strokes of a full render of painting 4 (effect 7) without --frame");
+  if (!o.svgFile.empty() && o.retouch) throw UsageError("--svg writes the strokes of a painting, not of a retouch");
   o.input = positional[0];
   o.output = positional[1];
   return o;
@@ -346,9 +348,9 @@ void CropDrawing(TBitmap& drawing, const TRect& r) {
 // One retouch stroke on the result as the main window paints it: the result is the history's
 // current result step, the stroke keeps its starting brush, and the release draws and blends
 // the effect and records the new step. [t0, t1] spans the release to the recorded step.
+// `pairing` is where the result lies over the source (by default, where a new drawing lies).
 TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
-              std::chrono::steady_clock::time_point& t1) {
-  std::optional<TRetouchPairing> pairing;
+              std::chrono::steady_clock::time_point& t1, std::optional<TRetouchPairing> pairing = std::nullopt) {
   if (o.crop) {
     pairing = PairingAfterResultCrop(RetouchPairingOf(host.Source, host.Result), *o.crop);
     CropDrawing(host.Result, *o.crop);
@@ -418,7 +420,7 @@ int Render(const Options& o) {
     PrepareRun(host, o, input, result);
     std::chrono::steady_clock::time_point t0, t1;
     const double cpu0 = ProcessorMs();
-    if (o.retouch) {
+    if (o.retouch && !o.hd) {
       box = Retouch(host, o, t0, t1);
     } else {
       t0 = std::chrono::steady_clock::now();
@@ -455,6 +457,8 @@ int Render(const Options& o) {
       }
       host.longest = paintingGap;
       host.longestAt = paintingGapAt;
+      // As the window does after the replay: the stroke draws from the photo at the picture's scale.
+      if (o.retouch) box = Retouch(host, o, t0, t1, RetouchPairingStretched(host.Source, host.Result));
     }
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     out = o.preview ? host.PreviewResult : host.Result;

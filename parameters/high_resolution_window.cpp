@@ -9,6 +9,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "app/render/retouch.h"
 #include "engine/effects/high_resolution_replay.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/store/builtin_picture.h"
@@ -182,8 +183,9 @@ void TForm17::Button1Click() {
   }
   Form1->Label1->setText(QString::fromStdString(Form1->SourceFileName) + "_HD - " + QString::number(h.ResultWidth) +
                          "x" + QString::number(h.ResultHeight));
-  // The replay is larger than the photo: the retouch brush takes the pairing the two have.
-  Form1->RetouchPairing.reset();
+  // The replay covers the photo at its scale (a stopped one at the scale it had reached): the
+  // retouch brush draws from the photo under it, brought to that scale.
+  Form1->RetouchPairing = RetouchPairingStretched(Form1->Image1->Picture(), Form1->Image2->Picture());
   Form1->SaveToHistoryPumping(kHistoryResult);
   close();
 }

@@ -81,6 +81,7 @@ void TForm14::Timer2Timer() {
   startSource_ = Form1->Image1->Picture();
   startSource_.SetPixelFormat(PixelFormat::pf24bit);
   running_ = true;
+  leftFromStart_ = true;
   stopAsked_ = false;
   // Esc stays the run's own from here to its end, between renders too.
   Form15->WatchEsc(true);
@@ -200,10 +201,9 @@ void TForm14::RunCommand(int code, int row) {
       });
       break;
     case kScriptRotateLeft:
-      f.TurnPanes(-90);
-      break;
     case kScriptRotateRight:
-      f.TurnPanes(90);
+      leftFromStart_ = false;
+      f.TurnPanes(code == kScriptRotateLeft ? -90 : 90);
       break;
     case kScriptStoreLeft:
       Storeimage(f.Image1->Picture());
@@ -248,6 +248,7 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.Savecurrentimage1->setEnabled(true);
   startSource_ = TBitmap();
   running_ = false;
+  leftFromStart_ = false;
   stopAsked_ = false;
   Form15->WatchEsc(false);
   // The runner shows the parameters window itself.

@@ -15,6 +15,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "app/render/retouch.h"
 #include "engine/host.h"
 #include "engine/operations/geometry.h"
 #include "engine/text_list.h"
@@ -82,13 +83,18 @@ void RecordResultSize(TForm1& f) {
   Host().ResultHeight = f.Image2->Picture().Height();
 }
 
-// The pane's picture resampled to w x h.
+// The pane's picture resampled to w x h. The drawing still lies over the same part of the
+// photo, at another scale.
 void ResizePane(TImage* image, int w, int h) {
+  TForm1& f = *Form1;
   EventLoop::Instance().ProcessMessages();
   CheckAllocation(std::size_t(w) * std::size_t(h) * 3);
+  const TRetouchPairing pairing = RetouchPairingFor(f.RetouchPairing, f.Image1->Picture(), f.Image2->Picture());
   TBitmap sized(w, h);
   SmoothResize(image->Picture(), sized);
   PutPicture(image, std::move(sized));
+  f.RetouchPairing =
+      image == f.Image1 ? PairingAfterSourceResize(pairing, w, h) : PairingAfterResultResize(pairing, w, h);
 }
 }  // namespace
 
@@ -482,6 +488,7 @@ void TForm14::swapimages() {
 
 void TForm14::SwapPanes() {
   TForm1& f = *Form1;
+  leftFromStart_ = false;
   const int zoom = f.TrackBar3->value();
   BeginFraming();
   TBitmap left = std::move(f.Image1->Picture());
@@ -529,6 +536,7 @@ void TForm14::Retrieveimage(const std::string& side) {
   // The pane's recorded size follows the picture it now shows, so that the next finishing step
   // does not cut the picture to the old size.
   if (s == "left") {
+    leftFromStart_ = false;
     PutPicture(f.Image1, StoredBitmap);
     RecordSourceSize(f);
     f.SaveToHistory(kHistorySource);
@@ -570,7 +578,15 @@ void TForm14::RestoreSourceBitmap(const TBitmap& SourceBmp) {
   if (!Form1) return;
   TForm1& f = *Form1;
   BeginFraming();
+  // The photo the run started from, back from a resize: the drawing stays over it, at the scale
+  // between the two sizes. Any other photo in the pane leaves the drawing's place unknown.
+  std::optional<TRetouchPairing> pairing;
+  if (leftFromStart_ && f.RetouchPairing)
+    pairing = PairingAfterSourceResize(RetouchPairingFor(f.RetouchPairing, f.Image1->Picture(), f.Image2->Picture()),
+                                       SourceBmp.Width(), SourceBmp.Height());
   PutPicture(f.Image1, SourceBmp);
+  f.RetouchPairing = pairing;
+  leftFromStart_ = running_;
   RecordSourceSize(f);
   f.ShowSourceStatus();
   f.SaveToHistory(kHistorySource);

@@ -123,6 +123,9 @@ class TForm14 : public QWidget {
   bool placed_ = false;
   std::string folder_;
   TBitmap startSource_;
+  // During a run: the left pane still shows the photo the run started from, resized or adjusted
+  // at most (no swap, retrieve or turn has replaced it).
+  bool leftFromStart_ = false;
   std::array<bool, 3> options_{};  // frame, text, texture as the run found them
 };
 

@@ -12,6 +12,10 @@
 #include "platform/graphics/arith.h"
 
 namespace {
+// Pixels around the painted cells that a stroke draws too: the patch's own edge, where filters
+// find no neighbours, falls where the mask keeps the result.
+constexpr int kBoxMargin = 10;
+
 TRect Intersect(const TRect& a, const TRect& b) {
   return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
 }
@@ -19,14 +23,94 @@ TRect Intersect(const TRect& a, const TRect& b) {
 TRect Clip(const TRect& r, int width, int height) { return Intersect(r, Rect(0, 0, width, height)); }
 bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 TRect Shift(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+bool Unscaled(const TRetouchPairing& p) { return p.ScaleX == 1 && p.ScaleY == 1; }
 // The area kept inside both pictures; an area with nothing left is empty at the origin.
 TRect KeepArea(const TRetouchPairing& p, const TRect& area) {
-  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + p.SourceWidth, p.Offset.Y + p.SourceHeight);
+  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + int(Round(p.SourceWidth * p.ScaleX)),
+                           p.Offset.Y + int(Round(p.SourceHeight * p.ScaleY)));
   const TRect kept = Clip(Intersect(area, photo), p.ResultWidth, p.ResultHeight);
   return IsEmpty(kept) ? TRect{} : kept;
 }
 // `v` of a side that goes from `from` to `to` pixels, rounded.
 int ScaleSide(int v, int from, int to) { return from > 0 ? int(Round(double(v) * to / from)) : v; }
+// `r` (the pairing after a resize, with its new sizes and scale) with the photo's place in the
+// drawing, `p`'s corner and area, scaled as the drawing's sides went from `fromW` to `toW` and
+// from `fromH` to `toH` pixels, and kept inside both pictures.
+TRetouchPairing PlaceScaled(const TRetouchPairing& p, TRetouchPairing r, int fromW, int toW, int fromH, int toH) {
+  r.Offset = {ScaleSide(p.Offset.X, fromW, toW), ScaleSide(p.Offset.Y, fromH, toH)};
+  const TRect& a = p.Area;
+  r.Area = KeepArea(r, IsEmpty(a) ? TRect{}
+                                  : Rect(ScaleSide(a.Left, fromW, toW), ScaleSide(a.Top, fromH, toH),
+                                         ScaleSide(a.Right, fromW, toW), ScaleSide(a.Bottom, fromH, toH)));
+  return r;
+}
+
+// The photo's pixels under the `box` part of the drawing, with `margin` more of them on every
+// side, kept inside the photo.
+TRect PhotoUnder(const TRetouchPairing& p, const TRect& box, int margin) {
+  const auto lo = [](int v, int offset, double scale) { return int(Floor((v - offset) / scale)); };
+  const auto hi = [](int v, int offset, double scale) { return int(std::ceil((v - offset) / scale)); };
+  return Clip(Rect(lo(box.Left, p.Offset.X, p.ScaleX) - margin, lo(box.Top, p.Offset.Y, p.ScaleY) - margin,
+                   hi(box.Right, p.Offset.X, p.ScaleX) + margin, hi(box.Bottom, p.Offset.Y, p.ScaleY) + margin),
+              p.SourceWidth, p.SourceHeight);
+}
+
+// One axis of a bilinear sample: for each of `count` drawing pixels from `first`, the part's
+// pixel at or before the photo point under its centre, the next one, and the weight of the next
+// (in 65536ths). Beyond the part's outermost pixels their colour goes on.
+struct TTaps {
+  std::vector<int> Near, Far;
+  std::vector<std::uint32_t> Weight;
+};
+TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  TTaps t;
+  t.Near.resize(std::size_t(count));
+  t.Far.resize(std::size_t(count));
+  t.Weight.resize(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    // The pixel's centre in the photo, counted in the part's pixels from its first pixel's centre.
+    const double u = (first + i + 0.5 - offset) / scale - 0.5 - partFirst;
+    const std::int64_t fixed = Round(u * 65536);
+    std::int64_t index = Floor(double(fixed) / 65536);
+    std::uint32_t weight = std::uint32_t(fixed - index * 65536);
+    if (index < 0) {
+      index = 0;
+      weight = 0;
+    } else if (index >= partSize - 1) {
+      index = partSize - 1;
+      weight = 0;
+    }
+    t.Near[std::size_t(i)] = int(index);
+    t.Far[std::size_t(i)] = int(std::min<std::int64_t>(index + 1, partSize - 1));
+    t.Weight[std::size_t(i)] = weight;
+  }
+  return t;
+}
+
+// The `box` part of the drawing taken from `part`, a 24-bit picture of the photo's pixels whose
+// top-left one is the photo's `at`, through the pairing: each pixel the bilinear mean of the
+// part's four pixels around the photo point under its centre.
+TBitmap AtDrawingScale(const TBitmap& part, TPoint at, const TRetouchPairing& p, const TRect& box) {
+  TBitmap out(box.Width(), box.Height());
+  if (part.Empty() || out.Empty()) return out;
+  const TTaps xs = AxisTaps(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
+  const TTaps ys = AxisTaps(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
+  for (int j = 0; j < box.Height(); ++j) {
+    const std::uint8_t* up = part.ScanLine(ys.Near[std::size_t(j)]);
+    const std::uint8_t* down = part.ScanLine(ys.Far[std::size_t(j)]);
+    const std::uint64_t fy = ys.Weight[std::size_t(j)], gy = 65536 - fy;
+    std::uint8_t* d = out.ScanLine(j);
+    for (int i = 0; i < box.Width(); ++i, d += 3) {
+      const std::size_t n = std::size_t(xs.Near[std::size_t(i)]) * 3, f = std::size_t(xs.Far[std::size_t(i)]) * 3;
+      const std::uint64_t fx = xs.Weight[std::size_t(i)], gx = 65536 - fx;
+      for (int c = 0; c < 3; ++c) {
+        const std::uint64_t top = up[n + c] * gx + up[f + c] * fx, bottom = down[n + c] * gx + down[f + c] * fx;
+        d[c] = std::uint8_t((top * gy + bottom * fy + (std::uint64_t(1) << 31)) >> 32);
+      }
+    }
+  }
+  return out;
+}
 
 // First and last cell of a row that is not 255; false when there is none.
 bool PaintedSpan(const std::uint8_t* row, int width, int& first, int& last) {
@@ -113,9 +197,8 @@ TRect RetouchBox(const TRetouchMask& mask) {
     right = std::max(right, last);
   }
   if (top < 0) return TRect{};
-  // Ten pixels of margin: the patch's own edge, where filters find no neighbours, falls where
-  // the mask keeps the result.
-  return Rect(std::max(left - 10, 0), std::max(top - 10, 0), std::min(right + 10, w), std::min(bottom + 10, h));
+  return Rect(std::max(left - kBoxMargin, 0), std::max(top - kBoxMargin, 0), std::min(right + kBoxMargin, w),
+              std::min(bottom + kBoxMargin, h));
 }
 
 TBitmap CutPatch(const TBitmap& picture, const TRect& r) {
@@ -186,8 +269,20 @@ TRetouchPairing PairingAfterResultCrop(TRetouchPairing p, const TRect& kept) {
   return p;
 }
 
+TRetouchPairing RetouchPairingStretched(const TBitmap& source, const TBitmap& result) {
+  TRetouchPairing p;
+  p.SourceWidth = source.Width();
+  p.SourceHeight = source.Height();
+  p.ResultWidth = result.Width();
+  p.ResultHeight = result.Height();
+  if (source.Width() > 0) p.ScaleX = double(result.Width()) / source.Width();
+  if (source.Height() > 0) p.ScaleY = double(result.Height()) / source.Height();
+  p.Area = KeepArea(p, Rect(0, 0, result.Width(), result.Height()));
+  return p;
+}
+
 TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& kept) {
-  p.Offset = {p.Offset.X + kept.Left, p.Offset.Y + kept.Top};
+  p.Offset = {p.Offset.X + int(Round(kept.Left * p.ScaleX)), p.Offset.Y + int(Round(kept.Top * p.ScaleY))};
   p.SourceWidth = kept.Width();
   p.SourceHeight = kept.Height();
   p.Area = KeepArea(p, p.Area);
@@ -201,16 +296,33 @@ TPoint ResizedResultSize(const TRetouchPairing& p, int width, int height) {
 }
 
 TRetouchPairing PairingAfterResize(const TRetouchPairing& p, int width, int height) {
-  TRetouchPairing r;
+  TRetouchPairing r = p;
   const TPoint size = ResizedResultSize(p, width, height);
   r.SourceWidth = width;
   r.SourceHeight = height;
   r.ResultWidth = size.X;
   r.ResultHeight = size.Y;
-  auto x = [&](int v) { return ScaleSide(v, p.SourceWidth, width); };
-  auto y = [&](int v) { return ScaleSide(v, p.SourceHeight, height); };
-  r.Offset = {x(p.Offset.X), y(p.Offset.Y)};
-  r.Area = KeepArea(r, IsEmpty(p.Area) ? TRect{} : Rect(x(p.Area.Left), y(p.Area.Top), x(p.Area.Right), y(p.Area.Bottom)));
+  return PlaceScaled(p, r, p.SourceWidth, width, p.SourceHeight, height);
+}
+
+TRetouchPairing PairingAfterResultResize(const TRetouchPairing& p, int width, int height) {
+  if (width == p.ResultWidth && height == p.ResultHeight) return p;
+  TRetouchPairing r = p;
+  r.ResultWidth = width;
+  r.ResultHeight = height;
+  if (p.ResultWidth > 0) r.ScaleX = p.ScaleX * width / p.ResultWidth;
+  if (p.ResultHeight > 0) r.ScaleY = p.ScaleY * height / p.ResultHeight;
+  return PlaceScaled(p, r, p.ResultWidth, width, p.ResultHeight, height);
+}
+
+TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& p, int width, int height) {
+  if (width == p.SourceWidth && height == p.SourceHeight) return p;
+  TRetouchPairing r = p;
+  r.SourceWidth = width;
+  r.SourceHeight = height;
+  if (width > 0) r.ScaleX = p.ScaleX * p.SourceWidth / width;
+  if (height > 0) r.ScaleY = p.ScaleY * p.SourceHeight / height;
+  r.Area = KeepArea(r, p.Area);
   return r;
 }
 
@@ -300,17 +412,36 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
     return end;
   }
   const TRect& b = end.Box;
-  TBitmap sourcePatch = CutPatch(source, Shift(b, -pair.Offset.X, -pair.Offset.Y));
+  // Where the drawing has another scale than the photo, the effect is drawn on the photo's part
+  // at the photo's own scale and the drawn patch brought to the drawing's: strokes, dots and
+  // lines keep the size they have in the drawing around them, which they would not if the
+  // effect drew on the photo's part enlarged. The merge mixes the drawing's own pixels, so it
+  // takes the photo's part at the drawing's scale instead.
+  const bool scaled = !Unscaled(pair), atPhotoScale = scaled && effect != 13;
+  TRect part;
+  TBitmap sourcePatch;
+  if (!scaled) {
+    sourcePatch = CutPatch(source, Shift(b, -pair.Offset.X, -pair.Offset.Y));
+  } else if (atPhotoScale) {
+    // With the box's margin at the photo's scale, so that the patch's own edge still falls
+    // where the mask keeps the drawing.
+    part = PhotoUnder(pair, b, kBoxMargin);
+    sourcePatch = CutPatch(source, part);
+  } else {
+    part = PhotoUnder(pair, b, 1);
+    sourcePatch = AtDrawingScale(CutPatch(source, part), {part.Left, part.Top}, pair, b);
+  }
   // The merge blends with what the result shows there; every other effect starts from the source.
-  TBitmap resultPatch = effect == 13 ? CutPatch(result, b) : sourcePatch;
+  TBitmap drawn = effect == 13 ? CutPatch(result, b) : sourcePatch;
   try {
-    RunPatchCase(*patchCase, sourcePatch, resultPatch);
+    RunPatchCase(*patchCase, sourcePatch, drawn);
   } catch (...) {
     Host().ProgressEnd();
     throw;
   }
   Host().ProgressEnd();
-  BlendRetouchPatch(result, resultPatch, b, RetouchMask);
+  if (atPhotoScale) drawn = AtDrawingScale(drawn, {part.Left, part.Top}, pair, b);
+  BlendRetouchPatch(result, drawn, b, RetouchMask);
   end.Outcome = TOutcome::Blended;
   return end;
 }

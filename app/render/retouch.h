@@ -49,6 +49,10 @@ TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result);
 // `kept` while it names these pictures' sizes, else the pairing they have as made.
 TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
                                   const TBitmap& result);
+// The pairing of a drawing made over the whole photo at another size (the high-resolution
+// replay): the photo's top-left at the drawing's, scaled by the two pictures' proportions, and
+// no frame.
+TRetouchPairing RetouchPairingStretched(const TBitmap& source, const TBitmap& result);
 // The pairing after the drawing or the photo was cut down to `kept` (far edges exclusive):
 // the photo stays under the same pixels of the drawing, and the part cut away from the photo
 // has no photo under it any more.
@@ -61,6 +65,10 @@ TPoint ResizedResultSize(const TRetouchPairing& pairing, int width, int height);
 // The pairing after both pictures were resized (the photo to width x height, the drawing to
 // ResizedResultSize): scaled by the same factors.
 TRetouchPairing PairingAfterResize(const TRetouchPairing& pairing, int width, int height);
+// The pairing after the drawing alone, or the photo alone, was resampled to width x height: the
+// photo stays under the same part of the drawing, at another scale.
+TRetouchPairing PairingAfterResultResize(const TRetouchPairing& pairing, int width, int height);
+TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& pairing, int width, int height);
 // Picture pixels between two stamps of a drag at the panes' zoom (in percent): one screen pixel,
 // as a slow drag gives them.
 int RetouchStampSpacing(int zoom);
@@ -93,9 +101,9 @@ class TRetouchStroke {
   void Stamp(TBitmap& result, int px, int py);
   // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
   // case on the box and the blend. The box is taken from the photo where `pairing` (or, without
-  // one that names these pictures' sizes, the pairing they have as made) puts it. Ends the
-  // progress display the patch render began. The mask and brush stay until Finish or Cancel, so
-  // that a caller can still take the stroke back.
+  // one that names these pictures' sizes, the pairing they have as made) puts it, brought to the
+  // drawing's scale where the two differ. Ends the progress display the patch render began. The
+  // mask and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
   TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
            const std::optional<TRetouchPairing>& pairing = std::nullopt);
   // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.

@@ -45,16 +45,20 @@ class TRetouchMask {
   std::vector<std::uint8_t> cells_;
 };
 
-// Where the drawing lies over the photo, for the retouch brush: the photo's top-left pixel in the
-// drawing's pixels (`Offset`, negative where the drawing was cropped inside the photo) and the
-// part of the drawing that has photo under it and no frame (`Area`, far edges exclusive), for a
-// photo and a drawing of the sizes it names. A new drawing makes it; a crop of either picture
-// moves it and a resize of both scales it, so that a stroke keeps drawing from the part of the
-// photo under it. The undo history keeps it with every step.
+// Where the drawing lies over the photo, for the retouch brush: the photo's top-left corner in the
+// drawing's pixels (`Offset`, negative where the drawing was cropped inside the photo), the
+// drawing's pixels to one pixel of the photo across and down (`ScaleX`, `ScaleY`: 2 for a
+// drawing replayed at twice the photo's size) and the part of the drawing that has photo under
+// it and no frame (`Area`, far edges exclusive), for a photo and a drawing of the sizes it
+// names. A new drawing makes it at the photo's scale; a crop of either picture moves it, a resize
+// of both scales its place, and the high-resolution replay or a resize of one picture alone
+// changes its scale, so that a stroke keeps drawing from the part of the photo under it. The
+// undo history keeps it with every step.
 struct TRetouchPairing {
   TPoint Offset;
   TRect Area;
   int SourceWidth = 0, SourceHeight = 0, ResultWidth = 0, ResultHeight = 0;
+  double ScaleX = 1, ScaleY = 1;
   bool operator==(const TRetouchPairing&) const = default;
 };
 

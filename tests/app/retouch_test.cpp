@@ -6,6 +6,7 @@
 #include "engine/engine_state.h"
 
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "app/render/effects.h"
@@ -326,6 +327,131 @@ TEST_F(RetouchStrokeTest, ResizeScalesTheDrawingAndItsPairingByThePhotosFactors)
     EXPECT_EQ(resized.ResultWidth, c.nw);
     EXPECT_EQ(resized.SourceWidth, c.w);
   }
+}
+
+// The pairing's scale: the high-resolution replay covers the whole photo at the scale it reached,
+// a resize of one picture alone changes the scale, a crop of the photo moves its corner by the
+// cut at the drawing's scale, and a resize of both keeps the scale.
+TEST_F(RetouchStrokeTest, PairingsFollowTheScaleBetweenDrawingAndPhoto) {
+  host.Frame = {.On = true, .Style = 2, .Margin = 0};
+  const TBitmap photo(80, 50);
+  const TRetouchPairing made = RetouchPairingOf(photo, photo);
+  const TRetouchPairing hd = RetouchPairingStretched(photo, TBitmap(200, 125));
+  struct Case {
+    const char* what;
+    TRetouchPairing pairing;
+    TPoint offset;
+    TRect area;
+    double scaleX, scaleY;
+    int sw, rw;  // the photo's and the drawing's width it names
+  } cases[] = {
+      {"HD 250 %", hd, {0, 0}, Rect(0, 0, 200, 125), 2.5, 2.5, 80, 200},
+      {"HD stopped on its half-size canvas", RetouchPairingStretched(photo, TBitmap(100, 62)), {0, 0},
+       Rect(0, 0, 100, 62), 1.25, 1.24, 80, 100},
+      {"the drawing alone to 40 x 20", PairingAfterResultResize(made, 40, 20), {0, 0}, Rect(0, 0, 40, 20), 0.5, 0.4,
+       80, 40},
+      {"the photo alone to 40 x 20", PairingAfterSourceResize(made, 40, 20), {0, 0}, Rect(0, 0, 80, 50), 2, 2.5, 40,
+       80},
+      // 10 x 2.5 and 5 x 2.5 (12.5, to even) pixels of the drawing lose their photo.
+      {"HD, then the photo cut from (10, 5)", PairingAfterSourceCrop(hd, Rect(10, 5, 80, 50)), {25, 12},
+       Rect(25, 12, 200, 124), 2.5, 2.5, 70, 200},
+      {"HD, then both to half", PairingAfterResize(hd, 40, 25), {0, 0}, Rect(0, 0, 100, 62), 2.5, 2.5, 40, 100},
+      // A frame's 75-pixel sides at half: 37.5, to even.
+      {"framed, then the drawing alone to half",
+       PairingAfterResultResize(RetouchPairingOf(TBitmap(800, 500), TBitmap(950, 650)), 475, 325), {38, 38},
+       Rect(38, 38, 438, 288), 0.5, 0.5, 800, 475},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.pairing.Offset, c.offset);
+    EXPECT_EQ(c.pairing.Area, c.area);
+    EXPECT_DOUBLE_EQ(c.pairing.ScaleX, c.scaleX);
+    EXPECT_DOUBLE_EQ(c.pairing.ScaleY, c.scaleY);
+    EXPECT_EQ(c.pairing.SourceWidth, c.sw);
+    EXPECT_EQ(c.pairing.ResultWidth, c.rw);
+  }
+}
+
+// On a drawing at another scale than the photo (replayed at HD size, or one of the two resized
+// alone) a stroke draws the effect from the part of the photo under it, at the corners too, at
+// the photo's scale and brought to the drawing's: at three times the photo's size the middle
+// pixel of each 3 x 3 block shows the photo's pixel under it (softened at the photo's scale
+// where "Soften edges" is on; merged with the drawing's own pixel by the merge); at a third,
+// every pixel shows the middle pixel of the photo's 3 x 3 block under it.
+TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt) {
+  host.Params = Defaults[13];
+  const TBitmap photo = RandomPicture(31, 60, 45);
+  TBitmap softened = photo;
+  SoftenBlur(softened);
+  const TBitmap large = RandomPicture(32, 180, 135), small = RandomPicture(33, 20, 15);
+  const TRetouchPairing hd = RetouchPairingStretched(photo, large);
+  // The photo's pixel that the drawing's (x, y) shows whole, if any.
+  using Under = std::optional<TPoint> (*)(int, int);
+  const Under thrice = [](int x, int y) {
+    return x % 3 == 1 && y % 3 == 1 ? std::optional<TPoint>({x / 3, y / 3}) : std::nullopt;
+  };
+  const Under third = [](int x, int y) { return std::optional<TPoint>({3 * x + 1, 3 * y + 1}); };
+  struct Case {
+    const char* what;
+    const TBitmap& drawing;
+    TRetouchPairing pairing;
+    TPoint from, to;
+    int effect;
+    bool soften;
+    Under under;
+  } cases[] = {
+      {"HD 300 %, the middle", large, hd, {60, 60}, {120, 70}, 14, false, thrice},
+      {"HD 300 %, the top-left corner", large, hd, {8, 2}, {1, 1}, 14, false, thrice},
+      {"HD 300 %, the bottom-right corner", large, hd, {168, 131}, {178, 133}, 14, false, thrice},
+      {"HD 300 %, softened", large, hd, {60, 60}, {120, 70}, 14, true, thrice},
+      {"HD 300 %, merged", large, hd, {60, 60}, {120, 70}, 13, false, thrice},
+      {"the drawing alone resized to a third", small, PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15),
+       {12, 9}, {1, 1}, 14, false, third},
+      {"the photo alone resized to three times its size", small,
+       PairingAfterSourceResize(RetouchPairingOf(small, small), 60, 45), {18, 13}, {9, 7}, 14, false, third},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Source = photo;
+    host.Result = c.drawing;
+    host.Soften = c.soften;
+    TRetouchStroke stroke;
+    stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 6, false));
+    StampAlong(stroke, host.Result, c.from, c.to);
+    ASSERT_EQ(stroke.End(host.Source, host.Result, c.to.X, c.to.Y, c.effect, c.pairing).Outcome,
+              TRetouchStroke::TOutcome::Blended);
+    int shown = 0;
+    for (int y = 0; y < host.Result.Height(); ++y)
+      for (int x = 0; x < host.Result.Width(); ++x) {
+        if (RetouchMask.At(x, y) == 255) {
+          ASSERT_EQ(Get(host.Result, x, y), Get(c.drawing, x, y)) << x << "," << y;
+          continue;
+        }
+        const std::optional<TPoint> p = c.under(x, y);
+        if (!p) continue;
+        std::array<int, 3> expected = Get(photo, p->X, p->Y);
+        if (c.soften) {
+          // Softening of the photo's outermost pixels depends on where the patch ends.
+          if (p->X == 0 || p->Y == 0 || p->X == photo.Width() - 1 || p->Y == photo.Height() - 1) continue;
+          expected = Get(softened, p->X, p->Y);
+        } else if (c.effect == 13) {
+          TBitmap one(1, 1), merged(1, 1);
+          Put(one, 0, 0, expected[0], expected[1], expected[2]);
+          const std::array<int, 3> d = Get(c.drawing, x, y);
+          Put(merged, 0, 0, d[0], d[1], d[2]);
+          BlendWithSource(one, merged);
+          expected = Get(merged, 0, 0);
+        }
+        ASSERT_EQ(Get(host.Result, x, y), expected) << x << "," << y;
+        ++shown;
+      }
+    EXPECT_GE(shown, 4);
+    // The corners of the drawing are drawn on too.
+    if (c.to.X == 1) EXPECT_EQ(RetouchMask.At(0, 0), 0);
+    if (c.to.X == 178) EXPECT_EQ(RetouchMask.At(179, 134), 0);
+    stroke.Finish();
+  }
+  host.Soften = false;
 }
 
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -21,6 +22,8 @@
 #include "engine/effects/stroke_records.h"
 #include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
+#include "parameters/table/effect_table.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
@@ -284,6 +287,52 @@ TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
     EXPECT_EQ(Form1->Label1->text(), c.replayShown ? replay : photo);
     Form4->hide();
   }
+}
+
+// Every retouch stroke hides the buttons, in the second retouch session as in the first, and
+// whichever effect the stroke draws: a replay or an SVG file of painting 4's strokes would leave
+// the stroke out. The next drawing of painting 4 offers them again.
+TEST_F(HighResolution, EveryRetouchStrokeHidesTheButtons) {
+  TBitmap tip(200, 200);
+  tip.Fill(clBlack);
+  Form13->Image4->SetPicture(tip);
+  Form13->TrackBar1->setValue(20);
+  auto pick = [](int effect) {
+    Form4->ListBox1->ItemIndex = EffectItem(effect);
+    Form4->ListBox1Click();
+  };
+  // "Manual brush", one dab in the middle, the brush window closed.
+  auto stroke = [this] {
+    Form4->Button4Click();
+    ASSERT_TRUE(h.RetouchMode);
+    h.AbortRender = false;
+    const TBitmap was = Form1->Image2->Picture();
+    const QPoint at(70, 50);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), QPointF(Form1->Image2->mapToGlobal(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Form1->Image2, &e);
+    }
+    Form1->AppIdle();
+    Form1->RetouchTimerTimer();
+    ASSERT_FALSE(Form1->RetouchStrokeActive);
+    ASSERT_NE(Form1->Image2->Picture(), was);
+    Form13->close();
+    Form1->AppIdle();  // the stroke's hold on the dispatcher ends
+  };
+  Form1->TrackBar3->setValue(100);
+  Paint();
+  ASSERT_TRUE(ButtonsShown());
+  stroke();
+  EXPECT_FALSE(ButtonsShown());
+  Paint();
+  EXPECT_TRUE(ButtonsShown());
+  pick(10);  // pixelation
+  stroke();
+  pick(7);
+  EXPECT_FALSE(ButtonsShown());
+  Paint();
+  EXPECT_TRUE(ButtonsShown());
 }
 
 struct SvgExport : HighResolution {

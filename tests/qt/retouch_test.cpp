@@ -7,18 +7,24 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <functional>
 
 #include "qt/window_fixture.h"
 #include "app/render/render.h"
 #include "app/render/retouch.h"
 #include "common/scratch.h"
 #include "common/test_pictures.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/operations/retouch.h"
+#include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/cursors.h"
+#include "platform/qt/event_loop.h"
+#include "tools/pause_window.h"
+#include "tools/script_window.h"
 #include "tools/text_window.h"
 
 namespace {
@@ -472,6 +478,107 @@ TEST_F(Retouch, ResizedFramedDrawingKeepsItsFrameForTheBrush) {
   Form1->RetouchTimerTimer();
   ASSERT_FALSE(Form1->RetouchStrokeActive);
   ExpectDabFromThePhoto({12, 30}, {8, 8}, Rect(8, 8, 68, 53), was);
+}
+
+// A click on the drawing that draws from the photo: it comes back once the stop that the
+// press raised has fallen.
+void ClickAndEnd(QPoint at) {
+  Retouch::Click(at);
+  Form1->AppIdle();
+  Form1->RetouchTimerTimer();
+  ASSERT_FALSE(Form1->RetouchStrokeActive);
+}
+
+// The dab at `at` shows the photo's pixel under its drawing pixels at three times or a third of
+// the photo's scale, where a drawing pixel shows one whole: (x / 3, y / 3) for the middle pixel
+// of each 3 x 3 block, (3x + 1, 3y + 1) for every pixel. Outside the dab the drawing is as it was.
+void ExpectDabAtScale(QPoint at, bool thrice, const TBitmap& was) {
+  const TBitmap& photo = Form1->Image1->Picture();
+  const TBitmap& drawing = Form1->Image2->Picture();
+  int shown = 0;
+  for (int y = 0; y < drawing.Height(); ++y)
+    for (int x = 0; x < drawing.Width(); ++x) {
+      if (x < at.x() - 10 || x >= at.x() + 10 || y < at.y() - 10 || y >= at.y() + 10) {
+        ASSERT_EQ(Get(drawing, x, y), Get(was, x, y)) << x << "," << y;
+      } else if (!thrice) {
+        ASSERT_EQ(Get(drawing, x, y), Get(photo, 3 * x + 1, 3 * y + 1)) << x << "," << y;
+        ++shown;
+      } else if (x % 3 == 1 && y % 3 == 1) {
+        ASSERT_EQ(Get(drawing, x, y), Get(photo, x / 3, y / 3)) << x << "," << y;
+        ++shown;
+      }
+    }
+  EXPECT_GT(shown, 0);
+}
+
+// After HD at 300 % strokes in the middle and at the corners draw from the photo under them,
+// brought to the drawing's scale; the pairing comes back with the HD step when undo and redo
+// reach it.
+TEST_F(Retouch, StrokesOnTheHdPictureDrawFromThePhotoUnderThem) {
+  const TBitmap photo = RandomPicture(41, 60, 40);
+  LoadPanes(photo, photo);
+  Form1->SaveToHistory(kHistorySource);
+  Form1->SaveToHistory(kHistoryResult);
+  h.SetEffectIndex(7);
+  h.AbortRender = false;
+  Form1->Timer1Timer();  // painting 4, as "Draw !" draws it
+  ASSERT_FALSE(Strokes().StrokeList.empty());
+  Form17->show();
+  Form17->TrackBar1->setValue(300);
+  Form17->Button1Click();
+  ASSERT_EQ(Result().Width(), 180);
+  Form1->Annuler1Click();
+  ASSERT_EQ(Result().Width(), 60);
+  Form1->Rtablir1Click();
+  ASSERT_EQ(Result().Width(), 180);
+  h.SetEffectIndex(14);
+  for (QPoint at : {QPoint(90, 60), QPoint(3, 3), QPoint(176, 116)}) {
+    SCOPED_TRACE(at.x());
+    RetouchOn();
+    const TBitmap was = Result();
+    ClickAndEnd(at);
+    ExpectDabAtScale(at, true, was);
+    Form4->Button4Click();  // retouch mode off
+  }
+  ClearStrokeRecords();
+}
+
+// After a script that resizes one picture alone, a stroke draws from the photo at the scale
+// between the two, also once the run has put its starting photo back: the drawing resized to a
+// third, or drawn from the photo resized to three times its size.
+TEST_F(Retouch, StrokeAfterAScriptResizesOnePictureDrawsFromThePhotoAtItsScale) {
+  const TBitmap photo = RandomPicture(42, 120, 90);
+  Form4->CheckBox1->setChecked(false);
+  Form4->CheckBox4->setChecked(false);
+  EventLoop::Instance().OnIdle = [] { Form1->AppIdle(); };
+  Form15->PauseMs = 10;
+  const struct {
+    const char* script;
+    std::vector<TScriptRow> rows;
+    bool thrice;
+  } cases[] = {
+      {"Resize right image to a third", {{"", "40", "30", "", "", "", std::to_string(kScriptResizeRight)}}, false},
+      {"Resize left image to three times its size, then an effect",
+       {{"", "360", "270", "", "", "", std::to_string(kScriptResizeLeft)}, {"", "", "", "", "", "", "14"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    LoadPanes(photo, before);
+    Form14->Script.Clear();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) Form14->Script.SetRow(int(i) + 1, c.rows[i]);
+    Form14->SpeedButton1Click();
+    Form14->Timer2Timer();
+    ASSERT_FALSE(Form14->Running());
+    ASSERT_EQ(Form1->Image1->Picture(), photo);
+    ASSERT_EQ(Result().Width(), c.thrice ? 360 : 40);
+    RetouchOn();
+    const TBitmap was = Result();
+    ClickAndEnd({20, 15});
+    ExpectDabAtScale({20, 15}, c.thrice, was);
+    Form4->Button4Click();
+  }
+  Form14->hide();
+  EventLoop::Instance().OnIdle = nullptr;
 }
 
 TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {
