@@ -428,4 +428,8 @@ void ApplyLanguageTexts(const TextList& list) {
   if (Form14) Form14->ApplyLanguage();
   // The windows' widths changed with their texts.
   WindowLayout::LanguageApplied();
+  // The main window's menu bars take the height their new titles need (Chinese, Japanese and
+  // Korean titles are taller than the others), and the panes the room left below them: a bar
+  // too low for its titles shows them all behind its overflow button.
+  if (Form1) Form1->FormResize();
 }

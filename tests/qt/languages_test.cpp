@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "tools/frames_window.h"
 #include "tools/print_preview_window.h"
 #include "tools/resize_window.h"
+#include "tools/script_window.h"
 #include "tools/source_modification_window.h"
 #include "tools/text_window.h"
 
@@ -221,6 +223,33 @@ TEST_F(Languages, ArabicTurnsOnlyTheMenusAndTheStatusLine) {
   for (QMenu* menu : Form1->findChildren<QMenu*>()) EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(Form1->Label1->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(Form1->Openpicture1->text().toStdString(), EnglishText().Text(1));
+}
+
+// Chinese, Japanese and Korean titles are taller than English ones (their letters come from
+// another font): after a live change every menu bar still shows all its titles, none of them
+// moved into the overflow at the bar's end.
+TEST_F(Languages, EveryMenuBarShowsItsTitlesAfterALiveChange) {
+  ShowMainWindow();
+  Form14->show();
+  auto inSight = [](QMenuBar* bar, const std::string& which) {
+    SCOPED_TRACE(which);
+    for (QAction* title : bar->actions())
+      EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(title)))
+          << title->text().toStdString() << " needs " << bar->actionGeometry(title).bottom() + 1
+          << " pixels of height, the bar has " << bar->height();
+    auto* overflow = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+    EXPECT_TRUE(!overflow || overflow->isHidden());
+  };
+  for (const char* language : {"English", "Japanese", "Chinese", "Hangul", "German"}) {
+    SetLanguage(language);
+    inSight(Form1->ActionMainMenuBar1, std::string(language) + ", main window");
+    inSight(Form14->MainMenu1, std::string(language) + ", script window");
+    // The bar a render shows in its place.
+    h.ProgressBegin();
+    inSight(Form1->ActionMainMenuBar2, std::string(language) + ", during a render");
+    h.ProgressEnd();
+  }
+  Form14->hide();
 }
 
 TEST_F(Languages, ALanguageChosenTwiceGivesTheSameTextsAndTicksOneEntry) {
