@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <set>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -331,6 +332,18 @@ void SetReadingDirection(bool rightToLeft) {
     if (label) label->setLayoutDirection(d);
 }
 
+// Every other window keeps left to right in every language, and each caption stands where the
+// window puts it, next to its box, square or field: a label would otherwise take a right-to-left
+// text to its other end.
+void KeepCaptionsInPlace() {
+  std::set<QWidget*> windows;
+  for (const TextTarget& t : kTargets) windows.insert(TargetWindow(t.window));
+  windows.erase(nullptr);
+  windows.erase(Form1);
+  for (QWidget* window : windows)
+    for (QLabel* label : window->findChildren<QLabel*>()) label->setAlignment(label->alignment() | Qt::AlignAbsolute);
+}
+
 void SetStyleNames(bool japanese) {
   if (!Form1) return;
   struct {
@@ -407,6 +420,7 @@ void SetButtonCaption(QAbstractButton* button, const QString& text) {
 void ApplyLanguageTexts(const TextList& list) {
   const std::string language = Form1 ? Form1->LanguageName : std::string();
   SetReadingDirection(language == "Arab");
+  KeepCaptionsInPlace();
   SetCurrentLanguage(list);
 
   const bool korean = language == "Hangul";

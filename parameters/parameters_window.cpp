@@ -319,8 +319,7 @@ void TForm4::BuildControls() {
   UpDownRight->setArrowType(Qt::RightArrow);
   UpDownRight->setGeometry(172, 24 + 282, 20, 18);
   UpDownRight->setFocusPolicy(Qt::NoFocus);
-  // The texture's caption ends where its arrows begin: a right-to-left caption is drawn at the
-  // label's right end and would lie under them.
+  // The texture's caption ends where its arrows begin.
   Label12->resize(UpDownLeft->x() - 2 - Label12->x(), Label12->height());
   connect(UpDownLeft, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition - 1); });
   connect(UpDownRight, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition + 1); });

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <map>
 
 #include "qt/window_fixture.h"
+#include "app/styles.h"
 #include "common/test_pictures.h"
 #include "engine/text_list.h"
 #include "localisation/about_window.h"
@@ -250,6 +252,44 @@ TEST_F(Languages, EveryMenuBarShowsItsTitlesAfterALiveChange) {
     h.ProgressEnd();
   }
   Form14->hide();
+}
+
+// The language menu's mark stands beside the checked name, on the right in Arabic as on the
+// left in the other languages.
+TEST_F(Languages, TheMarkStandsBesideTheCheckedLanguage) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  const QPoint wide = QGuiApplication::screens()[1]->availableGeometry().topLeft() + QPoint(100, 100);
+  // The widest blank between two inked columns of the checked entry: between mark and name.
+  auto gap = [&](const char* action) {
+    Find<QAction>(Form1, action)->trigger();
+    QMenu* menu = Find<QMenu>(Form1, "Changelangage1");
+    menu->popup(wide);
+    QAction* checked = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->isChecked()) checked = a;
+    const QImage shot = menu->grab().toImage();
+    // The entry without the menu's frame.
+    const QRect row = menu->actionGeometry(checked) & menu->rect().adjusted(3, 0, -3, 0);
+    menu->hide();
+    const QRgb background = shot.pixel(row.center().x(), row.top() + 1);
+    int widest = 0, last = -1;
+    for (int x = row.left(); x <= row.right(); ++x) {
+      bool ink = false;
+      for (int y = row.top(); y <= row.bottom(); ++y) ink = ink || shot.pixel(x, y) != background;
+      if (!ink) continue;
+      if (last >= 0) widest = std::max(widest, x - last - 1);
+      last = x;
+    }
+    return widest;
+  };
+  const QString before = QApplication::style()->name();
+  for (const QString& style : WindowStyleNames()) {
+    SCOPED_TRACE(style.toStdString());
+    SetApplicationStyle(style);
+    const int english = gap("Anglais1");
+    EXPECT_NEAR(gap("Arabe1"), english, 2);
+  }
+  QApplication::setStyle(before);
 }
 
 TEST_F(Languages, ALanguageChosenTwiceGivesTheSameTextsAndTicksOneEntry) {
