@@ -389,12 +389,17 @@ QString WithoutMnemonic(const QString& text) {
   return doubled.replace('&', "&&");
 }
 
+int ButtonCaptionRoom(const QAbstractButton& button, const QStyleOptionButton& option) {
+  const QStyle* style = button.style();
+  return style->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width() -
+         style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+}
+
 void SetButtonCaption(QAbstractButton* button, const QString& text) {
   const QString caption = WithoutMnemonic(text);
-  // Room for the text inside the button's frame and margins.
   QStyleOptionButton opt;
   opt.initFrom(button);
-  const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+  const int room = ButtonCaptionRoom(*button, opt);
   const QFontMetrics fm = button->fontMetrics();
   if (fm.horizontalAdvance(caption) <= room || !qobject_cast<QPushButton*>(button)) {
     button->setText(caption);

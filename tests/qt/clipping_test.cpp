@@ -131,7 +131,8 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
     const QStringList lines = b->text().split('\n');
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(Shown(line)));
-    check(b->text(), widest, r.width());
+    // Inside the margins the style keeps between frame and caption.
+    check(b->text(), widest, ButtonCaptionRoom(*b, opt));
     check(b->text(), int(lines.size()) * fm.lineSpacing(), r.height());
   } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
     auto* b = static_cast<QAbstractButton*>(w);
