@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <set>
 
 #include "app/main_window.h"
 #include "app/app_host.h"
@@ -99,10 +100,21 @@ class PaneEvents : public QObject {
     const Delivered delivered{e->type(), key, e->timestamp()};
     if (delivered.timestamp != 0 && delivered == last_) return keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus);
     last_ = delivered;
+    // While a menu is open its keys are the menu's alone. The platform may still name this
+    // window as their first receiver: while one menu of the bar gives way to the next, the
+    // keyboard comes back to the window for a moment. So the window acts on the release of a
+    // key only when it took its press, out of any menu (the release of a key pressed in a menu
+    // may also come once the menu has closed: a space that picks an entry).
     if (e->type() == QEvent::KeyPress) {
+      if (QApplication::activePopupWidget()) {
+        pressed_.erase(key);
+        return false;
+      }
+      pressed_.insert(key);
       Guarded("a key", [&] { form_->FormKeyDown(key, keypad); });
     } else if (!e->isAutoRepeat()) {
       // A held key repeats its presses only; the platform's repeated releases are not releases.
+      if (!pressed_.erase(key)) return false;
       Guarded("a key", [&] { form_->FormKeyUp(key, keypad); });
     }
     return keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus);
@@ -127,6 +139,7 @@ class PaneEvents : public QObject {
     bool operator==(const Delivered&) const = default;
   };
   Delivered last_;
+  std::set<int> pressed_;  // the keys whose press this window took, until their release
   TForm1* form_;
 };
 

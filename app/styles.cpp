@@ -133,6 +133,18 @@ class ProgramStyle : public QProxyStyle {
           return;
         }
         break;
+      case CE_MenuItem:
+        // A right-to-left menu (Arabic) puts its texts at their right end, beside the marks.
+        // The painter's own direction is the application's, which stays left to right, and
+        // would put them at the left end.
+        if (opt->direction == Qt::RightToLeft) {
+          p->save();
+          p->setLayoutDirection(Qt::RightToLeft);
+          QProxyStyle::drawControl(ce, opt, p, w);
+          p->restore();
+          return;
+        }
+        break;
       default:
         break;
     }

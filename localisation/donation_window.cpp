@@ -53,7 +53,7 @@ TForm8::TForm8(QWidget* parent)
 
   Button1 = new QPushButton(CurrentCaption(137), this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(374, 277, 66, 21);
+  Button1->setGeometry(368, 277, 72, 21);
   Button1->setCursor(Qt::PointingHandCursor);
   connect(Button1, &QPushButton::clicked, this, [this] { hide(); });
   // As designed, before any language: the French text and picture.

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <set>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -331,6 +332,18 @@ void SetReadingDirection(bool rightToLeft) {
     if (label) label->setLayoutDirection(d);
 }
 
+// Every other window keeps left to right in every language, and each caption stands where the
+// window puts it, next to its box, square or field: a label would otherwise take a right-to-left
+// text to its other end.
+void KeepCaptionsInPlace() {
+  std::set<QWidget*> windows;
+  for (const TextTarget& t : kTargets) windows.insert(TargetWindow(t.window));
+  windows.erase(nullptr);
+  windows.erase(Form1);
+  for (QWidget* window : windows)
+    for (QLabel* label : window->findChildren<QLabel*>()) label->setAlignment(label->alignment() | Qt::AlignAbsolute);
+}
+
 void SetStyleNames(bool japanese) {
   if (!Form1) return;
   struct {
@@ -376,12 +389,17 @@ QString WithoutMnemonic(const QString& text) {
   return doubled.replace('&', "&&");
 }
 
+int ButtonCaptionRoom(const QAbstractButton& button, const QStyleOptionButton& option) {
+  const QStyle* style = button.style();
+  return style->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width() -
+         style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+}
+
 void SetButtonCaption(QAbstractButton* button, const QString& text) {
   const QString caption = WithoutMnemonic(text);
-  // Room for the text inside the button's frame and margins.
   QStyleOptionButton opt;
   opt.initFrom(button);
-  const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+  const int room = ButtonCaptionRoom(*button, opt);
   const QFontMetrics fm = button->fontMetrics();
   if (fm.horizontalAdvance(caption) <= room || !qobject_cast<QPushButton*>(button)) {
     button->setText(caption);
@@ -407,6 +425,7 @@ void SetButtonCaption(QAbstractButton* button, const QString& text) {
 void ApplyLanguageTexts(const TextList& list) {
   const std::string language = Form1 ? Form1->LanguageName : std::string();
   SetReadingDirection(language == "Arab");
+  KeepCaptionsInPlace();
   SetCurrentLanguage(list);
 
   const bool korean = language == "Hangul";
@@ -429,4 +448,8 @@ void ApplyLanguageTexts(const TextList& list) {
   if (Form14) Form14->ApplyLanguage();
   // The windows' widths changed with their texts.
   WindowLayout::LanguageApplied();
+  // The main window's menu bars take the height their new titles need (Chinese, Japanese and
+  // Korean titles are taller than the others), and the panes the room left below them: a bar
+  // too low for its titles shows them all behind its overflow button.
+  if (Form1) Form1->FormResize();
 }

@@ -11,6 +11,7 @@
 #include "engine/text_list.h"
 
 class QAbstractButton;
+class QStyleOptionButton;
 class QObject;
 class QWidget;
 
@@ -45,8 +46,11 @@ inline constexpr const char* kTranslatorCredit = "the Atelvion team";
 
 // "&" doubled, for the controls that read it as a keyboard mnemonic.
 QString WithoutMnemonic(const QString& text);
-// A button's caption; one that is wider than the button is broken into lines at its blanks
-// (as few lines as fit), for buttons made tall enough for that.
+// The width a push button's caption may take: inside its frame, less the margins the style
+// keeps between frame and text.
+int ButtonCaptionRoom(const QAbstractButton& button, const QStyleOptionButton& option);
+// A button's caption; one that is wider than the button's room is broken into lines at its
+// blanks (as few lines as fit), for buttons made tall enough for that.
 void SetButtonCaption(QAbstractButton* button, const QString& text);
 // A language text as the windows show it.
 inline QString CurrentCaption(int id) { return QString::fromStdString(CurrentText(id)); }

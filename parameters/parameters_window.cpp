@@ -254,7 +254,7 @@ void TForm4::BuildControls() {
   auto brushButton = [this](const char* name, const QString& text, int y, int height) {
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    b->setGeometry(kClientWidth + 2, 24 + y, kBrushWidth - 8, height);
+    b->setGeometry(kClientWidth - 2, 24 + y, kBrushWidth - 5, height);
     SetButtonCaption(b, text);
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
@@ -319,8 +319,7 @@ void TForm4::BuildControls() {
   UpDownRight->setArrowType(Qt::RightArrow);
   UpDownRight->setGeometry(172, 24 + 282, 20, 18);
   UpDownRight->setFocusPolicy(Qt::NoFocus);
-  // The texture's caption ends where its arrows begin: a right-to-left caption is drawn at the
-  // label's right end and would lie under them.
+  // The texture's caption ends where its arrows begin.
   Label12->resize(UpDownLeft->x() - 2 - Label12->x(), Label12->height());
   connect(UpDownLeft, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition - 1); });
   connect(UpDownRight, &QToolButton::clicked, this, [this] { UpDown1Click(UpDownPosition + 1); });
@@ -346,7 +345,7 @@ void TForm4::BuildControls() {
 
   SpeedButton1 = new QPushButton(QString(7, ' ') + T(80), this);
   SpeedButton1->setObjectName("SpeedButton1");
-  SpeedButton1->setGeometry(40, 24 + 410, 122, 64);
+  SpeedButton1->setGeometry(39, 24 + 410, 124, 64);
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
   SpeedButton1->installEventFilter(this);
@@ -358,7 +357,7 @@ void TForm4::BuildControls() {
 
   Button4 = new QPushButton(T(203), this);
   Button4->setObjectName("Button4");
-  Button4->setGeometry(40, 24 + 482, 122, 26);
+  Button4->setGeometry(39, 24 + 482, 124, 26);
   Button4->setFocusPolicy(Qt::NoFocus);
   Button4->setCursor(Qt::PointingHandCursor);
   connect(Button4, &QPushButton::clicked, this, [this] { Guarded("retouch brush", [this] { Button4Click(); }); });

@@ -71,9 +71,9 @@ void TForm2::BuildControls() {
   auto button = [this](const char* name, const QString& text, int x, int y, int w, int h) {
     return Named(new QPushButton(text, this), name, x, y, w, h);
   };
-  Button1 = button("Button1", T(37), 10, 206, 130, 26);
+  Button1 = button("Button1", T(37), 10, 206, 134, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded("adding files", [this] { Button1Click(); }); });
-  Button3 = button("Button3", "Remove selected file(s)", 150, 206, 130, 26);
+  Button3 = button("Button3", "Remove selected file(s)", 150, 206, 136, 26);
   Button3->hide();
   CheckBox1 = Named(new QCheckBox(T(35), this), "CheckBox1", 150, 209, 260, 20);
   CheckBox1->setChecked(false);

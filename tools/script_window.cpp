@@ -3,13 +3,14 @@
 // window's swap) use. The run itself is in script_runner.cpp.
 #include "tools/script_window.h"
 
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -141,7 +142,11 @@ void TForm14::BuildControls() {
   StringGrid1->horizontalHeader()->setSectionsClickable(false);
   StringGrid1->verticalHeader()->setSectionsClickable(false);
   StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-  const int a = QFontMetrics(StringGrid1->font()).horizontalAdvance('A');
+  // The columns are measured in the width of a capital A, about two thirds of the font's size in
+  // the Latin fonts. It is taken from the size, not from the letter: a Chinese, Japanese or Korean
+  // desktop gives the windows a font whose Latin letters are narrower, and the window keeps its
+  // width whatever the desktop's language.
+  const int a = int(std::lround(QFontInfo(StringGrid1->font()).pixelSize() * 2.0 / 3.0));
   StringGrid1->setColumnWidth(0, 40 * a);
   for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, 4 * a);
   StringGrid1->setColumnHidden(kScriptCodeColumn, true);
@@ -193,10 +198,23 @@ void TForm14::BuildControls() {
   // The grid shows the whole first column and the five value columns.
   const int gridWidth = 40 * a + 20 * a + 48 + 20;
   const int gridHeight = 21 * 20 + 28;
-  MainMenu1->setGeometry(0, 0, gridWidth + 16, 24);
+  MainMenu1->setGeometry(0, 0, gridWidth + 16, kMenuBarHeight);
   StringGrid1->setGeometry(8, 30, gridWidth, gridHeight);
   SpeedButton1->setGeometry(8, 30 + gridHeight + 8, 160, 34);
   setFixedSize(gridWidth + 16, 30 + gridHeight + 8 + 34 + 10);
+  FitMenuBar();
+}
+
+void TForm14::FitMenuBar() {
+  // Chinese, Japanese and Korean titles are taller than the others; a bar too low for its
+  // titles would put them all out of sight behind its overflow button.
+  const int bar = std::max(kMenuBarHeight, MainMenu1->sizeHint().height());
+  const int grown = bar - MainMenu1->height();
+  if (grown == 0) return;
+  MainMenu1->resize(MainMenu1->width(), bar);
+  for (QWidget* below : {static_cast<QWidget*>(StringGrid1), static_cast<QWidget*>(SpeedButton1)})
+    below->move(below->x(), below->y() + grown);
+  setFixedHeight(height() + grown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,6 +434,7 @@ void TForm14::ApplyLanguage() {
   NewScriptMsg = Text(225);
   Script.SetCell(0, 0, Text(226));
   ShowRow(0);
+  FitMenuBar();
 }
 
 void TForm14::ShowOnTop() {

@@ -47,7 +47,8 @@ class TForm14 : public QWidget {
   TScript Script;
 
   // The texts that are not a control's caption: the grid's action header and the new-script
-  // question (the language step writes the others through its table).
+  // question (the language step writes the others through its table); the menu bar's height
+  // follows its titles.
   void ApplyLanguage();
   // Shows the window on top of the others without taking the keyboard (the script command, the
   // parameters window's script icon, the end of a load or save).
@@ -103,7 +104,10 @@ class TForm14 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static constexpr int kMenuBarHeight = 24;  // the bar's height, unless its titles need more
   void BuildControls();
+  // The menu bar as high as its titles need; the grid and the button below it.
+  void FitMenuBar();
   void ShowRow(int row);
   // The row's values (columns 1 to 5) on the parameters window's sliders; empty cells leave a
   // slider as it is.

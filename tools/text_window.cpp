@@ -64,12 +64,12 @@ void TForm9::BuildControls() {
   Edit1->setStyleSheet("QLineEdit { background: white; color: black; }");
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Guarded("text", [this] { Edit1Change(); }); });
 
-  BitBtn1 = Named(new QPushButton(T(140), this), "BitBtn1", 10, 60, 92, 26);
+  BitBtn1 = Named(new QPushButton(T(140), this), "BitBtn1", 10, 60, 96, 26);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded("font", [this] { BitBtn1Click(); }); });
-  BitBtn2 = Named(new QPushButton(T(141), this), "BitBtn2", 108, 60, 92, 26);
+  BitBtn2 = Named(new QPushButton(T(141), this), "BitBtn2", 112, 60, 96, 26);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded("colour", [this] { BitBtn2Click(); }); });
 
-  ComboBox1 = Named(new QComboBox(this), "ComboBox1", 208, 62, 200, 22);
+  ComboBox1 = Named(new QComboBox(this), "ComboBox1", 216, 62, 200, 22);
   ComboBox1->setCursor(Qt::PointingHandCursor);
   ComboBox1->setFocusPolicy(Qt::NoFocus);
   for (int id = 142; id <= 151; ++id) ComboBox1->addItem(T(id));

@@ -85,6 +85,30 @@ void MeasureOverlap(const std::string& window, QLabel* label, std::vector<Clip>&
   }
 }
 
+// In the windows that keep left to right in every language, a caption stands at the side of its
+// label that the label's alignment names, next to its box, square or field, whatever the
+// direction of its text.
+void MeasureSide(const std::string& window, QLabel* label, std::vector<Clip>& clips) {
+  if (window == "Form1" || Shown(label->text()).isEmpty()) return;
+  const QRect ink = Ink(label).translated(-label->pos());
+  if (ink.isEmpty()) return;
+  const QRect room = label->contentsRect();
+  const Qt::Alignment align = label->alignment();
+  int off = ink.left() - room.left();
+  if (align & Qt::AlignRight) off = room.right() - ink.right();
+  else if (align & Qt::AlignHCenter) off = std::abs(room.center().x() - ink.center().x());
+  // The glyphs' own side bearing; and a right-to-left text ends at its left, with its trailing
+  // blanks.
+  int allowed = 4;
+  const QString text = label->text();
+  if (text.isRightToLeft() && !(align & (Qt::AlignRight | Qt::AlignHCenter))) {
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[text.size() - 1 - blanks] == ' ') ++blanks;
+    allowed += label->fontMetrics().horizontalAdvance(QString(blanks, ' '));
+  }
+  if (off > allowed) clips.push_back({window, Name(label) + " away from its side", text.toStdString(), off, allowed});
+}
+
 void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   auto check = [&](const QString& text, int need, int have) {
     if (!Shown(text).isEmpty() && need > have) clips.push_back({window, Name(w), text.toStdString(), need, have});
@@ -94,6 +118,7 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
   if (auto* l = qobject_cast<QLabel*>(w)) {
     if (l->text().isEmpty()) return;
     MeasureOverlap(window, l, clips);
+    MeasureSide(window, l, clips);
     const QRect r = l->contentsRect();
     if (l->wordWrap()) check(l->text(), l->heightForWidth(r.width()), r.height());
     else check(l->text(), fm.horizontalAdvance(Shown(l->text())), r.width() - 2 * std::max(0, l->margin()));
@@ -106,7 +131,8 @@ void Measure(const std::string& window, QWidget* w, std::vector<Clip>& clips) {
     const QStringList lines = b->text().split('\n');
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(Shown(line)));
-    check(b->text(), widest, r.width());
+    // Inside the margins the style keeps between frame and caption.
+    check(b->text(), widest, ButtonCaptionRoom(*b, opt));
     check(b->text(), int(lines.size()) * fm.lineSpacing(), r.height());
   } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
     auto* b = static_cast<QAbstractButton*>(w);

@@ -5,17 +5,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 
 #include "qt/window_fixture.h"
+#include "app/styles.h"
 #include "common/test_pictures.h"
 #include "engine/text_list.h"
 #include "localisation/about_window.h"
@@ -28,6 +31,7 @@
 #include "tools/frames_window.h"
 #include "tools/print_preview_window.h"
 #include "tools/resize_window.h"
+#include "tools/script_window.h"
 #include "tools/source_modification_window.h"
 #include "tools/text_window.h"
 
@@ -222,6 +226,71 @@ TEST_F(Languages, ArabicTurnsOnlyTheMenusAndTheStatusLine) {
   for (QMenu* menu : Form1->findChildren<QMenu*>()) EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(Form1->Label1->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(Form1->Openpicture1->text().toStdString(), EnglishText().Text(1));
+}
+
+// Chinese, Japanese and Korean titles are taller than English ones (their letters come from
+// another font): after a live change every menu bar still shows all its titles, none of them
+// moved into the overflow at the bar's end.
+TEST_F(Languages, EveryMenuBarShowsItsTitlesAfterALiveChange) {
+  ShowMainWindow();
+  Form14->show();
+  auto inSight = [](QMenuBar* bar, const std::string& which) {
+    SCOPED_TRACE(which);
+    for (QAction* title : bar->actions())
+      EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(title)))
+          << title->text().toStdString() << " needs " << bar->actionGeometry(title).bottom() + 1
+          << " pixels of height, the bar has " << bar->height();
+    auto* overflow = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+    EXPECT_TRUE(!overflow || overflow->isHidden());
+  };
+  for (const char* language : {"English", "Japanese", "Chinese", "Hangul", "German"}) {
+    SetLanguage(language);
+    inSight(Form1->ActionMainMenuBar1, std::string(language) + ", main window");
+    inSight(Form14->MainMenu1, std::string(language) + ", script window");
+    // The bar a render shows in its place.
+    h.ProgressBegin();
+    inSight(Form1->ActionMainMenuBar2, std::string(language) + ", during a render");
+    h.ProgressEnd();
+  }
+  Form14->hide();
+}
+
+// The language menu's mark stands beside the checked name, on the right in Arabic as on the
+// left in the other languages.
+TEST_F(Languages, TheMarkStandsBesideTheCheckedLanguage) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  const QPoint wide = QGuiApplication::screens()[1]->availableGeometry().topLeft() + QPoint(100, 100);
+  // The widest blank between two inked columns of the checked entry: between mark and name.
+  auto gap = [&](const char* action) {
+    Find<QAction>(Form1, action)->trigger();
+    QMenu* menu = Find<QMenu>(Form1, "Changelangage1");
+    menu->popup(wide);
+    QAction* checked = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->isChecked()) checked = a;
+    const QImage shot = menu->grab().toImage();
+    // The entry without the menu's frame.
+    const QRect row = menu->actionGeometry(checked) & menu->rect().adjusted(3, 0, -3, 0);
+    menu->hide();
+    const QRgb background = shot.pixel(row.center().x(), row.top() + 1);
+    int widest = 0, last = -1;
+    for (int x = row.left(); x <= row.right(); ++x) {
+      bool ink = false;
+      for (int y = row.top(); y <= row.bottom(); ++y) ink = ink || shot.pixel(x, y) != background;
+      if (!ink) continue;
+      if (last >= 0) widest = std::max(widest, x - last - 1);
+      last = x;
+    }
+    return widest;
+  };
+  const QString before = QApplication::style()->name();
+  for (const QString& style : WindowStyleNames()) {
+    SCOPED_TRACE(style.toStdString());
+    SetApplicationStyle(style);
+    const int english = gap("Anglais1");
+    EXPECT_NEAR(gap("Arabe1"), english, 2);
+  }
+  QApplication::setStyle(before);
 }
 
 TEST_F(Languages, ALanguageChosenTwiceGivesTheSameTextsAndTicksOneEntry) {

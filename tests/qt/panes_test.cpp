@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
 
 #include "qt/window_fixture.h"
 #include "engine/operations/colour.h"
@@ -104,6 +107,40 @@ TEST_F(Panes, ArrowKeysSweepTheSplitterAndUpCentresIt) {
   Form1->FormKeyUp(Qt::Key_Up, false);
   EXPECT_EQ(Form1->SplitOffset, 0);
   EXPECT_TRUE(Form1->GuideLines1.empty() && Form1->GuideLines2.empty());
+}
+
+// While a menu is open its keys are the menu's alone. The platform may name the main window as
+// the first receiver of such a key (while one menu of the bar gives way to the next, the
+// keyboard is back with the window for a moment); the window acts only on a key it took the
+// press of, out of any menu.
+TEST_F(Panes, KeysOfAnOpenMenuLeaveTheSplitterAlone) {
+  const int W = Form1->width();
+  QMenu* edit = Form1->findChild<QMenu*>("Edit1");
+  QWindow* window = Form1->windowHandle();
+  ASSERT_TRUE(edit && window);
+  const struct Case {
+    const char* what;
+    Qt::Key key;
+    bool menuAtPress, menuAtRelease;
+    int offset;
+  } cases[] = {
+      {"right arrow in an open menu", Qt::Key_Right, true, true, 100},
+      {"space that picks a menu entry, released after the menu closed", Qt::Key_Space, true, false, 100},
+      {"right arrow without a menu", Qt::Key_Right, false, false, 10 - W / 2},
+      {"up arrow pressed before a menu opened", Qt::Key_Up, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form1->SplitOffset = 100;
+    Form1->FormResize();
+    if (c.menuAtPress) edit->popup(Form1->mapToGlobal(QPoint(40, 40)));
+    QTest::keyPress(window, c.key);
+    if (c.menuAtRelease) edit->popup(Form1->mapToGlobal(QPoint(40, 40)));
+    else edit->hide();
+    QTest::keyRelease(window, c.key);
+    edit->hide();
+    EXPECT_EQ(Form1->SplitOffset, c.offset);
+  }
 }
 
 TEST_F(Panes, EndTogglesLongFileNamesExceptDuringARender) {

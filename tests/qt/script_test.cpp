@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -1193,6 +1194,23 @@ TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
     w->hide();
   }
   Form4->close();
+}
+
+// The grid shows its six columns whole, in a window of one width whatever the desktop's
+// language: a Chinese, Japanese or Korean desktop gives the windows a font of that language,
+// whose Latin letters are narrower than those of the others.
+TEST_F(ScriptWindow, OneWidthWhateverTheDesktopsLanguage) {
+  const QFont desktop = QApplication::font();
+  for (const char* family : {"Noto Sans", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"}) {
+    SCOPED_TRACE(family);
+    QFont font = desktop;
+    font.setFamily(family);
+    ASSERT_EQ(QFontInfo(font).family(), family);
+    QApplication::setFont(font);
+    TForm14 window(Form1);
+    EXPECT_EQ(window.width(), 564);
+  }
+  QApplication::setFont(desktop);
 }
 }  // namespace
 namespace {
