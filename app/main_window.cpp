@@ -221,9 +221,15 @@ void TForm1::ShowSourceStatus() {
                                          " dpi"));
 }
 
-bool TForm1::StatusShowsHD() const {
-  return Label1->text().startsWith(QString::fromStdString(SourceFileName) + "_HD - ");
+namespace {
+QString ReplayStatusPrefix(const std::string& sourceFileName) { return QString::fromStdString(sourceFileName) + "_HD - "; }
+}  // namespace
+
+void TForm1::ShowReplayStatus(int width, int height) {
+  Label1->setText(ReplayStatusPrefix(SourceFileName) + QString::number(width) + "x" + QString::number(height));
 }
+
+bool TForm1::StatusShowsHD() const { return Label1->text().startsWith(ReplayStatusPrefix(SourceFileName)); }
 
 void TForm1::AppIdle() {
   if (FirstIdle) FirstIdleStartUp();

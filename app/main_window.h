@@ -100,8 +100,9 @@ class TForm1 : public QWidget {
   void BoundImages();
   // Writes "name - WxH - dpi dpi" into the status line.
   void ShowSourceStatus();
-  // The status line names the high-resolution replay ("name_HD - WxH", as the high-resolution
-  // window writes it) rather than the photo.
+  // Writes "name_HD - WxH" into the status line: the drawing shown is the high-resolution replay.
+  void ShowReplayStatus(int width, int height);
+  // The status line names the high-resolution replay rather than the photo.
   bool StatusShowsHD() const;
   // The stop marker stands at its percentage of the status bar's width.
   void PlaceStopMarker(bool layout);
