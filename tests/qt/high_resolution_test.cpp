@@ -275,6 +275,7 @@ TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
       {"frame, texture and text only", [this] { Draw(14); }, false},
       {"undo", [] { Form1->Annuler1Click(); }, false},
       {"a render that drew nothing", [this] { DrawNothing(); }, true},
+      {"a crop of the replay", [this] { Crop(Form1->Image2, {10, 10}, {60, 50}); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
@@ -284,7 +285,11 @@ TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
     Form17->Button1Click();
     ASSERT_EQ(Form1->Label1->text(), replay);
     c.act();
-    EXPECT_EQ(Form1->Label1->text(), c.replayShown ? replay : photo);
+    // The replay's line tells the size of the replay as it is now (a crop of it included).
+    const TBitmap& shown = Form1->Image2->Picture();
+    EXPECT_EQ(Form1->Label1->text(), c.replayShown ? "lake.png_HD - " + QString::number(shown.Width()) + "x" +
+                                                         QString::number(shown.Height())
+                                                   : photo);
     Form4->hide();
   }
 }
