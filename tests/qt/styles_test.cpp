@@ -169,7 +169,9 @@ TEST_F(Styles, ColouredTextsReadInEveryStyle) {
     const QPalette style = WindowStylePalette(number);
     Form2->Button5->ensurePolished();
     const QColor process = Form2->Button5->palette().color(QPalette::ButtonText);
-    if (number == 2) EXPECT_EQ(process, QColor(128, 0, 0));
+    if (number == 2) {
+      EXPECT_EQ(process, QColor(128, 0, 0));
+    }
     EXPECT_GE(Contrast(process, style.color(QPalette::Button)), 4.5);
     EXPECT_EQ(Form2->Button5->font().bold(), true);
     Form4->Label3->ensurePolished();

@@ -1,7 +1,6 @@
 #include "tools/model/script.h"
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <utility>
 
@@ -77,17 +76,30 @@ std::optional<std::string> CheckScript(const TScript& script) {
   return std::nullopt;
 }
 
+int ScriptCommandText(int code) {
+  switch (code) {
+    case kScriptResizeLeft: return 219;
+    case kScriptAutoContrast: return 17;
+    case kScriptRotateLeft: return 11;
+    case kScriptRotateRight: return 10;
+    case kScriptStoreLeft: return 213;
+    case kScriptStoreRight: return 214;
+    case kScriptRetrieveLeft: return 215;
+    case kScriptRetrieveRight: return 216;
+    case kScriptResizeRight: return 220;
+    case kScriptSwap: return 217;
+    case kScriptRestoreSource: return 218;
+    case kScriptInvert: return 236;
+    case kScriptKeepBackground: return 241;
+    default: return -1;
+  }
+}
+
 bool NamesAction(std::string_view name, int code) {
   if (StepKind(code) == ScriptStepKind::Effect) return code >= 0 && code < kEffectCount && NamesEffect(name, code);
-  // The language texts of the commands' captions.
-  static const std::map<int, int> kCaptions = {
-      {kScriptResizeLeft, 219}, {kScriptAutoContrast, 17},  {kScriptRotateLeft, 11},    {kScriptRotateRight, 10},
-      {kScriptStoreLeft, 213},  {kScriptStoreRight, 214},   {kScriptRetrieveLeft, 215}, {kScriptRetrieveRight, 216},
-      {kScriptResizeRight, 220}, {kScriptSwap, 217},        {kScriptRestoreSource, 218}, {kScriptInvert, 236},
-      {kScriptKeepBackground, 241}};
-  const auto caption = kCaptions.find(code);
-  if (caption == kCaptions.end()) return false;
-  return NamedInAnyLanguage(name, [id = caption->second](const TextList& table) { return table.Text(id); });
+  const int text = ScriptCommandText(code);
+  if (text < 0) return false;
+  return NamedInAnyLanguage(name, [text](const TextList& table) { return table.Text(text); });
 }
 
 std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int row) {

@@ -92,6 +92,10 @@ std::optional<std::string> CodeProblem(std::string_view code, int row);
 // when every step can run.
 std::optional<std::string> CheckScript(const TScript& script);
 
+// The language text that names the command of `code` (101..113): the caption of the menu
+// command that writes it, the main window's rotations for 103 and 104; -1 for any other code.
+int ScriptCommandText(int code);
+
 // True when `name` is the name of the action of `code` in one of the languages (blanks around it
 // aside): an effect's list text for codes 0 to 29, the caption of the command that writes the
 // code (the main window's rotations for 103 and 104). Codes 100 and above 113 name no action. A
