@@ -51,6 +51,9 @@ void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable = 
 // RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no progress,
 // no stop, and events only with `pumps` (between rows, for pictures the caller owns alone).
 void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps = false);
+// The rows first .. first + count - 1 of what RotateInto32 makes of src, into dst (32-bit, of
+// the turned width and `count` rows high), each row as the whole turn gives it.
+void RotateRowsInto32(const TBitmap& src, TBitmap& dst, int angle, int first, int count, bool pumps = false);
 // RotateForSketch: as RotateInto24, but the grown size only for angle 30 and the source size
 // for every other angle; progress only for +30 and -30, events only outside preview mode.
 // Running out of memory shows the not-enough-memory message, raises the stop flag and
@@ -68,6 +71,13 @@ using PlgTransfer = void (*)(TBitmap& target, const TPoint points[3], const TBit
 // stop flag is not read).
 void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background,
                PlgTransfer transfer = PlgBlt, bool pumps = false);
+
+// The size of what RotatePlg with `grow` makes of a width x height picture turned by `angle`.
+GrownSize PlgTurnedSize(int width, int height, float angle);
+// The rows first .. first + count - 1 of what RotatePlg with `grow` makes of `bmp`, into `rows`
+// (bmp's format, the turned width and `count` rows high), each row as the whole turn gives it.
+void RotatePlgRows(const TBitmap& bmp, TBitmap& rows, float angle, TColor background, int first, int count,
+                   PlgTransfer transfer = PlgBlt, bool pumps = false);
 
 // Fixed-point rotation (sine and cosine scaled by 65536) into a 32-bit `dst` filled with
 // `background`; `src` becomes 32-bit. Counts source rows upward from the bottom row. The

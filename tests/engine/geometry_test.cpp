@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/headless_host.h"
@@ -583,5 +584,36 @@ TEST_F(Geometry, RotatePlgInBandsEqualsOneWholeTransfer) {
     whole.Fill(RGB(10, 20, 30));
     PlgBlt(whole, g_firstCorners, src, Rect(0, 0, c.w, c.h));
     EXPECT_TRUE(banded == whole);
+  }
+}
+
+// A window of a turn's rows, as a brush stamp turns only the rows that land on its target, holds
+// those rows of the whole turn, for both rotations, in one band or several.
+TEST_F(Geometry, RowsOfATurnAreTheWholeTurnsRows) {
+  const TBitmap src = Noise(150, 260, PixelFormat::pf32bit);
+  struct Case {
+    int angle, first, count;
+  } cases[] = {{30, 0, 1}, {30, 100, 40}, {-73, 5, 210}, {90, 149, 1}, {211, 0, 20}};
+  auto sameRows = [](const TBitmap& rows, const TBitmap& whole, int first) {
+    ASSERT_EQ(rows.Width(), whole.Width());
+    for (int y = 0; y < rows.Height(); ++y)
+      ASSERT_EQ(std::memcmp(rows.ScanLine(y), whole.ScanLine(first + y), std::size_t(whole.Width()) * 4), 0) << y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.first << "+" << c.count);
+    TBitmap whole, rows;
+    RotateInto32(src, whole, c.angle);
+    RotateRowsInto32(src, rows, c.angle, c.first, c.count, true);
+    ASSERT_EQ(rows.Height(), c.count);
+    sameRows(rows, whole, c.first);
+
+    whole = src;
+    RotatePlg(whole, float(c.angle), true, clBlack);
+    const GrownSize size = PlgTurnedSize(src.Width(), src.Height(), float(c.angle));
+    EXPECT_EQ(size.Width, whole.Width());
+    EXPECT_EQ(size.Height, whole.Height());
+    RotatePlgRows(src, rows, float(c.angle), clBlack, c.first, c.count, PlgBlt, true);
+    ASSERT_EQ(rows.Height(), c.count);
+    sameRows(rows, whole, c.first);
   }
 }
