@@ -377,6 +377,41 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
   });
 }
 
+void MeanOfSamples(const TBitmap& src, TBitmap& dst, const std::vector<int>& columns, const std::vector<int>& rows) {
+  const int dw = dst.Width(), dh = dst.Height();
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  const std::size_t n = columns.size() / std::size_t(dw), m = rows.size() / std::size_t(dh);
+  if (n == 0 || m == 0) return;
+  const u64 count = u64(n * m);
+  const std::size_t bpp = std::size_t(src.BytesPerPixel());
+  for (int y = 0; y < dh; ++y) {
+    u8* d = dst.ScanLine(y);
+    for (int x = 0; x < dw; ++x, d += 3) {
+      u64 sum[3] = {0, 0, 0};
+      for (std::size_t j = 0; j < m; ++j) {
+        const u8* row = src.ScanLine(rows[std::size_t(y) * m + j]);
+        for (std::size_t i = 0; i < n; ++i) {
+          const u8* s = row + std::size_t(columns[std::size_t(x) * n + i]) * bpp;
+          sum[0] += s[0], sum[1] += s[1], sum[2] += s[2];
+        }
+      }
+      d[0] = u8(sum[0] / count), d[1] = u8(sum[1] / count), d[2] = u8(sum[2] / count);
+    }
+  }
+}
+
+void ReduceByMeans(const TBitmap& src, TBitmap& dst) {
+  const int dw = dst.Width(), dh = dst.Height();
+  if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  auto samples = [](int from, int to) {
+    std::vector<int> at(std::size_t(to) * 4);
+    for (int k = 0; k < to * 4; ++k) at[std::size_t(k)] = int(i64(k) * from / (i64(to) * 4));
+    return at;
+  };
+  MeanOfSamples(src, dst, samples(src.Width(), dw), samples(src.Height(), dh));
+}
+
 void ResizeNearest32(TBitmap& src, TBitmap& dst) {
   src.SetPixelFormat(PixelFormat::pf32bit);
   dst.SetPixelFormat(PixelFormat::pf32bit);

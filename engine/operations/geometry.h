@@ -5,6 +5,8 @@
 // Angles are in degrees with the screen's y axis pointing down. A positive angle turns
 // clockwise on screen for RotateInto24, RotateInto32, RotateForSketch and RotatePlg, and
 // counter-clockwise for RotateBitmapFixedPoint.
+#include <vector>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colour.h"
 #include "platform/graphics/raster.h"
@@ -37,6 +39,16 @@ void SmoothResize(TBitmap& src, TBitmap& dst);
 // wider pictures; the stop flag is not read): for pictures that the caller owns alone, which
 // no event handler can replace.
 void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps = false);
+
+// Reduction by means, into the 24-bit `dst` at the size the caller gave it: each pixel the mean
+// (rounded down, per channel) of the pixels of `src` (24- or 32-bit) where its samples' columns
+// and rows cross. `columns` holds n source columns for each of dst's columns (n times its
+// width, those of column x at n x .. n x + n - 1), `rows` m source rows for each of its rows;
+// every entry lies inside `src`.
+void MeanOfSamples(const TBitmap& src, TBitmap& dst, const std::vector<int>& columns, const std::vector<int>& rows);
+// `src` reduced whole to dst's size by MeanOfSamples: 4 x 4 samples a pixel, sample i of
+// column x at source column (4 x + i) srcW / (4 dstW), and likewise down.
+void ReduceByMeans(const TBitmap& src, TBitmap& dst);
 
 // Nearest-neighbour resample of all four bytes into `dst` at the size the caller gave it;
 // both pictures become 32-bit. Destination pixel (i, j) takes source pixel

@@ -343,6 +343,28 @@ TEST_F(Geometry, Nearest32PicksFlooredColumnsWithAlpha) {
   EXPECT_EQ(same, src);
 }
 
+// ---- Reduction by means ----
+
+// 4 x 4 samples a pixel: at a quarter of the size, the whole 4 x 4 block; at half, each pixel of
+// the 2 x 2 block twice across and down, so again its mean; rounded down.
+TEST_F(Geometry, ReduceByMeansAveragesTheBlocksUnderEachPixel) {
+  const TBitmap src = Noise(8, 4, PixelFormat::pf32bit);
+  for (int k : {4, 2}) {
+    SCOPED_TRACE(k);
+    TBitmap dst(8 / k, 4 / k);
+    ReduceByMeans(src, dst);
+    ASSERT_EQ(dst.Format(), PixelFormat::pf24bit);
+    for (int y = 0; y < dst.Height(); ++y)
+      for (int x = 0; x < dst.Width(); ++x)
+        for (int c = 0; c < 3; ++c) {
+          int sum = 0;
+          for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i) sum += Px(src, k * x + i, k * y + j)[c];
+          EXPECT_EQ(Px(dst, x, y)[c], sum / (k * k)) << x << "," << y << "," << c;
+        }
+  }
+}
+
 // ---- Rotations by any angle ----
 
 TEST_F(Geometry, GrownSizes) {
