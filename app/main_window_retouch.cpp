@@ -16,6 +16,7 @@
 #include "platform/graphics/memory.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "parameters/table/effect_table.h"
 #include "tools/text_window.h"
 #include "platform/qt/cursors.h"
 #include "platform/qt/dialogs.h"
@@ -235,7 +236,7 @@ void TForm1::EndRetouchStroke() {
   Image2->Refresh();
   h.Busy = false;
   // The preview and the dispatcher wait for the next idle, except after a merge.
-  if (effect == 13 || !record) app.PreviewBusy = false;
+  if (effect == kMergeEffect || !record) app.PreviewBusy = false;
   if (!message.empty()) Dialogs().Message(message);
   if (record) SaveToHistoryPumping(kHistoryResult);
   if (Form13 && Form13->isVisible()) Form13->activateWindow();

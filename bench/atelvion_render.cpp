@@ -305,6 +305,8 @@ void PrepareRun(HeadlessHost& host, const Options& o, const TBitmap& input, cons
   host.AbortRender = false;
   host.BatchCancelled = false;
   host.NewPainting = !o.paintOver;
+  // A stroke of the run before left retouch mode on: the painting would not be a main-window run.
+  host.RetouchMode = false;
   host.Busy = false;
   host.Frame = o.frame.value_or(TFrameSettings{});
   host.FrameFill = o.frameFill;

@@ -14,6 +14,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window.h"
+#include "engine/operations/geometry.h"
 #include "localisation/language_texts.h"
 #include "platform/graphics/imageio.h"
 #include "platform/qt/dialogs.h"
@@ -35,23 +36,8 @@ TBitmap Thumbnail(const TBitmap& picture, int longSide) {
   if (picture.Empty()) return {};
   const int w0 = picture.Width(), h0 = picture.Height();
   const double k = double(longSide) / std::max(w0, h0);
-  const int w = std::clamp(int(w0 * k), 1, w0), h = std::clamp(int(h0 * k), 1, h0);
-  TBitmap t(w, h);
-  const int bpp = picture.BytesPerPixel();
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* d = t.ScanLine(y);
-    for (int x = 0; x < w; ++x, d += 3) {
-      int sum[3] = {0, 0, 0};
-      for (int j = 0; j < 4; ++j) {
-        const std::uint8_t* row = picture.ScanLine(int((std::int64_t(y) * 4 + j) * h0 / (std::int64_t(h) * 4)));
-        for (int i = 0; i < 4; ++i) {
-          const std::uint8_t* s = row + std::size_t((std::int64_t(x) * 4 + i) * w0 / (std::int64_t(w) * 4)) * bpp;
-          sum[0] += s[0], sum[1] += s[1], sum[2] += s[2];
-        }
-      }
-      d[0] = std::uint8_t(sum[0] / 16), d[1] = std::uint8_t(sum[1] / 16), d[2] = std::uint8_t(sum[2] / 16);
-    }
-  }
+  TBitmap t(std::clamp(int(w0 * k), 1, w0), std::clamp(int(h0 * k), 1, h0));
+  ReduceByMeans(picture, t);
   return t;
 }
 }  // namespace

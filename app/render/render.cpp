@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/render/effects.h"
@@ -11,6 +12,7 @@
 #include "engine/effects/cartoon_1.h"
 #include "engine/effects/cartoon_2.h"
 #include "engine/effects/emergence.h"
+#include "engine/effects/high_resolution_replay.h"
 #include "engine/effects/painting_1.h"
 #include "engine/effects/painting_10.h"
 #include "engine/effects/painting_2.h"
@@ -76,6 +78,22 @@ constexpr bool kFinish = true, kAsDrawn = false;
 using P = TBitmap&;
 int Pk(int k) { return Host().Param(k); }
 
+void DrawPainting4Patch(P s, P d, std::optional<std::vector<TAngledRect>>* strokes = nullptr) {
+  RenderPainting4(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), 1, true, nullptr, strokes);
+}
+// Painting 4's strokes on the photo's part stamped again at the drawing's scale onto the
+// background, as the high-resolution replay paints the whole drawing: its marks take the size
+// and crispness of those around them, which an enlarged patch would smear.
+std::optional<TBitmap> ReplayPainting4Patch(P s, P d, const TPatchPlacement& at) {
+  std::optional<std::vector<TAngledRect>> strokes;
+  DrawPainting4Patch(s, d, &strokes);
+  if (!strokes) return std::nullopt;
+  TBitmap box(at.Width, at.Height);
+  box.Fill(Host().BackgroundColour());
+  ReplayStrokesOnto(box, *strokes, at.X, at.Y, at.ScaleX, at.ScaleY);
+  return box;
+}
+
 // The retouch brush's case of each effect, in effect-index order (see PatchCase). The patch
 // renders read the sliders as the full renders do, unless a row passes them.
 const PatchCase kPatchCases[] = {
@@ -86,7 +104,7 @@ const PatchCase kPatchCases[] = {
     {4, [](P s, P d) { RenderPainting(s, d); }, kFinish},
     {5, [](P s, P d) { RenderPainting2(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4)); }, kFinish},
     {6, PatchPainting3, kAsDrawn},
-    {7, [](P s, P d) { RenderPainting4(s, d, Pk(0), Pk(1), Pk(2), Pk(3), Pk(4), 1, true); }, kFinish},
+    {7, [](P s, P d) { DrawPainting4Patch(s, d); }, kFinish, ReplayPainting4Patch},
     {8, [](P s, P d) { RenderRegionGrowing(s, d, "Watercolor"); }, kFinish},
     {9, [](P s, P d) { RenderRegionGrowing(s, d, "Impasto"); }, kFinish},
     {10, [](P s, P d) { RenderColouredSquares(s, d); }, kFinish},
@@ -143,6 +161,16 @@ const PatchCase* FindPatchCase(int effect) {
 void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst) {
   c.draw(src, dst);
   if (c.finish) FinishEffect(dst, dst);
+}
+
+std::optional<TBitmap> RunPatchCaseAt(const PatchCase& c, TBitmap& src, TBitmap& dst, const TPatchPlacement& at) {
+  if (!c.atDrawingScale) {
+    RunPatchCase(c, src, dst);
+    return std::nullopt;
+  }
+  std::optional<TBitmap> box = c.atDrawingScale(src, dst, at);
+  if (!box && c.finish) FinishEffect(dst, dst);
+  return box;
 }
 
 std::string EffectNotAvailableMessage(int effect) {

@@ -3,6 +3,7 @@
 // preview and the command-line render tool, so that none of them can drift from the others.
 // Everything reads and writes the program's state through the engine host.
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,6 +17,15 @@ enum class MethodEnd {
   NothingDrawn,  // stopped before anything was drawn: the earlier result goes back, unrecorded
 };
 
+// Where a patch drawn on the photo's part lies in a drawing larger than the photo: the
+// drawing's box (Width x Height), the part's top-left corner in the box's pixels and the
+// drawing's pixels to one of the photo's across and down.
+struct TPatchPlacement {
+  int Width = 0, Height = 0;
+  double X = 0, Y = 0;
+  double ScaleX = 1, ScaleY = 1;
+};
+
 // The retouch brush's case of an effect: draws the effect of `src`, the part of the source
 // under the stroke, into `dst`, a picture of the same size that holds a copy of `src` (for the
 // merge, the result's pixels there). With `finish` the drawing then passes through the
@@ -24,6 +34,11 @@ struct PatchCase {
   int effect;
   void (*draw)(TBitmap& src, TBitmap& dst);
   bool finish;
+  // For a drawing larger than its photo, where the effect can paint at the drawing's scale:
+  // draws as `draw` does and, when the effect drew to its end, returns the box painted anew at
+  // the drawing's scale, as it is to be blended. Null: the patch is drawn at the photo's scale
+  // and resampled.
+  std::optional<TBitmap> (*atDrawingScale)(TBitmap& src, TBitmap& dst, const TPatchPlacement& at) = nullptr;
 };
 
 struct EffectRunner {
@@ -46,6 +61,10 @@ const EffectRunner* FindEffectRunner(int effect);
 const PatchCase* FindPatchCase(int effect);
 // Runs a patch case: its drawing, then the finishing step when the case asks for it.
 void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst);
+// Runs a patch case for a drawing larger than its photo: the box at the drawing's scale where
+// the case paints it so; otherwise nothing, and `dst` holds what RunPatchCase leaves there, to
+// be resampled by the caller.
+std::optional<TBitmap> RunPatchCaseAt(const PatchCase& c, TBitmap& src, TBitmap& dst, const TPatchPlacement& at);
 
 // What "Draw !" and a retouch stroke tell the user about an effect they cannot draw.
 std::string EffectNotAvailableMessage(int effect);

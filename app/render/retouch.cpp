@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "app/render/frame_step.h"
 #include "app/render/render.h"
 #include "engine/host.h"
 #include "engine/operations/geometry.h"
+#include "parameters/table/effect_table.h"
 #include "platform/graphics/arith.h"
 
 namespace {
@@ -55,9 +57,13 @@ TRect PhotoUnder(const TRetouchPairing& p, const TRect& box, int margin) {
               p.SourceWidth, p.SourceHeight);
 }
 
+// The bilinear weights below count in 2^-16ths of a pixel.
+constexpr int kWeightBits = 16;
+constexpr std::int64_t kWeightOne = std::int64_t(1) << kWeightBits;
+
 // One axis of a bilinear sample: for each of `count` drawing pixels from `first`, the part's
 // pixel at or before the photo point under its centre, the next one, and the weight of the next
-// (in 65536ths). Beyond the part's outermost pixels their colour goes on.
+// (in kWeightOne-ths). Beyond the part's outermost pixels their colour goes on.
 struct TTaps {
   std::vector<int> Near, Far;
   std::vector<std::uint32_t> Weight;
@@ -70,9 +76,9 @@ TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, in
   for (int i = 0; i < count; ++i) {
     // The pixel's centre in the photo, counted in the part's pixels from its first pixel's centre.
     const double u = (first + i + 0.5 - offset) / scale - 0.5 - partFirst;
-    const std::int64_t fixed = Round(u * 65536);
-    std::int64_t index = Floor(double(fixed) / 65536);
-    std::uint32_t weight = std::uint32_t(fixed - index * 65536);
+    const std::int64_t fixed = Round(u * kWeightOne);
+    std::int64_t index = Floor(double(fixed) / kWeightOne);
+    std::uint32_t weight = std::uint32_t(fixed - index * kWeightOne);
     if (index < 0) {
       index = 0;
       weight = 0;
@@ -87,25 +93,48 @@ TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, in
   return t;
 }
 
+// One axis of a reduction by means: for each of `count` drawing pixels from `first`, the part's
+// pixels under ceil(1 / scale) points spread evenly across it (each at the middle of its share),
+// so that every photo pixel under the drawing pixel counts; kept inside the part.
+std::vector<int> AxisSamples(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  // A scale a rounding away from 1 / k still takes k points.
+  const int n = std::max(int(std::ceil(1 / scale - 1e-9)), 1);
+  std::vector<int> at(std::size_t(count) * std::size_t(n));
+  for (int i = 0; i < count; ++i)
+    for (int k = 0; k < n; ++k) {
+      const double u = (first + i + (k + 0.5) / n - offset) / scale - partFirst;
+      at[std::size_t(i) * n + k] = int(std::clamp<std::int64_t>(Floor(u), 0, partSize - 1));
+    }
+  return at;
+}
+
 // The `box` part of the drawing taken from `part`, a 24-bit picture of the photo's pixels whose
-// top-left one is the photo's `at`, through the pairing: each pixel the bilinear mean of the
-// part's four pixels around the photo point under its centre.
+// top-left one is the photo's `at`, through the pairing. Where the drawing is larger, each pixel
+// is the bilinear mean of the part's four pixels around the photo point under its centre;
+// where it is smaller along either side, the mean of the photo's pixels it covers, as the
+// program reduces pictures elsewhere: picking one of them would throw the others away.
 TBitmap AtDrawingScale(const TBitmap& part, TPoint at, const TRetouchPairing& p, const TRect& box) {
   TBitmap out(box.Width(), box.Height());
   if (part.Empty() || out.Empty()) return out;
+  if (p.ScaleX < 1 || p.ScaleY < 1) {
+    MeanOfSamples(part, out, AxisSamples(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width()),
+                  AxisSamples(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height()));
+    return out;
+  }
   const TTaps xs = AxisTaps(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
   const TTaps ys = AxisTaps(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
   for (int j = 0; j < box.Height(); ++j) {
     const std::uint8_t* up = part.ScanLine(ys.Near[std::size_t(j)]);
     const std::uint8_t* down = part.ScanLine(ys.Far[std::size_t(j)]);
-    const std::uint64_t fy = ys.Weight[std::size_t(j)], gy = 65536 - fy;
+    const std::uint64_t fy = ys.Weight[std::size_t(j)], gy = kWeightOne - fy;
     std::uint8_t* d = out.ScanLine(j);
     for (int i = 0; i < box.Width(); ++i, d += 3) {
       const std::size_t n = std::size_t(xs.Near[std::size_t(i)]) * 3, f = std::size_t(xs.Far[std::size_t(i)]) * 3;
-      const std::uint64_t fx = xs.Weight[std::size_t(i)], gx = 65536 - fx;
+      const std::uint64_t fx = xs.Weight[std::size_t(i)], gx = kWeightOne - fx;
       for (int c = 0; c < 3; ++c) {
+        // Weighted twice, across and down: the sum counts in kWeightOne^2-ths, rounded half up.
         const std::uint64_t top = up[n + c] * gx + up[f + c] * fx, bottom = down[n + c] * gx + down[f + c] * fx;
-        d[c] = std::uint8_t((top * gy + bottom * fy + (std::uint64_t(1) << 31)) >> 32);
+        d[c] = std::uint8_t((top * gy + bottom * fy + (std::uint64_t(1) << (2 * kWeightBits - 1))) >> (2 * kWeightBits));
       }
     }
   }
@@ -415,9 +444,12 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
   // Where the drawing has another scale than the photo, the effect is drawn on the photo's part
   // at the photo's own scale and the drawn patch brought to the drawing's: strokes, dots and
   // lines keep the size they have in the drawing around them, which they would not if the
-  // effect drew on the photo's part enlarged. The merge mixes the drawing's own pixels, so it
-  // takes the photo's part at the drawing's scale instead.
-  const bool scaled = !Unscaled(pair), atPhotoScale = scaled && effect != 13;
+  // effect drew on the photo's part enlarged. An effect that can paint at the drawing's scale
+  // (painting 4, whose strokes the replay paints at any size) paints the patch there instead,
+  // where the drawing is the larger. The merge mixes the drawing's own pixels, so it takes the
+  // photo's part at the drawing's scale instead.
+  const bool merge = effect == kMergeEffect;
+  const bool scaled = !Unscaled(pair), atPhotoScale = scaled && !merge;
   TRect part;
   TBitmap sourcePatch;
   if (!scaled) {
@@ -432,15 +464,25 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
     sourcePatch = AtDrawingScale(CutPatch(source, part), {part.Left, part.Top}, pair, b);
   }
   // The merge blends with what the result shows there; every other effect starts from the source.
-  TBitmap drawn = effect == 13 ? CutPatch(result, b) : sourcePatch;
+  TBitmap drawn = merge ? CutPatch(result, b) : sourcePatch;
+  std::optional<TBitmap> painted;
   try {
-    RunPatchCase(*patchCase, sourcePatch, drawn);
+    if (atPhotoScale && pair.ScaleX >= 1 && pair.ScaleY >= 1) {
+      const TPatchPlacement at{b.Width(), b.Height(), pair.Offset.X + part.Left * pair.ScaleX - b.Left,
+                               pair.Offset.Y + part.Top * pair.ScaleY - b.Top, pair.ScaleX, pair.ScaleY};
+      painted = RunPatchCaseAt(*patchCase, sourcePatch, drawn, at);
+    } else {
+      RunPatchCase(*patchCase, sourcePatch, drawn);
+    }
   } catch (...) {
     Host().ProgressEnd();
     throw;
   }
   Host().ProgressEnd();
-  if (atPhotoScale) drawn = AtDrawingScale(drawn, {part.Left, part.Top}, pair, b);
+  if (painted)
+    drawn = std::move(*painted);
+  else if (atPhotoScale)
+    drawn = AtDrawingScale(drawn, {part.Left, part.Top}, pair, b);
   BlendRetouchPatch(result, drawn, b, RetouchMask);
   end.Outcome = TOutcome::Blended;
   return end;

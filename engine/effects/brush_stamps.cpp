@@ -41,19 +41,25 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   }
 
   const int turn = int(Floor(angle));
+  // Only the turned brush's rows that land on the target are turned: a large stroke over a
+  // small target (a retouch patch at ten times the photo's size) would spend most of its time
+  // on rows that are thrown away. Each row comes out as the whole turn gives it.
+  const GrownSize grown = h.UsePlgBltRotation ? PlgTurnedSize(sized.Width(), sized.Height(), float(turn))
+                                              : RotatedBounds(sized.Width(), sized.Height(), turn);
+  const int bw = grown.Width, bh = grown.Height;
+  const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
+  const int tw = target.Width(), th = target.Height();
+  const int j0 = std::max(0, -top), j1 = int(std::min<std::int64_t>(bh, std::int64_t(th) - top));
+  if (j0 >= j1) return;
   TBitmap turned;
   if (h.UsePlgBltRotation) {
     sized.SetPixelFormat(PixelFormat::pf32bit);
-    RotatePlg(sized, float(turn), true, clBlack, PlgBlt, pumps);
-    turned = std::move(sized);
+    RotatePlgRows(sized, turned, float(turn), clBlack, j0, j1 - j0, PlgBlt, pumps);
   } else {
-    RotateInto32(sized, turned, turn, pumps);
+    RotateRowsInto32(sized, turned, turn, j0, j1 - j0, pumps);
   }
 
-  const int bw = turned.Width(), bh = turned.Height();
-  const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
   const int C[3] = {B, G, R};  // in the pictures' byte order
-  const int tw = target.Width(), th = target.Height();
   const int tb = target.BytesPerPixel();
   // The brush's columns that land on the target.
   const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
@@ -65,11 +71,11 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k8081 = _mm_set1_epi16(short(0x8081));
   const __m128i colour = _mm_setr_epi16(short(C[0]), short(C[1]), short(C[2]), 0, 0, 0, 0, 0);
 #endif
-  for (int j = 0; j < bh; ++j) {
-    if (pumps) PumpAtRow(j);
+  for (int j = j0; j < j1; ++j) {
+    if (pumps) PumpAtRow(j - j0);
     const int ty = top + j;
-    if (ty < 0 || ty >= th || i0 >= i1) continue;
-    const u8* s = turned.ScanLine(j) + std::size_t(i0) * 4;
+    if (i0 >= i1) continue;
+    const u8* s = turned.ScanLine(j - j0) + std::size_t(i0) * 4;
     u8* t = target.ScanLine(ty) + std::size_t(left + i0) * tb;
     int i = i0;
 #if defined(__SSE2__)

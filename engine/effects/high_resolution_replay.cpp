@@ -1,6 +1,7 @@
 #include "engine/effects/high_resolution_replay.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -29,16 +30,41 @@ std::size_t PictureBytes(std::int64_t w, std::int64_t h) {
   return std::size_t(stride * h);
 }
 
+// The brushes the strokes are stamped with now: the user's when painting 4 has them, else
+// the four standard ones.
+struct TBrushesInUse {
+  bool Custom = false;
+  int Count = 4;
+  TBrushesInUse() {
+    EngineHost& h = Host();
+    const std::vector<TBitmap>& custom = h.CustomBrushes();
+    Custom = h.CustomBrushesLoaded() && !custom.empty();
+    if (Custom) Count = int(custom.size());
+  }
+  // The brush of a stroke: its own when the brushes in use have it, else one of them at random.
+  int Of(const TAngledRect& s) const { return s.BrushIndex < 0 || s.BrushIndex > Count - 1 ? Random(Count) : s.BrushIndex; }
+};
+
+// One stroke stamped with `brush` in real pixels: its centre at (x0 + X mx, y0 + Y my) for its
+// centre (X, Y) on its model canvas, its sides times `size`. The largest strokes take long at
+// ten times the size: the stamp pumps as it goes. Nothing replaces the target meanwhile (the
+// replay holds Busy; its canvases are its own).
+void StampRecorded(const TAngledRect& s, double x0, double y0, double mx, double my, double size, int brush,
+                   const TBrushesInUse& brushes, TBitmap& target) {
+  const int R = GetRValue(TColor(s.Color)), G = GetGValue(TColor(s.Color)), B = GetBValue(TColor(s.Color));
+  const double x = x0 + s.X * mx, y = y0 + s.Y * my, w = s.Width * size, l = s.Length * size;
+  if (brushes.Custom)
+    StampCustomBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
+  else
+    StampStandardBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
+}
+
 class Replay {
  public:
   explicit Replay(double factor) : f_(factor) {}
   ReplayEnd Run();
 
  private:
-  // The brush a stroke is stamped with now: its own when the brushes in use have it, else one
-  // of them at random.
-  int Brush(const TAngledRect& s) const;
-  void Stamp(const TAngledRect& s, double m, int brush, TBitmap& target) const;
   // The half-size canvas enlarged to the full size becomes the result picture.
   void Enlarge();
   // The canvas in its current state becomes the result (the half-size one when no stroke has
@@ -50,31 +76,13 @@ class Replay {
   EngineHost& h_ = Host();
   const double f_;
   int fullW_ = 0, fullH_ = 0;
-  bool custom_ = false;
-  int customCount_ = 0;
+  TBrushesInUse brushes_;
   TBitmap half_;
   bool full_ = false;      // the full-size canvas is the result picture
   bool replaced_ = false;  // the earlier result has left the pane
   TBitmap previous_;
   int previousW_ = 0, previousH_ = 0;
 };
-
-int Replay::Brush(const TAngledRect& s) const {
-  const int b = s.BrushIndex;
-  if (custom_) return b < 0 || b > customCount_ - 1 ? Random(customCount_) : b;
-  return b < 0 || b > 3 ? Random(4) : b;
-}
-
-void Replay::Stamp(const TAngledRect& s, double m, int brush, TBitmap& target) const {
-  const int R = GetRValue(TColor(s.Color)), G = GetGValue(TColor(s.Color)), B = GetBValue(TColor(s.Color));
-  const double x = s.X * m, y = s.Y * m, w = s.Width * m, l = s.Length * m;
-  // The largest strokes take long at ten times the size: the stamp pumps as it goes. Nothing
-  // replaces the target meanwhile (the replay holds Busy; the half-size canvas is its own).
-  if (custom_)
-    StampCustomBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
-  else
-    StampStandardBrushStroke(x, y, w, l, s.Angle, target, R, G, B, brush, true);
-}
 
 void Replay::Enlarge() {
   // Every pixel is written below: the canvas of up to 1.2 GB is not made white first.
@@ -137,9 +145,6 @@ ReplayEnd Replay::Run() {
   fullH_ = int(Round(source.Height() * f_));
   previousW_ = h_.ResultWidth;
   previousH_ = h_.ResultHeight;
-  const std::vector<TBitmap>& brushes = h_.CustomBrushes();
-  custom_ = h_.CustomBrushesLoaded() && !brushes.empty();
-  customCount_ = int(brushes.size());
 
   try {
     // Both canvases live at once while the half one is enlarged.
@@ -154,12 +159,14 @@ ReplayEnd Replay::Run() {
       ShowProgress(i, a, 1, 1);
       Pump();
       const TAngledRect& s = strokes[std::size_t(i)];
-      const int brush = Brush(s);
+      const int brush = brushes_.Of(s);
       if (i < firstTenth) {
-        Stamp(s, s.Scale * f_ / 2, brush, half_);
+        const double m = s.Scale * f_ / 2;
+        StampRecorded(s, 0, 0, m, m, m, brush, brushes_, half_);
       } else {
         if (!full_) Enlarge();
-        Stamp(s, s.Scale * f_, brush, h_.ResultPicture());
+        const double m = s.Scale * f_;
+        StampRecorded(s, 0, 0, m, m, m, brush, brushes_, h_.ResultPicture());
       }
       const Clock::time_point now = Clock::now();
       if (i == 0 || now - shown >= kShowInterval) {
@@ -184,3 +191,21 @@ ReplayEnd Replay::Run() {
 }  // namespace
 
 ReplayEnd RenderStrokesHD(double factor) { return Replay(factor).Run(); }
+
+void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0, double y0, double scaleX,
+                       double scaleY) {
+  const TBrushesInUse brushes;
+  // A turned rectangle has no one size under two scales: their geometric mean keeps its area.
+  const double size = scaleX == scaleY ? scaleX : std::sqrt(scaleX * scaleY);
+  for (const TAngledRect& s : strokes) {
+    // Drawn before anything is skipped, so the generator moves as in the replay of every stroke.
+    const int brush = brushes.Of(s);
+    const double mx = s.Scale * scaleX, my = s.Scale * scaleY, m = s.Scale * size;
+    // A stroke whose turned square lies wholly off the canvas leaves it as it is.
+    const double reach = (double(s.Width) + s.Length) * m;
+    const double x = x0 + s.X * mx, y = y0 + s.Y * my;
+    if (x + reach < 0 || y + reach < 0 || x - reach > canvas.Width() || y - reach > canvas.Height()) continue;
+    StampRecorded(s, x0, y0, mx, my, m, brush, brushes, canvas);
+    Pump();
+  }
+}

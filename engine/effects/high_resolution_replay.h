@@ -2,6 +2,10 @@
 // The high-resolution replay of the brushstroke painting (painting 4): the recorded strokes
 // stamped again with the real brushes at up to ten times the source's size, without searching
 // them again.
+#include <vector>
+
+#include "engine/effects/stroke_records.h"
+#include "platform/graphics/bitmap.h"
 
 // How a replay ended.
 enum class ReplayEnd {
@@ -21,3 +25,12 @@ enum class ReplayEnd {
 // any other failure put the earlier result picture and its size back, end the progress display,
 // clear Busy and rethrow: nothing of the replay stays.
 ReplayEnd RenderStrokesHD(double factor);
+
+// Stamps `strokes` (as a run of painting 4 records them) onto `canvas` as the replay stamps its
+// full-size strokes, with the settings as they are now: a stroke whose centre lies at (X, Y) in
+// picture pixels (its model position times its Scale) lands at (x0 + X scaleX, y0 + Y scaleY)
+// of the canvas, its sides times the scale (the geometric mean of the two where they differ).
+// Strokes that cannot reach the canvas are skipped, after their brush is chosen. Events are
+// pumped between strokes; the stop flag is not read.
+void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0, double y0, double scaleX,
+                       double scaleY);

@@ -78,8 +78,10 @@ struct Candidate {
 
 class Painting4 {
  public:
-  Painting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P4, int scale, bool preview, TBitmap* out)
-      : src_(src), model_(dst), P0_(P0), P1_(P1), P4_(P4), s0_(std::max(scale, 1)), preview_(preview), out_(out) {
+  Painting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P4, int scale, bool preview, TBitmap* out,
+            std::optional<std::vector<TAngledRect>>* strokesOut)
+      : src_(src), model_(dst), P0_(P0), P1_(P1), P4_(P4), s0_(std::max(scale, 1)), preview_(preview), out_(out),
+        strokesOut_(strokesOut) {
     N_ = Painting4Passes(src.Width(), src.Height(), s0_, P2);
     const std::size_t most = std::size_t(std::max({P4_ + 2, 7 * P4_ + 2, 0}));
     seeds_.resize(most);
@@ -212,6 +214,7 @@ class Painting4 {
   int P0_, P1_, P4_, s0_, s_ = 1, N_ = 1, minSize_ = 1, maxSize_ = 2;
   bool preview_;
   TBitmap* out_;
+  std::optional<std::vector<TAngledRect>>* strokesOut_;
   WorkerCrew::Lease crew_;
   int helpers_ = 0;  // the most helpers a batch may have
   bool batchOpen_ = false;
@@ -1096,6 +1099,7 @@ void Painting4::End(bool stopped) {
     ShowPreviewProgress(painting_, 100);
   }
   if (h_.RetouchMode && !stopped) TCanvas(model_).Draw(0, 0, painting_);
+  if (strokesOut_ && !stopped) *strokesOut_ = strokes_;
   if (MainWindowRun()) {
     h_.ShowStrokeButtons();
     CommitStrokes(strokes_, h_.NewPainting);
@@ -1213,7 +1217,8 @@ int Painting4Passes(int width, int height, int scale, int P2) {
 }
 
 void RenderPainting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4, int scale, bool preview,
-                     TBitmap* previewOut) {
-  Painting4 run(src, dst, P0, P1, P2, P4, scale, preview, previewOut);
+                     TBitmap* previewOut, std::optional<std::vector<TAngledRect>>* strokesOut) {
+  if (strokesOut) strokesOut->reset();
+  Painting4 run(src, dst, P0, P1, P2, P4, scale, preview, previewOut, strokesOut);
   run.Run();
 }

@@ -4,7 +4,10 @@
 // enough is kept, and every kept stroke is stamped with a real brush onto a full-size canvas and
 // recorded (see stroke_records.h) for the high-resolution replay and the SVG export.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "engine/effects/stroke_records.h"
 #include "platform/graphics/bitmap.h"
 
 // src: the source at 1/scale of its size (the source canvas; resampled anew as the model scale
@@ -19,8 +22,12 @@
 //
 // The source canvas is read from the host's source picture at each change of scale (the
 // preview's crop in preview). Models smaller than 3 x 3 pixels try no candidates.
+//
+// `strokesOut`, when given, gets the run's own strokes when it ends without a stop (and stays
+// empty after a stop), whatever becomes of the records: a retouch patch replays them at the
+// drawing's scale.
 void RenderPainting4(TBitmap& src, TBitmap& dst, int P0, int P1, int P2, int P3, int P4, int scale, bool preview,
-                     TBitmap* previewOut = nullptr);
+                     TBitmap* previewOut = nullptr, std::optional<std::vector<TAngledRect>>* strokesOut = nullptr);
 
 // The number of passes for a src of width x height at `scale` and the stroke slider P2.
 int Painting4Passes(int width, int height, int scale, int P2);

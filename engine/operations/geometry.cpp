@@ -132,14 +132,15 @@ void RotateRow(const TBitmap& src, u8* drow, const InverseMap& m, int y, const u
 // Rows from the bottom up, as the routines report their progress; checkpoints every 50 rows.
 // Returns early when the stop flag is seen (the rows not yet visited keep their pixels), unless
 // the turn is not `stoppable`.
+// The turned rows first .. first + dst's height - 1 (all of them by default) into dst's rows.
 void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle, RotationKind kind,
-                bool pumps = false, bool stoppable = true) {
+                bool pumps = false, bool stoppable = true, int first = 0) {
   static const u8 kWhite[4] = {255, 255, 255, 255};
   static const u8 kClear[4] = {0, 0, 0, 0};
   const u8* outside = kind == RotationKind::Into32 ? kClear : kWhite;
   WithFormats(src, dst, [&](auto sb, auto db) {
     constexpr int SB = decltype(sb)::value, DB = decltype(db)::value;
-    for (int y = m.dstH - 1; y >= 0; --y) {
+    for (int y = first + dst.Height() - 1; y >= first; --y) {
       if (kind == RotationKind::Into32 && pumps) PumpAtRow(y);
       if (kind != RotationKind::Into32) {
         if (y % 50 == 0) {
@@ -162,7 +163,7 @@ void RotateRows(const TBitmap& src, TBitmap& dst, const InverseMap& m, int angle
         if (stoppable && Aborted()) return;
       }
       // Row addresses are fetched after the checkpoint: a pump may have run handlers.
-      RotateRow<SB, DB>(src, dst.ScanLine(y), m, y, outside);
+      RotateRow<SB, DB>(src, dst.ScanLine(y - first), m, y, outside);
     }
   });
 }
@@ -376,6 +377,41 @@ void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps) {
   });
 }
 
+void MeanOfSamples(const TBitmap& src, TBitmap& dst, const std::vector<int>& columns, const std::vector<int>& rows) {
+  const int dw = dst.Width(), dh = dst.Height();
+  dst.SetPixelFormat(PixelFormat::pf24bit);
+  if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  const std::size_t n = columns.size() / std::size_t(dw), m = rows.size() / std::size_t(dh);
+  if (n == 0 || m == 0) return;
+  const u64 count = u64(n * m);
+  const std::size_t bpp = std::size_t(src.BytesPerPixel());
+  for (int y = 0; y < dh; ++y) {
+    u8* d = dst.ScanLine(y);
+    for (int x = 0; x < dw; ++x, d += 3) {
+      u64 sum[3] = {0, 0, 0};
+      for (std::size_t j = 0; j < m; ++j) {
+        const u8* row = src.ScanLine(rows[std::size_t(y) * m + j]);
+        for (std::size_t i = 0; i < n; ++i) {
+          const u8* s = row + std::size_t(columns[std::size_t(x) * n + i]) * bpp;
+          sum[0] += s[0], sum[1] += s[1], sum[2] += s[2];
+        }
+      }
+      d[0] = u8(sum[0] / count), d[1] = u8(sum[1] / count), d[2] = u8(sum[2] / count);
+    }
+  }
+}
+
+void ReduceByMeans(const TBitmap& src, TBitmap& dst) {
+  const int dw = dst.Width(), dh = dst.Height();
+  if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  auto samples = [](int from, int to) {
+    std::vector<int> at(std::size_t(to) * 4);
+    for (int k = 0; k < to * 4; ++k) at[std::size_t(k)] = int(i64(k) * from / (i64(to) * 4));
+    return at;
+  };
+  MeanOfSamples(src, dst, samples(src.Width(), dw), samples(src.Height(), dh));
+}
+
 void ResizeNearest32(TBitmap& src, TBitmap& dst) {
   src.SetPixelFormat(PixelFormat::pf32bit);
   dst.SetPixelFormat(PixelFormat::pf32bit);
@@ -403,10 +439,15 @@ void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable) {
 
 void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps) {
   GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
+  RotateRowsInto32(src, dst, angle, 0, g.Height, pumps);
+}
+
+void RotateRowsInto32(const TBitmap& src, TBitmap& dst, int angle, int first, int count, bool pumps) {
+  GrownSize g = RotatedBounds(src.Width(), src.Height(), angle);
   dst.SetPixelFormat(PixelFormat::pf32bit);
-  dst.SetSize(g.Width, g.Height);
+  dst.SetSize(g.Width, count);
   InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
-  RotateRows(src, dst, m, angle, RotationKind::Into32, pumps);
+  RotateRows(src, dst, m, angle, RotationKind::Into32, pumps, true, first);
 }
 
 void RotateForSketch(const TBitmap& src, TBitmap& dst, int angle) {
@@ -445,55 +486,93 @@ void FillBackground(TBitmap& bmp, TColor colour) {
 }
 }  // namespace
 
-void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTransfer transfer, bool pumps) {
-  const int W = bmp.Width(), H = bmp.Height();
-  if (W <= 0 || H <= 0) return;
+namespace {
+// Where RotatePlg puts a W x H picture turned by `angle`: the turned picture's size and the
+// parallelogram's three corners in it.
+struct PlgTurn {
+  int Width = 0, Height = 0;
+  TPoint Corners[3];
+};
+PlgTurn PlgTurnOf(int W, int H, float angle, bool grow) {
   // Single precision for the radians and for sine and cosine, as the corners are placed with.
   const float rad = float(double(angle) * kPi / 180.0);
   const float c = float(std::cos(double(rad))), s = float(std::sin(double(rad)));
   const double dc = c, ds = s;
-  int tW = W, tH = H;
+  PlgTurn t;
+  t.Width = W;
+  t.Height = H;
   if (grow) {
-    tW = CheckedSize(Round(W * std::fabs(dc) + H * std::fabs(ds)));
-    tH = CheckedSize(Round(W * std::fabs(ds) + H * std::fabs(dc)));
+    t.Width = CheckedSize(Round(W * std::fabs(dc) + H * std::fabs(ds)));
+    t.Height = CheckedSize(Round(W * std::fabs(ds) + H * std::fabs(dc)));
   }
-  TBitmap work(0, 0, bmp.Format());
-  work.SetSize(tW, tH);
-  const float x0 = float((tW - W * dc + H * ds) / 2);
-  const float y0 = float((tH - W * ds - H * dc) / 2);
+  const float x0 = float((t.Width - W * dc + H * ds) / 2);
+  const float y0 = float((t.Height - W * ds - H * dc) / 2);
   const double fx0 = x0, fy0 = y0;
-  const TPoint corners[3] = {
-      {int(Round(fx0)), int(Round(fy0))},
-      {int(Round(fx0 + W * dc)), int(Round(fy0 + W * ds))},
-      {int(Round(fx0 - H * ds)), int(Round(fy0 + H * dc))},
+  t.Corners[0] = {int(Round(fx0)), int(Round(fy0))};
+  t.Corners[1] = {int(Round(fx0 + W * dc)), int(Round(fy0 + W * ds))};
+  t.Corners[2] = {int(Round(fx0 - H * ds)), int(Round(fy0 + H * dc))};
+  return t;
+}
+
+// The turned rows first .. first + work's height - 1 into `work` (of the turned width).
+// The transfer fills bands of kPumpRows rows, each a picture of its own with the corners moved
+// up by the band's top. Where a target pixel lands in the parallelogram depends only on its
+// position relative to the corners, and a band clips to its own rows, so the bands put
+// together hold what one transfer into the whole picture gives.
+void PlgRows(const TBitmap& bmp, const PlgTurn& t, TColor background, PlgTransfer transfer, bool pumps, int first,
+             TBitmap& work) {
+  const int W = bmp.Width(), H = bmp.Height(), tW = work.Width(), count = work.Height();
+  auto moved = [&](int top, TPoint (&p)[3]) {
+    for (int i = 0; i < 3; ++i) p[i] = {t.Corners[i].X, t.Corners[i].Y - top};
   };
-  // The transfer fills bands of kPumpRows rows, each a picture of its own with the corners
-  // moved up by the band's top. Where a target pixel lands in the parallelogram depends only on
-  // its position relative to the corners, and a band clips to its own rows, so the bands put
-  // together hold what one transfer into the whole picture gives.
   if (pumps) Pump();  // after the large allocation
-  if (tH <= kPumpRows) {  // one band: the picture itself
+  if (count <= kPumpRows) {  // one band: the picture itself
     FillBackground(work, background);
+    TPoint corners[3];
+    moved(first, corners);
     transfer(work, corners, bmp, Rect(0, 0, W, H));
     if (pumps) Pump();
-    bmp = std::move(work);
     return;
   }
   TBitmap band(0, 0, bmp.Format());
   const std::size_t rowBytes = std::size_t(tW) * std::size_t(bmp.BytesPerPixel());
-  for (int top = 0; top < tH; top += kPumpRows) {
-    const int rows = std::min(kPumpRows, tH - top);
+  for (int top = 0; top < count; top += kPumpRows) {
+    const int rows = std::min(kPumpRows, count - top);
     if (band.Width() != tW || band.Height() != rows) band.SetSize(tW, rows);
     FillBackground(band, background);
-    const TPoint moved[3] = {{corners[0].X, corners[0].Y - top},
-                             {corners[1].X, corners[1].Y - top},
-                             {corners[2].X, corners[2].Y - top}};
-    transfer(band, moved, bmp, Rect(0, 0, W, H));
+    TPoint corners[3];
+    moved(first + top, corners);
+    transfer(band, corners, bmp, Rect(0, 0, W, H));
     for (int y = 0; y < rows; ++y) std::memcpy(work.ScanLine(top + y), band.ScanLine(y), rowBytes);
     // Nothing is held across the pump: every band fetches its rows anew.
     if (pumps) Pump();
   }
+}
+}  // namespace
+
+void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background, PlgTransfer transfer, bool pumps) {
+  const int W = bmp.Width(), H = bmp.Height();
+  if (W <= 0 || H <= 0) return;
+  const PlgTurn t = PlgTurnOf(W, H, angle, grow);
+  TBitmap work(0, 0, bmp.Format());
+  work.SetSize(t.Width, t.Height);
+  PlgRows(bmp, t, background, transfer, pumps, 0, work);
   bmp = std::move(work);
+}
+
+GrownSize PlgTurnedSize(int width, int height, float angle) {
+  const PlgTurn t = PlgTurnOf(width, height, angle, true);
+  return {t.Width, t.Height};
+}
+
+void RotatePlgRows(const TBitmap& bmp, TBitmap& rows, float angle, TColor background, int first, int count,
+                   PlgTransfer transfer, bool pumps) {
+  const int W = bmp.Width(), H = bmp.Height();
+  if (W <= 0 || H <= 0) return;
+  const PlgTurn t = PlgTurnOf(W, H, angle, true);
+  rows = TBitmap(0, 0, bmp.Format());
+  rows.SetSize(t.Width, count);
+  PlgRows(bmp, t, background, transfer, pumps, first, rows);
 }
 
 void RotateBitmapFixedPoint(TBitmap& src, TBitmap& dst, double angle, TColor background) {

@@ -5,6 +5,8 @@
 // Angles are in degrees with the screen's y axis pointing down. A positive angle turns
 // clockwise on screen for RotateInto24, RotateInto32, RotateForSketch and RotatePlg, and
 // counter-clockwise for RotateBitmapFixedPoint.
+#include <vector>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colour.h"
 #include "platform/graphics/raster.h"
@@ -38,6 +40,16 @@ void SmoothResize(TBitmap& src, TBitmap& dst);
 // no event handler can replace.
 void ResizeBilinear15(const TBitmap& src, TBitmap& dst, bool pumps = false);
 
+// Reduction by means, into the 24-bit `dst` at the size the caller gave it: each pixel the mean
+// (rounded down, per channel) of the pixels of `src` (24- or 32-bit) where its samples' columns
+// and rows cross. `columns` holds n source columns for each of dst's columns (n times its
+// width, those of column x at n x .. n x + n - 1), `rows` m source rows for each of its rows;
+// every entry lies inside `src`.
+void MeanOfSamples(const TBitmap& src, TBitmap& dst, const std::vector<int>& columns, const std::vector<int>& rows);
+// `src` reduced whole to dst's size by MeanOfSamples: 4 x 4 samples a pixel, sample i of
+// column x at source column (4 x + i) srcW / (4 dstW), and likewise down.
+void ReduceByMeans(const TBitmap& src, TBitmap& dst);
+
 // Nearest-neighbour resample of all four bytes into `dst` at the size the caller gave it;
 // both pictures become 32-bit. Destination pixel (i, j) takes source pixel
 // (Floor(i * srcW / dstW), Floor(j * srcH / dstH)), the ratios taken as doubles.
@@ -51,6 +63,9 @@ void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable = 
 // RotateInto32: dst becomes 32-bit at the grown size, transparent black outside; no progress,
 // no stop, and events only with `pumps` (between rows, for pictures the caller owns alone).
 void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps = false);
+// The rows first .. first + count - 1 of what RotateInto32 makes of src, into dst (32-bit, of
+// the turned width and `count` rows high), each row as the whole turn gives it.
+void RotateRowsInto32(const TBitmap& src, TBitmap& dst, int angle, int first, int count, bool pumps = false);
 // RotateForSketch: as RotateInto24, but the grown size only for angle 30 and the source size
 // for every other angle; progress only for +30 and -30, events only outside preview mode.
 // Running out of memory shows the not-enough-memory message, raises the stop flag and
@@ -68,6 +83,13 @@ using PlgTransfer = void (*)(TBitmap& target, const TPoint points[3], const TBit
 // stop flag is not read).
 void RotatePlg(TBitmap& bmp, float angle, bool grow, TColor background,
                PlgTransfer transfer = PlgBlt, bool pumps = false);
+
+// The size of what RotatePlg with `grow` makes of a width x height picture turned by `angle`.
+GrownSize PlgTurnedSize(int width, int height, float angle);
+// The rows first .. first + count - 1 of what RotatePlg with `grow` makes of `bmp`, into `rows`
+// (bmp's format, the turned width and `count` rows high), each row as the whole turn gives it.
+void RotatePlgRows(const TBitmap& bmp, TBitmap& rows, float angle, TColor background, int first, int count,
+                   PlgTransfer transfer = PlgBlt, bool pumps = false);
 
 // Fixed-point rotation (sine and cosine scaled by 65536) into a 32-bit `dst` filled with
 // `background`; `src` becomes 32-bit. Counts source rows upward from the bottom row. The

@@ -11,7 +11,9 @@ inline constexpr int kEffectCount = 30;
 inline constexpr int kEffectListItems = 36;
 // "Frame, texture and text only"; the headers map to it too.
 inline constexpr int kNoEffect = 14;
-// "Merge source and result images".
+// "Merge source and result images": the effect, which mixes the photo with the drawing's own
+// pixels, and its list item.
+inline constexpr int kMergeEffect = 13;
 inline constexpr int kMergeItem = 33;
 inline constexpr int kNoEffectItem = 35;
 

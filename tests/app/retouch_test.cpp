@@ -5,6 +5,7 @@
 
 #include "engine/engine_state.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -14,16 +15,19 @@
 #include "app/render/retouch.h"
 #include "common/test_pictures.h"
 #include "engine/effects/abstract.h"
+#include "engine/effects/high_resolution_replay.h"
 #include "engine/effects/painting_3.h"
 #include "engine/effects/pen_and_ink.h"
 #include "engine/effects/pencil_sketch.h"
 #include "engine/effects/pencil_sketch_4.h"
 #include "engine/effects/photo_effects.h"
+#include "engine/effects/stroke_records.h"
 #include "engine/headless_host.h"
 #include "engine/operations/filters.h"
 #include "engine/operations/geometry.h"
 #include "engine/operations/histogram.h"
 #include "engine/operations/retouch.h"
+#include "engine/store/builtin_picture.h"
 #include "engine/store/repository.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/random.h"
@@ -53,6 +57,27 @@ struct RetouchStrokeTest : ::testing::Test {
     TBitmap tip(200, 200);
     tip.Fill(clBlack);
     return tip;
+  }
+  // Painting 4 drawn on `photo` and replayed at `factor` times its size, then `stroke` with a
+  // solid brush of 40 along the middle row from a fifth to four fifths of the width, drawn from
+  // the photo under it; its mask stays until the caller finishes it. Returns the replayed
+  // picture as it was before the stroke.
+  TBitmap StrokeOnReplay(const TBitmap& photo, double factor, TRetouchStroke& stroke) {
+    host.Source = photo;
+    host.Result = photo;
+    host.RetouchMode = false;
+    ClearStrokeRecords();
+    ProcessPainting4();
+    RenderStrokesHD(factor);
+    const TBitmap before = host.Result;
+    const int w = before.Width(), y = before.Height() / 2;
+    host.RetouchMode = true;
+    host.Busy = true;
+    stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 40, false));
+    StampAlong(stroke, host.Result, {w / 5, y}, {w * 4 / 5, y});
+    EXPECT_EQ(stroke.End(host.Source, host.Result, w * 4 / 5, y, 7, RetouchPairingStretched(host.Source, before)).Outcome,
+              TRetouchStroke::TOutcome::Blended);
+    return before;
   }
 };
 
@@ -377,7 +402,7 @@ TEST_F(RetouchStrokeTest, PairingsFollowTheScaleBetweenDrawingAndPhoto) {
 // the photo's scale and brought to the drawing's: at three times the photo's size the middle
 // pixel of each 3 x 3 block shows the photo's pixel under it (softened at the photo's scale
 // where "Soften edges" is on; merged with the drawing's own pixel by the merge); at a third,
-// every pixel shows the middle pixel of the photo's 3 x 3 block under it.
+// every pixel shows the mean of the photo's 3 x 3 block under it, merged too by the merge.
 TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt) {
   host.Params = Defaults[13];
   const TBitmap photo = RandomPicture(31, 60, 45);
@@ -391,6 +416,15 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
     return x % 3 == 1 && y % 3 == 1 ? std::optional<TPoint>({x / 3, y / 3}) : std::nullopt;
   };
   const Under third = [](int x, int y) { return std::optional<TPoint>({3 * x + 1, 3 * y + 1}); };
+  // The mean of the photo's 3 x 3 block around p, rounded down.
+  const auto blockMean = [&](TPoint p) {
+    std::array<int, 3> sum{};
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int c = 0; c < 3; ++c) sum[std::size_t(c)] += Get(photo, p.X + dx, p.Y + dy)[std::size_t(c)];
+    for (int& v : sum) v /= 9;
+    return sum;
+  };
   struct Case {
     const char* what;
     const TBitmap& drawing;
@@ -407,6 +441,8 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
       {"HD 300 %, merged", large, hd, {60, 60}, {120, 70}, 13, false, thrice},
       {"the drawing alone resized to a third", small, PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15),
        {12, 9}, {1, 1}, 14, false, third},
+      {"the drawing alone resized to a third, merged", small,
+       PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15), {12, 9}, {1, 1}, 13, false, third},
       {"the photo alone resized to three times its size", small,
        PairingAfterSourceResize(RetouchPairingOf(small, small), 60, 45), {18, 13}, {9, 7}, 14, false, third},
   };
@@ -429,7 +465,7 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
         }
         const std::optional<TPoint> p = c.under(x, y);
         if (!p) continue;
-        std::array<int, 3> expected = Get(photo, p->X, p->Y);
+        std::array<int, 3> expected = c.under == third ? blockMean(*p) : Get(photo, p->X, p->Y);
         if (c.soften) {
           // Softening of the photo's outermost pixels depends on where the patch ends.
           if (p->X == 0 || p->Y == 0 || p->X == photo.Width() - 1 || p->Y == photo.Height() - 1) continue;
@@ -452,6 +488,74 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
     stroke.Finish();
   }
   host.Soften = false;
+}
+
+// Mean |Laplacian| (4 v less its four neighbours, each channel) of `picture` over the inner
+// pixels where `before` and `after` differ.
+double SharpnessWhereChanged(const TBitmap& picture, const TBitmap& before, const TBitmap& after) {
+  double sum = 0;
+  int count = 0;
+  for (int y = 1; y + 1 < picture.Height(); ++y)
+    for (int x = 1; x + 1 < picture.Width(); ++x) {
+      if (Get(before, x, y) == Get(after, x, y)) continue;
+      for (int c = 0; c < 3; ++c)
+        sum += std::abs(4 * At(picture, x, y, c) - At(picture, x - 1, y, c) - At(picture, x + 1, y, c) -
+                        At(picture, x, y - 1, c) - At(picture, x, y + 1, c));
+      ++count;
+    }
+  return count ? sum / count : 0;
+}
+
+// Painting 4's stroke on its replay at two and four times the photo's size paints its brush
+// marks at that size, as the replay painted those around it: inside the pixels it changed the
+// picture keeps at least 0.8 of its sharpness (about 1.1 here). A patch painted at the photo's
+// scale and enlarged keeps 0.4 of it at two and 0.2 at four, smeared by the factor.
+TEST_F(RetouchStrokeTest, Painting4StrokeOnItsReplayIsAsCrispAsTheReplay) {
+  InitEngineState();
+  host.Params = Defaults[7];
+  // 8 x 5 blocks of random colours: painting 4 lays strokes all over it.
+  TBitmap photo(120, 80);
+  TCanvas(photo).StretchDraw(Rect(0, 0, 120, 80), RandomPicture(3, 8, 5));
+  for (double factor : {2.0, 4.0}) {
+    SCOPED_TRACE(factor);
+    TRetouchStroke stroke;
+    const TBitmap before = StrokeOnReplay(photo, factor, stroke);
+    stroke.Finish();
+    const double kept = SharpnessWhereChanged(host.Result, before, host.Result) /
+                        SharpnessWhereChanged(before, before, host.Result);
+    EXPECT_GE(kept, 0.8);
+  }
+  ClearStrokeRecords();
+}
+
+// The stroke's replayed marks lie where the photo's feature is: a red square on grey, at three
+// times the photo's size, with small strokes; the red the stroke paints is centred on the
+// square, not moved by the photo's part or the box's place.
+TEST_F(RetouchStrokeTest, Painting4StrokeOnItsReplayLandsOverThePhoto) {
+  InitEngineState();
+  host.Params = {2, 6, 25, 0, 30};
+  TBitmap photo = Grey(90, 60, 128);
+  TCanvas canvas(photo);
+  canvas.BrushColor = RGB(230, 20, 20);
+  canvas.FillRect(Rect(40, 25, 50, 35));
+  TRetouchStroke stroke;
+  StrokeOnReplay(photo, 3, stroke);
+  double sx = 0, sy = 0;
+  int red = 0;
+  for (int y = 0; y < host.Result.Height(); ++y)
+    for (int x = 0; x < host.Result.Width(); ++x) {
+      const std::array<int, 3> p = Get(host.Result, x, y);
+      if (RetouchMask.At(x, y) == 255 || p[0] < p[1] + 60) continue;
+      sx += x;
+      sy += y;
+      ++red;
+    }
+  stroke.Finish();
+  ASSERT_GT(red, 200);
+  // The square's centre, (45, 30) of the photo, at three times its size.
+  EXPECT_NEAR(sx / red, 135, 4);
+  EXPECT_NEAR(sy / red, 90, 4);
+  ClearStrokeRecords();
 }
 
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded

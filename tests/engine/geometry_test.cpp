@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/headless_host.h"
@@ -342,6 +343,28 @@ TEST_F(Geometry, Nearest32PicksFlooredColumnsWithAlpha) {
   EXPECT_EQ(same, src);
 }
 
+// ---- Reduction by means ----
+
+// 4 x 4 samples a pixel: at a quarter of the size, the whole 4 x 4 block; at half, each pixel of
+// the 2 x 2 block twice across and down, so again its mean; rounded down.
+TEST_F(Geometry, ReduceByMeansAveragesTheBlocksUnderEachPixel) {
+  const TBitmap src = Noise(8, 4, PixelFormat::pf32bit);
+  for (int k : {4, 2}) {
+    SCOPED_TRACE(k);
+    TBitmap dst(8 / k, 4 / k);
+    ReduceByMeans(src, dst);
+    ASSERT_EQ(dst.Format(), PixelFormat::pf24bit);
+    for (int y = 0; y < dst.Height(); ++y)
+      for (int x = 0; x < dst.Width(); ++x)
+        for (int c = 0; c < 3; ++c) {
+          int sum = 0;
+          for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i) sum += Px(src, k * x + i, k * y + j)[c];
+          EXPECT_EQ(Px(dst, x, y)[c], sum / (k * k)) << x << "," << y << "," << c;
+        }
+  }
+}
+
 // ---- Rotations by any angle ----
 
 TEST_F(Geometry, GrownSizes) {
@@ -583,5 +606,36 @@ TEST_F(Geometry, RotatePlgInBandsEqualsOneWholeTransfer) {
     whole.Fill(RGB(10, 20, 30));
     PlgBlt(whole, g_firstCorners, src, Rect(0, 0, c.w, c.h));
     EXPECT_TRUE(banded == whole);
+  }
+}
+
+// A window of a turn's rows, as a brush stamp turns only the rows that land on its target, holds
+// those rows of the whole turn, for both rotations, in one band or several.
+TEST_F(Geometry, RowsOfATurnAreTheWholeTurnsRows) {
+  const TBitmap src = Noise(150, 260, PixelFormat::pf32bit);
+  struct Case {
+    int angle, first, count;
+  } cases[] = {{30, 0, 1}, {30, 100, 40}, {-73, 5, 210}, {90, 149, 1}, {211, 0, 20}};
+  auto sameRows = [](const TBitmap& rows, const TBitmap& whole, int first) {
+    ASSERT_EQ(rows.Width(), whole.Width());
+    for (int y = 0; y < rows.Height(); ++y)
+      ASSERT_EQ(std::memcmp(rows.ScanLine(y), whole.ScanLine(first + y), std::size_t(whole.Width()) * 4), 0) << y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.first << "+" << c.count);
+    TBitmap whole, rows;
+    RotateInto32(src, whole, c.angle);
+    RotateRowsInto32(src, rows, c.angle, c.first, c.count, true);
+    ASSERT_EQ(rows.Height(), c.count);
+    sameRows(rows, whole, c.first);
+
+    whole = src;
+    RotatePlg(whole, float(c.angle), true, clBlack);
+    const GrownSize size = PlgTurnedSize(src.Width(), src.Height(), float(c.angle));
+    EXPECT_EQ(size.Width, whole.Width());
+    EXPECT_EQ(size.Height, whole.Height());
+    RotatePlgRows(src, rows, float(c.angle), clBlack, c.first, c.count, PlgBlt, true);
+    ASSERT_EQ(rows.Height(), c.count);
+    sameRows(rows, whole, c.first);
   }
 }

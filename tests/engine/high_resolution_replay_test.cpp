@@ -176,6 +176,28 @@ TEST_F(ReplayTest, AFailurePutsTheEarlierResultBack) {
   }
 }
 
+// A retouch patch replays its strokes into a box of the drawing: the box holds what a replay of
+// the same strokes onto the whole drawing holds there, the strokes that run off its edges cut
+// where the box ends, with either rotation of the brushes.
+TEST_F(ReplayTest, StrokesReplayedIntoABoxAreThatPartOfTheWhole) {
+  const std::vector<TAngledRect> list = HandMade(24);
+  const double f = 3;
+  const TRect box = Rect(25, 33, 95, 50);
+  for (bool plg : {true, false}) {
+    SCOPED_TRACE(plg);
+    host.UsePlgBltRotation = plg;
+    TBitmap whole(120, 90), part(box.Width(), box.Height());
+    whole.Fill(host.Background);
+    part.Fill(host.Background);
+    ReplayStrokesOnto(whole, list, 0, 0, f, f);
+    ReplayStrokesOnto(part, list, -box.Left, -box.Top, f, f);
+    TBitmap expected(box.Width(), box.Height());
+    TCanvas(expected).CopyRect(Rect(0, 0, box.Width(), box.Height()), whole, box);
+    EXPECT_TRUE(part == expected);
+    EXPECT_FALSE(part == TBitmap(box.Width(), box.Height()));
+  }
+}
+
 TEST(SvgFile, HeaderStrokeLinesAndClosingLineEachEndedByCrLf) {
   HeadlessHost host;
   SetHost(&host);

@@ -489,9 +489,10 @@ void ClickAndEnd(QPoint at) {
   ASSERT_FALSE(Form1->RetouchStrokeActive);
 }
 
-// The dab at `at` shows the photo's pixel under its drawing pixels at three times or a third of
-// the photo's scale, where a drawing pixel shows one whole: (x / 3, y / 3) for the middle pixel
-// of each 3 x 3 block, (3x + 1, 3y + 1) for every pixel. Outside the dab the drawing is as it was.
+// The dab at `at` shows the photo under its drawing pixels at three times or a third of the
+// photo's scale: at three times the photo's pixel (x / 3, y / 3) in the middle pixel of each
+// 3 x 3 block, at a third in every pixel the mean (rounded down) of the photo's 3 x 3 block
+// around (3x + 1, 3y + 1). Outside the dab the drawing is as it was.
 void ExpectDabAtScale(QPoint at, bool thrice, const TBitmap& was) {
   const TBitmap& photo = Form1->Image1->Picture();
   const TBitmap& drawing = Form1->Image2->Picture();
@@ -501,7 +502,12 @@ void ExpectDabAtScale(QPoint at, bool thrice, const TBitmap& was) {
       if (x < at.x() - 10 || x >= at.x() + 10 || y < at.y() - 10 || y >= at.y() + 10) {
         ASSERT_EQ(Get(drawing, x, y), Get(was, x, y)) << x << "," << y;
       } else if (!thrice) {
-        ASSERT_EQ(Get(drawing, x, y), Get(photo, 3 * x + 1, 3 * y + 1)) << x << "," << y;
+        std::array<int, 3> mean{};
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c) mean[std::size_t(c)] += Get(photo, 3 * x + i, 3 * y + j)[std::size_t(c)];
+        for (int& v : mean) v /= 9;
+        ASSERT_EQ(Get(drawing, x, y), mean) << x << "," << y;
         ++shown;
       } else if (x % 3 == 1 && y % 3 == 1) {
         ASSERT_EQ(Get(drawing, x, y), Get(photo, x / 3, y / 3)) << x << "," << y;
