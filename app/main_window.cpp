@@ -215,21 +215,25 @@ void TForm1::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void TForm1::ShowSourceStatus() {
-  Label1->setText(QString::fromStdString(SourceFileName + " - " + std::to_string(SourceWidth) + "x" +
-                                         std::to_string(SourceHeight) + " - " + std::to_string(Host().SourceDpi) +
-                                         " dpi"));
+void TForm1::ShowSourceStatus(TPhotoLine form) {
+  QString name = QString::fromStdString(SourceFileName);
+  if (form == TPhotoLine::DialogFileName && !OpenDialogFileName.isEmpty()) name = OpenDialogFileName;
+  QString line = name + " - " + QString::number(SourceWidth) + "x" + QString::number(SourceHeight);
+  if (form != TPhotoLine::WithoutResolution) line += " - " + QString::number(Host().SourceDpi) + " dpi";
+  Label1->setText(line);
 }
-
-namespace {
-QString ReplayStatusPrefix(const std::string& sourceFileName) { return QString::fromStdString(sourceFileName) + "_HD - "; }
-}  // namespace
 
 void TForm1::ShowReplayStatus(int width, int height) {
-  Label1->setText(ReplayStatusPrefix(SourceFileName) + QString::number(width) + "x" + QString::number(height));
+  Label1->setText(QString::fromStdString(SourceFileName) + "_HD - " + QString::number(width) + "x" +
+                  QString::number(height));
 }
 
-bool TForm1::StatusShowsHD() const { return Label1->text().startsWith(ReplayStatusPrefix(SourceFileName)); }
+void TForm1::ShowStatusLine() {
+  if (ResultIsReplay)
+    ShowReplayStatus(Image2->Picture().Width(), Image2->Picture().Height());
+  else
+    ShowSourceStatus();
+}
 
 void TForm1::AppIdle() {
   if (FirstIdle) FirstIdleStartUp();

@@ -63,7 +63,7 @@ class TForm1 : public QWidget {
   bool ShowParamsOnIdle = false;
   bool FullScreenShown = false;
   bool LongFileNames = false;
-  std::string OpenFolder, SaveFolder, ParamsFolder, SourcePath, LastSavedFile, ResultCaption;
+  std::string OpenFolder, SaveFolder, ParamsFolder, SourcePath, LastSavedFile;
   std::string SourceFileName = "Atelvion image";
   int SourceWidth = 0, SourceHeight = 0;
   int SkinNumber = 3;  // window style: 1 Charcoal, 2 Slate, 3 Obsidian
@@ -98,12 +98,19 @@ class TForm1 : public QWidget {
   // Both panes at 100 % and natural size, placed as every zoom places them.
   void ZoomTo100();
   void BoundImages();
-  // Writes "name - WxH - dpi dpi" into the status line.
-  void ShowSourceStatus();
-  // Writes "name_HD - WxH" into the status line: the drawing shown is the high-resolution replay.
+  // The status line's forms of the photo's line: "name - WxH - dpi dpi" with the name the photo
+  // was opened under (SourceFileName), the same with the open dialog's file name (the resizes
+  // of the photo; SourceFileName while no file was opened), and the resize window's
+  // "name - WxH". The size is the recorded one (SourceWidth, SourceHeight).
+  enum class TPhotoLine { Named, DialogFileName, WithoutResolution };
+  // Writes the photo's line into the status line.
+  void ShowSourceStatus(TPhotoLine form = TPhotoLine::Named);
+  // Writes "name_HD - WxH" into the status line: the drawing shown is the high-resolution
+  // replay, of that size.
   void ShowReplayStatus(int width, int height);
-  // The status line names the high-resolution replay rather than the photo.
-  bool StatusShowsHD() const;
+  // The line for the pictures shown: the replay's while the drawing is the replay, else the
+  // photo's.
+  void ShowStatusLine();
   // The stop marker stands at its percentage of the status bar's width.
   void PlaceStopMarker(bool layout);
   QWidget* Shape1 = nullptr;  // one-pixel frames around Panel1, ScrollBox2, ScrollBox1, Panel2
@@ -238,6 +245,25 @@ class TForm1 : public QWidget {
   void ShowRetouchCursor(bool on);
   // Moves the pictures when the pointer nears the result pane's edges; (x, y) in the pane.
   void RetouchEdgeScroll(int x, int y);
+
+  // --- What made the drawing shown ---
+  // The name of the effect that made the drawing shown (empty for a copy of the photo), which
+  // Label4 shows; never the effect merely picked in the list. Text, retouch strokes (whatever
+  // effect they draw with), crops, resizes and inversion keep it: the drawing is still mostly
+  // that effect's. Every result step records it, so that undo and redo bring back the name of
+  // the drawing they bring back.
+  std::string ResultCaption;
+  // The drawing shown is the high-resolution replay of painting 4's strokes (or a crop, text
+  // or strokes on it): set by the high-resolution window's OK, cleared by whatever replaces the
+  // drawing, and kept with every step of the history.
+  bool ResultIsReplay = false;
+  // While a script's last pass frames, textures and writes its text on the run's last drawing
+  // (as "Frame, texture and text only" on that drawing made the source), that drawing's name:
+  // the pass leaves it. Empty otherwise.
+  std::string FinishedDrawingCaption;
+  // The drawing shown was replaced by one the effect named `caption` made (empty: by none, a
+  // copy of the photo or a stored picture): the status bar names it, and it is no replay.
+  void DrawingReplaced(const std::string& caption = {});
 
   // --- Undo history ---
   THistory History;
@@ -527,6 +553,8 @@ class TForm1 : public QWidget {
   void FirstIdleStartUp();
   void BuildHistoryActions();
   void RestoreFromHistory(THistoryRestore restored);
+  // Label4 := ResultCaption followed by three blanks (empty without a caption).
+  void ShowResultCaption();
   void StepHistory(bool forward);
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);

@@ -9,13 +9,6 @@
 #include "parameters/table/effect_table.h"
 #include "platform/qt/dialogs.h"
 
-namespace {
-// The name of the effect that made the result, as the parameters window shows it.
-std::string CurrentEffectName() {
-  return EffectName(AppHost::Instance().EffectIndex(), CurrentText);
-}
-}  // namespace
-
 void TForm1::BuildHistoryActions() {
   Annuler1 = new QAction(this);
   Annuler1->setObjectName("Annuler1");
@@ -36,8 +29,10 @@ void Record(TForm1& form, int kind, const std::function<void()>& betweenBands) {
                                    form.RetouchPairing))
       ComputeMeanColour(form.Image1->Picture());
   } else {
-    std::string caption = !Form4 || form.NewImage ? std::string() : CurrentEffectName();
-    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), caption, betweenBands, form.RetouchPairing);
+    // The drawing's own name, not the effect picked in the list since: a step that adds text or
+    // strokes to a drawing is still that drawing.
+    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), form.ResultCaption, betweenBands,
+                               form.RetouchPairing, form.ResultIsReplay);
   }
 }
 }  // namespace
@@ -69,6 +64,7 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
   }
   if (!restored.Restored()) return;
   RetouchPairing = restored.Pairing;
+  ResultIsReplay = restored.Replay;
   // The strokes belong to the drawing the step left, which undo and redo have just changed.
   if (Form4) Form4->ShowStrokeButtons(false);
   if (restored.Kind == kHistorySource) {
@@ -79,8 +75,18 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
     Image2->SetPicture(std::move(restored.Picture));
     // A step recorded before the language changed names its effect in the language shown now.
     ResultCaption = InCurrentLanguage(restored.Text);
-    Label4->setText(QString::fromStdString(ResultCaption + "   "));
+    ShowResultCaption();
   }
+}
+
+void TForm1::DrawingReplaced(const std::string& caption) {
+  ResultCaption = InCurrentLanguage(caption);
+  ResultIsReplay = false;
+  ShowResultCaption();
+}
+
+void TForm1::ShowResultCaption() {
+  Label4->setText(ResultCaption.empty() ? QString() : QString::fromStdString(ResultCaption + "   "));
 }
 
 std::string TForm1::InCurrentLanguage(const std::string& caption) {
@@ -90,10 +96,7 @@ std::string TForm1::InCurrentLanguage(const std::string& caption) {
 
 void TForm1::NameResultInCurrentLanguage() {
   ResultCaption = InCurrentLanguage(ResultCaption);
-  // What the status bar shows may be younger than the caption (a retouch stroke names the
-  // effect it drew with).
-  const std::string shown = Label4->text().toStdString();
-  if (EffectNamed(shown) >= 0) Label4->setText(QString::fromStdString(InCurrentLanguage(shown) + "   "));
+  ShowResultCaption();
 }
 
 void TForm1::undo() { StepHistory(false); }
@@ -106,15 +109,15 @@ void TForm1::StepHistory(bool forward) {
   if (forward && !History.CanRedo()) return;
   const QRect places[] = {Image1->geometry(), Image2->geometry()};
   RestoreFromHistory(forward ? History.Redo() : History.Undo());
-  // Both pictures at their natural size, the sizes and status line brought up to date, then
-  // the zoom applied again as it was.
+  // Both pictures at their natural size, the sizes and status line (the replay's, when the step
+  // holds it) brought up to date, then the zoom applied again as it was.
   for (TImage* image : {Image1, Image2}) {
     image->AutoSize = true;
     image->ApplyAutoSize();
   }
   SourceWidth = Image1->Picture().Width();
   SourceHeight = Image1->Picture().Height();
-  ShowSourceStatus();
+  ShowStatusLine();
   Host().ResultWidth = Image2->Picture().Width();
   Host().ResultHeight = Image2->Picture().Height();
   TrackBar3->setValue(100);

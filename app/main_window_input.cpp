@@ -114,8 +114,7 @@ void FitZoom(TForm1& f) {
 // A new result: no effect made it yet.
 void ForgetResultCaption(TForm1& f) {
   f.NewImage = true;
-  f.Label4->clear();
-  f.ResultCaption.clear();
+  f.DrawingReplaced();
 }
 
 // A decoded picture becomes the source and the result under `name` at `dpi`, which the status
@@ -358,12 +357,11 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
     SourceFileName = kNoFileName;
     // A pasted picture carries no resolution of its own.
     Host().SourceDpi = kDefaultDensity;
-    ResultCaption.clear();
   }
   Delay(300);
   Delay(200);
   // Pictures of different sizes (also when the clipboard held none): the result becomes a copy
-  // of the source. A source of the result's size leaves the drawing in place.
+  // of the source. A source of the result's size leaves the drawing in place, with its name.
   if (Image1->Picture().Width() != Image2->Picture().Width() ||
       Image1->Picture().Height() != Image2->Picture().Height()) {
     Image2->SetPicture(Image1->Picture());

@@ -278,9 +278,7 @@ bool TForm1::resizesource(int w, int h) {
     Host().ResultWidth = Image2->Picture().Width();
     Host().ResultHeight = Image2->Picture().Height();
     AppHost::Instance().Origin = {w <= 200 ? 0 : w / 2 - 100, 0};
-    if (!OpenDialogFileName.isEmpty())
-      Label1->setText(OpenDialogFileName + " - " + QString::number(w) + "x" + QString::number(h) + " - " +
-                      QString::number(Host().SourceDpi) + " dpi");
+    ShowSourceStatus(TPhotoLine::DialogFileName);
     CenterImages();
     ArmPreview(500, true);
   }

@@ -170,7 +170,7 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
     if (Form4 && Form4->isVisible()) Form4->Timer1.SetInterval(500);
   } else {
     // A crop of the high-resolution replay is still the replay, at its new size.
-    if (StatusShowsHD()) ShowReplayStatus(picture.Width(), picture.Height());
+    if (ResultIsReplay) ShowReplayStatus(picture.Width(), picture.Height());
     SaveToHistory(kHistoryResult);
   }
 }

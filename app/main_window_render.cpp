@@ -188,14 +188,14 @@ void TForm1::Timer1Timer() {
     // busy while the method prepared the panes.
     if (effect == 20) AppHost::Instance().PreviewBusy = false;
     NewImage = false;
-    // A new drawing lies over the photo as it was made.
+    // A new drawing lies over the photo as it was made, and is named after its effect.
     RetouchPairing = RetouchPairingOf(Image1->Picture(), Image2->Picture());
-    SaveToHistory(kHistoryResult);
-    ResultCaption = EffectName(effect, Text);
-    Label4->setText(QString::fromStdString(ResultCaption + "   "));
     // A new drawing, or strokes painted over the replay at the photo's size: the drawing is no
     // longer the high-resolution replay, and the status line tells the photo again.
-    if (StatusShowsHD()) ShowSourceStatus();
+    const bool wasReplay = ResultIsReplay;
+    DrawingReplaced(FinishedDrawingCaption.empty() ? EffectName(effect, Text) : FinishedDrawingCaption);
+    SaveToHistory(kHistoryResult);
+    if (wasReplay) ShowSourceStatus();
     end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
     // A stopped render skips the finishing step that lays the result pane out: the pane takes
     // the recorded size at the zoom shown, also when the zoom did not change (a script row

@@ -181,6 +181,7 @@ void TForm17::Button1Click() {
     Dialogs().Message(failure);
     return;
   }
+  Form1->ResultIsReplay = true;
   Form1->ShowReplayStatus(h.ResultWidth, h.ResultHeight);
   // The replay covers the photo at its scale (a stopped one at the scale it had reached): the
   // retouch brush draws from the photo under it, brought to that scale.

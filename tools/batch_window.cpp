@@ -121,6 +121,8 @@ void TForm2::OpenImage(const std::string& fileName) {
   TBitmap picture = DecodePictureFile(fileName, true);
   ++f.PictureGeneration;
   f.PicturesReplaced();
+  // The photo's copy stands in the result pane until its drawing comes: no effect made it.
+  f.DrawingReplaced();
   f.Image2->SetPicture(picture);
   f.Image1->SetPicture(std::move(picture));
   for (TImage* image : {f.Image1, f.Image2}) image->ApplyAutoSize();

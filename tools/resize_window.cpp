@@ -200,8 +200,7 @@ void TForm10::Button1Click() {
     AppHost::Instance().PreviewPicture = TBitmap(220, 220);
     Form4->Timer1.SetInterval(300);
   }
-  Form1->Label1->setText(QString::fromStdString(Form1->SourceFileName + " - " + std::to_string(Form1->SourceWidth) +
-                                                "x" + std::to_string(Form1->SourceHeight)));
+  Form1->ShowSourceStatus(TForm1::TPhotoLine::WithoutResolution);
   Form1->SaveToHistory(kHistorySource);
   Form1->SaveToHistory(kHistoryResult);
 }

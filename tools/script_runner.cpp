@@ -139,6 +139,12 @@ void TForm14::Timer2Timer() {
       SetFinishingOptions(options_);
       // Frame, texture and text once, on the final result made the source for it.
       if (options_[0] || options_[1] || options_[2]) {
+        // The finished drawing is still the last row's, under its name.
+        struct Finishing {
+          std::string& caption;
+          ~Finishing() { caption.clear(); }
+        } finishing{Form1->FinishedDrawingCaption};
+        finishing.caption = Form1->ResultCaption;
         SwapPanes();
         Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = kNoEffectItem;
         how = RunEffectRow(-1, kNoEffectItem, error);
@@ -209,7 +215,7 @@ void TForm14::RunCommand(int code, int row) {
       Storeimage(f.Image1->Picture());
       break;
     case kScriptStoreRight:
-      Storeimage(f.Image2->Picture());
+      Storeimage(f.Image2->Picture(), f.ResultCaption);
       break;
     case kScriptRetrieveLeft:
       Retrieveimage("left");

@@ -518,8 +518,7 @@ void TForm14::SwapPanes() {
   RecordResultSize(f);
   f.ShowSourceStatus();
   f.NewImage = true;
-  f.Label4->clear();
-  f.ResultCaption.clear();
+  f.DrawingReplaced();
   f.SaveToHistory(kHistorySource);
   f.SaveToHistory(kHistoryResult);
   EndFraming();
@@ -539,10 +538,11 @@ void TForm14::SwapPanes() {
   }
 }
 
-void TForm14::Storeimage(const TBitmap& BmpToStore) {
+void TForm14::Storeimage(const TBitmap& BmpToStore, const std::string& caption) {
   TBitmap stored = BmpToStore;
   stored.SetPixelFormat(PixelFormat::pf24bit);
   StoredBitmap = std::move(stored);
+  StoredCaption = caption;
 }
 
 void TForm14::Retrieveimage(const std::string& side) {
@@ -562,6 +562,8 @@ void TForm14::Retrieveimage(const std::string& side) {
   } else {
     PutPicture(f.Image2, StoredBitmap);
     RecordResultSize(f);
+    // The drawing shown is the stored picture, under the name it had.
+    f.DrawingReplaced(StoredCaption);
     f.SaveToHistory(kHistoryResult);
   }
   EndFraming();
@@ -575,9 +577,7 @@ void TForm14::resizeleftimage(int w, int h) {
   ResizePane(f.Image1, w, h);
   RecordSourceSize(f);
   AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
-  if (!f.OpenDialogFileName.isEmpty())
-    f.Label1->setText(f.OpenDialogFileName + " - " + QString::number(f.SourceWidth) + "x" +
-                      QString::number(f.SourceHeight) + " - " + QString::number(Host().SourceDpi) + " dpi");
+  f.ShowSourceStatus(TForm1::TPhotoLine::DialogFileName);
   f.SaveToHistory(kHistorySource);
   EndFraming();
 }

@@ -89,8 +89,9 @@ class TForm14 : public QWidget {
 
   // The picture steps (swapimages is also the main window's swap command).
   TBitmap StoredBitmap;  // the picture kept by the store steps
+  std::string StoredCaption;  // the name of the effect that made it (empty: none, a photo)
   void swapimages();
-  void Storeimage(const TBitmap& BmpToStore);
+  void Storeimage(const TBitmap& BmpToStore, const std::string& caption = {});
   void Retrieveimage(const std::string& side);
   void resizeleftimage(int w, int h);
   void resizerightimage(int w, int h);

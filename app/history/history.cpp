@@ -38,7 +38,7 @@ int THistory::NextKind() const { return HistoryKind(HistoryCount_ + 1); }
 
 bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
                              const std::function<void()>& betweenBands,
-                             const std::optional<TRetouchPairing>& pairing) {
+                             const std::optional<TRetouchPairing>& pairing, bool replay) {
   if (kind != kHistorySource && kind != kHistoryResult) return false;
   if (picture.Empty()) return false;
 
@@ -64,6 +64,7 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
   ++HistoryCount_;
   HistoryKinds_[HistoryCount_] = kind;
   Pairings_[HistoryCount_] = pairing;
+  Replays_[HistoryCount_] = replay;
   ++*lists.Top;
   SnapshotBytes_ += snapshot.size();
   lists.Snapshots->push_back(std::move(snapshot));
@@ -78,6 +79,7 @@ void THistory::DiscardRedoSteps() {
   for (int n = HistoryCount_ + 1; n < int(HistoryKinds_.size()) && HistoryKinds_[n] != 0; ++n) {
     HistoryKinds_[n] = 0;
     Pairings_[n].reset();
+    Replays_[n] = false;
   }
   for (int kind : {kHistorySource, kHistoryResult}) {
     TKindLists lists = Lists(kind);
@@ -117,9 +119,11 @@ bool THistory::CleanHistory() {
   for (int n = drop; n < last; ++n) {
     HistoryKinds_[n] = HistoryKinds_[n + 1];
     Pairings_[n] = Pairings_[n + 1];
+    Replays_[n] = Replays_[n + 1];
   }
   HistoryKinds_[last] = 0;
   Pairings_[last].reset();
+  Replays_[last] = false;
   --HistoryCount_;
   return true;
 }
@@ -141,6 +145,11 @@ void THistory::Restore(int kind, int index, THistoryRestore& out) {
   }
 }
 
+void THistory::StateAfterCurrentStep(THistoryRestore& out) const {
+  out.Pairing = Pairings_[HistoryCount_];
+  out.Replay = Replays_[HistoryCount_];
+}
+
 THistoryRestore THistory::Undo() {
   THistoryRestore out;
   if (HistoryCount_ == 0) return out;
@@ -153,7 +162,7 @@ THistoryRestore THistory::Undo() {
     --HistoryCount_;
     --top;
   }
-  if (out.Restored()) out.Pairing = Pairings_[HistoryCount_];
+  if (out.Restored()) StateAfterCurrentStep(out);
   return out;
 }
 
@@ -166,7 +175,7 @@ THistoryRestore THistory::Redo() {
   if (out.Restored()) {
     ++HistoryCount_;
     ++top;
-    out.Pairing = Pairings_[HistoryCount_];
+    StateAfterCurrentStep(out);
   }
   return out;
 }

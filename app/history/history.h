@@ -11,7 +11,8 @@
 // The history only stores and hands back pictures. The caller (the main window) does the rest:
 //   - after recording a source step, and after an undo or redo that restores a source picture,
 //     it must compute the mean source colour again (ComputeMeanColour) from the source picture;
-//   - it chooses the caption of a result step (empty right after a new picture was loaded);
+//   - it chooses the caption of a result step: the name of the effect that made the drawing
+//     the step records (empty for a copy of the photo), whichever effect is picked meanwhile;
 //   - it puts the restored picture into its pane, sets the file name or the caption and the
 //     status line, raises the stop flag of a running preview and keeps the zoom.
 //
@@ -83,6 +84,8 @@ struct THistoryRestore {
   std::string Error;    // a message the caller can show when Failed
   // Where the drawing lies over the photo at the step that is current now (when Restored).
   std::optional<TRetouchPairing> Pairing;
+  // Whether the drawing at the step that is current now is the high-resolution replay.
+  bool Replay = false;
 
   bool Restored() const { return Status == TStatus::Restored; }
 };
@@ -99,11 +102,12 @@ class THistory {
   // empty or it cannot be encoded.
   // `betweenBands`, when given, is called now and then while the snapshot is encoded (the
   // window pumps its events there); the picture must keep its size meanwhile. `pairing` is
-  // where the drawing lies over the photo after this step; undo and redo hand it back with the
-  // step they come to.
+  // where the drawing lies over the photo after this step, and `replay` whether the drawing
+  // after it is the high-resolution replay; undo and redo hand both back with the step they
+  // come to.
   bool SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
                      const std::function<void()>& betweenBands = {},
-                     const std::optional<TRetouchPairing>& pairing = std::nullopt);
+                     const std::optional<TRetouchPairing>& pairing = std::nullopt, bool replay = false);
 
   // Drops the oldest step (or, when that is the only snapshot of its kind, the step after it).
   // Returns false when no step can be dropped. SaveToHistory calls it; it is public for tests.
@@ -153,6 +157,8 @@ class THistory {
   }
   // Decodes the snapshot `index` of `kind`; fills `out` (Restored or Failed).
   void Restore(int kind, int index, THistoryRestore& out);
+  // Hands the pairing and the replay mark of the step that is current now to `out`.
+  void StateAfterCurrentStep(THistoryRestore& out) const;
 
   std::unique_ptr<THistoryCodec> Codec_;
   std::uint64_t Budget_;
@@ -162,8 +168,9 @@ class THistory {
   // Slot n (1 to kHistoryMaxSteps) holds the kind of step n; slot 0 and the last slot stay 0, so
   // the slot after the last step always reads 0.
   std::array<int, 512> HistoryKinds_{};
-  // Slot n: the pairing after step n.
+  // Slot n: the pairing after step n, and whether the drawing after it is the replay.
   std::array<std::optional<TRetouchPairing>, 512> Pairings_{};
+  std::array<bool, 512> Replays_{};
   std::vector<TSnapshot> SourceSnapshots_;
   std::vector<std::string> SourceSnapshotNames_;
   int SourceSnapshotTop_ = -1;

@@ -198,10 +198,11 @@ TEST_F(HistoryTest, DroppingKeepsTheLastSnapshotOfAKind) {
   ExpectRestored(History->Undo(), kHistorySource, 1, "start.jpg");
 }
 
-// Every step keeps where the drawing lay over the photo after it; undo and redo hand back that
-// of the step they reach, also after the oldest steps went (here the one after the first, the
-// only source step, so later steps move down in the middle of the list).
-TEST_F(HistoryTest, EachStepKeepsItsPairing) {
+// Every step keeps where the drawing lay over the photo after it and whether that drawing was
+// the replay; undo and redo hand back those of the step they reach, also after the oldest steps
+// went (here the one after the first, the only source step, so later steps move down in the
+// middle of the list).
+TEST_F(HistoryTest, EachStepKeepsItsPairingAndReplayMark) {
   auto pairing = [](int n) {
     TRetouchPairing p;
     p.Offset = {n, -n};
@@ -211,15 +212,17 @@ TEST_F(HistoryTest, EachStepKeepsItsPairing) {
   ASSERT_TRUE(History->SaveToHistory(kHistorySource, Pic(1), "start.jpg"));
   for (int n = 2; n <= 520; ++n)
     ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(n), "", {},
-                                       n % 5 == 0 ? std::nullopt : std::optional(pairing(n))));
+                                       n % 5 == 0 ? std::nullopt : std::optional(pairing(n)), n % 3 == 0));
   for (int n = 519; n >= 515; --n) {
     const THistoryRestore r = History->Undo();
     ASSERT_EQ(IdOf(r.Picture), n);
     EXPECT_EQ(offsetOf(r), n % 5 == 0 ? 0 : n) << n;
+    EXPECT_EQ(r.Replay, n % 3 == 0) << n;
   }
   const THistoryRestore redone = History->Redo();
   EXPECT_EQ(IdOf(redone.Picture), 516);
   EXPECT_EQ(offsetOf(redone), 516);
+  EXPECT_TRUE(redone.Replay);
 }
 
 class HistoryBudgetTest : public HistoryTest {

@@ -29,6 +29,7 @@
 #include "platform/graphics/memory.h"
 #include "tools/batch_window.h"
 #include "tools/script_window.h"
+#include "tools/text_window.h"
 #include "qt/window_fixture.h"
 
 namespace {
@@ -276,6 +277,12 @@ TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
       {"undo", [] { Form1->Annuler1Click(); }, false},
       {"a render that drew nothing", [this] { DrawNothing(); }, true},
       {"a crop of the replay", [this] { Crop(Form1->Image2, {10, 10}, {60, 50}); }, true},
+      {"a crop of the photo, then of the replay",
+       [this] {
+         Crop(Form1->Image1, {5, 5}, {100, 80});
+         Crop(Form1->Image2, {10, 10}, {60, 50});
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
@@ -294,6 +301,48 @@ TEST_F(HighResolution, TheStatusLineNamesTheReplayOnlyWhileItIsShown) {
   }
 }
 
+// Whether the drawing is the replay goes with each step: undo and redo back to the replay, to
+// text written on it or to a crop of it name the replay at the size of that step's drawing;
+// back to the painting before it, or to a drawing made after it, they name the photo.
+TEST_F(HighResolution, UndoAndRedoKnowWhetherTheDrawingIsTheReplay) {
+  Paint();
+  Form17->show();
+  Form17->TrackBar1->setValue(150);
+  Form17->Button1Click();
+  Form9->Edit1->setText("HD");
+  Form9->show();
+  Form9->Button1Click();
+  Crop(Form1->Image2, {10, 10}, {60, 50});
+  Draw(10);
+  auto line = [](bool replay) {
+    const TBitmap& shown = Form1->Image2->Picture();
+    return replay ? "lake.png_HD - " + std::to_string(shown.Width()) + "x" + std::to_string(shown.Height())
+                  : "lake.png - 140x100 - " + std::to_string(Host().SourceDpi) + " dpi";
+  };
+  auto shown = [] { return Form1->Label1->text().toStdString(); };
+  ASSERT_EQ(shown(), line(false));
+  const struct {
+    QAction* step;
+    int width;  // of the drawing it brings back
+    bool replay;
+  } steps[] = {
+      {Form1->Annuler1, 51, true},    // the crop
+      {Form1->Annuler1, 210, true},   // the text
+      {Form1->Annuler1, 210, true},   // the replay
+      {Form1->Annuler1, 140, false},  // painting 4
+      {Form1->Rtablir1, 210, true},  {Form1->Rtablir1, 210, true},
+      {Form1->Rtablir1, 51, true},   {Form1->Rtablir1, 140, false},  // pixelation
+  };
+  for (const auto& s : steps) {
+    s.step->trigger();
+    SCOPED_TRACE(Steps());
+    ASSERT_EQ(Form1->Image2->Picture().Width(), s.width);
+    EXPECT_EQ(shown(), line(s.replay));
+    EXPECT_EQ(Form1->ResultIsReplay, s.replay);
+  }
+  Form9->close();
+}
+
 // Every retouch stroke hides the buttons, in the second retouch session as in the first, and
 // whichever effect the stroke draws: a replay or an SVG file of painting 4's strokes would leave
 // the stroke out. The next drawing of painting 4 offers them again.
@@ -307,24 +356,7 @@ TEST_F(HighResolution, EveryRetouchStrokeHidesTheButtons) {
     Form4->ListBox1Click();
   };
   // "Manual brush", one dab in the middle, the brush window closed.
-  auto stroke = [this] {
-    Form4->Button4Click();
-    ASSERT_TRUE(h.RetouchMode);
-    h.AbortRender = false;
-    const TBitmap was = Form1->Image2->Picture();
-    const QPoint at(70, 50);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, QPointF(at), QPointF(Form1->Image2->mapToGlobal(at)), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Form1->Image2, &e);
-    }
-    Form1->AppIdle();
-    Form1->RetouchTimerTimer();
-    ASSERT_FALSE(Form1->RetouchStrokeActive);
-    ASSERT_NE(Form1->Image2->Picture(), was);
-    Form13->close();
-    Form1->AppIdle();  // the stroke's hold on the dispatcher ends
-  };
+  auto stroke = [this] { ManualBrushDab(QPoint(70, 50)); };
   Form1->TrackBar3->setValue(100);
   Paint();
   ASSERT_TRUE(ButtonsShown());

@@ -15,7 +15,7 @@ TEST_F(MainWindowHistory, StartStepsThenUndoAndRedoOfAResult) {
   drawing.Fill(RGB(200, 10, 10));
   f.Image2->SetPicture(drawing);
   f.NewImage = false;
-  AppHost::Instance().Effect = 14;
+  f.DrawingReplaced("Frame, texture and text only");
   f.SaveToHistory(kHistoryResult);
   EXPECT_TRUE(f.Annuler1->isEnabled());
   EXPECT_EQ(f.History.ResultSnapshotCaption(1), "Frame, texture and text only");

@@ -320,7 +320,7 @@ TEST_F(Languages, AKoreanSettingTicksTheKoreanEntry) {
 }
 
 // The status bar's effect name follows a language change at once, whatever put it there: the
-// drawing just made, a step recorded in the language before, a retouch stroke's effect.
+// drawing just made, a step recorded in the language before.
 TEST_F(Languages, TheResultsEffectNameFollowsTheLanguageAtOnce) {
   ShowMainWindow();
   Form1->EffectMethodHook = [](int) { return MethodEnd::Finalize; };
@@ -340,9 +340,8 @@ TEST_F(Languages, TheResultsEffectNameFollowsTheLanguageAtOnce) {
   EXPECT_EQ(Form1->Label4->text(), name("German", 11));
   Form1->Annuler1Click();  // back to the step recorded in English
   EXPECT_EQ(Form1->Label4->text(), name("German", 10));
-  Form1->Label4->setText(Form4->ListBox1->Items[std::size_t(EffectItem(6))] + "   ");  // a painting 3 stroke
   SetLanguage("Japanese");
-  EXPECT_EQ(Form1->Label4->text(), name("Japanese", 6));
+  EXPECT_EQ(Form1->Label4->text(), name("Japanese", 10));
   Form1->Rtablir1Click();
   EXPECT_EQ(Form1->Label4->text(), name("Japanese", 11));
 }

@@ -202,6 +202,8 @@ TEST_F(ScriptWindow, FrameTextureAndTextOnceAtTheEnd) {
   EXPECT_TRUE(Form4->CheckBox1->isChecked());
   EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
   EXPECT_GT(Form1->Image2->Picture().Width(), 30);  // framed
+  // The framed drawing is still the last row's.
+  EXPECT_EQ(Form1->Label4->text().toStdString(), EffectName(2, CurrentText) + "   ");
   ExpectWindowsBack();
 
   calls.clear();

@@ -9,6 +9,8 @@
 #include "app/app_host.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "platform/qt/dialogs.h"
 
 class WindowTest : public ::testing::Test {
@@ -51,6 +53,25 @@ class WindowTest : public ::testing::Test {
     send(QEvent::MouseMove, to, Qt::LeftButton);
     dialogs.Answers.push_back(ok);
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
+  // "Manual brush", one dab at `at` (a control position on the result picture) that draws, the
+  // brush window closed: a stroke as the user makes one.
+  void ManualBrushDab(QPoint at) {
+    Form4->Button4Click();
+    ASSERT_TRUE(h.RetouchMode);
+    h.AbortRender = false;
+    const TBitmap was = Form1->Image2->Picture();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), QPointF(Form1->Image2->mapToGlobal(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Form1->Image2, &e);
+    }
+    Form1->AppIdle();
+    Form1->RetouchTimerTimer();
+    ASSERT_FALSE(Form1->RetouchStrokeActive);
+    ASSERT_NE(Form1->Image2->Picture(), was);
+    Form13->close();
+    Form1->AppIdle();  // the stroke's hold on the dispatcher ends
   }
   // Shows the main window at a fixed size with its panes laid out.
   static void ShowMainWindow(int width = 1000, int height = 700) {
