@@ -248,10 +248,9 @@ class TForm1 : public QWidget {
 
   // --- What made the drawing shown ---
   // The name of the effect that made the drawing shown (empty for a copy of the photo), which
-  // Label4 shows; never the effect merely picked in the list. Text, retouch strokes (whatever
-  // effect they draw with), crops, resizes and inversion keep it: the drawing is still mostly
-  // that effect's. Every result step records it, so that undo and redo bring back the name of
-  // the drawing they bring back.
+  // Label4 shows; never the effect merely picked in the list. Text, crops, resizes and
+  // inversion keep it; a retouch stroke names the effect it drew with. Every result step
+  // records it, so that undo and redo bring back the name of the drawing they bring back.
   std::string ResultCaption;
   // The drawing shown is the high-resolution replay of painting 4's strokes (or a crop, text
   // or strokes on it): set by the high-resolution window's OK, cleared by whatever replaces the

@@ -217,10 +217,15 @@ void TForm1::EndRetouchStroke() {
       // Retouch mode ended while the patch was drawn: the stroke goes with it.
       retouchStroke_.Cancel(result);
     } else {
-      // The drawing keeps its name: it is still mostly what its effect made. But it is no
-      // longer the one painting 4's strokes made: a replay or an SVG file of them would leave
-      // the stroke out.
-      if (end.Outcome == TRetouchStroke::TOutcome::Blended && Form4) Form4->ShowStrokeButtons(false);
+      if (end.Outcome == TRetouchStroke::TOutcome::Blended && Form4) {
+        // The status bar names the effect that drew last; the stroke's step records that name,
+        // so undo brings back the name of the drawing before it.
+        ResultCaption = Form4->Edit1->text().toStdString();
+        ShowResultCaption();
+        // The drawing is no longer the one painting 4's strokes made: a replay or an SVG file
+        // of them would leave the stroke out.
+        Form4->ShowStrokeButtons(false);
+      }
       retouchStroke_.Finish();
       record = true;
     }

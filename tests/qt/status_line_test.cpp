@@ -83,16 +83,18 @@ TEST_F(StatusLine, TextOnADrawingKeepsItsEffectsNameThroughUndoAndRedo) {
 }
 
 // Painting 4 drawn, Pixelation picked, "Manual brush", one stroke, the brush window closed:
-// the drawing is still mostly painting 4's, before the stroke (undo) and after it (redo).
-TEST_F(StatusLine, AStrokeOfAnotherEffectKeepsTheDrawingsName) {
+// the stroke names the effect it drew with, and undo brings back the plain painting 4 drawing
+// with its own name (redo the stroke's).
+TEST_F(StatusLine, AStrokeNamesItsEffectAndUndoNamesTheDrawingBeforeIt) {
   Draw(kPainting4);
   ASSERT_EQ(Named(), Shown(kPainting4));
   Pick(kPixelation);
   const int steps = Form1->History.HistoryCount();
   ManualBrushDab(QPoint(45, 30));
   ASSERT_EQ(Form1->History.HistoryCount(), steps + 2);  // "Manual brush" and the stroke
-  EXPECT_EQ(Named(), Shown(kPainting4));
-  EXPECT_EQ(UndoRedoTwice(), std::vector<std::string>(4, Shown(kPainting4)));
+  EXPECT_EQ(Named(), Shown(kPixelation));
+  EXPECT_EQ(UndoRedoTwice(), (std::vector<std::string>{Shown(kPainting4), Shown(kPixelation), Shown(kPainting4),
+                                                       Shown(kPixelation)}));
 }
 
 // A script's retrieved picture is named as it was when stored: a drawing by its effect, the
