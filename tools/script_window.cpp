@@ -145,13 +145,16 @@ void TForm14::BuildControls() {
   // The columns are measured in the width of a capital A, about two thirds of the font's size in
   // the Latin fonts. It is taken from the size, not from the letter: a Chinese, Japanese or Korean
   // desktop gives the windows a font whose Latin letters are narrower, and the window keeps its
-  // width whatever the desktop's language.
+  // width whatever the desktop's language. The value columns share the rest (FitValueColumns),
+  // which the header would otherwise hold to at least the font's widest character.
   const int a = int(std::lround(QFontInfo(StringGrid1->font()).pixelSize() * 2.0 / 3.0));
+  StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
   StringGrid1->setColumnWidth(0, 40 * a);
   for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, 4 * a);
   StringGrid1->setColumnHidden(kScriptCodeColumn, true);
   StringGrid1->viewport()->installEventFilter(this);
   StringGrid1->installEventFilter(this);
+  StringGrid1->horizontalHeader()->installEventFilter(this);
 
   SpeedButton1 = new QPushButton(T(227), this);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -203,6 +206,14 @@ void TForm14::BuildControls() {
   SpeedButton1->setGeometry(8, 30 + gridHeight + 8, 160, 34);
   setFixedSize(gridWidth + 16, 30 + gridHeight + 8 + 34 + 10);
   FitMenuBar();
+}
+
+void TForm14::FitValueColumns() {
+  // What the first column leaves of the visible width, which the row numbers' header and the
+  // scroll bar narrow by the font and the number of rows.
+  const int share = (StringGrid1->viewport()->width() - StringGrid1->columnWidth(0)) / 5;
+  if (share < 1) return;
+  for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, share);
 }
 
 void TForm14::FitMenuBar() {
@@ -473,6 +484,9 @@ bool TForm14::event(QEvent* e) {
 }
 
 bool TForm14::eventFilter(QObject* watched, QEvent* event) {
+  // The column headers span the visible width: the row numbers' header and the scroll bar have
+  // taken their room once they are laid out.
+  if (watched == StringGrid1->horizontalHeader() && event->type() == QEvent::Resize) FitValueColumns();
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* m = static_cast<QMouseEvent*>(event);
     const QModelIndex index = StringGrid1->indexAt(m->position().toPoint());

@@ -1198,17 +1198,40 @@ TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
 
 // The grid shows its six columns whole, in a window of one width whatever the desktop's
 // language: a Chinese, Japanese or Korean desktop gives the windows a font of that language,
-// whose Latin letters are narrower than those of the others.
+// whose Latin letters are narrower than those of the others, and an Arabic one a font whose
+// widest character is narrower. The five value columns fill the grid's visible width, equally
+// wide, and end inside it, also once the row numbers take another digit.
 TEST_F(ScriptWindow, OneWidthWhateverTheDesktopsLanguage) {
   const QFont desktop = QApplication::font();
-  for (const char* family : {"Noto Sans", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"}) {
-    SCOPED_TRACE(family);
+  const struct {
+    const char* family;
+    const char* desktopLanguage;
+  } fonts[] = {{"Noto Sans", "English"},          {"Noto Sans CJK JP", "Japanese"}, {"Noto Sans CJK SC", "Chinese"},
+               {"Noto Sans CJK KR", "Korean"},    {"DejaVu Sans", "Arabic"}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.desktopLanguage);
     QFont font = desktop;
-    font.setFamily(family);
-    ASSERT_EQ(QFontInfo(font).family(), family);
+    font.setFamily(f.family);
+    ASSERT_EQ(QFontInfo(font).family(), f.family);
     QApplication::setFont(font);
     TForm14 window(Form1);
     EXPECT_EQ(window.width(), 564);
+    window.show();
+    for (int rows : {50, 1000}) {
+      SCOPED_TRACE(rows);
+      window.Script = TScript(std::vector<TScriptRow>(std::size_t(rows), window.Script.Row(0)));
+      window.ShowScript();
+      QCoreApplication::processEvents();
+      const QTableWidget* grid = window.StringGrid1;
+      const int visible = grid->viewport()->width();
+      const int end = grid->columnViewportPosition(5) + grid->columnWidth(5);
+      EXPECT_LE(end, visible);
+      EXPECT_GT(end, visible - 5);
+      for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->columnWidth(c), grid->columnWidth(1));
+      if (rows == 50) {
+        EXPECT_EQ(grid->columnWidth(1), 38);
+      }
+    }
   }
   QApplication::setFont(desktop);
 }
