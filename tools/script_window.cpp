@@ -279,8 +279,10 @@ void TForm14::StringGrid1MouseUp(int row, int column, Qt::MouseButton button, QP
       TScriptRow cells = Script.Row(row);
       cells[std::size_t(column)] = typed->toStdString();
       // A value the row's run could not read as a number stays out of the grid, as a script
-      // file holding one is refused: the cell keeps what it had.
-      if (!ValueProblem(cells, column, row)) {
+      // file holding one is refused, with the loader's words: the cell keeps what it had.
+      if (const std::optional<std::string> problem = ValueProblem(cells, column, row)) {
+        Dialogs().Message(*problem, this);
+      } else {
         Script.SetRow(row, std::move(cells));
         ShowRow(row);
       }

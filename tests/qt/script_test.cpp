@@ -542,22 +542,36 @@ TEST_F(ScriptWindow, GridCommands) {
   popupShown = false;
   Form14->StringGrid1MouseUp(10, 0, Qt::RightButton, QPoint(10, 10));
   EXPECT_FALSE(popupShown);
-  // A value the row's run could not read as a number is not taken: the cell keeps its value, as
-  // a script file holding one would be refused.
+  // A value the row's run could not read as a number is not taken: the cell keeps its value and
+  // the loader's message for that cell says why, in the user's language, as a script file holding
+  // one would be refused.
   // An effect row's empty cell leaves its slider as it is; a resize row's size is never empty.
   const struct {
     int row, column;
     const char* typed;
     const char* taken;  // nullptr: the cell keeps what it had
-  } values[] = {{5, 1, "abc", nullptr}, {5, 2, "1.5", nullptr}, {5, 1, "", ""},
-                {7, 1, "x640", nullptr},  {7, 2, "", nullptr},   {7, 2, " 360 ", " 360 "}};
+    const char* said;
+  } values[] = {{5, 1, "abc", nullptr, "row 5: \"abc\" in column 1 is not a whole number"},
+                {5, 2, "1.5", nullptr, "row 5: \"1.5\" in column 2 is not a whole number"},
+                {5, 1, "", "", nullptr},
+                {7, 1, "x640", nullptr, "row 7: \"x640\" in column 1 is not a whole number"},
+                {7, 2, "", nullptr, "row 7: \"\" in column 2 is not a whole number"},
+                {7, 2, " 360 ", " 360 ", nullptr}};
   for (const auto& v : values) {
     SCOPED_TRACE(std::to_string(v.row) + "," + std::to_string(v.column) + ": " + v.typed);
     const std::string before = Form14->Script.Cell(v.column, v.row);
     dialogs.Inputs = {QString(v.typed)};
+    dialogs.Messages.clear();
     Form14->StringGrid1MouseUp(v.row, v.column, Qt::RightButton, QPoint());
     EXPECT_EQ(Form14->Script.Cell(v.column, v.row), v.taken ? std::string(v.taken) : before);
+    EXPECT_EQ(dialogs.Messages, v.said ? std::deque<std::string>{v.said} : std::deque<std::string>{});
   }
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  dialogs.Inputs = {QString("1.5")};
+  dialogs.Messages.clear();
+  Form14->StringGrid1MouseUp(5, 2, Qt::RightButton, QPoint());
+  SetCurrentLanguage(EnglishText());
+  EXPECT_EQ(dialogs.Messages, std::deque<std::string>{"Zeile 5: \"1.5\" in Spalte 2 ist keine ganze Zahl"});
   // Just after a load, clicks do nothing.
   Form14->Timer1.SetInterval(500);
   Form14->StringGrid1MouseUp(10, 2, Qt::LeftButton, QPoint());
