@@ -167,34 +167,34 @@ void TForm14::BuildControls() {
     a = PopupMenu1->addAction(T(text));
     a->setObjectName(name);
   };
-  popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
-  popupItem(Storeleftpanelimage1, "Storeleftpanelimage1", ScriptCommandText(kScriptStoreLeft));
-  popupItem(Storerightpanelimage1, "Storerightpanelimage1", ScriptCommandText(kScriptStoreRight));
-  popupItem(Retrievestoredimagetoleftpanel1, "Retrievestoredimagetoleftpanel1", ScriptCommandText(kScriptRetrieveLeft));
-  popupItem(Retrievestoredimagetorightpanel1, "Retrievestoredimagetorightpanel1", ScriptCommandText(kScriptRetrieveRight));
-  popupItem(Swapleftandrightimages1, "Swapleftandrightimages1", ScriptCommandText(kScriptSwap));
-  popupItem(Restoresourceimage1, "Restoresourceimage1", ScriptCommandText(kScriptRestoreSource));
-  popupItem(Resizesourceimage1, "Resizesourceimage1", ScriptCommandText(kScriptResizeLeft));
-  popupItem(Resizerightpanelimage1, "Resizerightpanelimage1", ScriptCommandText(kScriptResizeRight));
-  popupItem(Automaticcontrast1, "Automaticcontrast1", ScriptCommandText(kScriptAutoContrast));
-  popupItem(Invertcolors1, "Invertcolors1", ScriptCommandText(kScriptInvert));
-  popupItem(NoBlankDest, "NoBlankDest", ScriptCommandText(kScriptKeepBackground));
-  PopupMenu1->addSeparator();
-  popupItem(Deleteline1, "Deleteline1", 223);
-  popupItem(Insertline1, "Insertline1", 224);
   auto on = [this](QAction* a, std::function<void()> f) {
     connect(a, &QAction::triggered, this, [a, f = std::move(f)] { Guarded(qPrintable(a->objectName()), f); });
   };
+  popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
   on(Addcurrenteffect1, [this] { Addcurrenteffect1Click(); });
-  const std::pair<QAction*, int> commands[] = {
-      {Storeleftpanelimage1, kScriptStoreLeft},       {Storerightpanelimage1, kScriptStoreRight},
-      {Retrievestoredimagetoleftpanel1, kScriptRetrieveLeft}, {Retrievestoredimagetorightpanel1, kScriptRetrieveRight},
-      {Swapleftandrightimages1, kScriptSwap},         {Restoresourceimage1, kScriptRestoreSource},
-      {Automaticcontrast1, kScriptAutoContrast},      {Invertcolors1, kScriptInvert},
-      {NoBlankDest, kScriptKeepBackground}};
-  for (const auto& [action, code] : commands) on(action, [this, action = action, code = code] { CommandClick(action, code); });
-  on(Resizesourceimage1, [this] { ResizeCommandClick(kScriptResizeLeft); });
-  on(Resizerightpanelimage1, [this] { ResizeCommandClick(kScriptResizeRight); });
+  // The step commands: their captions and codes from the script's command table.
+  const std::pair<int, QAction**> members[] = {
+      {kScriptStoreLeft, &Storeleftpanelimage1},       {kScriptStoreRight, &Storerightpanelimage1},
+      {kScriptRetrieveLeft, &Retrievestoredimagetoleftpanel1}, {kScriptRetrieveRight, &Retrievestoredimagetorightpanel1},
+      {kScriptSwap, &Swapleftandrightimages1},         {kScriptRestoreSource, &Restoresourceimage1},
+      {kScriptResizeLeft, &Resizesourceimage1},        {kScriptResizeRight, &Resizerightpanelimage1},
+      {kScriptAutoContrast, &Automaticcontrast1},      {kScriptInvert, &Invertcolors1},
+      {kScriptKeepBackground, &NoBlankDest}};
+  for (const TScriptCommand& c : ScriptCommands()) {
+    if (!c.popupItem) continue;
+    QAction* action = nullptr;
+    popupItem(action, c.popupItem, c.text);
+    for (const auto& [code, member] : members)
+      if (code == c.code) *member = action;
+    const int code = c.code;
+    if (code == kScriptResizeLeft || code == kScriptResizeRight)
+      on(action, [this, code] { ResizeCommandClick(code); });
+    else
+      on(action, [this, action, code] { CommandClick(action, code); });
+  }
+  PopupMenu1->addSeparator();
+  popupItem(Deleteline1, "Deleteline1", 223);
+  popupItem(Insertline1, "Insertline1", 224);
   on(Deleteline1, [this] { Deleteline1Click(); });
   on(Insertline1, [this] { Insertline1Click(); });
 

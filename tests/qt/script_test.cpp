@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <optional>
 #include <stdexcept>
 
@@ -167,7 +170,6 @@ TEST_F(ScriptWindow, RowsRunInOrderWithTheirValues) {
   Row(3, Command(kScriptKeepBackground));
   Row(4, Effect(7));
   Row(5, Effect(7));
-  Row(6, Command(250));  // selects the merge item, runs nothing
   const int steps = Form1->History.HistoryCount();
   RunScript();
   ASSERT_EQ(Effects(), (std::vector<int>{1, 7, 7}));
@@ -177,7 +179,6 @@ TEST_F(ScriptWindow, RowsRunInOrderWithTheirValues) {
   EXPECT_TRUE(calls[2].newPainting);
   for (const Call& c : calls) EXPECT_FALSE(c.inPause);  // each began after its pause
   EXPECT_EQ(Form4->Params[1][0], 10);
-  EXPECT_EQ(Form4->ListBox1->ItemIndex, kMergeItem);
   // Three results and the source put back.
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
   EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
@@ -259,7 +260,9 @@ TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
   struct Case {
     const char* code;
     const char* message;
-  } cases[] = {{"30", "row 2: its code 30 names no effect"}, {"abc", "row 2: its code is not a whole number"}};
+  } cases[] = {{"30", "row 2: 30 is no action's code"},
+               {"999", "row 2: 999 is no action's code"},
+               {"abc", "row 2: its code is not a whole number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     dialogs.Messages.clear();
@@ -606,15 +609,15 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   EXPECT_EQ(Form14->Timer1.Interval(), 500);
 
   // Damaged copies of the saved file: a file cut short, an action's name replaced by a name of
-  // no action, a value by a text that is no number. Each is refused with the line it names, and
-  // the grid stays as it was.
+  // no action, a value by a text that is no number, a code by no action's code, a value by a
+  // very long text. Each is refused with the line it names, and the grid stays as it was.
   std::vector<std::string> lines;
   {
     std::ifstream in(dir / "two.ats");
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
   }
   ASSERT_EQ(lines.size(), 352u);
-  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
+  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, std::string>> changes) {
     std::vector<std::string> copy(lines.begin(), lines.begin() + std::ptrdiff_t(keep));
     for (const auto& [index, value] : changes) copy[index] = value;
     std::ofstream out(dir / "bad.ats", std::ios::binary);
@@ -622,13 +625,17 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   };
   const struct {
     std::function<void()> write;
-    const char* said;
+    std::string said;
   } cases[] = {
       {[&] { damaged(3, {}); }, "line 3: the file ends here"},
       {[&] { damaged(352, {{53, "abc"}}); }, "line 54: row 1: \"abc\" in column 1"},
       // Two problems: the one the file reaches first.
       {[&] { damaged(352, {{53, "abc"}, {4, "Crosshatch"}}); },
        "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
+      // Row 2's hidden code, on the file's line 305.
+      {[&] { damaged(352, {{304, "999"}}); }, "line 305: row 2: 999 is no action's code"},
+      {[&] { damaged(352, {{53, std::string(200000, '9') + "x"}}); },
+       "line 54: row 1: \"" + std::string(39, '9') + "…\" in column 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -643,6 +650,92 @@ TEST_F(ScriptWindow, SaveAndLoad) {
     EXPECT_EQ(Form14->Script, TScript());
     EXPECT_TRUE(Form14->isVisible());
   }
+  fs::remove_all(dir);
+}
+
+// Scripts from older desktops, in their languages' code pages: the grid shows their names as the
+// program showed them when it saved them in that language. A file in no such code page is refused
+// and changes nothing.
+TEST_F(ScriptWindow, ScriptsFromOlderDesktopsShowTheirNames) {
+  const fs::path folder = ATELVION_SCRIPT_FIXTURES;
+  const struct {
+    const char* file;
+    const char* firstName;  // row 1, as the program wrote it
+  } cases[] = {{"russian-1251.ats", "Карандашный набросок 1"},
+               {"greek-1253.ats", "Σκίτσο με μολύβι 1"},
+               {"arabic-1256.ats", "رسم تخطيطي بالرصاص 1"},
+               {"japanese-932.ats", "鉛筆スケッチ 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialogs.Messages.clear();
+    ASSERT_TRUE(Form14->LoadStringGrid((folder / c.file).string()));
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Form14->StringGrid1->item(0, 0)->text(), QString::fromUtf8(c.firstName));
+    const std::string original = (folder / c.file).string().substr(0, (folder / c.file).string().rfind('-')) + ".ats";
+    const TScriptRead saved = ReadScriptFile(original);
+    ASSERT_TRUE(saved.script.has_value());
+    for (int row = 1; row < saved.script->RowCount(); ++row)
+      for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(Form14->StringGrid1->item(row - 1, column)->text().toStdString(), saved.script->Cell(column, row));
+  }
+  // Russian names in KOI8-R, which no Windows desktop wrote.
+  const fs::path dir = ScratchPath("script_code_pages");
+  fs::create_directories(dir);
+  {
+    std::ifstream in(folder / "russian.ats", std::ios::binary);
+    const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QStringEncoder koi8("KOI8-R");
+    ASSERT_TRUE(koi8.isValid());
+    const QByteArray bytes = koi8.encode(QString::fromStdString(utf8));
+    std::ofstream(dir / "koi8.ats", std::ios::binary).write(bytes.data(), bytes.size());
+  }
+  const TScript before = Form14->Script;
+  dialogs.Messages.clear();
+  EXPECT_FALSE(Form14->LoadStringGrid((dir / "koi8.ats").string()));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find("line 4: the file is not UTF-8, and its action names match no language in "
+                                          "any of the Windows code pages 932, 936, 949, 1250"),
+            std::string::npos)
+      << dialogs.Messages.front();
+  EXPECT_EQ(Form14->Script, before);
+  fs::remove_all(dir);
+}
+
+// Rows written through the pop-up's commands in each language, saved, load again after the
+// language has changed: the pop-up's captions and the names the reader knows are one table.
+TEST_F(ScriptWindow, RowsThePopupWritesInEveryLanguageLoadInTheNext) {
+  const fs::path dir = ScratchPath("script_every_language");
+  fs::create_directories(dir);
+  const std::string path = (dir / "popup.ats").string();
+  const std::span<const LanguageRow> languages = Languages();
+  ASSERT_EQ(languages.size(), 25u);
+  for (std::size_t k = 0; k < languages.size(); ++k) {
+    SCOPED_TRACE(languages[k].word);
+    SetLanguage(languages[k].word);
+    Form14->Script.Clear();
+    Form14->ShowScript();
+    int row = 1;
+    Form14->SetCurrentRow(row++);
+    Form14->Addcurrenteffect1->trigger();
+    for (const TScriptCommand& c : ScriptCommands()) {
+      if (!c.popupItem) continue;
+      auto* action = Form14->PopupMenu1->findChild<QAction*>(c.popupItem);
+      ASSERT_TRUE(action) << c.popupItem;
+      dialogs.Inputs = {QString("64"), QString("48")};
+      Form14->SetCurrentRow(row);
+      action->trigger();
+      ASSERT_EQ(Form14->Script.Cell(kScriptCodeColumn, row), std::to_string(c.code));
+      ++row;
+    }
+    const TScript written = Form14->Script;
+    ASSERT_TRUE(Form14->SaveStringGrid(path));
+    SetLanguage(languages[(k + 1) % languages.size()].word);
+    Form14->Script.Clear();
+    dialogs.Messages.clear();
+    EXPECT_TRUE(Form14->LoadStringGrid(path)) << (dialogs.Messages.empty() ? "" : dialogs.Messages.front());
+    EXPECT_EQ(Form14->Script, written);
+  }
+  SetLanguage("English");
   fs::remove_all(dir);
 }
 
