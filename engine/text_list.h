@@ -80,7 +80,7 @@ enum RunText : int {
   kTextNoOutputFolder,          // folder
   kTextScriptCannotRun,         // problem
   kTextCodeNotANumber,          // row
-  kTextCodeNamesNoEffect,       // row, code
+  kTextCodeOfNoAction,          // row, code
   kTextScriptStoppedAtRow,      // row, error
   kTextScriptStoppedAtStart,    // error
   kTextScriptStoppedAtFinish,   // error
@@ -134,6 +134,15 @@ enum RunText : int {
   kTextScriptValueNotANumber,   // row, the cell's text, column
   kTextScriptActionNotNamed,    // row, the action's text, code
   kTextScriptFileEnds,          // rows, the lines a script of that many rows has
+  kTextScriptFileEmpty,
+  kTextScriptColumnCount,       // the number of columns
+  kTextScriptRowCountMissing,
+  kTextScriptRowCount,          // the most rows
+  kTextScriptColumnHeader,      // column (twice: its number is its header)
+  kTextScriptCodeHeader,
+  kTextScriptActionWithoutCode, // row
+  kTextScriptTextAfterGrid,
+  kTextScriptNamesNoCodePage,   // the code pages' numbers
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one).

@@ -14,8 +14,10 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <iterator>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "app/main_window.h"
 #include "localisation/about_window.h"
@@ -26,6 +28,7 @@
 #include "platform/qt/window_title.h"
 #include "tools/batch_window.h"
 #include "tools/frames_window.h"
+#include "tools/model/script.h"
 #include "tools/print_preview_window.h"
 #include "tools/resize_window.h"
 #include "tools/script_window.h"
@@ -243,22 +246,12 @@ constexpr TextTarget kTargets[] = {
     {"Form14", "Newscript1", K::Caption, 209},
     {"Form14", "Loadscript1", K::Caption, 210},
     {"Form14", "Savescript1", K::Caption, 211},
+    // Its pop-up's step commands follow from the script's command table (TextTargets).
     {"Form14", "Addcurrenteffect1", K::Caption, 212},
-    {"Form14", "Storeleftpanelimage1", K::Caption, 213},
-    {"Form14", "Storerightpanelimage1", K::Caption, 214},
-    {"Form14", "Retrievestoredimagetoleftpanel1", K::Caption, 215},
-    {"Form14", "Retrievestoredimagetorightpanel1", K::Caption, 216},
-    {"Form14", "Swapleftandrightimages1", K::Caption, 217},
-    {"Form14", "Restoresourceimage1", K::Caption, 218},
-    {"Form14", "Resizesourceimage1", K::Caption, 219},
-    {"Form14", "Resizerightpanelimage1", K::Caption, 220},
     {"Form14", "Deleteline1", K::Caption, 223},
     {"Form14", "Insertline1", K::Caption, 224},
-    {"Form14", "Automaticcontrast1", K::Caption, 17},
-    {"Form14", "Invertcolors1", K::Caption, 236},
     {"Form14", "StringGrid1", K::Item, 226, 0},
     {"Form14", "SpeedButton1", K::Caption, 227},
-    {"Form14", "NoBlankDest", K::Caption, 241},
 };
 
 // Room a menu entry takes besides its text: the panel, the margins and the check column.
@@ -337,7 +330,7 @@ void SetReadingDirection(bool rightToLeft) {
 // text to its other end.
 void KeepCaptionsInPlace() {
   std::set<QWidget*> windows;
-  for (const TextTarget& t : kTargets) windows.insert(TargetWindow(t.window));
+  for (const TextTarget& t : TextTargets()) windows.insert(TargetWindow(t.window));
   windows.erase(nullptr);
   windows.erase(Form1);
   for (QWidget* window : windows)
@@ -358,7 +351,17 @@ void SetStyleNames(bool japanese) {
 }
 }  // namespace
 
-std::span<const TextTarget> TextTargets() { return kTargets; }
+std::span<const TextTarget> TextTargets() {
+  // The script's step commands take their captions from the table that its file reader holds
+  // action names to, so that a row the pop-up writes always loads again.
+  static const std::vector<TextTarget> targets = [] {
+    std::vector<TextTarget> all(std::begin(kTargets), std::end(kTargets));
+    for (const TScriptCommand& c : ScriptCommands())
+      if (c.popupItem) all.push_back({"Form14", c.popupItem, K::Caption, c.text});
+    return all;
+  }();
+  return targets;
+}
 
 QWidget* TargetWindow(const char* window) {
   const std::string_view w = window;
@@ -429,11 +432,11 @@ void ApplyLanguageTexts(const TextList& list) {
   SetCurrentLanguage(list);
 
   const bool korean = language == "Hangul";
-  for (const TextTarget& t : kTargets) {
+  for (const TextTarget& t : TextTargets()) {
     QObject* control = TargetControl(t);
     if (control) WriteTarget(t, control, TargetText(t, list, korean));
   }
-  for (const TextTarget& t : kTargets)
+  for (const TextTarget& t : TextTargets())
     if (t.kind == K::Caption && !*t.control) MakeRoomForTitle(TargetWindow(t.window));
 
   if (Form1) {

@@ -127,6 +127,14 @@ bool TForm17::FormKeyDown(int key) {
     case Qt::Key_Escape:
       Button2Click();
       return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // OK, as in the program's other windows; Cancel where the user has moved the keyboard to
+      // it, as Space presses it. A replay under way takes no second start.
+      if (replaying_) return true;
+      if (focusWidget() == Button2) Button2Click();
+      else Button1Click();
+      return true;
     default:
       return false;
   }

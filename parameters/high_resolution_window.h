@@ -39,7 +39,8 @@ class TForm17 : public QWidget {
   void FormShow();
   // The scale clamped to the limit, and the three labels.
   void TrackBar1Change();
-  // Right and Left step the scale by 1, Esc cancels; true when the key was taken.
+  // Right and Left step the scale by 1, Esc cancels, Enter (and the keypad's) presses OK, or
+  // Cancel when that holds the keyboard; true when the key was taken.
   bool FormKeyDown(int key);
   // OK: replays the strokes at the chosen scale into the result, writes the status line,
   // records the result as one step and closes. Without strokes it only closes. Refused memory

@@ -123,9 +123,6 @@ void TForm14::Timer2Timer() {
         case ScriptStepKind::Command:
           RunCommand(n, i);
           break;
-        case ScriptStepKind::Idle:
-          Form4->ListBox1->ItemIndex = Form4->ListBox1->HotItem = kMergeItem;
-          break;
         case ScriptStepKind::None:
           break;
       }

@@ -145,13 +145,16 @@ void TForm14::BuildControls() {
   // The columns are measured in the width of a capital A, about two thirds of the font's size in
   // the Latin fonts. It is taken from the size, not from the letter: a Chinese, Japanese or Korean
   // desktop gives the windows a font whose Latin letters are narrower, and the window keeps its
-  // width whatever the desktop's language.
+  // width whatever the desktop's language. The value columns share the rest (FitValueColumns),
+  // which the header would otherwise hold to at least the font's widest character.
   const int a = int(std::lround(QFontInfo(StringGrid1->font()).pixelSize() * 2.0 / 3.0));
+  StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
   StringGrid1->setColumnWidth(0, 40 * a);
   for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, 4 * a);
   StringGrid1->setColumnHidden(kScriptCodeColumn, true);
   StringGrid1->viewport()->installEventFilter(this);
   StringGrid1->installEventFilter(this);
+  StringGrid1->horizontalHeader()->installEventFilter(this);
 
   SpeedButton1 = new QPushButton(T(227), this);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -164,34 +167,34 @@ void TForm14::BuildControls() {
     a = PopupMenu1->addAction(T(text));
     a->setObjectName(name);
   };
-  popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
-  popupItem(Storeleftpanelimage1, "Storeleftpanelimage1", ScriptCommandText(kScriptStoreLeft));
-  popupItem(Storerightpanelimage1, "Storerightpanelimage1", ScriptCommandText(kScriptStoreRight));
-  popupItem(Retrievestoredimagetoleftpanel1, "Retrievestoredimagetoleftpanel1", ScriptCommandText(kScriptRetrieveLeft));
-  popupItem(Retrievestoredimagetorightpanel1, "Retrievestoredimagetorightpanel1", ScriptCommandText(kScriptRetrieveRight));
-  popupItem(Swapleftandrightimages1, "Swapleftandrightimages1", ScriptCommandText(kScriptSwap));
-  popupItem(Restoresourceimage1, "Restoresourceimage1", ScriptCommandText(kScriptRestoreSource));
-  popupItem(Resizesourceimage1, "Resizesourceimage1", ScriptCommandText(kScriptResizeLeft));
-  popupItem(Resizerightpanelimage1, "Resizerightpanelimage1", ScriptCommandText(kScriptResizeRight));
-  popupItem(Automaticcontrast1, "Automaticcontrast1", ScriptCommandText(kScriptAutoContrast));
-  popupItem(Invertcolors1, "Invertcolors1", ScriptCommandText(kScriptInvert));
-  popupItem(NoBlankDest, "NoBlankDest", ScriptCommandText(kScriptKeepBackground));
-  PopupMenu1->addSeparator();
-  popupItem(Deleteline1, "Deleteline1", 223);
-  popupItem(Insertline1, "Insertline1", 224);
   auto on = [this](QAction* a, std::function<void()> f) {
     connect(a, &QAction::triggered, this, [a, f = std::move(f)] { Guarded(qPrintable(a->objectName()), f); });
   };
+  popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
   on(Addcurrenteffect1, [this] { Addcurrenteffect1Click(); });
-  const std::pair<QAction*, int> commands[] = {
-      {Storeleftpanelimage1, kScriptStoreLeft},       {Storerightpanelimage1, kScriptStoreRight},
-      {Retrievestoredimagetoleftpanel1, kScriptRetrieveLeft}, {Retrievestoredimagetorightpanel1, kScriptRetrieveRight},
-      {Swapleftandrightimages1, kScriptSwap},         {Restoresourceimage1, kScriptRestoreSource},
-      {Automaticcontrast1, kScriptAutoContrast},      {Invertcolors1, kScriptInvert},
-      {NoBlankDest, kScriptKeepBackground}};
-  for (const auto& [action, code] : commands) on(action, [this, action = action, code = code] { CommandClick(action, code); });
-  on(Resizesourceimage1, [this] { ResizeCommandClick(kScriptResizeLeft); });
-  on(Resizerightpanelimage1, [this] { ResizeCommandClick(kScriptResizeRight); });
+  // The step commands: their captions and codes from the script's command table.
+  const std::pair<int, QAction**> members[] = {
+      {kScriptStoreLeft, &Storeleftpanelimage1},       {kScriptStoreRight, &Storerightpanelimage1},
+      {kScriptRetrieveLeft, &Retrievestoredimagetoleftpanel1}, {kScriptRetrieveRight, &Retrievestoredimagetorightpanel1},
+      {kScriptSwap, &Swapleftandrightimages1},         {kScriptRestoreSource, &Restoresourceimage1},
+      {kScriptResizeLeft, &Resizesourceimage1},        {kScriptResizeRight, &Resizerightpanelimage1},
+      {kScriptAutoContrast, &Automaticcontrast1},      {kScriptInvert, &Invertcolors1},
+      {kScriptKeepBackground, &NoBlankDest}};
+  for (const TScriptCommand& c : ScriptCommands()) {
+    if (!c.popupItem) continue;
+    QAction* action = nullptr;
+    popupItem(action, c.popupItem, c.text);
+    for (const auto& [code, member] : members)
+      if (code == c.code) *member = action;
+    const int code = c.code;
+    if (code == kScriptResizeLeft || code == kScriptResizeRight)
+      on(action, [this, code] { ResizeCommandClick(code); });
+    else
+      on(action, [this, action, code] { CommandClick(action, code); });
+  }
+  PopupMenu1->addSeparator();
+  popupItem(Deleteline1, "Deleteline1", 223);
+  popupItem(Insertline1, "Insertline1", 224);
   on(Deleteline1, [this] { Deleteline1Click(); });
   on(Insertline1, [this] { Insertline1Click(); });
 
@@ -203,6 +206,14 @@ void TForm14::BuildControls() {
   SpeedButton1->setGeometry(8, 30 + gridHeight + 8, 160, 34);
   setFixedSize(gridWidth + 16, 30 + gridHeight + 8 + 34 + 10);
   FitMenuBar();
+}
+
+void TForm14::FitValueColumns() {
+  // What the first column leaves of the visible width, which the row numbers' header and the
+  // scroll bar narrow by the font and the number of rows.
+  const int share = (StringGrid1->viewport()->width() - StringGrid1->columnWidth(0)) / 5;
+  if (share < 1) return;
+  for (int c = 1; c <= 5; ++c) StringGrid1->setColumnWidth(c, share);
 }
 
 void TForm14::FitMenuBar() {
@@ -268,8 +279,10 @@ void TForm14::StringGrid1MouseUp(int row, int column, Qt::MouseButton button, QP
       TScriptRow cells = Script.Row(row);
       cells[std::size_t(column)] = typed->toStdString();
       // A value the row's run could not read as a number stays out of the grid, as a script
-      // file holding one is refused: the cell keeps what it had.
-      if (!ValueProblem(cells, column, row)) {
+      // file holding one is refused, with the loader's words: the cell keeps what it had.
+      if (const std::optional<std::string> problem = ValueProblem(cells, column, row)) {
+        Dialogs().Message(*problem, this);
+      } else {
         Script.SetRow(row, std::move(cells));
         ShowRow(row);
       }
@@ -473,6 +486,9 @@ bool TForm14::event(QEvent* e) {
 }
 
 bool TForm14::eventFilter(QObject* watched, QEvent* event) {
+  // The column headers span the visible width: the row numbers' header and the scroll bar have
+  // taken their room once they are laid out.
+  if (watched == StringGrid1->horizontalHeader() && event->type() == QEvent::Resize) FitValueColumns();
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* m = static_cast<QMouseEvent*>(event);
     const QModelIndex index = StringGrid1->indexAt(m->position().toPoint());

@@ -109,6 +109,8 @@ class TForm14 : public QWidget {
   void BuildControls();
   // The menu bar as high as its titles need; the grid and the button below it.
   void FitMenuBar();
+  // The five value columns, equally wide, fill the grid's visible width right of column 0.
+  void FitValueColumns();
   void ShowRow(int row);
   // The row's values (columns 1 to 5) on the parameters window's sliders; empty cells leave a
   // slider as it is.

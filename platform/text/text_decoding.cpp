@@ -1,6 +1,11 @@
 #include "platform/text/text_decoding.h"
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -21,6 +26,46 @@ constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string FromWindows1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    AppendUtf8(out, c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : c);
+  }
+  return out;
+}
+
+// The C library's converter (glibc's iconv, part of every Linux system) holds the other code
+// pages' tables, the double-byte ones included.
+std::optional<std::string> FromCodePageByIconv(std::string_view bytes, int codePage) {
+  const std::string name = "CP" + std::to_string(codePage);
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(bytes.size() * 3 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  std::size_t written = 0;
+  bool sound = true;
+  while (inLeft > 0) {
+    char* to = out.data() + written;
+    std::size_t room = out.size() - written;
+    const std::size_t r = iconv(cd, &in, &inLeft, &to, &room);
+    written = out.size() - room;
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) {
+      // EILSEQ: no character of the code page; EINVAL: a double-byte character cut at the end.
+      sound = false;
+      break;
+    }
+    out.resize(out.size() * 2);
+  }
+  iconv_close(cd);
+  if (!sound) return std::nullopt;
+  out.resize(written);
+  return out;
+}
 }  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
@@ -61,13 +106,14 @@ bool IsUtf8(std::string_view s) {
 std::string DecodeText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (IsUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
-  for (char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    AppendUtf8(out, c >= 0x80 && c <= 0x9F ? kCp1252High[c - 0x80] : c);
-  }
-  return out;
+  return FromWindows1252(bytes);
+}
+
+std::optional<std::string> DecodeCodePage(std::string_view bytes, int codePage) {
+  if (std::find(std::begin(kWindowsCodePages), std::end(kWindowsCodePages), codePage) == std::end(kWindowsCodePages))
+    return std::nullopt;
+  if (codePage == 1252) return FromWindows1252(bytes);
+  return FromCodePageByIconv(bytes, codePage);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -1,7 +1,9 @@
 #pragma once
 // The one reader of the program's text files (settings, parameter and script files). They are
 // written in UTF-8 with CR LF line ends and no byte-order mark; older files and files edited
-// elsewhere may hold Windows-1252, LF line ends or a byte-order mark, and read the same.
+// elsewhere may hold Windows-1252, LF line ends or a byte-order mark, and read the same. Script
+// files written on older desktops hold the code page of the desktop's language, which the script
+// reader finds among the Windows code pages below.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +18,17 @@ bool IsUtf8(std::string_view s);
 // A file's bytes as UTF-8 text: a byte-order mark at the start is skipped; well-formed UTF-8
 // stays as it is, anything else is read as Windows-1252.
 std::string DecodeText(std::string_view bytes);
+
+// The Windows code pages that older desktops wrote their text files in, for the program's 25
+// languages: Western (1252, first: the one the other readers take), Central European, Cyrillic,
+// Greek, Turkish, Arabic, Baltic, Japanese, Simplified Chinese and Korean.
+inline constexpr int kWindowsCodePages[] = {1252, 1250, 1251, 1253, 1254, 1256, 1257, 932, 936, 949};
+
+// `bytes` read as text in Windows code page `codePage` (one of kWindowsCodePages), as UTF-8; a
+// byte-order mark is not skipped. Nothing when the bytes are no text of that code page (a byte, or
+// a double-byte code page's pair, that it gives no character) or the code page is none of these.
+// Windows-1252 reads every byte, as DecodeText does.
+std::optional<std::string> DecodeCodePage(std::string_view bytes, int codePage);
 
 // The lines of a text, split at LF with the CR before it dropped. A line end at the very end
 // adds no empty line; an empty text has no lines.

@@ -139,13 +139,14 @@ TEST(LanguageTables, RunTextsInEveryTableWithTheirPlaceholders) {
     for (int id = kTextDrawingsWritten; id < kRunTextEnd; ++id) {
       EXPECT_FALSE(t.list.Text(id).empty()) << "text " << id;
       EXPECT_EQ(placeholders(t.list.Text(id)), placeholders(english.Text(id))) << "text " << id;
-      if (t.name != "lang/English.txt" && english.Text(id).size() > 12)
+      if (t.name != "lang/English.txt" && english.Text(id).size() > 12) {
         EXPECT_NE(t.list.Text(id), english.Text(id)) << "text " << id << " is not translated";
+      }
     }
   }
   SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
   EXPECT_EQ(CurrentTextWith(kTextScriptStoppedAtRow, {"3", "kein Papier"}), "Das Skript hielt in Zeile 3 an: kein Papier");
   SetCurrentLanguage(EnglishText());
-  EXPECT_EQ(CurrentTextWith(kTextCodeNamesNoEffect, {"2", "30"}),
-            "row 2: its code 30 names no effect; effects are 0 to 29, commands 101 to 113");
+  EXPECT_EQ(CurrentTextWith(kTextCodeOfNoAction, {"2", "30"}),
+            "row 2: 30 is no action's code; effects are 0 to 29, commands 101 to 113");
 }

@@ -152,6 +152,35 @@ TEST_F(HighResolution, OkReplaysAtTheScaleRecordsOneStepAndCloses) {
   EXPECT_TRUE(Form1->ProgressBar1->isHidden());
 }
 
+// Enter and the keypad's Enter accept the window, as OK does, wherever the keyboard is but on
+// Cancel, which Enter then presses, as Space does.
+TEST_F(HighResolution, EnterAccepts) {
+  Paint();
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool onCancel;
+    int width;  // of the result afterwards
+  } cases[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, false, 280},
+               {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, 280},
+               {"Enter on Cancel", Qt::Key_Return, Qt::NoModifier, true, 140}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadPanes(Patches(140, 100), Patches(140, 100));
+    Form17->show();
+    Form17->TrackBar1->setValue(200);
+    QWidget* focus = c.onCancel ? Form17->Button2 : Form17->Button1;
+    focus->setFocus();
+    const int before = Steps();
+    QTest::keyClick(focus, c.key, c.modifiers);
+    EXPECT_FALSE(Form17->isVisible());
+    EXPECT_EQ(Form1->Image2->Picture().Width(), c.width);
+    EXPECT_EQ(Steps(), before + (c.onCancel ? 0 : 1));
+    h.AbortRender = false;
+  }
+}
+
 TEST_F(HighResolution, EscOrClosingDuringTheReplayKeepsAndRecordsThePictureSoFar) {
   Paint();
   ASSERT_GE(Strokes().StrokeList.size(), 10u);

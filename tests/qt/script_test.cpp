@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <optional>
 #include <stdexcept>
 
@@ -167,7 +170,6 @@ TEST_F(ScriptWindow, RowsRunInOrderWithTheirValues) {
   Row(3, Command(kScriptKeepBackground));
   Row(4, Effect(7));
   Row(5, Effect(7));
-  Row(6, Command(250));  // selects the merge item, runs nothing
   const int steps = Form1->History.HistoryCount();
   RunScript();
   ASSERT_EQ(Effects(), (std::vector<int>{1, 7, 7}));
@@ -177,7 +179,6 @@ TEST_F(ScriptWindow, RowsRunInOrderWithTheirValues) {
   EXPECT_TRUE(calls[2].newPainting);
   for (const Call& c : calls) EXPECT_FALSE(c.inPause);  // each began after its pause
   EXPECT_EQ(Form4->Params[1][0], 10);
-  EXPECT_EQ(Form4->ListBox1->ItemIndex, kMergeItem);
   // Three results and the source put back.
   EXPECT_EQ(Form1->History.HistoryCount(), steps + 4);
   EXPECT_EQ(PictureHash(Form1->Image1->Picture()), start);
@@ -261,7 +262,9 @@ TEST_F(ScriptWindow, ScriptsThatCannotRunRunNothing) {
   struct Case {
     const char* code;
     const char* message;
-  } cases[] = {{"30", "row 2: its code 30 names no effect"}, {"abc", "row 2: its code is not a whole number"}};
+  } cases[] = {{"30", "row 2: 30 is no action's code"},
+               {"999", "row 2: 999 is no action's code"},
+               {"abc", "row 2: its code is not a whole number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     dialogs.Messages.clear();
@@ -544,22 +547,36 @@ TEST_F(ScriptWindow, GridCommands) {
   popupShown = false;
   Form14->StringGrid1MouseUp(10, 0, Qt::RightButton, QPoint(10, 10));
   EXPECT_FALSE(popupShown);
-  // A value the row's run could not read as a number is not taken: the cell keeps its value, as
-  // a script file holding one would be refused.
+  // A value the row's run could not read as a number is not taken: the cell keeps its value and
+  // the loader's message for that cell says why, in the user's language, as a script file holding
+  // one would be refused.
   // An effect row's empty cell leaves its slider as it is; a resize row's size is never empty.
   const struct {
     int row, column;
     const char* typed;
     const char* taken;  // nullptr: the cell keeps what it had
-  } values[] = {{5, 1, "abc", nullptr}, {5, 2, "1.5", nullptr}, {5, 1, "", ""},
-                {7, 1, "x640", nullptr},  {7, 2, "", nullptr},   {7, 2, " 360 ", " 360 "}};
+    const char* said;
+  } values[] = {{5, 1, "abc", nullptr, "row 5: \"abc\" in column 1 is not a whole number"},
+                {5, 2, "1.5", nullptr, "row 5: \"1.5\" in column 2 is not a whole number"},
+                {5, 1, "", "", nullptr},
+                {7, 1, "x640", nullptr, "row 7: \"x640\" in column 1 is not a whole number"},
+                {7, 2, "", nullptr, "row 7: \"\" in column 2 is not a whole number"},
+                {7, 2, " 360 ", " 360 ", nullptr}};
   for (const auto& v : values) {
     SCOPED_TRACE(std::to_string(v.row) + "," + std::to_string(v.column) + ": " + v.typed);
     const std::string before = Form14->Script.Cell(v.column, v.row);
     dialogs.Inputs = {QString(v.typed)};
+    dialogs.Messages.clear();
     Form14->StringGrid1MouseUp(v.row, v.column, Qt::RightButton, QPoint());
     EXPECT_EQ(Form14->Script.Cell(v.column, v.row), v.taken ? std::string(v.taken) : before);
+    EXPECT_EQ(dialogs.Messages, v.said ? std::deque<std::string>{v.said} : std::deque<std::string>{});
   }
+  SetCurrentLanguage(TextList::Builtin("lang/German.txt"));
+  dialogs.Inputs = {QString("1.5")};
+  dialogs.Messages.clear();
+  Form14->StringGrid1MouseUp(5, 2, Qt::RightButton, QPoint());
+  SetCurrentLanguage(EnglishText());
+  EXPECT_EQ(dialogs.Messages, std::deque<std::string>{"Zeile 5: \"1.5\" in Spalte 2 ist keine ganze Zahl"});
   // Just after a load, clicks do nothing.
   Form14->Timer1.SetInterval(500);
   Form14->StringGrid1MouseUp(10, 2, Qt::LeftButton, QPoint());
@@ -594,15 +611,15 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   EXPECT_EQ(Form14->Timer1.Interval(), 500);
 
   // Damaged copies of the saved file: a file cut short, an action's name replaced by a name of
-  // no action, a value by a text that is no number. Each is refused with the line it names, and
-  // the grid stays as it was.
+  // no action, a value by a text that is no number, a code by no action's code, a value by a
+  // very long text. Each is refused with the line it names, and the grid stays as it was.
   std::vector<std::string> lines;
   {
     std::ifstream in(dir / "two.ats");
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
   }
   ASSERT_EQ(lines.size(), 352u);
-  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
+  auto damaged = [&](std::size_t keep, std::initializer_list<std::pair<std::size_t, std::string>> changes) {
     std::vector<std::string> copy(lines.begin(), lines.begin() + std::ptrdiff_t(keep));
     for (const auto& [index, value] : changes) copy[index] = value;
     std::ofstream out(dir / "bad.ats", std::ios::binary);
@@ -610,13 +627,17 @@ TEST_F(ScriptWindow, SaveAndLoad) {
   };
   const struct {
     std::function<void()> write;
-    const char* said;
+    std::string said;
   } cases[] = {
       {[&] { damaged(3, {}); }, "line 3: the file ends here"},
       {[&] { damaged(352, {{53, "abc"}}); }, "line 54: row 1: \"abc\" in column 1"},
       // Two problems: the one the file reaches first.
       {[&] { damaged(352, {{53, "abc"}, {4, "Crosshatch"}}); },
        "line 5: row 2: \"Crosshatch\" is not the name of the action of code 112"},
+      // Row 2's hidden code, on the file's line 305.
+      {[&] { damaged(352, {{304, "999"}}); }, "line 305: row 2: 999 is no action's code"},
+      {[&] { damaged(352, {{53, std::string(200000, '9') + "x"}}); },
+       "line 54: row 1: \"" + std::string(39, '9') + "…\" in column 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -631,6 +652,92 @@ TEST_F(ScriptWindow, SaveAndLoad) {
     EXPECT_EQ(Form14->Script, TScript());
     EXPECT_TRUE(Form14->isVisible());
   }
+  fs::remove_all(dir);
+}
+
+// Scripts from older desktops, in their languages' code pages: the grid shows their names as the
+// program showed them when it saved them in that language. A file in no such code page is refused
+// and changes nothing.
+TEST_F(ScriptWindow, ScriptsFromOlderDesktopsShowTheirNames) {
+  const fs::path folder = ATELVION_SCRIPT_FIXTURES;
+  const struct {
+    const char* file;
+    const char* firstName;  // row 1, as the program wrote it
+  } cases[] = {{"russian-1251.ats", "Карандашный набросок 1"},
+               {"greek-1253.ats", "Σκίτσο με μολύβι 1"},
+               {"arabic-1256.ats", "رسم تخطيطي بالرصاص 1"},
+               {"japanese-932.ats", "鉛筆スケッチ 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialogs.Messages.clear();
+    ASSERT_TRUE(Form14->LoadStringGrid((folder / c.file).string()));
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(Form14->StringGrid1->item(0, 0)->text(), QString::fromUtf8(c.firstName));
+    const std::string original = (folder / c.file).string().substr(0, (folder / c.file).string().rfind('-')) + ".ats";
+    const TScriptRead saved = ReadScriptFile(original);
+    ASSERT_TRUE(saved.script.has_value());
+    for (int row = 1; row < saved.script->RowCount(); ++row)
+      for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(Form14->StringGrid1->item(row - 1, column)->text().toStdString(), saved.script->Cell(column, row));
+  }
+  // Russian names in KOI8-R, which no Windows desktop wrote.
+  const fs::path dir = ScratchPath("script_code_pages");
+  fs::create_directories(dir);
+  {
+    std::ifstream in(folder / "russian.ats", std::ios::binary);
+    const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QStringEncoder koi8("KOI8-R");
+    ASSERT_TRUE(koi8.isValid());
+    const QByteArray bytes = koi8.encode(QString::fromStdString(utf8));
+    std::ofstream(dir / "koi8.ats", std::ios::binary).write(bytes.data(), bytes.size());
+  }
+  const TScript before = Form14->Script;
+  dialogs.Messages.clear();
+  EXPECT_FALSE(Form14->LoadStringGrid((dir / "koi8.ats").string()));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_NE(dialogs.Messages.front().find("line 4: the file is not UTF-8, and its action names match no language in "
+                                          "any of the Windows code pages 932, 936, 949, 1250"),
+            std::string::npos)
+      << dialogs.Messages.front();
+  EXPECT_EQ(Form14->Script, before);
+  fs::remove_all(dir);
+}
+
+// Rows written through the pop-up's commands in each language, saved, load again after the
+// language has changed: the pop-up's captions and the names the reader knows are one table.
+TEST_F(ScriptWindow, RowsThePopupWritesInEveryLanguageLoadInTheNext) {
+  const fs::path dir = ScratchPath("script_every_language");
+  fs::create_directories(dir);
+  const std::string path = (dir / "popup.ats").string();
+  const std::span<const LanguageRow> languages = Languages();
+  ASSERT_EQ(languages.size(), 25u);
+  for (std::size_t k = 0; k < languages.size(); ++k) {
+    SCOPED_TRACE(languages[k].word);
+    SetLanguage(languages[k].word);
+    Form14->Script.Clear();
+    Form14->ShowScript();
+    int row = 1;
+    Form14->SetCurrentRow(row++);
+    Form14->Addcurrenteffect1->trigger();
+    for (const TScriptCommand& c : ScriptCommands()) {
+      if (!c.popupItem) continue;
+      auto* action = Form14->PopupMenu1->findChild<QAction*>(c.popupItem);
+      ASSERT_TRUE(action) << c.popupItem;
+      dialogs.Inputs = {QString("64"), QString("48")};
+      Form14->SetCurrentRow(row);
+      action->trigger();
+      ASSERT_EQ(Form14->Script.Cell(kScriptCodeColumn, row), std::to_string(c.code));
+      ++row;
+    }
+    const TScript written = Form14->Script;
+    ASSERT_TRUE(Form14->SaveStringGrid(path));
+    SetLanguage(languages[(k + 1) % languages.size()].word);
+    Form14->Script.Clear();
+    dialogs.Messages.clear();
+    EXPECT_TRUE(Form14->LoadStringGrid(path)) << (dialogs.Messages.empty() ? "" : dialogs.Messages.front());
+    EXPECT_EQ(Form14->Script, written);
+  }
+  SetLanguage("English");
   fs::remove_all(dir);
 }
 
@@ -1200,17 +1307,40 @@ TEST_F(ScriptWindow, ToolWindowsOpenAgainOnTheScreen) {
 
 // The grid shows its six columns whole, in a window of one width whatever the desktop's
 // language: a Chinese, Japanese or Korean desktop gives the windows a font of that language,
-// whose Latin letters are narrower than those of the others.
+// whose Latin letters are narrower than those of the others, and an Arabic one a font whose
+// widest character is narrower. The five value columns fill the grid's visible width, equally
+// wide, and end inside it, also once the row numbers take another digit.
 TEST_F(ScriptWindow, OneWidthWhateverTheDesktopsLanguage) {
   const QFont desktop = QApplication::font();
-  for (const char* family : {"Noto Sans", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"}) {
-    SCOPED_TRACE(family);
+  const struct {
+    const char* family;
+    const char* desktopLanguage;
+  } fonts[] = {{"Noto Sans", "English"},          {"Noto Sans CJK JP", "Japanese"}, {"Noto Sans CJK SC", "Chinese"},
+               {"Noto Sans CJK KR", "Korean"},    {"DejaVu Sans", "Arabic"}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.desktopLanguage);
     QFont font = desktop;
-    font.setFamily(family);
-    ASSERT_EQ(QFontInfo(font).family(), family);
+    font.setFamily(f.family);
+    ASSERT_EQ(QFontInfo(font).family(), f.family);
     QApplication::setFont(font);
     TForm14 window(Form1);
     EXPECT_EQ(window.width(), 564);
+    window.show();
+    for (int rows : {50, 1000}) {
+      SCOPED_TRACE(rows);
+      window.Script = TScript(std::vector<TScriptRow>(std::size_t(rows), window.Script.Row(0)));
+      window.ShowScript();
+      QCoreApplication::processEvents();
+      const QTableWidget* grid = window.StringGrid1;
+      const int visible = grid->viewport()->width();
+      const int end = grid->columnViewportPosition(5) + grid->columnWidth(5);
+      EXPECT_LE(end, visible);
+      EXPECT_GT(end, visible - 5);
+      for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->columnWidth(c), grid->columnWidth(1));
+      if (rows == 50) {
+        EXPECT_EQ(grid->columnWidth(1), 38);
+      }
+    }
   }
   QApplication::setFont(desktop);
 }

@@ -2,14 +2,18 @@
 // files written and read back, damaged files refused whole.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/scratch.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
+#include "platform/text/text_decoding.h"
 #include "tools/model/script.h"
 
 namespace {
@@ -85,12 +89,12 @@ TEST(Script, CodesAndValuesAsARunReadsThem) {
     EXPECT_EQ(ScriptNumber(r.text), r.number);
     EXPECT_EQ(ScriptValue(r.text), r.number.value_or(0));
   }
-  EXPECT_EQ(StepKind(0), ScriptStepKind::Effect);
-  EXPECT_EQ(StepKind(29), ScriptStepKind::Effect);
-  EXPECT_EQ(StepKind(100), ScriptStepKind::Idle);
-  EXPECT_EQ(StepKind(101), ScriptStepKind::Command);
-  EXPECT_EQ(StepKind(113), ScriptStepKind::Command);
-  EXPECT_EQ(StepKind(114), ScriptStepKind::Idle);
+  // Only effects and commands are steps.
+  const std::pair<int, ScriptStepKind> kinds[] = {
+      {0, ScriptStepKind::Effect},    {29, ScriptStepKind::Effect},  {101, ScriptStepKind::Command},
+      {113, ScriptStepKind::Command}, {-1, ScriptStepKind::None},    {30, ScriptStepKind::None},
+      {100, ScriptStepKind::None},    {114, ScriptStepKind::None},   {999, ScriptStepKind::None}};
+  for (const auto& [code, kind] : kinds) EXPECT_EQ(StepKind(code), kind) << code;
 }
 
 // Before a run: the first row that cannot run is named.
@@ -98,8 +102,12 @@ TEST(Script, CheckNamesTheFirstRowThatCannotRun) {
   struct Row {
     const char* code;
     const char* problem;  // nullptr: runs
-  } rows[] = {{"0", nullptr}, {"113", nullptr}, {"250", nullptr}, {"100", nullptr},
-              {"30", "row 2: its code 30 names no effect"}, {"-1", "row 2: its code -1 names no effect"},
+  } rows[] = {{"0", nullptr},
+              {"113", nullptr},
+              {"30", "row 2: 30 is no action's code"},
+              {"-1", "row 2: -1 is no action's code"},
+              {"100", "row 2: 100 is no action's code"},
+              {"999", "row 2: 999 is no action's code"},
               {"x", "row 2: its code is not a whole number"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code);
@@ -189,31 +197,43 @@ TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
   extra.push_back("surplus");
   std::vector<std::string> first52 = Lines(FormatScriptFile(Sample()));
   first52.resize(52);  // the action names only
+  // A cell of 200000 characters is quoted by its first 39 and "…", whole characters.
+  const std::string x39(39, 'x');
+  std::string zhe39;
+  for (int i = 0; i < 39; ++i) zhe39 += "ж";
+  std::string zhe200000;
+  for (int i = 0; i < 200000; ++i) zhe200000 += "ж";
   struct Row {
     std::string bytes;
     int line;
-    const char* problem;
+    std::string problem;
   } rows[] = {
       {"", 0, "empty"},
-      {with({{0, "6"}}), 1, "number of columns"},
+      {with({{0, "6"}}), 1, "number of columns, 7"},
       {with({{0, "seven"}}), 1, "number of columns"},
+      {"7\r\n", 2, "number of rows is missing"},
       {with({{1, "1"}}), 2, "from 2 to 10000"},
       {with({{1, "10001"}}), 2, "from 2 to 10000"},
       {with({{1, "x"}}), 2, "from 2 to 10000"},
-      {with({{4, "2"}}), 5, "header of column 1"},  // a lost line shifts the header cells
+      {with({{4, "2"}}), 5, "header of column 1 should read \"1\""},  // a lost line shifts the header cells
       {with({{14, "x"}}), 15, "hidden code column"},
-      {with({{15, "30"}}), 16, "row 1: its code 30 names no effect"},
-      {with({{15, "-2"}}), 16, "row 1: its code -2 names no effect"},
+      {with({{15, ""}}), 16, "row 1 has an action but no code"},
+      {with({{15, "30"}}), 16, "row 1: 30 is no action's code"},
+      {with({{15, "-2"}}), 16, "row 1: -2 is no action's code"},
+      // A code no action has is told at its own line, not as a name that does not match it.
+      {with({{15, "100"}}), 16, "row 1: 100 is no action's code"},
+      {with({{15, "999"}}), 16, "row 1: 999 is no action's code"},
       {with({{15, "one"}}), 16, "not a whole number"},
       {Join(extra), 17, "after the last cell"},
       // The action shown must be what the code runs, in one of the languages.
       {with({{3, "Nothing at all"}}), 4, "row 1: \"Nothing at all\" is not the name of the action of code 0"},
       {with({{3, "Pencil sketch 2 (b&w)"}}), 4, "not the name of the action of code 0"},
       {with({{3, ""}}), 4, "not the name of the action of code 0"},
-      {with({{3, "Pencil sketch 1"}, {15, "100"}}), 4, "not the name of the action of code 100"},
+      {with({{3, std::string(200000, 'x')}}), 4, "row 1: \"" + x39 + "…\" is not the name"},
       // Values the run reads as numbers: an effect row's filled cells, a resize row's size.
       {with({{5, "abc"}}), 6, "row 1: \"abc\" in column 1 is not a whole number"},
       {with({{7, "1.5"}}), 8, "\"1.5\" in column 2 is not a whole number"},
+      {with({{5, zhe200000}}), 6, "row 1: \"" + zhe39 + "…\" in column 1"},
       {with({{3, "Resize right image"}, {5, "640"}, {15, "109"}}), 8, "\"\" in column 2 is not a whole number"},
       // Cut short: the file ends before a cell that may not be empty.
       {Join(noCode), 15, "the file ends here; a script of 2 rows has 16 lines"},
@@ -230,29 +250,151 @@ TEST(ScriptFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
     if (r.line) {
       EXPECT_NE(message.find("line " + std::to_string(r.line)), std::string::npos);
     }
+    // A message box of a sensible width, whatever the file holds.
+    EXPECT_LT(message.size(), 400u);
+    // In the user's language, every one of them.
+    SetCurrentLanguage(TextList::Builtin("lang/Japanese.txt"));
+    const TScriptRead japanese = ParseScriptFile(r.bytes);
+    SetCurrentLanguage(EnglishText());
+    EXPECT_EQ(japanese.line, read.line);
+    EXPECT_FALSE(japanese.problem.empty());
+    EXPECT_NE(japanese.problem, read.problem);
   }
 }
 
-// A script saved in any language loads in every other: each table's "Action" header and its
-// names of the thirty effects (as the effect list shows them, padding and all) and of the
-// commands, with values a run reads, blanks around them included.
+namespace {
+// The Windows code page that an older desktop of each language wrote script files in.
+const std::pair<const char*, int> kDesktopCodePages[] = {
+    {"Afrikaans", 1252}, {"Arabic", 1256},  {"Chinese", 936},    {"Czech", 1250},    {"Danish", 1252},
+    {"Dutch", 1252},     {"English", 1252}, {"Finnish", 1252},   {"French", 1252},   {"German", 1252},
+    {"Greek", 1253},     {"Hangul", 949},   {"Hungarian", 1250}, {"Italian", 1252},  {"Japanese", 932},
+    {"Latvian", 1257},   {"Polish", 1250},  {"Portuguese", 1252}, {"Romanian", 1250}, {"Russian", 1251},
+    {"Serbian", 1250},   {"Slovenian", 1250}, {"Spanish", 1252}, {"Swedish", 1252},  {"Turkish", 1254}};
+
+// UTF-8 text in another encoding.
+std::string Encoded(const std::string& utf8, const std::string& name) {
+  const iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << name;
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size(), outLeft = out.size();
+  char* to = out.data();
+  EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << name;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// UTF-8 text in a Windows code page, as an older desktop wrote it.
+std::string InCodePage(const std::string& utf8, int codePage) { return Encoded(utf8, "CP" + std::to_string(codePage)); }
+
+// Romanian's s and t with a comma below as Windows-1250 holds them, with a cedilla.
+std::string WithCedillas(std::string text) {
+  const std::pair<std::string, std::string> letters[] = {{"Ș", "Ş"}, {"ș", "ş"}, {"Ț", "Ţ"}, {"ț", "ţ"}};
+  for (const auto& [comma, cedilla] : letters)
+    for (std::size_t at; (at = text.find(comma)) != std::string::npos;) text.replace(at, comma.size(), cedilla);
+  return text;
+}
+
+// Each table's "Action" header and its names of the thirty effects (as the effect list shows
+// them, padding and all) and of the commands, with values a run reads, blanks around them
+// included.
+TScript EveryAction(const TextList& table) {
+  const TextLookup text = [&table](int id) { return table.Text(id); };
+  TScript s(table.Text(226));
+  int row = 1;
+  for (int effect = 0; effect < kEffectCount; ++effect)
+    s.SetRow(row++, {EffectListItemText(EffectItem(effect), text), " 7 ", "", "-3", "", "", std::to_string(effect)});
+  for (const TScriptCommand& c : ScriptCommands())
+    s.SetRow(row++, {table.Text(c.text), "64", "48", "", "", "", std::to_string(c.code)});
+  return s;
+}
+}  // namespace
+
+// A script saved in any language loads in every other, and so does one that an older desktop of
+// that language wrote in its code page, names and header read right.
 TEST(ScriptFile, ScriptsSavedInEveryLanguageLoad) {
-  const std::pair<int, int> commands[] = {{101, 219}, {102, 17},  {103, 11},  {104, 10},  {105, 213},
-                                          {106, 214}, {107, 215}, {108, 216}, {109, 220}, {110, 217},
-                                          {111, 218}, {112, 236}, {113, 241}};
-  ASSERT_EQ(EveryLanguageText().size(), 25u);
-  for (const TextList& table : EveryLanguageText()) {
-    SCOPED_TRACE(table.Text(226));
-    const TextLookup text = [&table](int id) { return table.Text(id); };
-    TScript s(table.Text(226));
-    int row = 1;
-    for (int effect = 0; effect < kEffectCount; ++effect)
-      s.SetRow(row++, {EffectListItemText(EffectItem(effect), text), " 7 ", "", "-3", "", "", std::to_string(effect)});
-    for (const auto& [code, id] : commands)
-      s.SetRow(row++, {table.Text(id), "64", "48", "", "", "", std::to_string(code)});
-    const TScriptRead read = ParseScriptFile(FormatScriptFile(s));
+  ASSERT_EQ(EveryLanguageText().size(), std::size(kDesktopCodePages));
+  for (const auto& [language, codePage] : kDesktopCodePages) {
+    SCOPED_TRACE(language);
+    const TextList table = TextList::Builtin(std::string("lang/") + language + ".txt");
+    ASSERT_GT(table.Count(), 0);
+    const TScript s = EveryAction(table);
+    const std::string file = FormatScriptFile(s);
+    const TScriptRead read = ParseScriptFile(file);
     ASSERT_TRUE(read.script.has_value()) << read.line << ": " << read.problem;
     EXPECT_EQ(*read.script, s);
+
+    const std::string older = std::string(language) == "Romanian" ? WithCedillas(file) : file;
+    const TScriptRead fromOlder = ParseScriptFile(InCodePage(older, codePage));
+    ASSERT_TRUE(fromOlder.script.has_value()) << fromOlder.line << ": " << fromOlder.problem;
+    EXPECT_EQ(*fromOlder.script, *ParseScriptFile(older).script);
+  }
+}
+
+// Scripts the program saved in Russian, Greek, Arabic and Japanese, and the same files in their
+// desktops' code pages: each loads as its UTF-8 original.
+TEST(ScriptFile, FilesInOlderCodePagesLoadAsTheirOriginals) {
+  const std::filesystem::path folder = ATELVION_SCRIPT_FIXTURES;
+  for (const char* language : {"russian", "greek", "arabic", "japanese"}) {
+    SCOPED_TRACE(language);
+    const TScriptRead original = ReadScriptFile((folder / (std::string(language) + ".ats")).string());
+    ASSERT_TRUE(original.script.has_value()) << original.problem;
+    std::filesystem::path older;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().stem().string().starts_with(std::string(language) + "-")) older = entry.path();
+    ASSERT_FALSE(older.empty());
+    std::ifstream in(older, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(IsUtf8(bytes));
+    const TScriptRead read = ParseScriptFile(bytes);
+    ASSERT_TRUE(read.script.has_value()) << read.line << ": " << read.problem;
+    EXPECT_EQ(*read.script, *original.script);
+  }
+}
+
+// Where the names read alike in several code pages (Hungarian's á is Windows-1250's and 1252's),
+// the one in which the header names the action column in a language is taken.
+TEST(ScriptFile, OfCodePagesThatReadTheNamesTheHeaderChooses) {
+  TScript s("Művelet");
+  s.SetRow(1, {"Ceruzavázlat 1", "", "", "", "", "", "0"});
+  const TScriptRead read = ParseScriptFile(InCodePage(FormatScriptFile(s), 1250));
+  ASSERT_TRUE(read.script.has_value()) << read.problem;
+  EXPECT_EQ(*read.script, s);
+}
+
+// A file that is not UTF-8 and whose names no code page reads as its actions' is refused at the
+// furthest line a code page reads the names to; one whose names fit is refused for what else is
+// wrong, as a UTF-8 file would be.
+TEST(ScriptFile, FilesThatNoCodePageFitsAreRefused) {
+  const TextList russian = TextList::Builtin("lang/Russian.txt");
+  const TScript s = EveryAction(russian);
+  auto file = [&s](int row, const std::string& name, int column = 0) {
+    TScript changed = s;
+    changed.SetCell(column, row, name);
+    return FormatScriptFile(changed);
+  };
+  const std::string never = "the file is not UTF-8, and its action names match no language in any of the Windows "
+                            "code pages 932, 936, 949, 1250, 1251, 1252, 1253, 1254, 1256, 1257";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    int line;
+    std::string problem;
+  } rows[] = {
+      // KOI8-R, a Cyrillic code page of no Windows desktop.
+      {"KOI8-R", Encoded(FormatScriptFile(s), "KOI8-R"), 4, never},
+      // Windows-1251 with one name that is no action's: the code page reads the names to it.
+      {"a name in no language", InCodePage(file(12, "Карандашный рисунок 99"), 1251), 3 + 12, never},
+      {"a value that is no number", InCodePage(file(3, "1.5", 1), 1251), 3 + 50 + 3, "\"1.5\" in column 1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_FALSE(IsUtf8(r.bytes));
+    const TScriptRead read = ParseScriptFile(r.bytes);
+    EXPECT_FALSE(read.script.has_value());
+    EXPECT_EQ(read.line, r.line);
+    EXPECT_NE(read.problem.find(r.problem), std::string::npos) << read.problem;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "tools/model/script.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -18,7 +20,42 @@ TScriptRow EmptyRow() { return TScriptRow{}; }
 
 TScriptRow HeaderRow(std::string action) { return {std::move(action), "1", "2", "3", "4", "5", ""}; }
 
-std::string RowName(int row) { return "row " + std::to_string(row); }
+constexpr TScriptCommand kCommands[] = {
+    {kScriptStoreLeft, 213, "Storeleftpanelimage1"},
+    {kScriptStoreRight, 214, "Storerightpanelimage1"},
+    {kScriptRetrieveLeft, 215, "Retrievestoredimagetoleftpanel1"},
+    {kScriptRetrieveRight, 216, "Retrievestoredimagetorightpanel1"},
+    {kScriptSwap, 217, "Swapleftandrightimages1"},
+    {kScriptRestoreSource, 218, "Restoresourceimage1"},
+    {kScriptResizeLeft, 219, "Resizesourceimage1"},
+    {kScriptResizeRight, 220, "Resizerightpanelimage1"},
+    {kScriptAutoContrast, 17, "Automaticcontrast1"},
+    {kScriptInvert, 236, "Invertcolors1"},
+    {kScriptKeepBackground, 241, "NoBlankDest"},
+    // The main window's rotations.
+    {kScriptRotateLeft, 11, nullptr},
+    {kScriptRotateRight, 10, nullptr},
+};
+
+// Romanian's s and t with a comma below as the same letters with a cedilla (U+0218..U+021B to
+// U+015E, U+015F, U+0162, U+0163), the form Windows-1250 holds.
+std::string WithCedillas(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\xC8') continue;
+    const unsigned char second = static_cast<unsigned char>(out[i + 1]);
+    if (second < 0x98 || second > 0x9B) continue;
+    static constexpr char kCedilla[4][2] = {{'\xC5', '\x9E'}, {'\xC5', '\x9F'}, {'\xC5', '\xA2'}, {'\xC5', '\xA3'}};
+    out[i] = kCedilla[second - 0x98][0];
+    out[i + 1] = kCedilla[second - 0x98][1];
+  }
+  return out;
+}
+
+// True when `name` is what `nameIn` calls the thing in one of the languages.
+bool NamedAsIn(std::string_view name, const std::function<std::string(const TextList&)>& nameIn) {
+  return NamedInAnyLanguage(WithCedillas(name), [&nameIn](const TextList& table) { return WithCedillas(nameIn(table)); });
+}
 }  // namespace
 
 TScript::TScript(std::string action) : rows_(std::size_t(kScriptRows), EmptyRow()) {
@@ -51,22 +88,16 @@ void TScript::InsertLine(int row) {
 std::optional<int> ScriptNumber(std::string_view text) { return ParseWholeNumber(text); }
 
 ScriptStepKind StepKind(int code) {
-  if (code < 100) return ScriptStepKind::Effect;
+  if (code >= 0 && code < kEffectCount) return ScriptStepKind::Effect;
   if (code >= kScriptResizeLeft && code <= kScriptKeepBackground) return ScriptStepKind::Command;
-  return ScriptStepKind::Idle;
-}
-
-ScriptStepKind RowStepKind(const TScript& script, int row) {
-  const std::string& code = script.Cell(kScriptCodeColumn, row);
-  if (code.empty()) return ScriptStepKind::None;
-  return StepKind(ScriptValue(code));
+  return ScriptStepKind::None;
 }
 
 std::optional<std::string> CodeProblem(std::string_view code, int row) {
   if (code.empty()) return std::nullopt;
   const std::optional<int> n = ScriptNumber(code);
   if (!n) return CurrentTextWith(kTextCodeNotANumber, {std::to_string(row)});
-  if (*n < 0 || (*n >= 30 && *n < 100)) return CurrentTextWith(kTextCodeNamesNoEffect, {std::to_string(row), std::to_string(*n)});
+  if (StepKind(*n) == ScriptStepKind::None) return CurrentTextWith(kTextCodeOfNoAction, {std::to_string(row), std::to_string(*n)});
   return std::nullopt;
 }
 
@@ -76,30 +107,21 @@ std::optional<std::string> CheckScript(const TScript& script) {
   return std::nullopt;
 }
 
-int ScriptCommandText(int code) {
-  switch (code) {
-    case kScriptResizeLeft: return 219;
-    case kScriptAutoContrast: return 17;
-    case kScriptRotateLeft: return 11;
-    case kScriptRotateRight: return 10;
-    case kScriptStoreLeft: return 213;
-    case kScriptStoreRight: return 214;
-    case kScriptRetrieveLeft: return 215;
-    case kScriptRetrieveRight: return 216;
-    case kScriptResizeRight: return 220;
-    case kScriptSwap: return 217;
-    case kScriptRestoreSource: return 218;
-    case kScriptInvert: return 236;
-    case kScriptKeepBackground: return 241;
-    default: return -1;
-  }
+std::span<const TScriptCommand> ScriptCommands() { return kCommands; }
+
+const TScriptCommand* FindScriptCommand(int code) {
+  const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [code](const TScriptCommand& c) { return c.code == code; });
+  return found == std::end(kCommands) ? nullptr : found;
 }
 
 bool NamesAction(std::string_view name, int code) {
-  if (StepKind(code) == ScriptStepKind::Effect) return code >= 0 && code < kEffectCount && NamesEffect(name, code);
-  const int text = ScriptCommandText(code);
-  if (text < 0) return false;
-  return NamedInAnyLanguage(name, [text](const TextList& table) { return table.Text(text); });
+  if (StepKind(code) == ScriptStepKind::Effect)
+    return NamedAsIn(name, [code](const TextList& table) {
+      return EffectName(code, [&table](int id) { return table.Text(id); });
+    });
+  const TScriptCommand* command = FindScriptCommand(code);
+  return command && NamedAsIn(name, [text = command->text](const TextList& table) { return table.Text(text); });
 }
 
 std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int row) {
@@ -111,7 +133,17 @@ std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int
   const std::string& value = cells[std::size_t(column)];
   if (!(effect && !value.empty()) && !size) return std::nullopt;
   if (ScriptNumber(value)) return std::nullopt;
-  return CurrentTextWith(kTextScriptValueNotANumber, {std::to_string(row), value, std::to_string(column)});
+  return CurrentTextWith(kTextScriptValueNotANumber, {std::to_string(row), QuotedCell(value), std::to_string(column)});
+}
+
+std::string QuotedCell(std::string_view text) {
+  std::size_t at = 0, characters = 0, cut = 0;
+  while (at < text.size()) {
+    if (characters == kQuotedCellLength - 1) cut = at;
+    if (++characters > kQuotedCellLength) return std::string(text.substr(0, cut)) + "\u2026";
+    at += std::max<std::size_t>(Utf8SequenceLength(text, at), 1);
+  }
+  return std::string(text);
 }
 
 std::string FormatScriptFile(const TScript& script) {
@@ -127,26 +159,33 @@ std::string FormatScriptFile(const TScript& script) {
   return out;
 }
 
-TScriptRead ParseScriptFile(std::string_view bytes) {
-  TScriptRead r;
-  const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
-  auto fail = [&r](int line, std::string problem) {
-    r.line = line;
-    r.problem = std::move(problem);
-    return r;
+namespace {
+// A file's lines, parsed and checked. `namesFit` is false when the file is refused for an
+// action's name that is no name of its row's action: read in another code page, it may be one.
+struct TParsedLines {
+  TScriptRead read;
+  bool namesFit = true;
+};
+
+TParsedLines ParseLines(const std::vector<std::string>& lines) {
+  TParsedLines parsed;
+  auto fail = [&parsed](int line, std::string problem) {
+    parsed.read.line = line;
+    parsed.read.problem = std::move(problem);
+    return parsed;
   };
-  if (lines.empty()) return fail(0, "the file is empty");
+  if (lines.empty()) return fail(0, CurrentText(kTextScriptFileEmpty));
   if (ScriptNumber(lines[0]) != kScriptColumns)
-    return fail(1, "the first line should give the number of columns, 7");
-  if (lines.size() < 2) return fail(2, "the number of rows is missing");
+    return fail(1, CurrentTextWith(kTextScriptColumnCount, {std::to_string(kScriptColumns)}));
+  if (lines.size() < 2) return fail(2, CurrentText(kTextScriptRowCountMissing));
   const std::optional<int> rows = ScriptNumber(lines[1]);
   if (!rows || *rows < 2 || *rows > kScriptMaxRows)
-    return fail(2, "the second line should give the number of rows, from 2 to " + std::to_string(kScriptMaxRows));
+    return fail(2, CurrentTextWith(kTextScriptRowCount, {std::to_string(kScriptMaxRows)}));
 
   // Cells missing at the end read as empty; text beyond the last cell means the counts are wrong.
   const std::size_t cellCount = std::size_t(kScriptColumns) * std::size_t(*rows);
   for (std::size_t k = 2 + cellCount; k < lines.size(); ++k)
-    if (!lines[k].empty()) return fail(int(k) + 1, "text after the last cell of the grid");
+    if (!lines[k].empty()) return fail(int(k) + 1, CurrentText(kTextScriptTextAfterGrid));
   auto lineOf = [&](int column, int row) { return 3 + column * *rows + row; };
   auto cell = [&](int column, int row) -> std::string {
     const std::size_t k = std::size_t(lineOf(column, row)) - 1;
@@ -168,14 +207,18 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
   // A lost or extra line shifts every cell after it: the header cells show it first.
   for (int column = 1; column <= 5; ++column)
     if (grid[0][std::size_t(column)] != std::to_string(column))
-      return failAt(lineOf(column, 0), "the header of column " + std::to_string(column) + " should read \"" +
-                                           std::to_string(column) + "\"");
+      return failAt(lineOf(column, 0), CurrentTextWith(kTextScriptColumnHeader, {std::to_string(column)}));
   if (!grid[0][kScriptCodeColumn].empty())
-    return failAt(lineOf(kScriptCodeColumn, 0), "the header of the hidden code column should be empty");
+    return failAt(lineOf(kScriptCodeColumn, 0), CurrentText(kTextScriptCodeHeader));
   // The rows' problems; the one the file reaches first is told.
-  std::optional<std::pair<int, std::string>> first;
-  auto problemAt = [&first](int line, std::string problem) {
-    if (!first || line < first->first) first.emplace(line, std::move(problem));
+  struct Problem {
+    int line;
+    std::string text;
+    bool name;
+  };
+  std::optional<Problem> first;
+  auto problemAt = [&first](int line, std::string problem, bool name = false) {
+    if (!first || line < first->line) first = Problem{line, std::move(problem), name};
   };
   for (int row = 1; row < *rows; ++row) {
     const TScriptRow& cells = grid[std::size_t(row)];
@@ -184,12 +227,13 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
       problemAt(lineOf(kScriptCodeColumn, row), *problem);
     } else if (!cells[0].empty() && code.empty()) {
       // A file cut short loses its codes first.
-      problemAt(lineOf(kScriptCodeColumn, row), RowName(row) + " has an action but no code");
+      problemAt(lineOf(kScriptCodeColumn, row), CurrentTextWith(kTextScriptActionWithoutCode, {std::to_string(row)}));
     } else if (!code.empty()) {
       // The grid shows the action's name and the run does what the hidden code says: the two
       // must agree.
       if (!NamesAction(cells[0], ScriptValue(code)))
-        problemAt(lineOf(0, row), CurrentTextWith(kTextScriptActionNotNamed, {std::to_string(row), cells[0], code}));
+        problemAt(lineOf(0, row), CurrentTextWith(kTextScriptActionNotNamed, {std::to_string(row), QuotedCell(cells[0]), code}),
+                  true);
       for (int column = 1; column <= 5; ++column)
         if (std::optional<std::string> problem = ValueProblem(cells, column, row)) {
           problemAt(lineOf(column, row), *problem);
@@ -197,8 +241,47 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
         }
     }
   }
-  if (first) return failAt(first->first, std::move(first->second));
-  r.script = TScript(std::move(grid));
+  if (first) {
+    parsed.namesFit = !first->name || first->line > int(lines.size());
+    return failAt(first->line, std::move(first->text));
+  }
+  parsed.read.script = TScript(std::move(grid));
+  return parsed;
+}
+
+// True when `header` is what one of the languages calls the action column.
+bool NamesActionColumn(std::string_view header) {
+  return NamedInAnyLanguage(header, [](const TextList& table) { return table.Text(226); });
+}
+}  // namespace
+
+TScriptRead ParseScriptFile(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (IsUtf8(bytes)) return ParseLines(SplitLines(bytes)).read;
+  // Written on an older desktop, in the code page of its language. A file refused for anything
+  // but its names reads alike in every code page: the first tells.
+  std::optional<TScriptRead> fitting;
+  int reached = 0;
+  for (int codePage : kWindowsCodePages) {
+    const std::optional<std::string> text = DecodeCodePage(bytes, codePage);
+    if (!text) continue;
+    TParsedLines parsed = ParseLines(SplitLines(*text));
+    if (!parsed.namesFit) {
+      reached = std::max(reached, parsed.read.line);
+    } else if (!parsed.read.script || NamesActionColumn(parsed.read.script->Cell(0, 0))) {
+      return std::move(parsed.read);
+    } else if (!fitting) {
+      fitting = std::move(parsed.read);
+    }
+  }
+  if (fitting) return std::move(*fitting);
+  std::string pages;
+  std::vector<int> sorted(std::begin(kWindowsCodePages), std::end(kWindowsCodePages));
+  std::sort(sorted.begin(), sorted.end());
+  for (int codePage : sorted) pages += (pages.empty() ? "" : ", ") + std::to_string(codePage);
+  TScriptRead r;
+  r.line = reached;
+  r.problem = CurrentTextWith(kTextScriptNamesNoCodePage, {pages});
   return r;
 }
 

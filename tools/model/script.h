@@ -6,12 +6,13 @@
 // that cell is empty.
 //
 // Script files (".ats") hold the column count, the row count and then every cell, column by
-// column from row 0 down, one cell a line: UTF-8 with CR LF line ends when written, UTF-8 or
-// Windows-1252 with CR LF or LF when read. A file is parsed whole and checked before the grid
-// takes any of it.
+// column from row 0 down, one cell a line: UTF-8 with CR LF line ends when written; when read,
+// CR LF or LF, and UTF-8 or, from an older desktop, the Windows code page of its language. A file
+// is parsed whole and checked before the grid takes any of it.
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ inline constexpr int kScriptRows = 50;        // rows of a new script, the heade
 inline constexpr int kScriptMaxRows = 10000;  // the most rows a script file may give
 inline constexpr int kScriptCodeColumn = 6;
 
-// Step codes. 0 to 29 run that effect with the row's values. 100 and codes above 113 select the
-// merge item and run nothing.
+// Step codes. 0 to 29 run that effect with the row's values, 101 to 113 a picture command; no
+// other code is an action's.
 enum ScriptCode : int {
   kScriptResizeLeft = 101,
   kScriptAutoContrast = 102,
@@ -75,31 +76,39 @@ inline int ScriptValue(std::string_view text) { return ScriptNumber(text).value_
 
 // What a row's code asks for.
 enum class ScriptStepKind {
-  None,     // empty code cell: no step
+  None,     // empty code cell, or a code no action has (which the check refuses): no step
   Effect,   // 0..29: run the effect
   Command,  // 101..113: a picture command
-  Idle,     // 100 and above 113: the merge item is selected, nothing runs
 };
 ScriptStepKind StepKind(int code);
-ScriptStepKind RowStepKind(const TScript& script, int row);
 
-// Why the code cell of `row` cannot be a step (not a whole number, an effect code below 0 or
-// from 30 to 99), naming the row in the current language, or nothing when it can. An empty
-// cell is no step and fine.
+// Why the code cell of `row` cannot be a step (not a whole number, or no action's code), naming
+// the row in the current language, or nothing when it can. An empty cell is no step and fine.
 std::optional<std::string> CodeProblem(std::string_view code, int row);
 
 // What keeps the script from running, naming the row: a code that cannot be a step. Nothing
 // when every step can run.
 std::optional<std::string> CheckScript(const TScript& script);
 
-// The language text that names the command of `code` (101..113): the caption of the menu
-// command that writes it, the main window's rotations for 103 and 104; -1 for any other code.
-int ScriptCommandText(int code);
+// A picture command of the script: its code, the language text of its caption (what its row's
+// action cell shows, and what a file's action names are held to in every language) and the object
+// name of the pop-up command that writes it; none for the main window's rotations, which a file
+// may hold but no pop-up command writes. The pop-up, the language step and the file reader all
+// take the captions from here.
+struct TScriptCommand {
+  int code;
+  int text;
+  const char* popupItem;
+};
+// Every command; those of the pop-up in its order.
+std::span<const TScriptCommand> ScriptCommands();
+// The command of `code`, or nullptr.
+const TScriptCommand* FindScriptCommand(int code);
 
 // True when `name` is the name of the action of `code` in one of the languages (blanks around it
-// aside): an effect's list text for codes 0 to 29, the caption of the command that writes the
-// code (the main window's rotations for 103 and 104). Codes 100 and above 113 name no action. A
-// script saved in one language so reads in every other.
+// aside): an effect's list text for codes 0 to 29, a command's caption for 101 to 113. A script
+// saved in one language so reads in every other. Romanian's s and t with a comma below match
+// their forms with a cedilla, which the code page of older Romanian desktops wrote instead.
 bool NamesAction(std::string_view name, int code);
 
 // Why the value cell `column` of a row holding `cells` cannot stay as it is, naming the row, or
@@ -107,6 +116,11 @@ bool NamesAction(std::string_view name, int code);
 // leaves its slider as it is) and the width and height of a resize row (never empty); it reads
 // no other value cell.
 std::optional<std::string> ValueProblem(const TScriptRow& cells, int column, int row);
+
+// A cell's text as a message quotes it: a text longer than kQuotedCellLength characters is cut
+// there, its last character becoming "…", so that a message box keeps a sensible width.
+inline constexpr std::size_t kQuotedCellLength = 40;
+std::string QuotedCell(std::string_view text);
 
 // --- Script files ---
 std::string FormatScriptFile(const TScript& script);
@@ -116,6 +130,10 @@ struct TScriptRead {
   int line = 0;                   // the line of the problem (from 1), 0 for the file as a whole
   std::string problem;
 };
+// A file that is not UTF-8 is read in the Windows code page (kWindowsCodePages) in which its
+// action names name their rows' actions, and one whose header names the action column in a
+// language where several do; a file that none fits is refused at the furthest line any of them
+// reads the names to.
 TScriptRead ParseScriptFile(std::string_view bytes);
 // Reads a regular file of a script file's size and parses it.
 TScriptRead ReadScriptFile(const std::string& path);
