@@ -1345,24 +1345,3 @@ TEST_F(ScriptWindow, OneWidthWhateverTheDesktopsLanguage) {
   QApplication::setFont(desktop);
 }
 }  // namespace
-namespace {
-TEST_F(ScriptWindow, ZzScratch) {
-  Form4->show();
-  QCoreApplication::processEvents();
-  auto dump = [](const char* w) {
-    QWindow* h = Form4->windowHandle();
-    fprintf(stderr, "%s handle=%p plat=%p flags=%x wm=%d,%d framed=%d geo=%d,%d fgeo=%d,%d\n", w, (void*)h, h ? (void*)h->handle() : nullptr,
-            h ? int(h->flags()) : 0, h ? h->frameMargins().left() : -9, h ? h->frameMargins().top() : -9, Framed(Form4),
-            Form4->geometry().x(), Form4->geometry().y(), Form4->frameGeometry().x(), Form4->frameGeometry().y());
-  };
-  dump("shown");
-  Form4->Image7Click();
-  dump("shrunk");
-  QCoreApplication::processEvents();
-  dump("shrunk+events");
-  Form4->Image8MouseEnter();
-  dump("restored");
-  QCoreApplication::processEvents();
-  dump("restored+events");
-}
-}  // namespace
