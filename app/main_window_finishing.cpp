@@ -21,7 +21,11 @@ void TForm1::Finalize() {
     ActionMainMenuBar2->hide();
     ActionMainMenuBar1->show();
   }
-  if (!FrameStep(SourceWidth, SourceHeight)) return;
+  const bool finished = FrameStep(SourceWidth, SourceHeight);
+  // A new drawing lies over the photo as it was made, frame included; the text's places below
+  // keep clear of that frame by it.
+  RetouchPairing = RetouchPairingOf(Image1->Picture(), Image2->Picture());
+  if (!finished) return;
   Image2->Refresh();
   if (!(Form2 && Form2->isVisible())) ShowParamsOnIdle = true;
   CenterImages();

@@ -167,11 +167,14 @@ void TForm1::RotateBoth(int angle) {
 
 void TForm1::TurnPanes(int angle) {
   CloseIfShown(Form13);
+  // Both pictures turn together, so the drawing still lies over the same part of the photo.
+  const std::optional<TRetouchPairing> kept = KeptPairing(RetouchPairing, Image1->Picture(), Image2->Picture());
   PicturesReplaced();
   Image1->hide();
   Image2->hide();
   Rotate90InPlace(Image1->Picture(), angle);
   Rotate90InPlace(Image2->Picture(), angle);
+  if (kept) RetouchPairing = PairingAfterTurn(*kept, angle == 90);
   for (TImage* image : {Image1, Image2}) {
     image->AutoSize = true;
     image->ApplyAutoSize();
@@ -180,8 +183,8 @@ void TForm1::TurnPanes(int angle) {
   SourceHeight = Image1->Picture().Height();
   Host().ResultWidth = Image2->Picture().Width();
   Host().ResultHeight = Image2->Picture().Height();
-  // The status line tells the turned size.
-  ShowSourceStatus();
+  // The status line tells the turned size (the replay's, while the drawing is the replay).
+  ShowStatusLine();
   for (TImage* image : {Image1, Image2}) image->AutoSize = false;
   TrackBar3Change();
   CenterImages();

@@ -188,9 +188,8 @@ void TForm1::Timer1Timer() {
     // busy while the method prepared the panes.
     if (effect == 20) AppHost::Instance().PreviewBusy = false;
     NewImage = false;
-    // A new drawing lies over the photo as it was made, and is named after its effect.
-    RetouchPairing = RetouchPairingOf(Image1->Picture(), Image2->Picture());
-    // A new drawing, or strokes painted over the replay at the photo's size: the drawing is no
+    // A new drawing is named after its effect (the finishing step has paired it with the photo).
+    // Strokes painted over the replay at the photo's size: the drawing is no
     // longer the high-resolution replay, and the status line tells the photo again.
     const bool wasReplay = ResultIsReplay;
     DrawingReplaced(FinishedDrawingCaption.empty() ? EffectName(effect, Text) : FinishedDrawingCaption);
@@ -264,8 +263,10 @@ TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
     if (!BatchMode()) ShowParamsOnIdle = true;
     return Outcome::Failed;
   }
-  // The result as it was, so that a failed render leaves the panes as the history knows them.
+  // The result as it was, so that a failed render leaves the panes as the history knows them,
+  // and where it lay over the photo (the finishing step pairs the new drawing before its text).
   TBitmap before;
+  const std::optional<TRetouchPairing> pairingBefore = RetouchPairing;
   // The buttons of painting 4's strokes serve its own drawing only: painting 4 offers them
   // again at its end, and a render that leaves the earlier result gives them back.
   const bool strokeButtons = Form4 && Form4->StrokeButtonsShown();
@@ -279,6 +280,7 @@ TForm1::TRenderEnd::Outcome TForm1::ProcessEffect(int effect) {
     ShowFinishingAnimation(false);
     h.SetCursor(TCursor::Default);
     if (!before.Empty()) Image2->SetPicture(std::move(before));
+    RetouchPairing = pairingBefore;
     Image2->show();
     h.ResultWidth = Image2->Picture().Width();
     h.ResultHeight = Image2->Picture().Height();

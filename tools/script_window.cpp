@@ -526,10 +526,14 @@ void TForm14::SwapPanes() {
   leftFromStart_ = false;
   const int zoom = f.TrackBar3->value();
   BeginFraming();
+  // The drawing becomes the photo and the photo the drawing: where one lay over the other
+  // still holds, reversed.
+  const std::optional<TRetouchPairing> kept = KeptPairing(f.RetouchPairing, f.Image1->Picture(), f.Image2->Picture());
   TBitmap left = std::move(f.Image1->Picture());
   TBitmap right = std::move(f.Image2->Picture());
   PutPicture(f.Image1, std::move(right));
   PutPicture(f.Image2, std::move(left));
+  if (kept) f.RetouchPairing = PairingAfterSwap(*kept);
   RecordSourceSize(f);
   RecordResultSize(f);
   f.ShowSourceStatus();

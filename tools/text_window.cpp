@@ -33,6 +33,25 @@ TBitmap& Result() { return Form1->Image2->Picture(); }
 // The anchors' scroll bar positions reach this far; activation narrows them to the picture.
 constexpr int kWideRange = 1 << 24;
 
+// What a frame leaves of a w x h drawing on each side of the photo.
+struct TInsets {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// Taken from where the main window knows the photo lies in the drawing, so that a drawing
+// larger or smaller for another reason (replayed at HD size, resized) has no frame to keep
+// clear of; without that, half of what the drawing has beyond the photo on each axis. A side
+// where the drawing was cut down inside the photo has no frame.
+TInsets FrameInsets(int w, int h) {
+  const std::optional<TRetouchPairing> kept = KeptPairing(Form1->RetouchPairing, Form1->Image1->Picture(), Result());
+  if (!kept) {
+    const int ex = std::max((w - Form1->SourceWidth) / 2, 0), ey = std::max((h - Form1->SourceHeight) / 2, 0);
+    return {ex, ey, ex, ey};
+  }
+  const TRect photo = PhotoInDrawing(*kept);
+  return {std::max(photo.Left, 0), std::max(photo.Top, 0), std::max(w - photo.Right, 0),
+          std::max(h - photo.Bottom, 0)};
+}
+
 // A whole number from a field's digits; nothing when the digits leave the integer range.
 std::optional<int> FieldValue(const QString& text) {
   if (text.isEmpty()) return 0;
@@ -200,14 +219,8 @@ void TForm9::SetPos() {
   if (!Form1) return;
   const EngineHost& h = Host();
   const int w = h.ResultWidth, hh = h.ResultHeight;
-  int ex = 0, ey = 0;
-  // Corner anchors keep clear of a frame: half of what it added on each axis. A drawing smaller
-  // than the photo on an axis (cropped) has nothing added there: an inset taken from it would
-  // put the text beyond the drawing's edge.
-  if (Form4 && Form4->CheckBox1->isChecked()) {
-    ex = std::max((w - Form1->SourceWidth) / 2, 0);
-    ey = std::max((hh - Form1->SourceHeight) / 2, 0);
-  }
+  // Corner anchors keep clear of a frame.
+  const TInsets in = Form4 && Form4->CheckBox1->isChecked() ? FrameInsets(w, hh) : TInsets{};
   const TTextExtent e = MeasureText(Edit1->text());
   const int tw = e.Width, th = e.Height;
   const int right = CanvasFont.ItalicOnly() ? MeasureText(Edit1->text() + " ").Width : tw;
@@ -215,8 +228,8 @@ void TForm9::SetPos() {
   const int index = ComboBox1->currentIndex();
   if (index <= 0 || index > 9) return;
   const int column = (index - 1) % 3, row = (index - 1) / 3;
-  x = column == 0 ? ex + 3 : column == 1 ? (w - tw) / 2 : w - ex - right - 3;
-  y = row == 0 ? ey + 3 : row == 1 ? (hh - th) / 2 : hh - ey - th + 3;
+  x = column == 0 ? in.Left + 3 : column == 1 ? (w - tw) / 2 : w - in.Right - right - 3;
+  y = row == 0 ? in.Top + 3 : row == 1 ? (hh - th) / 2 : hh - in.Bottom - th + 3;
   ScrollBar1->setValue(x);
   ScrollBar2->setValue(y);
 }

@@ -28,9 +28,7 @@ TRect Shift(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + d
 bool Unscaled(const TRetouchPairing& p) { return p.ScaleX == 1 && p.ScaleY == 1; }
 // The area kept inside both pictures; an area with nothing left is empty at the origin.
 TRect KeepArea(const TRetouchPairing& p, const TRect& area) {
-  const TRect photo = Rect(p.Offset.X, p.Offset.Y, p.Offset.X + int(Round(p.SourceWidth * p.ScaleX)),
-                           p.Offset.Y + int(Round(p.SourceHeight * p.ScaleY)));
-  const TRect kept = Clip(Intersect(area, photo), p.ResultWidth, p.ResultHeight);
+  const TRect kept = Clip(Intersect(area, PhotoInDrawing(p)), p.ResultWidth, p.ResultHeight);
   return IsEmpty(kept) ? TRect{} : kept;
 }
 // `v` of a side that goes from `from` to `to` pixels, rounded.
@@ -282,12 +280,23 @@ TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result) {
   return p;
 }
 
-TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
-                                  const TBitmap& result) {
+std::optional<TRetouchPairing> KeptPairing(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
+                                           const TBitmap& result) {
   if (kept && kept->SourceWidth == source.Width() && kept->SourceHeight == source.Height() &&
       kept->ResultWidth == result.Width() && kept->ResultHeight == result.Height())
-    return *kept;
+    return kept;
+  return std::nullopt;
+}
+
+TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
+                                  const TBitmap& result) {
+  if (std::optional<TRetouchPairing> named = KeptPairing(kept, source, result)) return *named;
   return RetouchPairingOf(source, result);
+}
+
+TRect PhotoInDrawing(const TRetouchPairing& p) {
+  return Rect(p.Offset.X, p.Offset.Y, p.Offset.X + int(Round(p.SourceWidth * p.ScaleX)),
+              p.Offset.Y + int(Round(p.SourceHeight * p.ScaleY)));
 }
 
 TRetouchPairing PairingAfterResultCrop(TRetouchPairing p, const TRect& kept) {
@@ -353,6 +362,44 @@ TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& p, int width, in
   if (height > 0) r.ScaleY = p.ScaleY * p.SourceHeight / height;
   r.Area = KeepArea(r, p.Area);
   return r;
+}
+
+TRetouchPairing PairingAfterTurn(const TRetouchPairing& p, bool clockwise) {
+  // `r` of a width x height picture as it lies once the picture has turned.
+  const auto turn = [clockwise](const TRect& r, int width, int height) {
+    return clockwise ? Rect(height - r.Bottom, r.Left, height - r.Top, r.Right)
+                     : Rect(r.Top, width - r.Right, r.Bottom, width - r.Left);
+  };
+  TRetouchPairing t = p;
+  t.SourceWidth = p.SourceHeight;
+  t.SourceHeight = p.SourceWidth;
+  t.ResultWidth = p.ResultHeight;
+  t.ResultHeight = p.ResultWidth;
+  t.ScaleX = p.ScaleY;
+  t.ScaleY = p.ScaleX;
+  // The photo's corner is wherever its turned place begins: the far side of the old place
+  // becomes the near side of the new one.
+  const TRect photo = turn(PhotoInDrawing(p), p.ResultWidth, p.ResultHeight);
+  t.Offset = {photo.Left, photo.Top};
+  t.Area = KeepArea(t, IsEmpty(p.Area) ? TRect{} : turn(p.Area, p.ResultWidth, p.ResultHeight));
+  return t;
+}
+
+TRetouchPairing PairingAfterSwap(const TRetouchPairing& p) {
+  TRetouchPairing s;
+  s.SourceWidth = p.ResultWidth;
+  s.SourceHeight = p.ResultHeight;
+  s.ResultWidth = p.SourceWidth;
+  s.ResultHeight = p.SourceHeight;
+  s.ScaleX = 1 / p.ScaleX;
+  s.ScaleY = 1 / p.ScaleY;
+  // A point v of the old drawing lies over the old photo's (v - offset) / scale.
+  const auto x = [&](int v) { return int(Round((v - p.Offset.X) / p.ScaleX)); };
+  const auto y = [&](int v) { return int(Round((v - p.Offset.Y) / p.ScaleY)); };
+  s.Offset = {x(0), y(0)};
+  const TRect& a = p.Area;
+  s.Area = KeepArea(s, IsEmpty(a) ? TRect{} : Rect(x(a.Left), y(a.Top), x(a.Right), y(a.Bottom)));
+  return s;
 }
 
 int RetouchStampSpacing(int zoom) { return std::max(100 / std::max(zoom, 1), 1); }

@@ -46,9 +46,15 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
 // the two outermost rings that a frame's margin paints in its fill colour. The rest is the
 // frame, which has no photo to draw from and stays as it is.
 TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result);
+// `kept` while it names these pictures' sizes, else nothing: where the drawing lies is unknown.
+std::optional<TRetouchPairing> KeptPairing(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
+                                           const TBitmap& result);
 // `kept` while it names these pictures' sizes, else the pairing they have as made.
 TRetouchPairing RetouchPairingFor(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
                                   const TBitmap& result);
+// The whole photo's place in the drawing's pixels (far edges exclusive), its sides at the
+// pairing's scale, rounded; it reaches beyond the drawing where the drawing was cut down.
+TRect PhotoInDrawing(const TRetouchPairing& pairing);
 // The pairing of a drawing made over the whole photo at another size (the high-resolution
 // replay): the photo's top-left at the drawing's, scaled by the two pictures' proportions, and
 // no frame.
@@ -69,6 +75,15 @@ TRetouchPairing PairingAfterResize(const TRetouchPairing& pairing, int width, in
 // photo stays under the same part of the drawing, at another scale.
 TRetouchPairing PairingAfterResultResize(const TRetouchPairing& pairing, int width, int height);
 TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& pairing, int width, int height);
+// The pairing after both pictures were turned a quarter turn, clockwise or not: the photo lies
+// under the same pixels of the drawing as before, each axis taking the other's scale.
+TRetouchPairing PairingAfterTurn(const TRetouchPairing& pairing, bool clockwise);
+// The pairing after the two pictures changed places: the new drawing (the old photo) lies over
+// the new photo as the old photo lay under the old drawing, at the inverse scale. Its area is
+// the part of the old photo that lay under the old drawing's area: where the new photo holds a
+// frame (its margin's rings included) the new drawing has nothing to draw from. Corners that
+// fall between two pixels at the inverse scale are rounded.
+TRetouchPairing PairingAfterSwap(const TRetouchPairing& pairing);
 // Picture pixels between two stamps of a drag at the panes' zoom (in percent): one screen pixel,
 // as a slow drag gives them.
 int RetouchStampSpacing(int zoom);

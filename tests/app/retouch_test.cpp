@@ -354,6 +354,31 @@ TEST_F(RetouchStrokeTest, ResizeScalesTheDrawingAndItsPairingByThePhotosFactors)
   }
 }
 
+namespace {
+// A pairing made by some steps, and what it should hold.
+struct PairingRow {
+  const char* what;
+  TRetouchPairing pairing;
+  TPoint offset;
+  TRect area;
+  double scaleX, scaleY;
+  int sw, sh, rw, rh;  // the photo's and the drawing's sizes it names
+};
+void ExpectPairings(std::initializer_list<PairingRow> rows) {
+  for (const PairingRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.pairing.Offset, r.offset);
+    EXPECT_EQ(r.pairing.Area, r.area);
+    EXPECT_DOUBLE_EQ(r.pairing.ScaleX, r.scaleX);
+    EXPECT_DOUBLE_EQ(r.pairing.ScaleY, r.scaleY);
+    EXPECT_EQ(r.pairing.SourceWidth, r.sw);
+    EXPECT_EQ(r.pairing.SourceHeight, r.sh);
+    EXPECT_EQ(r.pairing.ResultWidth, r.rw);
+    EXPECT_EQ(r.pairing.ResultHeight, r.rh);
+  }
+}
+}  // namespace
+
 // The pairing's scale: the high-resolution replay covers the whole photo at the scale it reached,
 // a resize of one picture alone changes the scale, a crop of the photo moves its corner by the
 // cut at the drawing's scale, and a resize of both keeps the scale.
@@ -362,39 +387,74 @@ TEST_F(RetouchStrokeTest, PairingsFollowTheScaleBetweenDrawingAndPhoto) {
   const TBitmap photo(80, 50);
   const TRetouchPairing made = RetouchPairingOf(photo, photo);
   const TRetouchPairing hd = RetouchPairingStretched(photo, TBitmap(200, 125));
-  struct Case {
-    const char* what;
-    TRetouchPairing pairing;
-    TPoint offset;
-    TRect area;
-    double scaleX, scaleY;
-    int sw, rw;  // the photo's and the drawing's width it names
-  } cases[] = {
-      {"HD 250 %", hd, {0, 0}, Rect(0, 0, 200, 125), 2.5, 2.5, 80, 200},
+  ExpectPairings({
+      {"HD 250 %", hd, {0, 0}, Rect(0, 0, 200, 125), 2.5, 2.5, 80, 50, 200, 125},
       {"HD stopped on its half-size canvas", RetouchPairingStretched(photo, TBitmap(100, 62)), {0, 0},
-       Rect(0, 0, 100, 62), 1.25, 1.24, 80, 100},
+       Rect(0, 0, 100, 62), 1.25, 1.24, 80, 50, 100, 62},
       {"the drawing alone to 40 x 20", PairingAfterResultResize(made, 40, 20), {0, 0}, Rect(0, 0, 40, 20), 0.5, 0.4,
-       80, 40},
+       80, 50, 40, 20},
       {"the photo alone to 40 x 20", PairingAfterSourceResize(made, 40, 20), {0, 0}, Rect(0, 0, 80, 50), 2, 2.5, 40,
-       80},
+       20, 80, 50},
       // 10 x 2.5 and 5 x 2.5 (12.5, to even) pixels of the drawing lose their photo.
       {"HD, then the photo cut from (10, 5)", PairingAfterSourceCrop(hd, Rect(10, 5, 80, 50)), {25, 12},
-       Rect(25, 12, 200, 124), 2.5, 2.5, 70, 200},
-      {"HD, then both to half", PairingAfterResize(hd, 40, 25), {0, 0}, Rect(0, 0, 100, 62), 2.5, 2.5, 40, 100},
+       Rect(25, 12, 200, 124), 2.5, 2.5, 70, 45, 200, 125},
+      {"HD, then both to half", PairingAfterResize(hd, 40, 25), {0, 0}, Rect(0, 0, 100, 62), 2.5, 2.5, 40, 25, 100,
+       62},
       // A frame's 75-pixel sides at half: 37.5, to even.
       {"framed, then the drawing alone to half",
        PairingAfterResultResize(RetouchPairingOf(TBitmap(800, 500), TBitmap(950, 650)), 475, 325), {38, 38},
-       Rect(38, 38, 438, 288), 0.5, 0.5, 800, 475},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.pairing.Offset, c.offset);
-    EXPECT_EQ(c.pairing.Area, c.area);
-    EXPECT_DOUBLE_EQ(c.pairing.ScaleX, c.scaleX);
-    EXPECT_DOUBLE_EQ(c.pairing.ScaleY, c.scaleY);
-    EXPECT_EQ(c.pairing.SourceWidth, c.sw);
-    EXPECT_EQ(c.pairing.ResultWidth, c.rw);
+       Rect(38, 38, 438, 288), 0.5, 0.5, 800, 500, 475, 325},
+  });
+}
+
+// A quarter turn of both pictures turns the pairing with them: the photo's place and the area
+// turn inside the drawing, and each axis takes the other's scale and size. A swap reverses it:
+// the old photo lies over the old drawing at the inverse scale, its area the part of the old
+// photo under the old drawing's area (a frame's rings stay out). Four turns, a turn and its
+// opposite, and two swaps where no corner falls between pixels give the pairing back.
+TEST_F(RetouchStrokeTest, PairingsTurnAndSwapWithThePictures) {
+  host.Frame = {.On = true, .Style = 0, .Margin = 20};
+  // 40 x 30 at (10, 10) of a 60 x 50 drawing, the rings two pixels in.
+  const TRetouchPairing framed = RetouchPairingOf(TBitmap(40, 30), TBitmap(60, 50));
+  ASSERT_EQ(framed.Area, Rect(12, 12, 48, 38));
+  // The drawing cut to its part from (40, 30): the photo's corner 40 left and 30 up of it.
+  const TRetouchPairing cropped = PairingAfterResultCrop(RetouchPairingOf(TBitmap(120, 90), TBitmap(120, 90)),
+                                                         Rect(40, 30, 120, 90));
+  const TRetouchPairing hd = RetouchPairingStretched(TBitmap(80, 50), TBitmap(200, 125));
+  const TRetouchPairing hdStopped = RetouchPairingStretched(TBitmap(80, 50), TBitmap(100, 62));
+  // HD at 250 %, then the photo cut from (10, 5): the photo lies at (25, 12) to (200, 124).
+  const TRetouchPairing hdCut = PairingAfterSourceCrop(hd, Rect(10, 5, 80, 50));
+  // A part of the frame alone: no photo under any of it.
+  const TRetouchPairing frameOnly = PairingAfterResultCrop(framed, Rect(0, 0, 10, 50));
+  ExpectPairings({
+      {"framed, turned right", PairingAfterTurn(framed, true), {10, 10}, Rect(12, 12, 38, 48), 1, 1, 30, 40, 50, 60},
+      {"cropped, turned right", PairingAfterTurn(cropped, true), {0, -40}, Rect(0, 0, 60, 80), 1, 1, 90, 120, 60, 80},
+      {"cropped, turned left", PairingAfterTurn(cropped, false), {-30, 0}, Rect(0, 0, 60, 80), 1, 1, 90, 120, 60,
+       80},
+      {"HD stopped at 125 x 124 %, turned left", PairingAfterTurn(hdStopped, false), {0, 0}, Rect(0, 0, 62, 100), 1.24,
+       1.25, 50, 80, 62, 100},
+      {"HD, the photo cut, turned right", PairingAfterTurn(hdCut, true), {1, 25}, Rect(1, 25, 113, 200), 2.5, 2.5, 45,
+       70, 125, 200},
+      {"HD, the photo cut, turned left", PairingAfterTurn(hdCut, false), {12, 0}, Rect(12, 0, 124, 175), 2.5, 2.5, 45,
+       70, 125, 200},
+      {"a part of the frame alone, turned", PairingAfterTurn(frameOnly, true), {10, 10}, TRect{}, 1, 1, 30, 40, 50,
+       10},
+      {"framed, swapped", PairingAfterSwap(framed), {-10, -10}, Rect(2, 2, 38, 28), 1, 1, 60, 50, 40, 30},
+      {"cropped, swapped", PairingAfterSwap(cropped), {40, 30}, Rect(40, 30, 120, 90), 1, 1, 80, 60, 120, 90},
+      {"HD, swapped", PairingAfterSwap(hd), {0, 0}, Rect(0, 0, 80, 50), 0.4, 0.4, 200, 125, 80, 50},
+      // -25 and -12 pixels at 0.4: -10 and -4.8, rounded.
+      {"HD, the photo cut, swapped", PairingAfterSwap(hdCut), {-10, -5}, Rect(0, 0, 70, 45), 0.4, 0.4, 200, 125, 70,
+       45},
+      {"a part of the frame alone, swapped", PairingAfterSwap(frameOnly), {-10, -10}, TRect{}, 1, 1, 10, 50, 40, 30},
+  });
+  for (const TRetouchPairing& p : {framed, cropped, hd, hdStopped, hdCut, frameOnly}) {
+    SCOPED_TRACE(p.ResultWidth);
+    TRetouchPairing around = p;
+    for (int i = 0; i < 4; ++i) around = PairingAfterTurn(around, true);
+    EXPECT_EQ(around, p);
+    EXPECT_EQ(PairingAfterTurn(PairingAfterTurn(p, true), false), p);
   }
+  for (const TRetouchPairing& p : {framed, cropped}) EXPECT_EQ(PairingAfterSwap(PairingAfterSwap(p)), p);
 }
 
 // On a drawing at another scale than the photo (replayed at HD size, or one of the two resized

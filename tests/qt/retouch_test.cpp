@@ -90,10 +90,10 @@ struct Retouch : WindowTest {
     Send(QEvent::MouseButtonRelease, at);
   }
   // Retouch mode on, as the parameters window's button does it.
-  void RetouchOn() {
+  static void RetouchOn() {
     Form4->Button4Click();
-    ASSERT_TRUE(h.RetouchMode);
-    h.AbortRender = false;
+    ASSERT_TRUE(AppHost::Instance().RetouchMode);
+    AppHost::Instance().AbortRender = false;
   }
   // A dab of the 20-pixel solid brush at `at` leaves the effect in this square.
   static TRect Dab(QPoint at) { return Rect(at.x() - 10, at.y() - 10, at.x() + 10, at.y() + 10); }
@@ -517,6 +517,33 @@ void ExpectDabAtScale(QPoint at, bool thrice, const TBitmap& was) {
   EXPECT_GT(shown, 0);
 }
 
+// A click at each of `points`, in retouch mode, each dab checked as ExpectDabAtScale does.
+void DabsAtScale(std::initializer_list<QPoint> points, bool thrice) {
+  for (QPoint at : points) {
+    SCOPED_TRACE(at.x());
+    Retouch::RetouchOn();
+    const TBitmap was = Form1->Image2->Picture();
+    ClickAndEnd(at);
+    ExpectDabAtScale(at, thrice, was);
+    Form4->Button4Click();  // retouch mode off
+  }
+}
+
+// Painting 4 on the photo, as "Draw !" draws it, then its strokes replayed at 300 %: the
+// drawing three times the photo's size. The brush then draws effect 14.
+void DrawAndReplayAt300() {
+  AppHost& h = AppHost::Instance();
+  h.SetEffectIndex(7);
+  h.AbortRender = false;
+  Form1->Timer1Timer();
+  ASSERT_FALSE(Strokes().StrokeList.empty());
+  Form17->show();
+  Form17->TrackBar1->setValue(300);
+  Form17->Button1Click();
+  ASSERT_EQ(Form1->Image2->Picture().Width(), 3 * Form1->Image1->Picture().Width());
+  h.SetEffectIndex(14);
+}
+
 // After HD at 300 % strokes in the middle and at the corners draw from the photo under them,
 // brought to the drawing's scale; the pairing comes back with the HD step when undo and redo
 // reach it.
@@ -525,27 +552,12 @@ TEST_F(Retouch, StrokesOnTheHdPictureDrawFromThePhotoUnderThem) {
   LoadPanes(photo, photo);
   Form1->SaveToHistory(kHistorySource);
   Form1->SaveToHistory(kHistoryResult);
-  h.SetEffectIndex(7);
-  h.AbortRender = false;
-  Form1->Timer1Timer();  // painting 4, as "Draw !" draws it
-  ASSERT_FALSE(Strokes().StrokeList.empty());
-  Form17->show();
-  Form17->TrackBar1->setValue(300);
-  Form17->Button1Click();
-  ASSERT_EQ(Result().Width(), 180);
+  ASSERT_NO_FATAL_FAILURE(DrawAndReplayAt300());
   Form1->Annuler1Click();
   ASSERT_EQ(Result().Width(), 60);
   Form1->Rtablir1Click();
   ASSERT_EQ(Result().Width(), 180);
-  h.SetEffectIndex(14);
-  for (QPoint at : {QPoint(90, 60), QPoint(3, 3), QPoint(176, 116)}) {
-    SCOPED_TRACE(at.x());
-    RetouchOn();
-    const TBitmap was = Result();
-    ClickAndEnd(at);
-    ExpectDabAtScale(at, true, was);
-    Form4->Button4Click();  // retouch mode off
-  }
+  DabsAtScale({QPoint(90, 60), QPoint(3, 3), QPoint(176, 116)}, true);
   ClearStrokeRecords();
 }
 
@@ -585,6 +597,57 @@ TEST_F(Retouch, StrokeAfterAScriptResizesOnePictureDrawsFromThePhotoAtItsScale) 
   }
   Form14->hide();
   EventLoop::Instance().OnIdle = nullptr;
+}
+
+// R turns the HD picture and the photo together: strokes in the middle and at the corners
+// still draw from the photo under them, at three times its scale.
+TEST_F(Retouch, StrokesAfterHdAndATurnDrawFromThePhotoUnderThem) {
+  const TBitmap photo = RandomPicture(41, 60, 40);
+  LoadPanes(photo, photo);
+  ASSERT_NO_FATAL_FAILURE(DrawAndReplayAt300());
+  Form1->Rotateright1Click();
+  ASSERT_EQ(Result().Width(), 120);
+  ASSERT_EQ(Result().Height(), 180);
+  ASSERT_EQ(Form1->Image1->Picture().Width(), 40);
+  // The turned drawing is still the replay, and the status line says so with its new size.
+  EXPECT_TRUE(Form1->Label1->text().endsWith("_HD - 120x180")) << Form1->Label1->text().toStdString();
+  DabsAtScale({QPoint(60, 90), QPoint(3, 3), QPoint(116, 176)}, true);
+  ClearStrokeRecords();
+}
+
+// L after a crop of the drawing: the drawing's (x, y) was its (79 - y, x) before the turn, over
+// the photo's (119 - y, x + 30), which the turned photo holds at (x + 30, y).
+TEST_F(Retouch, StrokeAfterACropAndATurnDrawsFromThePhotoUnderIt) {
+  Crop(Form1->Image2, {40, 30}, {119, 89});
+  ASSERT_EQ(Result().Width(), 80);
+  Form1->Rotateleft1Click();
+  ASSERT_EQ(Result().Width(), 60);
+  ASSERT_EQ(Result().Height(), 80);
+  RetouchOn();
+  const TBitmap was = Result();
+  ClickAndEnd({20, 40});
+  ExpectDabFromThePhoto({20, 40}, {-30, 0}, Rect(0, 0, 60, 80), was);
+}
+
+// After HD at 300 % and a swap, the photo is the drawing over the HD picture at a third of its
+// scale: every pixel a stroke draws shows the mean of the HD picture's 3 x 3 block under
+// it. Undo and redo of the swap bring that back with its step.
+TEST_F(Retouch, StrokesAfterHdAndASwapDrawFromThePictureUnderThem) {
+  const TBitmap photo = RandomPicture(43, 60, 40);
+  LoadPanes(photo, photo);
+  ASSERT_NO_FATAL_FAILURE(DrawAndReplayAt300());
+  const int hd = Steps();
+  Form1->Swap1Click();
+  ASSERT_EQ(Form1->Image1->Picture().Width(), 180);
+  ASSERT_EQ(Result().Width(), 60);
+  const int swapped = Steps();
+  DabsAtScale({QPoint(30, 20), QPoint(2, 2), QPoint(57, 37)}, false);
+  while (Steps() > hd) Form1->Annuler1Click();
+  ASSERT_EQ(Result().Width(), 180);
+  while (Steps() < swapped) Form1->Rtablir1Click();
+  ASSERT_EQ(Result().Width(), 60);
+  DabsAtScale({QPoint(30, 20)}, false);
+  ClearStrokeRecords();
 }
 
 TEST_F(Retouch, ReleaseWhenTheEffectHasNoPatchCaseSaysSoAndChangesNothing) {

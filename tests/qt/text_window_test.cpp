@@ -7,9 +7,13 @@
 #include <QKeyEvent>
 
 #include "common/test_pictures.h"
+#include "engine/effects/stroke_records.h"
+#include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/event_loop.h"
 #include "qt/window_fixture.h"
+#include "tools/frames_window.h"
+#include "tools/script_window.h"
 #include "tools/text_window.h"
 
 namespace {
@@ -19,12 +23,7 @@ struct TextWindow : WindowTest {
     WindowTest::SetUp();
     Form1->FirstIdle = false;
     original = RandomPicture(21, 300, 200);
-    Form1->Image1->SetPicture(original);
-    Form1->Image2->SetPicture(original);
-    Form1->SourceWidth = 300;
-    Form1->SourceHeight = 200;
-    h.ResultWidth = 300;
-    h.ResultHeight = 200;
+    LoadPanes(original, original);
     Form4->CheckBox1->setChecked(false);
     Form9->LoadSettings(TSettings());
     Form9->TrackBar1->setValue(255);
@@ -114,6 +113,80 @@ TEST_F(TextWindow, AnchorsOnADrawingSmallerThanThePhotoStayInside) {
       EXPECT_EQ(Form9->ScrollBar2->value(), ys[(index - 1) / 3]) << index;
     }
   }
+}
+
+// The corner places keep clear of a frame by where the photo lies in the drawing, whatever made
+// the drawing larger or smaller: on a framed drawing and a part cut from its middle they keep
+// the frame's inset as before; on the HD picture replayed from a framed drawing, and on the
+// script's enlargement of it, no frame surrounds the drawing and they stand at its corners.
+// The finishing step of a new render places its text by the new drawing's frame, not by where
+// the HD picture of the same size lay.
+TEST_F(TextWindow, CornersKeepClearOfWhereThePhotoLiesInTheDrawing) {
+  // A square photo: the HD picture at 200 % and the photo framed with a 200-pixel margin are both
+  // 400 x 400, so only where the photo lies tells them apart.
+  const TBitmap photo = RandomPicture(25, 200, 200);
+  LoadPanes(photo, photo);
+  ShowMainWindow();
+  Form4->CheckBox1->setChecked(true);
+  Form4->CheckBox4->setChecked(false);
+  Form5->ListOfFrames->setCurrentIndex(0);
+  const int margin = Form5->UpDown1->value();
+  Form5->UpDown1->setValue(200);
+  const TTextExtent e = Form9->MeasureText("Atelvion");
+  auto draw = [this] {
+    h.SetEffectIndex(7);  // painting 4
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+  };
+  // "Top left" and "Bottom right" on the drawing shown, `in` pixels of frame on every side.
+  auto expectCorners = [&](int size, int in) {
+    ASSERT_EQ(Result().Width(), size);
+    Form9->close();
+    Open();
+    Form9->ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(Form9->ScrollBar1->value(), in + 3);
+    EXPECT_EQ(Form9->ScrollBar2->value(), in + 3);
+    Form9->ComboBox1->setCurrentIndex(9);
+    EXPECT_EQ(Form9->ScrollBar1->value(), size - in - e.Width - 3);
+    EXPECT_EQ(Form9->ScrollBar2->value(), size - in - e.Height + 3);
+    Form9->close();
+  };
+  draw();
+  {
+    SCOPED_TRACE("framed");
+    expectCorners(400, 100);
+  }
+  Form17->show();
+  Form17->TrackBar1->setValue(200);
+  Form17->Button1Click();
+  {
+    SCOPED_TRACE("HD of the framed drawing");
+    expectCorners(400, 0);
+  }
+  Form14->resizerightimage(800, 800);
+  {
+    SCOPED_TRACE("HD enlarged by the script");
+    expectCorners(800, 0);
+  }
+  Form1->Annuler1Click();
+  Form4->CheckBox4->setChecked(true);  // the text written by the finishing step
+  draw();
+  Form4->CheckBox4->setChecked(false);
+  {
+    SCOPED_TRACE("the finishing step's text");
+    ASSERT_EQ(Result().Width(), 400);
+    EXPECT_EQ(Form9->ScrollBar1->value(), 400 - 100 - e.Width - 3);
+    EXPECT_EQ(Form9->ScrollBar2->value(), 400 - 100 - e.Height + 3);
+  }
+  Form1->TrackBar3->setValue(100);
+  Form1->CenterImages();
+  Crop(Form1->Image2, {20, 20}, {379, 379});
+  {
+    SCOPED_TRACE("framed, then cut 20 pixels in on every side");
+    expectCorners(360, 80);
+  }
+  Form5->UpDown1->setValue(margin);
+  ClearStrokeRecords();
 }
 
 // A position of the user's own carried onto another drawing: where the text would reach beyond
