@@ -1,12 +1,17 @@
-// Arabic, the language of the 25 written right to left: the messages take in their paths, counts
-// and the system's reasons as isolated pieces while the other languages' messages stay as they
-// were.
+// Arabic, the language of the 25 written right to left, in windows that keep left to right: the
+// messages take in their paths, counts and the system's reasons as isolated pieces while the
+// other languages' messages stay as they were, and each caption and grid cell reads right to left
+// within itself, where the window puts it.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "app/styles.h"
 #include "engine/text_list.h"
+#include "localisation/language_texts.h"
 #include "localisation/languages.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/paramfile.h"
@@ -116,6 +121,61 @@ TEST_F(RightToLeft, MessagesIsolateThePiecesTheyTakeIn) {
       }
     }
   }
+}
+
+// The picture of `widget` once `show` has given it `text`.
+QImage Shot(QWidget* widget, const std::function<void(const QString&)>& show, const QString& text) {
+  show(text);
+  return widget->grab().toImage();
+}
+
+// Laid out right to left within itself, a caption looks as its reader meets it, spelled in
+// left-to-right order after a left-to-right mark; laid out otherwise, it looks otherwise. (Labels
+// take the direction of their text from Qt already.)
+TEST_F(RightToLeft, CaptionsAndGridCellsReadRightToLeftWithinThemselves) {
+  SetApplicationStyle("Charcoal Dark Slate");  // the program's own style, as at start-up
+  ShowMainWindow();
+  SetLanguage("Arab");
+  Form4->show();
+  Form14->show();
+  const QString ltr(QChar(0x200E));
+  const QString draw = CurrentCaption(80), word = draw.chopped(1), cartoon = CurrentCaption(99);
+  ASSERT_EQ(draw, word + "!");
+  ASSERT_TRUE(cartoon.endsWith(" 1"));
+
+  QPushButton* button = Form4->SpeedButton1;
+  // The blanks that place the caption right of the button's middle.
+  const QString padding = button->text().chopped(draw.size());
+  ASSERT_FALSE(padding.isEmpty());
+  const TScript script = Form14->Script;
+  auto cell = [this](const QString& text) {
+    TScriptRow row;
+    row[0] = text.toStdString();
+    Form14->Script.SetRow(1, row);
+    Form14->ShowScript();
+  };
+  struct Case {
+    const char* what;
+    QWidget* widget;
+    std::function<void(const QString&)> show;
+    QString text, asRead;
+    std::vector<QString> otherwise;
+  } cases[] = {
+      // Left to right, and right to left with the blanks on the other side.
+      {"the Draw button", button, [button](const QString& t) { button->setText(t); }, padding + draw,
+       ltr + padding + "!" + word, {ltr + padding + draw, ltr + "!" + word + padding}},
+      {"a grid cell", Form14->StringGrid1, cell, draw, ltr + "!" + word, {ltr + draw}},
+      // Its digit at its left end, as the effect list shows it.
+      {"an effect in a grid cell", Form14->StringGrid1, cell, cartoon, ltr + "1 " + cartoon.chopped(2), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage shown = Shot(c.widget, c.show, c.text);
+    EXPECT_TRUE(shown == Shot(c.widget, c.show, c.asRead));
+    for (const QString& other : c.otherwise) EXPECT_FALSE(shown == Shot(c.widget, c.show, other));
+  }
+  Form14->Script = script;
+  Form14->ShowScript();
 }
 
 }  // namespace
