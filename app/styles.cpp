@@ -145,13 +145,55 @@ class ProgramStyle : public QProxyStyle {
           return;
         }
         break;
+      case CE_ItemViewItem:
+        // A grid or list cell in a right-to-left script reads right to left within itself, in
+        // the place the view gives it.
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
+            item && item->direction == Qt::LeftToRight && item->text.isRightToLeft()) {
+          QStyleOptionViewItem own(*item);
+          own.displayAlignment = visualAlignment(item->direction, item->displayAlignment);
+          own.direction = Qt::RightToLeft;
+          own.text = BlanksOnTheirSide(item->text);
+          QProxyStyle::drawControl(ce, &own, p, w);
+          return;
+        }
+        break;
       default:
         break;
     }
     QProxyStyle::drawControl(ce, opt, p, w);
   }
 
+  // Captions of buttons, check and radio boxes, group boxes, labels and headers. The windows keep
+  // left to right in every language, and a painter lays a text out in its window's direction: an
+  // Arabic caption would show its end punctuation ("!", ":") at its right end, where a reader
+  // meets it first. A text in a right-to-left script is laid out right to left within itself
+  // instead, and stays where the window's direction puts it.
+  void drawItemText(QPainter* p, const QRect& r, int flags, const QPalette& pal, bool enabled, const QString& text,
+                    QPalette::ColorRole role) const override {
+    constexpr int kForced = Qt::TextForceLeftToRight | Qt::TextForceRightToLeft;
+    constexpr int kHorizontal = Qt::AlignHorizontal_Mask | Qt::AlignAbsolute;
+    if (flags & kForced || !text.isRightToLeft() || p->layoutDirection() == Qt::RightToLeft) {
+      QProxyStyle::drawItemText(p, r, flags, pal, enabled, text, role);
+      return;
+    }
+    flags = (flags & ~kHorizontal) | int(visualAlignment(p->layoutDirection(), Qt::Alignment(flags & kHorizontal))) |
+            Qt::TextForceRightToLeft;
+    QProxyStyle::drawItemText(p, r, flags, pal, enabled, BlanksOnTheirSide(text), role);
+  }
+
  private:
+  // A text laid out right to left with the blanks a language table pads it with moved to its
+  // other end, so that they take the room beside the text that they take in a left-to-right
+  // layout, and the letters stand where they stood.
+  static QString BlanksOnTheirSide(const QString& text) {
+    qsizetype lead = 0, trail = 0;
+    while (lead < text.size() && text[lead] == ' ') ++lead;
+    while (trail < text.size() - lead && text[text.size() - 1 - trail] == ' ') ++trail;
+    if (lead == 0 && trail == 0) return text;
+    return text.right(trail) + text.mid(lead, text.size() - lead - trail) + text.left(lead);
+  }
+
   const WindowStyleInfo& info_;
   QPalette palette_;
 

@@ -89,7 +89,8 @@ void TUpdateCheck::ShowPendingAnswer() {
   }
   // Any other version counts, an older one too: the site says which version is current.
   if (answer.remoteVersion != kProductVersion) {
-    if (Dialogs().Ask(CurrentLanguage().DownloadVersionMessage + " " + answer.remoteVersion + " ?", DialogService::Buttons::OkCancel)) {
+    const std::string question = CurrentLanguage().DownloadVersionMessage + " " + Isolated(answer.remoteVersion) + " ?";
+    if (Dialogs().Ask(question, DialogService::Buttons::OkCancel)) {
       const std::string page = WebPage("/download");
       if (!page.empty()) OpenLink(page, page);
     }

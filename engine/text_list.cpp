@@ -56,8 +56,9 @@ bool NamedInAnyLanguage(std::string_view name, const std::function<std::string(c
   return false;
 }
 
-LanguageTexts::LanguageTexts(TextList texts)
+LanguageTexts::LanguageTexts(TextList texts, bool rightToLeft)
     : list(std::move(texts)),
+      RightToLeft(rightToLeft),
       OnlineHelpQuestion(list.Text(25)),
       OverwriteQuestion(list.Text(166)),
       CropQuestion(list.Text(167)),
@@ -77,21 +78,55 @@ LanguageTexts& Current() {
 
 const LanguageTexts& CurrentLanguage() { return Current(); }
 
-void SetCurrentLanguage(TextList texts) { Current() = LanguageTexts(std::move(texts)); }
+void SetCurrentLanguage(TextList texts, bool rightToLeft) {
+  Current() = LanguageTexts(std::move(texts), rightToLeft);
+}
+
+std::string Isolated(std::string_view piece) {
+  if (piece.empty() || !CurrentLanguage().RightToLeft) return std::string(piece);
+  // FSI rather than LRI: a piece may itself be a sentence of the language (a message taken into
+  // another, a user's Arabic cell text) and must then read right to left.
+  static constexpr std::string_view kFirstStrongIsolate = "\xE2\x81\xA8", kPopIsolate = "\xE2\x81\xA9";
+  std::string out;
+  out.reserve(piece.size() + kFirstStrongIsolate.size() + kPopIsolate.size());
+  out.append(kFirstStrongIsolate).append(piece).append(kPopIsolate);
+  return out;
+}
+
+namespace {
+// The value that the placeholder at `at` in `text` names, or -1 when there is none there.
+int PlaceholderAt(std::string_view text, std::size_t at, std::size_t values) {
+  if (at + 1 >= text.size() || text[at] != '%' || text[at + 1] < '1' || text[at + 1] > '9') return -1;
+  const std::size_t k = std::size_t(text[at + 1] - '1');
+  return k < values ? int(k) : -1;
+}
+
+bool IsLatinLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+}  // namespace
 
 std::string CurrentTextWith(int id, std::initializer_list<std::string_view> values) {
   const std::string text = CurrentText(id);
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const std::size_t k = std::size_t(next - '1');
-    if (text[i] == '%' && next >= '1' && next <= '9' && k < values.size()) {
-      out += *(values.begin() + k);
-      ++i;
-    } else {
-      out += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    int k = PlaceholderAt(text, i, values.size());
+    if (k < 0) {
+      out += text[i++];
+      continue;
     }
+    std::string piece(*(values.begin() + k));
+    i += 2;
+    // Values joined by Latin words and blanks alone ("%1 x %2") make one piece.
+    for (;;) {
+      std::size_t next = i;
+      bool letter = false;
+      while (next < text.size() && (text[next] == ' ' || IsLatinLetter(text[next]))) letter |= text[next++] != ' ';
+      k = PlaceholderAt(text, next, values.size());
+      if (!letter || k < 0) break;
+      piece.append(text, i, next - i).append(*(values.begin() + k));
+      i = next + 2;
+    }
+    out += Isolated(piece);
   }
   return out;
 }

@@ -41,20 +41,32 @@ bool NamedInAnyLanguage(std::string_view name, const std::function<std::string(c
 // no known language still leaves every window and question readable.
 struct LanguageTexts {
   TextList list;
+  // Written right to left (Arabic): the pieces its messages take in are isolated (Isolated).
+  bool RightToLeft = false;
   // Questions and captions other windows show or build on (text ids 25, 166, 167, 168, 181,
   // 182, 123, 124 and 77).
   std::string OnlineHelpQuestion, OverwriteQuestion, CropQuestion, StopProcessQuestion, UpToDateMessage,
       DownloadVersionMessage, RealisticFrameText, ColoredFrameText, TextureText;
 
-  explicit LanguageTexts(TextList texts);
+  explicit LanguageTexts(TextList texts, bool rightToLeft = false);
   std::string Text(int id) const { return list.Text(id); }
 };
 
 const LanguageTexts& CurrentLanguage();
 // Text `id` of the current language: what every window shows.
 inline std::string CurrentText(int id) { return CurrentLanguage().Text(id); }
-// Text `id` of the current language with "%1", "%2", ... replaced by `values` in order.
+// Text `id` of the current language with "%1", "%2", ... replaced by `values` in order. In a
+// language written right to left each value is one piece (Isolated), and so are values the text
+// joins with Latin words alone ("%1 x %2", a size), so that the piece reads whole; in the other
+// languages the values go in as they are.
 std::string CurrentTextWith(int id, std::initializer_list<std::string_view> values);
+// A piece that a message of the current language takes in (a path, a file name, a number, a
+// size, a reason in the system's words, another message): in a language written right to left,
+// between a first-strong isolate and its pop (U+2068, U+2069), so that the reordering of the
+// sentence around it neither splits it nor carries its end punctuation away, and the piece
+// keeps the direction of its own first letter (left to right for a path, right to left for an
+// Arabic message taken in); unchanged in the other languages, and when it is empty.
+std::string Isolated(std::string_view piece);
 
 // Texts this program added after the designed table, in every language: what the batch and script
 // runs and the update check report and refuse, a link that nothing on the desktop could open
@@ -145,5 +157,6 @@ enum RunText : int {
   kTextScriptNamesNoCodePage,   // the code pages' numbers
   kRunTextEnd,                  // one past the last
 };
-// Makes `texts` the current language (the language step does this first when it applies one).
-void SetCurrentLanguage(TextList texts);
+// Makes `texts` the current language (the language step does this first when it applies one);
+// `rightToLeft` when the language is written right to left.
+void SetCurrentLanguage(TextList texts, bool rightToLeft = false);

@@ -23,6 +23,7 @@
 #include "localisation/about_window.h"
 #include "localisation/credits_window.h"
 #include "localisation/donation_window.h"
+#include "localisation/languages.h"
 #include "parameters/parameters_window.h"
 #include "parameters/window_layout.h"
 #include "platform/qt/window_title.h"
@@ -427,9 +428,10 @@ void SetButtonCaption(QAbstractButton* button, const QString& text) {
 
 void ApplyLanguageTexts(const TextList& list) {
   const std::string language = Form1 ? Form1->LanguageName : std::string();
-  SetReadingDirection(language == "Arab");
+  const bool rightToLeft = WrittenRightToLeft(language);
+  SetReadingDirection(rightToLeft);
   KeepCaptionsInPlace();
-  SetCurrentLanguage(list);
+  SetCurrentLanguage(list, rightToLeft);
 
   const bool korean = language == "Hangul";
   for (const TextTarget& t : TextTargets()) {

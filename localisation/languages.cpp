@@ -91,6 +91,8 @@ const LanguageRow* FindLanguage(std::string_view word) {
   return nullptr;
 }
 
+bool WrittenRightToLeft(std::string_view word) { return word == "Arab"; }
+
 std::span<const char* const> LanguageMenuOrder() { return kMenuOrder; }
 
 std::string LanguageForLocale(std::string_view locale) {

@@ -19,6 +19,9 @@ struct LanguageRow {
 std::span<const LanguageRow> Languages();
 // The row of `word` (exact and case-sensitive), or nullptr.
 const LanguageRow* FindLanguage(std::string_view word);
+// True when the language `word` names is written right to left: Arabic alone of the 25. Its
+// menus read right to left, and its messages isolate the pieces they take in.
+bool WrittenRightToLeft(std::string_view word);
 // The words in the order of the language menu (by the languages' own names).
 std::span<const char* const> LanguageMenuOrder();
 

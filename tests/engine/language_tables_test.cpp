@@ -150,3 +150,24 @@ TEST(LanguageTables, RunTextsInEveryTableWithTheirPlaceholders) {
   EXPECT_EQ(CurrentTextWith(kTextCodeOfNoAction, {"2", "30"}),
             "row 2: 30 is no action's code; effects are 0 to 29, commands 101 to 113");
 }
+
+// In a language written right to left every value goes in as one isolated piece, a size ("%1 x
+// %2") as one piece whole; an empty value and a placeholder without a value stay as they were.
+// The other languages take the values in as they are.
+TEST(LanguageTables, RightToLeftMessagesIsolateTheirValues) {
+  const std::string in = "\xE2\x81\xA8", out = "\xE2\x81\xA9";
+  const TextList table({"\xD8\xA8 %1 x %2 \xD8\xAC %3: %4", "%1(%2) %3%", "%1 x"});
+  SetCurrentLanguage(table, true);
+  EXPECT_EQ(CurrentTextWith(0, {"1200", "800", "/home/a b/c.png", "3"}), "\xD8\xA8 " + in + "1200 x 800" + out +
+                                                                          " \xD8\xAC " + in + "/home/a b/c.png" + out +
+                                                                          ": " + in + "3" + out);
+  EXPECT_EQ(CurrentTextWith(1, {"", "-5"}), "(" + in + "-5" + out + ") %3%");
+  EXPECT_EQ(CurrentTextWith(2, {"5"}), in + "5" + out + " x");
+  EXPECT_EQ(Isolated("d\xC3\xA9j\xC3\xA0"), in + "d\xC3\xA9j\xC3\xA0" + out);
+  EXPECT_EQ(Isolated(""), "");
+  SetCurrentLanguage(table);
+  EXPECT_EQ(CurrentTextWith(0, {"1200", "800", "/home/a b/c.png", "3"}),
+            "\xD8\xA8 1200 x 800 \xD8\xAC /home/a b/c.png: 3");
+  EXPECT_EQ(Isolated("/home"), "/home");
+  SetCurrentLanguage(EnglishText());
+}

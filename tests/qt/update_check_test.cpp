@@ -99,6 +99,12 @@ TEST_F(UpdateCheck, ANewVersionOffersTheDownloadPage) {
   }
   ASSERT_EQ(urls.Opened.size(), 1u);  // OK opens the page, Cancel nothing
   EXPECT_EQ(urls.Opened[0], server.Url("/download"));
+  // Arabic takes the version in as one piece.
+  const TextList arabic = TextList::Builtin("lang/Arabic.txt");
+  SetCurrentLanguage(arabic, true);
+  Check(TUpdateCheck::Mode::Silent);
+  SetCurrentLanguage(EnglishText());
+  EXPECT_EQ(dialogs.Questions.back(), arabic.Text(182) + " \xE2\x81\xA8" "1.1\xE2\x81\xA9 ?");
 }
 
 TEST_F(UpdateCheck, FailuresAreToldByTheManualCheckOnlyAndOpenNothing) {

@@ -83,7 +83,7 @@ std::string TBatchReport::Text(const std::string& folder) const {
   if (!Existing.empty()) Section(t, CurrentTextWith(kTextSkippedExisting, {CurrentText(35)}), Existing);
   auto explained = [](const std::vector<Failure>& list) {
     std::vector<std::string> lines;
-    for (const Failure& f : list) lines.push_back(f.File + ": " + f.Reason);
+    for (const Failure& f : list) lines.push_back(Isolated(f.File) + ": " + f.Reason);
     return lines;
   };
   if (!Failures.empty()) Section(t, CurrentText(kTextNotConverted), explained(Failures));
