@@ -480,19 +480,25 @@ TEST_F(ScriptWindow, AutomaticContrastAndInvert) {
 // The pop-up's commands write the current row; value boxes set a value and apply the row.
 TEST_F(ScriptWindow, GridCommands) {
   struct Rowed {
-    QAction* action;
+    const char* name;
     int code;
-  } commands[] = {{Form14->Storeleftpanelimage1, 105}, {Form14->Storerightpanelimage1, 106},
-                  {Form14->Retrievestoredimagetoleftpanel1, 107}, {Form14->Retrievestoredimagetorightpanel1, 108},
-                  {Form14->Swapleftandrightimages1, 110},  {Form14->Restoresourceimage1, 111},
-                  {Form14->Automaticcontrast1, 102},       {Form14->Invertcolors1, 112},
-                  {Form14->NoBlankDest, 113}};
+  } commands[] = {{"Storeleftpanelimage1", 105}, {"Storerightpanelimage1", 106},
+                  {"Retrievestoredimagetoleftpanel1", 107}, {"Retrievestoredimagetorightpanel1", 108},
+                  {"Swapleftandrightimages1", 110},  {"Restoresourceimage1", 111},
+                  {"Automaticcontrast1", 102},       {"Invertcolors1", 112},
+                  {"NoBlankDest", 113}};
   for (const Rowed& c : commands) {
+    QAction* action = Form14->CommandAction(c.code);
+    ASSERT_TRUE(action) << c.name;
+    EXPECT_EQ(action->objectName(), c.name);
     Form14->SetCurrentRow(3);
-    c.action->trigger();
-    EXPECT_EQ(Form14->Script.Row(3), (TScriptRow{c.action->text().toStdString(), "", "", "", "", "", std::to_string(c.code)}));
+    action->trigger();
+    EXPECT_EQ(Form14->Script.Row(3), (TScriptRow{action->text().toStdString(), "", "", "", "", "", std::to_string(c.code)}));
     EXPECT_EQ(Form14->CurrentRow(), 3);
   }
+  // The main window's rotations are no pop-up command.
+  EXPECT_EQ(Form14->CommandAction(kScriptRotateLeft), nullptr);
+  EXPECT_EQ(Form14->CommandAction(kScriptRotateRight), nullptr);
   // An effect with three sliders leaves the last two value cells empty; the row moves down.
   Form4->ListBox1->ItemIndex = EffectItem(21);
   Form4->ListBox1Click();
@@ -510,12 +516,12 @@ TEST_F(ScriptWindow, GridCommands) {
   // The resize asks for the size, offering the source's; sizes below 1 change nothing.
   dialogs.Inputs = {QString("640"), QString("480"), QString("0"), QString("10"), std::nullopt};
   Form14->SetCurrentRow(7);
-  Form14->Resizerightpanelimage1->trigger();
+  Form14->CommandAction(kScriptResizeRight)->trigger();
   EXPECT_EQ(Form14->Script.Row(7), (TScriptRow{"Resize right image", "640", "480", "", "", "", "109"}));
   EXPECT_EQ(dialogs.Prompts, (std::deque<QString>{"x = ", "y = "}));
   EXPECT_EQ(dialogs.Offered, (std::deque<QString>{"30", "20"}));
-  Form14->Resizesourceimage1->trigger();
-  Form14->Resizesourceimage1->trigger();
+  Form14->CommandAction(kScriptResizeLeft)->trigger();
+  Form14->CommandAction(kScriptResizeLeft)->trigger();
   EXPECT_EQ(Form14->Script.Cell(6, 7), "109");
 
   // Delete and insert move the rows below.
