@@ -2,14 +2,13 @@
 // files written and read back, damaged files refused whole.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/encoded.h"
 #include "common/scratch.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -270,20 +269,6 @@ const std::pair<const char*, int> kDesktopCodePages[] = {
     {"Greek", 1253},     {"Hangul", 949},   {"Hungarian", 1250}, {"Italian", 1252},  {"Japanese", 932},
     {"Latvian", 1257},   {"Polish", 1250},  {"Portuguese", 1252}, {"Romanian", 1250}, {"Russian", 1251},
     {"Serbian", 1250},   {"Slovenian", 1250}, {"Spanish", 1252}, {"Swedish", 1252},  {"Turkish", 1254}};
-
-// UTF-8 text in another encoding.
-std::string Encoded(const std::string& utf8, const std::string& name) {
-  const iconv_t cd = iconv_open(name.c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << name;
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  char* to = out.data();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << name;
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // UTF-8 text in a Windows code page, as an older desktop wrote it.
 std::string InCodePage(const std::string& utf8, int codePage) { return Encoded(utf8, "CP" + std::to_string(codePage)); }
