@@ -155,6 +155,7 @@ enum RunText : int {
   kTextScriptActionWithoutCode, // row
   kTextScriptTextAfterGrid,
   kTextScriptNamesNoCodePage,   // the code pages' numbers
+  kTextScriptFileNotText,       // the code pages' numbers
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one);

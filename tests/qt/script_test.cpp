@@ -709,6 +709,58 @@ TEST_F(ScriptWindow, ScriptsFromOlderDesktopsShowTheirNames) {
   fs::remove_all(dir);
 }
 
+// A script saved, then saved again by an editor as UTF-16 with its byte-order mark, little or big
+// endian, loads as it was saved, in English and in Japanese. Saved without the mark, it is refused
+// with the encodings a script is read in, in the user's language, and the grid stays as it was.
+TEST_F(ScriptWindow, ScriptsSavedAgainAsUtf16) {
+  const fs::path dir = ScratchPath("script_utf16");
+  fs::create_directories(dir);
+  const std::string path = (dir / "saved.ats").string(), again = (dir / "again.ats").string();
+  auto rewrite = [&again](const QString& text, QStringConverter::Encoding encoding, bool mark) {
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder.encode(text);
+    std::ofstream(again, std::ios::binary).write(bytes.data(), bytes.size());
+  };
+  for (const char* language : {"English", "Japanese"}) {
+    SCOPED_TRACE(language);
+    SetLanguage(language);
+    Form14->Script.Clear();
+    Form14->ShowScript();
+    Form14->SetCurrentRow(1);
+    Form14->Addcurrenteffect1->trigger();
+    Form14->CommandAction(kScriptSwap)->trigger();
+    const TScript saved = Form14->Script;
+    ASSERT_TRUE(Form14->SaveStringGrid(path));
+    QString text;
+    {
+      std::ifstream in(path, std::ios::binary);
+      text = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+      rewrite(text, encoding, true);
+      Form14->Script.Clear();
+      dialogs.Messages.clear();
+      EXPECT_TRUE(Form14->LoadStringGrid(again)) << (dialogs.Messages.empty() ? "" : dialogs.Messages.front());
+      EXPECT_EQ(Form14->Script, saved);
+      EXPECT_EQ(Form14->StringGrid1->item(0, 0)->text().toStdString(), saved.Cell(0, 1));
+
+      rewrite(text, encoding, false);
+      Form14->Script.Clear();
+      Form14->ShowScript();
+      const TScript before = Form14->Script;
+      dialogs.Messages.clear();
+      EXPECT_FALSE(Form14->LoadStringGrid(again));
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      const std::string pages = "932, 936, 949, 1250, 1251, 1252, 1253, 1254, 1256, 1257";
+      EXPECT_EQ(dialogs.Messages.front(),
+                CurrentTextWith(kTextScriptFileNotLoaded, {again, CurrentTextWith(kTextScriptFileNotText, {pages})}));
+      EXPECT_EQ(Form14->Script, before);
+    }
+  }
+  SetLanguage("English");
+  fs::remove_all(dir);
+}
+
 // Rows written through the pop-up's commands in each language, saved, load again after the
 // language has changed: the pop-up's captions and the names the reader knows are one table.
 TEST_F(ScriptWindow, RowsThePopupWritesInEveryLanguageLoadInTheNext) {
