@@ -93,6 +93,15 @@ std::string Isolated(std::string_view piece) {
   return out;
 }
 
+std::string InReadingDirection(std::string_view line) {
+  if (!CurrentLanguage().RightToLeft) return std::string(line);
+  static constexpr std::string_view kRightToLeftMark = "\xE2\x80\x8F";
+  std::string out;
+  out.reserve(kRightToLeftMark.size() + line.size());
+  out.append(kRightToLeftMark).append(line);
+  return out;
+}
+
 namespace {
 // The value that the placeholder at `at` in `text` names, or -1 when there is none there.
 int PlaceholderAt(std::string_view text, std::size_t at, std::size_t values) {

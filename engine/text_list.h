@@ -67,6 +67,12 @@ std::string CurrentTextWith(int id, std::initializer_list<std::string_view> valu
 // keeps the direction of its own first letter (left to right for a path, right to left for an
 // Arabic message taken in); unchanged in the other languages, and when it is empty.
 std::string Isolated(std::string_view piece);
+// A line that a message builds of pieces and begins with one (a file name and its reason): in a
+// language written right to left, opened with a right-to-left mark (U+200F), so that it reads
+// right to left like the sentences around it. Without the mark, a reader that takes a line's
+// direction from its first strong letter, looking into isolates as a text document does, would
+// lay it out left to right after a path's first letter. Unchanged in the other languages.
+std::string InReadingDirection(std::string_view line);
 
 // Texts this program added after the designed table, in every language: what the batch and script
 // runs and the update check report and refuse, a link that nothing on the desktop could open
@@ -155,6 +161,7 @@ enum RunText : int {
   kTextScriptActionWithoutCode, // row
   kTextScriptTextAfterGrid,
   kTextScriptNamesNoCodePage,   // the code pages' numbers
+  kTextScriptFileNotText,       // the code pages' numbers
   kRunTextEnd,                  // one past the last
 };
 // Makes `texts` the current language (the language step does this first when it applies one);

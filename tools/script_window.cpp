@@ -172,20 +172,11 @@ void TForm14::BuildControls() {
   };
   popupItem(Addcurrenteffect1, "Addcurrenteffect1", 212);
   on(Addcurrenteffect1, [this] { Addcurrenteffect1Click(); });
-  // The step commands: their captions and codes from the script's command table.
-  const std::pair<int, QAction**> members[] = {
-      {kScriptStoreLeft, &Storeleftpanelimage1},       {kScriptStoreRight, &Storerightpanelimage1},
-      {kScriptRetrieveLeft, &Retrievestoredimagetoleftpanel1}, {kScriptRetrieveRight, &Retrievestoredimagetorightpanel1},
-      {kScriptSwap, &Swapleftandrightimages1},         {kScriptRestoreSource, &Restoresourceimage1},
-      {kScriptResizeLeft, &Resizesourceimage1},        {kScriptResizeRight, &Resizerightpanelimage1},
-      {kScriptAutoContrast, &Automaticcontrast1},      {kScriptInvert, &Invertcolors1},
-      {kScriptKeepBackground, &NoBlankDest}};
+  // The step commands: their names, captions and codes from the script's command table.
   for (const TScriptCommand& c : ScriptCommands()) {
     if (!c.popupItem) continue;
     QAction* action = nullptr;
     popupItem(action, c.popupItem, c.text);
-    for (const auto& [code, member] : members)
-      if (code == c.code) *member = action;
     const int code = c.code;
     if (code == kScriptResizeLeft || code == kScriptResizeRight)
       on(action, [this, code] { ResizeCommandClick(code); });
@@ -337,10 +328,14 @@ void TForm14::ResizeCommandClick(int code) {
   if (!y) return;
   const std::optional<int> w = ScriptNumber(x->toStdString()), h = ScriptNumber(y->toStdString());
   if (!w || !h || *w <= 0 || *h <= 0) return;
-  QAction* command = code == kScriptResizeLeft ? Resizesourceimage1 : Resizerightpanelimage1;
-  Script.SetRow(row, {WithoutAccelerator(command->text()), x->toStdString(), y->toStdString(), "", "", "",
+  Script.SetRow(row, {WithoutAccelerator(CommandAction(code)->text()), x->toStdString(), y->toStdString(), "", "", "",
                       std::to_string(code)});
   ShowRow(row);
+}
+
+QAction* TForm14::CommandAction(int code) const {
+  const TScriptCommand* command = FindScriptCommand(code);
+  return command && command->popupItem ? PopupMenu1->findChild<QAction*>(command->popupItem) : nullptr;
 }
 
 void TForm14::CommandClick(QAction* command, int code) {

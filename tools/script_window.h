@@ -35,12 +35,12 @@ class TForm14 : public QWidget {
   QMenuBar* MainMenu1 = nullptr;
   QAction *Newscript1 = nullptr, *Loadscript1 = nullptr, *Savescript1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  // The pop-up's step commands, in its order; then Deleteline1 and Insertline1.
-  QAction *Addcurrenteffect1 = nullptr, *Storeleftpanelimage1 = nullptr, *Storerightpanelimage1 = nullptr,
-          *Retrievestoredimagetoleftpanel1 = nullptr, *Retrievestoredimagetorightpanel1 = nullptr,
-          *Swapleftandrightimages1 = nullptr, *Restoresourceimage1 = nullptr, *Resizesourceimage1 = nullptr,
-          *Resizerightpanelimage1 = nullptr, *Automaticcontrast1 = nullptr, *Invertcolors1 = nullptr,
-          *NoBlankDest = nullptr, *Deleteline1 = nullptr, *Insertline1 = nullptr;
+  // The pop-up: Addcurrenteffect1, the step commands of the script's command table
+  // (ScriptCommands, in its order, each named as the table names it: CommandAction), then
+  // Deleteline1 and Insertline1.
+  QAction *Addcurrenteffect1 = nullptr, *Deleteline1 = nullptr, *Insertline1 = nullptr;
+  // The pop-up's command that writes a row of `code`, or nullptr when none does.
+  QAction* CommandAction(int code) const;
   TTimer Timer1{"script click guard"};  // 500 ms after a load: the click that ended the dialog
   TTimer Timer2{"script run"};          // Run's one-second delay before the first row
   std::string NewScriptMsg;

@@ -73,7 +73,14 @@ std::string FormatParamFile(const ParamFile& file) {
 
 ParamFileParse ParseParamFile(std::string_view data) {
   ParamFileParse r;
-  const std::vector<std::string> lines = SplitLines(DecodeText(data));
+  const std::string text = DecodeText(data);
+  // UTF-16 without its byte-order mark, or no text at all: told as such, not as a wrong first line.
+  if (HoldsControlCharacters(text)) {
+    r.error = "the file is not text in an encoding parameter files are read in (UTF-8, UTF-16 with a byte-order "
+              "mark, Windows-1252)";
+    return r;
+  }
+  const std::vector<std::string> lines = SplitLines(text);
   std::size_t n = 0;
   auto missing = [&](const std::string& what) {
     r.error = "the file ends early (" + what + " is missing after line " + std::to_string(lines.size()) + ")";

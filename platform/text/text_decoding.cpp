@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -14,12 +16,19 @@ void AppendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out += char(0xC0 | (cp >> 6));
     out += char(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
     out += char(0x80 | ((cp >> 6) & 0x3F));
     out += char(0x80 | (cp & 0x3F));
   }
 }
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // Windows-1252 positions 0x80..0x9F; the five unassigned ones map to the C1 controls.
 constexpr char16_t kCp1252High[32] = {
@@ -37,12 +46,21 @@ std::string FromWindows1252(std::string_view bytes) {
   return out;
 }
 
+// An open converter of the C library, closed however the conversion ends (a failed allocation
+// included).
+struct IconvClose {
+  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using IconvHandle = std::unique_ptr<void, IconvClose>;
+
 // The C library's converter (glibc's iconv, part of every Linux system) holds the other code
 // pages' tables, the double-byte ones included.
 std::optional<std::string> FromCodePageByIconv(std::string_view bytes, int codePage) {
   const std::string name = "CP" + std::to_string(codePage);
-  const iconv_t cd = iconv_open("UTF-8", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const iconv_t opened = iconv_open("UTF-8", name.c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const IconvHandle converter(opened);
+  const iconv_t cd = static_cast<iconv_t>(converter.get());
   std::string out(bytes.size() * 3 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
@@ -61,7 +79,6 @@ std::optional<std::string> FromCodePageByIconv(std::string_view bytes, int codeP
     }
     out.resize(out.size() * 2);
   }
-  iconv_close(cd);
   if (!sound) return std::nullopt;
   out.resize(written);
   return out;
@@ -103,10 +120,53 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
+std::optional<TUtf16Text> DecodeMarkedUtf16(std::string_view bytes) {
+  const std::string_view mark = bytes.substr(0, 2);
+  if (mark != "\xFF\xFE" && mark != "\xFE\xFF") return std::nullopt;
+  const bool bigEndian = mark == "\xFE\xFF";
+  bytes.remove_prefix(2);
+  auto unit = [bytes, bigEndian](std::size_t i) -> char32_t {
+    const char32_t first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? first << 8 | second : second << 8 | first;
+  };
+  auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  TUtf16Text decoded;
+  decoded.text.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (isHigh(u) && i + 3 < bytes.size() && isLow(unit(i + 2))) {
+      AppendUtf8(decoded.text, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+      i += 2;
+    } else if (isHigh(u) || isLow(u)) {
+      // A surrogate without its other half.
+      AppendUtf8(decoded.text, kReplacementCharacter);
+      decoded.sound = false;
+    } else {
+      AppendUtf8(decoded.text, u);
+    }
+  }
+  if (i < bytes.size()) {
+    // An odd byte count: half a unit at the end.
+    AppendUtf8(decoded.text, kReplacementCharacter);
+    decoded.sound = false;
+  }
+  return decoded;
+}
+
 std::string DecodeText(std::string_view bytes) {
+  if (std::optional<TUtf16Text> utf16 = DecodeMarkedUtf16(bytes)) return std::move(utf16->text);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (IsUtf8(bytes)) return std::string(bytes);
   return FromWindows1252(bytes);
+}
+
+bool HoldsControlCharacters(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+  });
 }
 
 std::optional<std::string> DecodeCodePage(std::string_view bytes, int codePage) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one reader of the program's text files (settings, parameter and script files). They are
 // written in UTF-8 with CR LF line ends and no byte-order mark; older files and files edited
-// elsewhere may hold Windows-1252, LF line ends or a byte-order mark, and read the same. Script
+// elsewhere may hold Windows-1252, LF line ends or a byte-order mark, and read the same. A file
+// that an editor saved as UTF-16 says so by its byte-order mark and reads the same too. Script
 // files written on older desktops hold the code page of the desktop's language, which the script
 // reader finds among the Windows code pages below.
 #include <cstddef>
@@ -15,9 +16,25 @@
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 bool IsUtf8(std::string_view s);
 
-// A file's bytes as UTF-8 text: a byte-order mark at the start is skipped; well-formed UTF-8
-// stays as it is, anything else is read as Windows-1252.
+// The text after a UTF-16 byte-order mark (FF FE little endian, FE FF big endian) as UTF-8;
+// nothing when the bytes begin with no such mark. What is no UTF-16 (half a unit at the end, a
+// surrogate without its other half) becomes U+FFFD, and `sound` is false.
+struct TUtf16Text {
+  std::string text;
+  bool sound = true;
+};
+std::optional<TUtf16Text> DecodeMarkedUtf16(std::string_view bytes);
+
+// A file's bytes as UTF-8 text: after a UTF-16 byte-order mark, UTF-16 (DecodeMarkedUtf16, never
+// refused: U+FFFD where it fails); otherwise a UTF-8 byte-order mark at the start is skipped,
+// well-formed UTF-8 stays as it is, and anything else is read as Windows-1252.
 std::string DecodeText(std::string_view bytes);
+
+// True when `text` holds a control character other than tab, line feed and carriage return (a C0
+// control or DEL): no text file a person writes holds one, while UTF-16 without its byte-order
+// mark, and binary files, show them when read a byte at a time. Reads UTF-8 and the bytes of the
+// Windows code pages alike (their double-byte characters never use these bytes).
+bool HoldsControlCharacters(std::string_view text);
 
 // The Windows code pages that older desktops wrote their text files in, for the program's 25
 // languages: Western (1252, first: the one the other readers take), Central European, Cyrillic,

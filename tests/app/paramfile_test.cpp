@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "common/encoded.h"
+
 namespace {
 ParamFile Sample(int brushes) {
   ParamFile f;
@@ -88,6 +90,14 @@ TEST(ParamFile, AcceptsLineFeedsAByteOrderMarkAndWindows1252) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.file.brushes[0], "/brushes/b0 é.png");
   EXPECT_EQ(r.file.params, Sample(1).params);
+  // Saved again by an editor as UTF-16, which it marks so.
+  for (const auto& [encoding, mark] : {std::pair{"UTF-16LE", kUtf16LeMark}, std::pair{"UTF-16BE", kUtf16BeMark}}) {
+    SCOPED_TRACE(encoding);
+    ParamFileParse utf16 = ParseParamFile(mark + Encoded(text, encoding));
+    ASSERT_TRUE(utf16.ok) << utf16.error;
+    EXPECT_EQ(utf16.file.brushes, Sample(1).brushes);
+    EXPECT_EQ(utf16.file.params, Sample(1).params);
+  }
 }
 
 TEST(ParamFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
@@ -114,6 +124,8 @@ TEST(ParamFile, DamagedFilesAreRefusedWithTheLineAndTheProblem) {
       {"cut after the names section", FormatParamFile(Sample(0)).substr(0, FormatParamFile(Sample(0)).rfind("[Source")),
        "ends early"},
       {"text after the file names", FormatParamFile(Sample(0)) + "more\r\n", "unexpected text"},
+      {"UTF-16 without its byte-order mark", Encoded(FormatParamFile(Sample(0)), "UTF-16LE"),
+       "not text in an encoding parameter files are read in (UTF-8, UTF-16 with a byte-order mark, Windows-1252)"},
   };
   for (const Case& c : cases) {
     ParamFileParse r = ParseParamFile(c.text);

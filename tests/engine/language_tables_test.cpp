@@ -91,6 +91,25 @@ TEST(LanguageTables, TwentyFiveTablesShapedLikeTheEnglishOne) {
   }
 }
 
+// Where a name is joined with a number after a blank (a realistic or a coloured frame's, the
+// texture's, the second emergence's), the name brings no blank of its own, so that no language
+// reads "frame  3"; nor does any text hold two blanks between its words.
+TEST(LanguageTables, NoTwoBlanksBetweenWords) {
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    const LanguageTexts texts(t.list);
+    for (const std::string& joined : {texts.RealisticFrameText + " 3", texts.ColoredFrameText + " 3",
+                                      texts.TextureText + " 3", t.list.Text(206) + " 2"})
+      EXPECT_EQ(joined.find("  "), std::string::npos) << "\"" << joined << "\"";
+    for (int id = 0; id < t.list.Count(); ++id) {
+      std::string text = t.list.Text(id);
+      text.erase(0, text.find_first_not_of(' '));
+      text.erase(text.find_last_not_of(' ') + 1);
+      EXPECT_EQ(text.find("  "), std::string::npos) << "text " << id << ": \"" << text << "\"";
+    }
+  }
+}
+
 TEST(LanguageTables, EnglishKeepsItsTrailingBlanks) {
   const TextList& english = EnglishText();
   EXPECT_EQ(english.Text(49), "Color blending ");

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include "common/test_pictures.h"
 #include "engine/jpeg_density.h"
 #include "engine/operations/colour.h"
+#include "localisation/languages.h"
 #include "parameters/parameters_window.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
@@ -304,6 +310,56 @@ TEST_F(Batch, FirstOpensOverTheMainWindowThenStaysWhereMoved) {
   Form2->move(20, 40);
   Form1->Batchprocessing1Click();
   EXPECT_EQ(Form2->pos(), QPoint(20, 40));
+}
+
+// In Arabic, a batch of three photos of which one cannot be read: the report's lines read right
+// to left as the message box lays them out (its label's text document, which takes each line's
+// direction from its first strong letter), the failure's colon and reason left of its file name;
+// in English, left to right, the other way round.
+TEST_F(Batch, TheReportReadsInTheDirectionOfTheLanguage) {
+  const std::string a = Write("a.jpg", Gradient(12, 9)), c = Write("c.png", Gradient(7, 5));
+  const std::string bad = (dir / "b.jpg").string();
+  std::ofstream(bad) << "\xFF\xD8\xFF this is no picture";
+  for (const char* language : {"Arab", "English"}) {
+    SCOPED_TRACE(language);
+    SetLanguage(language);
+    const bool rightToLeft = std::string(language) == "Arab";
+    dialogs.Messages.clear();
+    Run({a, bad, c});
+    const std::string report = Report();
+    ASSERT_TRUE(Has(report, bad)) << report;
+
+    // The box as the dialog service makes it: plain text the user can select.
+    QMessageBox box(QMessageBox::NoIcon, "Atelvion", QString::fromStdString(report), QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_TRUE(label);
+    label->grab();  // laid out
+    auto* document = label->findChild<QTextDocument*>();
+    ASSERT_TRUE(document);
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    bool failureSeen = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (block.text().isEmpty()) continue;
+      SCOPED_TRACE(block.text().toStdString());
+      EXPECT_EQ(block.textDirection(), direction);
+      const int file = int(block.text().indexOf(QString::fromStdString(bad)));
+      if (file < 0) continue;
+      failureSeen = true;
+      // The file name's last letter and the colon after it, on one line of the box.
+      const int last = file + int(QString::fromStdString(bad).size()) - 1;
+      const int colon = int(block.text().indexOf(':', last));
+      ASSERT_GT(colon, last);
+      const QTextLine line = block.layout()->lineForTextPosition(last);
+      ASSERT_EQ(line.lineNumber(), block.layout()->lineForTextPosition(colon).lineNumber());
+      if (rightToLeft)
+        EXPECT_LT(line.cursorToX(colon), line.cursorToX(last));
+      else
+        EXPECT_GT(line.cursorToX(colon), line.cursorToX(last));
+    }
+    EXPECT_TRUE(failureSeen) << report;
+  }
+  SetLanguage("English");
 }
 
 // Drops while a run is under way are refused and reported.

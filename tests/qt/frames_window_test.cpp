@@ -13,6 +13,7 @@
 #include "app/render/frame_step.h"
 #include "common/test_pictures.h"
 #include "engine/text_list.h"
+#include "localisation/languages.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
@@ -134,12 +135,10 @@ TEST_F(FramesWindow, ColoursSwapAndDialogs) {
 TEST_F(FramesWindow, FrameNumbersNameTheirListItem) {
   Style(2);
   Form5->UpDown2->setValue(7);
-  const QString realistic = QString::fromStdString(EnglishText().Text(123));
-  EXPECT_EQ(Form5->ListOfFrames->itemText(2), realistic + " 7");
-  EXPECT_EQ(Form5->ListOfFrames->itemText(2), "Realistic frame  7");
+  EXPECT_EQ(Form5->ListOfFrames->itemText(2), "Realistic frame 7");
   Style(0);
   Style(2);
-  EXPECT_EQ(Form5->ListOfFrames->currentText(), "Realistic frame  7");
+  EXPECT_EQ(Form5->ListOfFrames->currentText(), "Realistic frame 7");
   Style(3);
   Form5->UpDown3->setValue(9);
   EXPECT_EQ(Form5->UpDown3->value(), 5);
@@ -148,6 +147,12 @@ TEST_F(FramesWindow, FrameNumbersNameTheirListItem) {
   EXPECT_EQ(s.Style, 3);
   EXPECT_EQ(s.RealisticNumber, 7);
   EXPECT_EQ(s.ColouredNumber, 5);
+  // One blank before the number in every language, Russian included.
+  SetLanguage("Russian");
+  Style(2);
+  Form5->UpDown2->setValue(3);
+  EXPECT_EQ(Form5->ListOfFrames->itemText(2).toStdString(), "Реалистичная рамка 3");
+  SetLanguage("English");
   Form5->UpDown2->setValue(1);
   Form5->UpDown3->setValue(1);
 }

@@ -480,19 +480,25 @@ TEST_F(ScriptWindow, AutomaticContrastAndInvert) {
 // The pop-up's commands write the current row; value boxes set a value and apply the row.
 TEST_F(ScriptWindow, GridCommands) {
   struct Rowed {
-    QAction* action;
+    const char* name;
     int code;
-  } commands[] = {{Form14->Storeleftpanelimage1, 105}, {Form14->Storerightpanelimage1, 106},
-                  {Form14->Retrievestoredimagetoleftpanel1, 107}, {Form14->Retrievestoredimagetorightpanel1, 108},
-                  {Form14->Swapleftandrightimages1, 110},  {Form14->Restoresourceimage1, 111},
-                  {Form14->Automaticcontrast1, 102},       {Form14->Invertcolors1, 112},
-                  {Form14->NoBlankDest, 113}};
+  } commands[] = {{"Storeleftpanelimage1", 105}, {"Storerightpanelimage1", 106},
+                  {"Retrievestoredimagetoleftpanel1", 107}, {"Retrievestoredimagetorightpanel1", 108},
+                  {"Swapleftandrightimages1", 110},  {"Restoresourceimage1", 111},
+                  {"Automaticcontrast1", 102},       {"Invertcolors1", 112},
+                  {"NoBlankDest", 113}};
   for (const Rowed& c : commands) {
+    QAction* action = Form14->CommandAction(c.code);
+    ASSERT_TRUE(action) << c.name;
+    EXPECT_EQ(action->objectName(), c.name);
     Form14->SetCurrentRow(3);
-    c.action->trigger();
-    EXPECT_EQ(Form14->Script.Row(3), (TScriptRow{c.action->text().toStdString(), "", "", "", "", "", std::to_string(c.code)}));
+    action->trigger();
+    EXPECT_EQ(Form14->Script.Row(3), (TScriptRow{action->text().toStdString(), "", "", "", "", "", std::to_string(c.code)}));
     EXPECT_EQ(Form14->CurrentRow(), 3);
   }
+  // The main window's rotations are no pop-up command.
+  EXPECT_EQ(Form14->CommandAction(kScriptRotateLeft), nullptr);
+  EXPECT_EQ(Form14->CommandAction(kScriptRotateRight), nullptr);
   // An effect with three sliders leaves the last two value cells empty; the row moves down.
   Form4->ListBox1->ItemIndex = EffectItem(21);
   Form4->ListBox1Click();
@@ -510,12 +516,12 @@ TEST_F(ScriptWindow, GridCommands) {
   // The resize asks for the size, offering the source's; sizes below 1 change nothing.
   dialogs.Inputs = {QString("640"), QString("480"), QString("0"), QString("10"), std::nullopt};
   Form14->SetCurrentRow(7);
-  Form14->Resizerightpanelimage1->trigger();
+  Form14->CommandAction(kScriptResizeRight)->trigger();
   EXPECT_EQ(Form14->Script.Row(7), (TScriptRow{"Resize right image", "640", "480", "", "", "", "109"}));
   EXPECT_EQ(dialogs.Prompts, (std::deque<QString>{"x = ", "y = "}));
   EXPECT_EQ(dialogs.Offered, (std::deque<QString>{"30", "20"}));
-  Form14->Resizesourceimage1->trigger();
-  Form14->Resizesourceimage1->trigger();
+  Form14->CommandAction(kScriptResizeLeft)->trigger();
+  Form14->CommandAction(kScriptResizeLeft)->trigger();
   EXPECT_EQ(Form14->Script.Cell(6, 7), "109");
 
   // Delete and insert move the rows below.
@@ -700,6 +706,58 @@ TEST_F(ScriptWindow, ScriptsFromOlderDesktopsShowTheirNames) {
             std::string::npos)
       << dialogs.Messages.front();
   EXPECT_EQ(Form14->Script, before);
+  fs::remove_all(dir);
+}
+
+// A script saved, then saved again by an editor as UTF-16 with its byte-order mark, little or big
+// endian, loads as it was saved, in English and in Japanese. Saved without the mark, it is refused
+// with the encodings a script is read in, in the user's language, and the grid stays as it was.
+TEST_F(ScriptWindow, ScriptsSavedAgainAsUtf16) {
+  const fs::path dir = ScratchPath("script_utf16");
+  fs::create_directories(dir);
+  const std::string path = (dir / "saved.ats").string(), again = (dir / "again.ats").string();
+  auto rewrite = [&again](const QString& text, QStringConverter::Encoding encoding, bool mark) {
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder.encode(text);
+    std::ofstream(again, std::ios::binary).write(bytes.data(), bytes.size());
+  };
+  for (const char* language : {"English", "Japanese"}) {
+    SCOPED_TRACE(language);
+    SetLanguage(language);
+    Form14->Script.Clear();
+    Form14->ShowScript();
+    Form14->SetCurrentRow(1);
+    Form14->Addcurrenteffect1->trigger();
+    Form14->CommandAction(kScriptSwap)->trigger();
+    const TScript saved = Form14->Script;
+    ASSERT_TRUE(Form14->SaveStringGrid(path));
+    QString text;
+    {
+      std::ifstream in(path, std::ios::binary);
+      text = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+      rewrite(text, encoding, true);
+      Form14->Script.Clear();
+      dialogs.Messages.clear();
+      EXPECT_TRUE(Form14->LoadStringGrid(again)) << (dialogs.Messages.empty() ? "" : dialogs.Messages.front());
+      EXPECT_EQ(Form14->Script, saved);
+      EXPECT_EQ(Form14->StringGrid1->item(0, 0)->text().toStdString(), saved.Cell(0, 1));
+
+      rewrite(text, encoding, false);
+      Form14->Script.Clear();
+      Form14->ShowScript();
+      const TScript before = Form14->Script;
+      dialogs.Messages.clear();
+      EXPECT_FALSE(Form14->LoadStringGrid(again));
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      const std::string pages = "932, 936, 949, 1250, 1251, 1252, 1253, 1254, 1256, 1257";
+      EXPECT_EQ(dialogs.Messages.front(),
+                CurrentTextWith(kTextScriptFileNotLoaded, {again, CurrentTextWith(kTextScriptFileNotText, {pages})}));
+      EXPECT_EQ(Form14->Script, before);
+    }
+  }
+  SetLanguage("English");
   fs::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/settings/settings.h"
+#include "common/encoded.h"
 
 namespace fs = std::filesystem;
 
@@ -241,6 +242,9 @@ TEST(SettingsParse, DamagedFiles) {
       {"last line without its line end", std::string(kFullText, std::strlen(kFullText) - 2), 43,
        {}, [](TSettings&) {}},
       {"byte-order mark", "\xEF\xBB\xBF" + std::string(kFullText), 43, {}, [](TSettings&) {}},
+      // Saved again by an editor as UTF-16, which it marks so.
+      {"UTF-16 little endian", kUtf16LeMark + Encoded(kFullText, "UTF-16LE"), 43, {}, [](TSettings&) {}},
+      {"UTF-16 big endian", kUtf16BeMark + Encoded(kFullText, "UTF-16BE"), 43, {}, [](TSettings&) {}},
       {"LF line ends", Edited({}, "\n"), 43, {}, [](TSettings&) {}},
   };
   for (const Case& c : cases) {

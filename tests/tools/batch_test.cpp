@@ -1,6 +1,7 @@
 // The batch conversion's names, formats, refused outputs and report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,4 +79,38 @@ TEST(BatchReport, CancelledRunNamesItsFilesInTheUsersLanguage) {
   EXPECT_EQ(cancelled.Text("/out/"), "In /out/ geschriebene Zeichnungen: 1\nDer Vorgang wurde abgebrochen. Nicht "
                                      "umgewandelte Dateien:\n  /in/b.jpg\n  /in/c.jpg");
   SetCurrentLanguage(EnglishText());
+}
+
+// In Arabic every line of the report reads right to left: a line that begins with a file name
+// opens with a right-to-left mark, and the file name and the reason go in as isolated pieces, so
+// that the colon and the reason stand left of the file, where its reader looks next. Every other
+// line is a sentence of the language, its first letter Arabic.
+TEST(BatchReport, ArabicLinesReadRightToLeftWithTheirPiecesIsolated) {
+  const std::string mark = "\u200F", in = "\u2068", out = "\u2069";
+  SetCurrentLanguage(TextList::Builtin("lang/Arabic.txt"), true);
+  TBatchReport r;
+  r.Written = 2;
+  const std::string reason = CurrentTextWith(kTextNotRead, {"Not a JPEG file: starts with 0x74 0x68"});
+  r.Failures = {{"/in/b.jpg", reason}};
+  r.Notes = {{"/in/c.jpg", "out of paper."}};
+  r.Existing = {"/in/d.jpg"};
+  r.Stopped = {"/in/e.jpg"};
+  r.Cancelled = true;
+  r.NotReached = {"/in/f.jpg"};
+  const std::string t = r.Text("/out/");
+  SetCurrentLanguage(EnglishText());
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end = 0; start <= t.size(); start = end + 1) {
+    end = std::min(t.find('\n', start), t.size());
+    if (end > start) lines.push_back(t.substr(start, end - start));
+  }
+  for (const std::string& line : {mark + "  " + in + "/in/b.jpg" + out + ": " + in + reason + out,
+                                  mark + "  " + in + "/in/c.jpg" + out + ": " + in + "out of paper." + out,
+                                  mark + "  " + in + "/in/d.jpg" + out, mark + "  " + in + "/in/e.jpg" + out,
+                                  mark + "  " + in + "/in/f.jpg" + out})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << t;
+  for (const std::string& line : lines) {
+    const unsigned char first = static_cast<unsigned char>(line[0]);
+    EXPECT_TRUE(line.starts_with(mark) || (first >= 0xD8 && first <= 0xDB)) << line;
+  }
 }

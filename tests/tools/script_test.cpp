@@ -2,14 +2,13 @@
 // files written and read back, damaged files refused whole.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/encoded.h"
 #include "common/scratch.h"
 #include "engine/text_list.h"
 #include "parameters/table/effect_table.h"
@@ -271,20 +270,6 @@ const std::pair<const char*, int> kDesktopCodePages[] = {
     {"Latvian", 1257},   {"Polish", 1250},  {"Portuguese", 1252}, {"Romanian", 1250}, {"Russian", 1251},
     {"Serbian", 1250},   {"Slovenian", 1250}, {"Spanish", 1252}, {"Swedish", 1252},  {"Turkish", 1254}};
 
-// UTF-8 text in another encoding.
-std::string Encoded(const std::string& utf8, const std::string& name) {
-  const iconv_t cd = iconv_open(name.c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << name;
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  char* to = out.data();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << name;
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 // UTF-8 text in a Windows code page, as an older desktop wrote it.
 std::string InCodePage(const std::string& utf8, int codePage) { return Encoded(utf8, "CP" + std::to_string(codePage)); }
 
@@ -395,6 +380,71 @@ TEST(ScriptFile, FilesThatNoCodePageFitsAreRefused) {
     EXPECT_FALSE(read.script.has_value());
     EXPECT_EQ(read.line, r.line);
     EXPECT_NE(read.problem.find(r.problem), std::string::npos) << read.problem;
+  }
+}
+
+// Saved again as UTF-16 by an editor, which puts a byte-order mark before it, a script loads as
+// its UTF-8 original did, little or big endian, its names in English or in Japanese; a character
+// beyond the 16-bit range (a surrogate pair) included.
+TEST(ScriptFile, Utf16WithItsMarkLoads) {
+  for (const char* language : {"English", "Japanese"}) {
+    TScript s = EveryAction(TextList::Builtin(std::string("lang/") + language + ".txt"));
+    s.SetCell(5, kEffectCount + int(ScriptCommands().size()), "\U0001F3A8");  // a command's cell no run reads
+    const std::string file = FormatScriptFile(s);
+    for (const auto& [encoding, mark] : {std::pair{"UTF-16LE", kUtf16LeMark}, std::pair{"UTF-16BE", kUtf16BeMark}}) {
+      SCOPED_TRACE(std::string(language) + ", " + encoding);
+      const TScriptRead read = ParseScriptFile(mark + Encoded(file, encoding));
+      ASSERT_TRUE(read.script.has_value()) << read.line << ": " << read.problem;
+      EXPECT_EQ(*read.script, s);
+    }
+  }
+  // A mark and nothing after it is an empty file, as a UTF-8 mark alone is.
+  for (const std::string& mark : {kUtf16LeMark, kUtf16BeMark, std::string("\xEF\xBB\xBF")}) {
+    const TScriptRead read = ParseScriptFile(mark);
+    EXPECT_FALSE(read.script.has_value());
+    EXPECT_EQ(read.problem, "the file is empty");
+  }
+}
+
+// A file that is no text in an encoding the reader takes (UTF-16 without its mark, UTF-16 broken
+// after its mark, binary junk) is refused as a whole, the message naming the encodings a script
+// is read in, not a line it could not make sense of; in the user's language.
+TEST(ScriptFile, FilesInNoEncodingItReadsAreRefusedNamingTheEncodings) {
+  const std::string file = FormatScriptFile(Sample());
+  const std::string le = Encoded(file, "UTF-16LE"), be = Encoded(file, "UTF-16BE");
+  const std::string head = Encoded("7\r\n2\r\nAction\r\n", "UTF-16LE");
+  std::string junk;
+  for (std::uint32_t seed = 1969; junk.size() < 4096;) junk += char((seed = seed * 134775813u + 1) >> 24);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"UTF-16 little endian without its mark", le},
+      {"UTF-16 big endian without its mark", be},
+      {"an odd byte count", kUtf16LeMark + le + "7"},
+      {"a lone high surrogate", kUtf16LeMark + head + "\x3D\xD8" + Encoded("A\r\n", "UTF-16LE")},
+      {"a lone low surrogate", kUtf16BeMark + Encoded("7\r\n", "UTF-16BE") + "\xDC\x00"},
+      {"a high surrogate at the end", kUtf16LeMark + head + "\x3D\xD8"},
+      {"binary junk", junk},
+      {"binary junk after a UTF-8 mark", "\xEF\xBB\xBF" + junk},
+  };
+  const std::string encodings = "the file is not text in an encoding scripts are read in: UTF-8, UTF-16 with a "
+                                "byte-order mark, or the Windows code pages 932, 936, 949, 1250, 1251, 1252, 1253, "
+                                "1254, 1256, 1257";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const TScriptRead read = ParseScriptFile(f.bytes);
+    EXPECT_FALSE(read.script.has_value());
+    EXPECT_EQ(read.line, 0);
+    EXPECT_EQ(read.problem, encodings);
+    EXPECT_EQ(ScriptFileMessage("/x/saved.ats", read),
+              "The script file /x/saved.ats could not be loaded (" + encodings + "). The script was not changed.");
+    SetCurrentLanguage(TextList::Builtin("lang/Japanese.txt"));
+    const TScriptRead japanese = ParseScriptFile(f.bytes);
+    SetCurrentLanguage(EnglishText());
+    EXPECT_EQ(japanese.line, 0);
+    EXPECT_NE(japanese.problem.find("UTF-16"), std::string::npos) << japanese.problem;
+    EXPECT_NE(japanese.problem, read.problem);
   }
 }
 

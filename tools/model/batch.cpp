@@ -15,10 +15,19 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A heading of the report and its files, one a line.
-void Section(std::string& t, const std::string& heading, const std::vector<std::string>& files) {
+// A line of the report that names a file, indented, in the direction of the language.
+std::string FileLine(const std::string& file) { return InReadingDirection("  " + Isolated(file)); }
+
+// A heading of the report and its lines.
+void Section(std::string& t, const std::string& heading, const std::vector<std::string>& lines) {
   t += "\n\n" + heading;
-  for (const std::string& f : files) t += "\n  " + f;
+  for (const std::string& line : lines) t += "\n" + line;
+}
+
+std::vector<std::string> FileLines(const std::vector<std::string>& files) {
+  std::vector<std::string> lines;
+  for (const std::string& f : files) lines.push_back(FileLine(f));
+  return lines;
 }
 }  // namespace
 
@@ -76,14 +85,16 @@ std::string TBatchReport::Text(const std::string& folder) const {
   std::string t = CurrentTextWith(kTextDrawingsWritten, {folder, std::to_string(Written)});
   if (Cancelled) {
     t += "\n" + CurrentText(kTextCancelledNotConverted);
-    for (const std::string& f : NotReached) t += "\n  " + f;
+    for (const std::string& f : NotReached) t += "\n" + FileLine(f);
   }
-  if (!Stopped.empty()) Section(t, CurrentText(kTextStoppedAndSaved), Stopped);
+  if (!Stopped.empty()) Section(t, CurrentText(kTextStoppedAndSaved), FileLines(Stopped));
   // The overwrite box is named by its own caption.
-  if (!Existing.empty()) Section(t, CurrentTextWith(kTextSkippedExisting, {CurrentText(35)}), Existing);
+  if (!Existing.empty()) Section(t, CurrentTextWith(kTextSkippedExisting, {CurrentText(35)}), FileLines(Existing));
+  // "file: reason", the reason (a sentence of the language, or the system's or an effect's own
+  // words) as one piece like the file.
   auto explained = [](const std::vector<Failure>& list) {
     std::vector<std::string> lines;
-    for (const Failure& f : list) lines.push_back(Isolated(f.File) + ": " + f.Reason);
+    for (const Failure& f : list) lines.push_back(FileLine(f.File) + ": " + Isolated(f.Reason));
     return lines;
   };
   if (!Failures.empty()) Section(t, CurrentText(kTextNotConverted), explained(Failures));

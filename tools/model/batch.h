@@ -52,5 +52,7 @@ struct TBatchReport {
   bool Cancelled = false;
   std::vector<std::string> NotReached; // inputs a cancel left unconverted: the one being drawn, those not started
 
+  // One line a file, indented; every line reads in the direction of the language
+  // (InReadingDirection), the files and the reasons isolated pieces (Isolated).
   std::string Text(const std::string& folder) const;
 };

@@ -253,10 +253,37 @@ TParsedLines ParseLines(const std::vector<std::string>& lines) {
 bool NamesActionColumn(std::string_view header) {
   return NamedInAnyLanguage(header, [](const TextList& table) { return table.Text(226); });
 }
+
+// The Windows code pages a script may be written in, as a message names them.
+std::string CodePageNumbers() {
+  std::vector<int> sorted(std::begin(kWindowsCodePages), std::end(kWindowsCodePages));
+  std::sort(sorted.begin(), sorted.end());
+  std::string pages;
+  for (int codePage : sorted) pages += (pages.empty() ? "" : ", ") + std::to_string(codePage);
+  return pages;
+}
+
+// A file that is no text in any encoding the reader takes: refused as a whole, naming them.
+TScriptRead NotText() {
+  TScriptRead r;
+  r.problem = CurrentTextWith(kTextScriptFileNotText, {CodePageNumbers()});
+  return r;
+}
 }  // namespace
 
 TScriptRead ParseScriptFile(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Saved as UTF-16 by an editor, which marks it so.
+  std::string utf16;
+  if (std::optional<TUtf16Text> decoded = DecodeMarkedUtf16(bytes)) {
+    if (!decoded->sound) return NotText();
+    utf16 = std::move(decoded->text);
+    bytes = utf16;
+  } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    bytes.remove_prefix(3);
+  }
+  // UTF-16 without its mark, or no text at all: read a byte at a time, every line would be
+  // wrong, the first one first.
+  if (HoldsControlCharacters(bytes)) return NotText();
   if (IsUtf8(bytes)) return ParseLines(SplitLines(bytes)).read;
   // Written on an older desktop, in the code page of its language. A file refused for anything
   // but its names reads alike in every code page: the first tells.
@@ -275,13 +302,9 @@ TScriptRead ParseScriptFile(std::string_view bytes) {
     }
   }
   if (fitting) return std::move(*fitting);
-  std::string pages;
-  std::vector<int> sorted(std::begin(kWindowsCodePages), std::end(kWindowsCodePages));
-  std::sort(sorted.begin(), sorted.end());
-  for (int codePage : sorted) pages += (pages.empty() ? "" : ", ") + std::to_string(codePage);
   TScriptRead r;
   r.line = reached;
-  r.problem = CurrentTextWith(kTextScriptNamesNoCodePage, {pages});
+  r.problem = CurrentTextWith(kTextScriptNamesNoCodePage, {CodePageNumbers()});
   return r;
 }
 

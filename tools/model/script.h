@@ -7,8 +7,8 @@
 //
 // Script files (".ats") hold the column count, the row count and then every cell, column by
 // column from row 0 down, one cell a line: UTF-8 with CR LF line ends when written; when read,
-// CR LF or LF, and UTF-8 or, from an older desktop, the Windows code page of its language. A file
-// is parsed whole and checked before the grid takes any of it.
+// CR LF or LF, and UTF-8, UTF-16 with a byte-order mark or, from an older desktop, the Windows
+// code page of its language. A file is parsed whole and checked before the grid takes any of it.
 #include <array>
 #include <functional>
 #include <optional>
@@ -130,10 +130,12 @@ struct TScriptRead {
   int line = 0;                   // the line of the problem (from 1), 0 for the file as a whole
   std::string problem;
 };
-// A file that is not UTF-8 is read in the Windows code page (kWindowsCodePages) in which its
-// action names name their rows' actions, and one whose header names the action column in a
-// language where several do; a file that none fits is refused at the furthest line any of them
-// reads the names to.
+// A file with a UTF-16 byte-order mark is read as UTF-16. A file that is not UTF-8 is read in the
+// Windows code page (kWindowsCodePages) in which its action names name their rows' actions, and
+// one whose header names the action column in a language where several do; a file that none fits
+// is refused at the furthest line any of them reads the names to. A file that is no text in any
+// of these (UTF-16 without its mark or damaged, a binary file) is refused as a whole, the message
+// naming the encodings a script is read in.
 TScriptRead ParseScriptFile(std::string_view bytes);
 // Reads a regular file of a script file's size and parses it.
 TScriptRead ReadScriptFile(const std::string& path);
