@@ -1,10 +1,13 @@
 #include "parameters/window_layout.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "app/main_window.h"
 #include "parameters/effect_thumbnail_window.h"
@@ -133,35 +136,78 @@ void KeepApart(QWidget* placed, QWidget* other) {
 }
 
 // The batch window for the effect choice, the parameters window placed: against its left, else
-// its right, at its own height. Where there it would cover the script window, it goes beside
-// the pair where the screen has room. It never covers the parameters window; where the screen
-// cannot hold the three apart, it may cover the script window, which the choice does not need.
+// its right, at its own height, else at the screen's top or bottom edge; beside the pair where
+// there it would cover the script window. It never covers the parameters window. Where the screen
+// cannot hold the three apart, it overlaps the script window as little as the screen allows, and
+// never lies wholly within the script window's frame: the two both stay on top, and the one in
+// front would hide the other whole.
 void PlaceBatchForChoice() {
   const QRect params = FrameRect(Form4);
   const QRect area = AvailableArea(Form4, params);
   const QSize size = FrameSize(Form2);
-  const int top = std::max(area.top(), std::min(FrameRect(Form2).top(), area.bottom() + 1 - size.height()));
+  const int bottom = area.bottom() + 1 - size.height();
+  const int tops[] = {std::max(area.top(), std::min(FrameRect(Form2).top(), bottom)), area.top(), bottom};
   const bool script = Shown(Form14);
   const QRect scriptFrame = script ? FrameRect(Form14) : QRect();
   const QRect pair = script ? params.united(scriptFrame) : params;
-  std::optional<QPoint> coveringScript;
-  for (const int left : {params.left() - size.width(), params.right() + 1, pair.left() - size.width(), pair.right() + 1}) {
-    const QRect at(QPoint(left, top), size);
-    if (!area.contains(at) || at.intersects(params)) continue;
-    if (!at.intersects(scriptFrame)) {
-      MoveFrameTo(Form2, at.topLeft());
-      return;
+  const int lefts[] = {params.left() - size.width(), params.right() + 1, pair.left() - size.width(), pair.right() + 1,
+                       area.left(), area.right() + 1 - size.width()};
+  const auto allowed = [&](const QRect& at) { return area.contains(at) && !at.intersects(params); };
+  for (const int top : tops)
+    for (const int left : std::span(lefts).first(4)) {
+      const QRect at(QPoint(left, top), size);
+      if (allowed(at) && !at.intersects(scriptFrame)) {
+        MoveFrameTo(Form2, at.topLeft());
+        return;
+      }
     }
-    if (!coveringScript) coveringScript = at.topLeft();
-  }
-  if (coveringScript) {
-    MoveFrameTo(Form2, *coveringScript);
+  std::optional<QRect> best;
+  long long least = 0;
+  if (script)
+    for (const int top : tops)
+      for (const int left : lefts) {
+        const QRect at(QPoint(left, top), size);
+        if (!allowed(at) || scriptFrame.contains(at) || at.contains(scriptFrame)) continue;
+        const QRect covered = at.intersected(scriptFrame);
+        const long long coveredArea = 1LL * covered.width() * covered.height();
+        if (!best || coveredArea < least) {
+          best = at;
+          least = coveredArea;
+        }
+      }
+  if (best) {
+    MoveFrameTo(Form2, best->topLeft());
     return;
   }
   // No room on either side: the parameters window moves over, and the script window, which
   // must not come over it, goes beside it again.
   PlaceBeside(Form2, Form4, Side::Left, {}, true);
   if (script && FramesOverlap(Form4, Form14)) PlaceScriptBeside();
+}
+
+// The batch's effect choice is under way: the parameters window is shown only for it while the
+// batch window is up.
+bool Choosing() { return Shown(Form4) && Shown(Form2); }
+
+// Windows the script window's showing moved (the parameters window making room beside it, the
+// batch window keeping clear of it during the effect choice): where each stood before, and where
+// the showing left it. The script window closed, each goes back where it stood, unless it has
+// moved since.
+struct MovedForScript {
+  QPointer<QWidget> window;
+  QPoint from, to;
+};
+std::vector<MovedForScript> movedForScript;
+
+void NoteMovedForScript(QWidget* w, const QPoint& was) {
+  const QPoint now = FrameRect(w).topLeft();
+  if (now == was) return;
+  const auto it = std::find_if(movedForScript.begin(), movedForScript.end(),
+                               [w](const MovedForScript& m) { return m.window == w; });
+  if (it == movedForScript.end()) movedForScript.push_back({w, was, now});
+  // Moved again by a later showing: back, it still goes where it stood before the first.
+  else if (it->to == was) it->to = now;
+  else *it = {w, was, now};
 }
 }  // namespace
 
@@ -233,14 +279,27 @@ void ScriptMoved() {
 void ScriptShown(bool first) {
   const Placing guard;
   if (!Form4 || !Form14) return;
+  const QPoint paramsWas = FrameRect(Form4).topLeft();
+  const QPoint batchWas = Form2 ? FrameRect(Form2).topLeft() : QPoint();
   if (first) {
     PlaceScriptBeside();
   } else {
     KeepOnScreen(Form14);
     if (Form4->isVisible() && FramesOverlap(Form14, Form4)) PlaceScriptBeside();
   }
-  // Without the parameters window (the batch window up), it is the batch window it keeps clear of.
+  // Without the parameters window (the batch window up), it is the batch window it keeps clear of;
+  // during the batch's effect choice the batch window goes clear of the pair again.
   if (!Form4->isVisible()) KeepApart(Form14, Form2);
+  else if (Choosing()) PlaceBatchForChoice();
+  NoteMovedForScript(Form4, paramsWas);
+  if (Form2) NoteMovedForScript(Form2, batchWas);
+}
+
+void ScriptClosed() {
+  const Placing guard;
+  for (const MovedForScript& moved : movedForScript)
+    if (moved.window && FrameRect(moved.window).topLeft() == moved.to) MoveFrameTo(moved.window, moved.from);
+  movedForScript.clear();
 }
 
 void ScriptRunEnded() {

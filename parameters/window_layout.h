@@ -31,8 +31,12 @@ void ParametersMoved();
 void ScriptMoved();
 // The script window shown: the first time against the parameters window; later where it was
 // (on the screen), beside the parameters window where it would cover it. Without the parameters
-// window, beside the batch window where it would cover that.
+// window, beside the batch window where it would cover that; during the batch's effect choice,
+// the batch window placed again for the choice.
 void ScriptShown(bool first);
+// The script window closed: the windows its showing moved go back where they stood before,
+// unless they have moved since.
+void ScriptClosed();
 // The end of a script run: the parameters window against the script window's right where the
 // screen has room, else its left, and the narrow arrangement where neither side has.
 void ScriptRunEnded();
@@ -40,9 +44,10 @@ void ScriptRunEnded();
 // window placed as its showing places it (beside the script window where it would come up
 // under it), then the batch window against its left (its right where the screen has no room
 // there; beside the pair where either would cover the script window; the parameters window
-// moved over where neither side has), at its own height. The batch window never covers the
-// parameters window; where the screen cannot hold the three apart, it may cover the script
-// window.
+// moved over where neither side has), at its own height, else at the screen's top or bottom
+// edge where that keeps it clear of the script window. The batch window never covers the
+// parameters window; where the screen cannot hold the three apart, it overlaps the script window
+// as little as the screen allows, never wholly over or under it.
 void BatchChoice();
 // The batch window shown: the first time over the main window, later where it was left, on the
 // screen; beside the script window where it would cover it.

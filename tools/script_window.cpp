@@ -3,6 +3,7 @@
 // window's swap) use. The run itself is in script_runner.cpp.
 #include "tools/script_window.h"
 
+#include <QCloseEvent>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -459,6 +460,12 @@ void TForm14::showEvent(QShowEvent*) {
   if (first) placed_ = true;
   WindowLayout::ScriptShown(first);
   raise();
+}
+
+void TForm14::closeEvent(QCloseEvent* e) {
+  // The windows that made room for this one go back where they stood.
+  WindowLayout::ScriptClosed();
+  e->accept();
 }
 
 void TForm14::moveEvent(QMoveEvent*) {

@@ -99,6 +99,7 @@ class TForm14 : public QWidget {
 
  protected:
   void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;

@@ -1214,6 +1214,103 @@ TEST_F(ScriptWindow, BatchAndScriptWindowsKeepClearOfEachOther) {
   fs::remove_all(folder);
 }
 
+// The script window opened from the parameters window (its scroll icon), during a batch's
+// effect choice or without a batch, on screens of 1280 x 720 and larger and on the narrow one:
+// no window of the three stands wholly inside another's frame (the script and batch windows
+// both stay on top, so the one in front would hide the other), the batch window keeps clear of
+// the parameters window, and the parameters and script windows of each other where the screen
+// holds the two. Closed, the script window gives the windows that made room for it back the
+// places they had before it opened; with the parameters window after the choice too.
+TEST_F(ScriptWindow, OpenedFromTheParametersWindowItHidesNoneAndGivesTheirPlacesBack) {
+  ASSERT_GE(QGuiApplication::screens().size(), 5);
+  const fs::path folder = ScratchPath("script_from_parameters");
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  const std::string photo = (folder / "photo.png").string();
+  WriteImageFile(photo, Gradient(12, 9));
+  const auto expectInSight = [](const QRect& area, const QRect& params, const QRect& script,
+                                const std::optional<QRect>& batch) {
+    std::vector<std::pair<const char*, QRect>> frames = {{"parameters", params}, {"script", script}};
+    if (batch) frames.push_back({"batch", *batch});
+    for (const auto& [name, frame] : frames) {
+      EXPECT_TRUE(area.contains(frame)) << name;
+      for (const auto& [otherName, other] : frames) {
+        if (name != otherName) {
+          EXPECT_FALSE(other.contains(frame)) << name << " inside " << otherName;
+        }
+      }
+    }
+    if (batch) {
+      EXPECT_FALSE(batch->intersects(params));
+    }
+    if (area.width() >= params.width() + script.width()) {
+      EXPECT_FALSE(params.intersects(script));
+    }
+  };
+  const struct Screen {
+    const char* name;
+    int index;
+  } screens[] = {{"1280 x 720", 3}, {"1366 x 768", 4}, {"1920 x 1080", 1}, {"1024 x 768", 2}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    const QRect area = QGuiApplication::screens()[screen.index]->availableGeometry();
+    Form1->move(area.topLeft());
+    // Each window where it first comes up on this screen: the parameters window centred, the
+    // batch window over the main window, and the script window, closed, where the parameters
+    // window now stands.
+    const auto centred = [&](QWidget* w) {
+      MoveFrameTo(w, area.center() - QPoint(FrameSize(w).width() / 2, FrameSize(w).height() / 2));
+    };
+    centred(Form4);
+    centred(Form2);
+    Form14->move(Form4->pos());
+    QCoreApplication::processEvents();
+    {
+      SCOPED_TRACE("without a batch");
+      Form1->Sketchit1Click();
+      QCoreApplication::processEvents();
+      const QPoint before = Form4->pos();
+      Form4->Image10Click();
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(Form14->isVisible());
+      expectInSight(area, Form4->frameGeometry(), Form14->frameGeometry(), {});
+      Form14->close();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Form4->pos(), before);
+      Form4->close();
+    }
+    {
+      SCOPED_TRACE("during the batch's effect choice");
+      Form1->Batchprocessing1Click();
+      ASSERT_TRUE(Form2->isVisible());
+      Form2->FilesDrop({QString::fromStdString(photo)});
+      Form2->CheckBox1->setChecked(true);
+      Form2->Edit1->setText(QString::fromStdString((folder / "out").string()));
+      Form14->move(Form4->pos());
+      QPoint paramsBefore;
+      ChooseForTheBatch([&] {
+        paramsBefore = Form4->pos();
+        const QPoint batchBefore = Form2->pos();
+        Form4->Image10Click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Form14->isVisible());
+        expectInSight(area, Form4->frameGeometry(), Form14->frameGeometry(), Form2->frameGeometry());
+        Form14->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form4->pos(), paramsBefore);
+        EXPECT_EQ(Form2->pos(), batchBefore);
+        // Open again: "Draw !" closes it with the parameters window.
+        Form4->Image10Click();
+        QCoreApplication::processEvents();
+      });
+      EXPECT_FALSE(Form14->isVisible());
+      EXPECT_EQ(Form4->pos(), paramsBefore);
+      Form2->hide();
+    }
+  }
+  fs::remove_all(folder);
+}
+
 // F5 soon after start, the parameters window still coming up (or shown by F10 just before):
 // neither window has its frame yet when the layout places them (on the narrow screen, the
 // parameters window at its left edge and the script window level with it). Each frame comes
