@@ -232,8 +232,7 @@ void TForm1::FormResize() {
   CenterImages();
 
   Panel2->setGeometry(4, ScrollBox1->y() + ScrollBox1->height() + 5, std::max(W - 9, 0), p2);
-  Label4->setGeometry(Panel2->width() - 300, 0, 296, p2);
-  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlaceResultCaption();
   Label1->resize(Panel2->width() / 2, p2 - 4);
   ProgressBar1->setGeometry(6, 4, Panel2->width() / 2, p2 - 8);
   Label3->setGeometry(Panel2->width() / 2 + 10, 0, 50, p2);
@@ -255,6 +254,14 @@ void TForm1::FormResize() {
   PlaceStopMarker(true);
   // The stop marker's horizontal place and its percentage edit follow the stop-at-percentage
   // placement, which the cancel and stop feature applies here.
+}
+
+void TForm1::PlaceResultCaption() {
+  // The designed 296 pixels, or more for a name that needs them: a label narrower than its text
+  // would cut the name's start.
+  const int right = Panel2->width() - 4;
+  const int width = std::max(296, Label4->fontMetrics().horizontalAdvance(Label4->text()) + 2);
+  Label4->setGeometry(right - width, 0, width, Panel2->height());
 }
 
 void TForm1::FormConstrainedResize() {
