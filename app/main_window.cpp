@@ -188,6 +188,8 @@ void TForm1::BuildControls() {
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label3->hide();
   Label4 = new QLabel(Panel2);
+  // At the right end in every language: a right-to-left name would otherwise mirror it.
+  Label4->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   ProgressBar1 = new QProgressBar(Panel2);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);

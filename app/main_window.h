@@ -554,6 +554,8 @@ class TForm1 : public QWidget {
   void RestoreFromHistory(THistoryRestore restored);
   // Label4 := ResultCaption followed by three blanks (empty without a caption).
   void ShowResultCaption();
+  // Label4 ends at the status bar's right end, wide enough for its whole text.
+  void PlaceResultCaption();
   void StepHistory(bool forward);
   void ShowHistoryAvailability();
   void ApplyWindowStyle(int number);

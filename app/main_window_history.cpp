@@ -86,7 +86,10 @@ void TForm1::DrawingReplaced(const std::string& caption) {
 }
 
 void TForm1::ShowResultCaption() {
-  Label4->setText(ResultCaption.empty() ? QString() : QString::fromStdString(ResultCaption + "   "));
+  // A name written right to left is one piece of a line that keeps the window's direction: it
+  // reads right to left within itself, and its blanks stay on its right, as in every language.
+  Label4->setText(ResultCaption.empty() ? QString() : QString::fromStdString(Isolated(ResultCaption) + "   "));
+  PlaceResultCaption();
 }
 
 std::string TForm1::InCurrentLanguage(const std::string& caption) {

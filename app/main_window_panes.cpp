@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -90,6 +91,14 @@ class PaneEvents : public QObject {
     return form_->windowHandle() && obj == static_cast<QObject*>(form_->windowHandle());
   }
 
+  // A menu is open, or a menu bar of the window has the keyboard with a title marked (after
+  // Alt, or once Esc closed the menu it had opened): the arrows then walk the menus.
+  bool MenusHaveTheKeyboard() const {
+    if (QApplication::activePopupWidget()) return true;
+    const auto* bar = qobject_cast<const QMenuBar*>(form_->focusWidget());
+    return bar && bar->activeAction();
+  }
+
   // True when the key is used up: the keypad's + and - only zoom, they never type into the
   // focused edit.
   bool Key(QKeyEvent* e) {
@@ -100,13 +109,13 @@ class PaneEvents : public QObject {
     const Delivered delivered{e->type(), key, e->timestamp()};
     if (delivered.timestamp != 0 && delivered == last_) return keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus);
     last_ = delivered;
-    // While a menu is open its keys are the menu's alone. The platform may still name this
-    // window as their first receiver: while one menu of the bar gives way to the next, the
+    // While the menus have the keyboard its keys are theirs alone. The platform may still name
+    // this window as their first receiver: while one menu of the bar gives way to the next, the
     // keyboard comes back to the window for a moment. So the window acts on the release of a
-    // key only when it took its press, out of any menu (the release of a key pressed in a menu
+    // key only when it took its press, out of the menus (the release of a key pressed in a menu
     // may also come once the menu has closed: a space that picks an entry).
     if (e->type() == QEvent::KeyPress) {
-      if (QApplication::activePopupWidget()) {
+      if (MenusHaveTheKeyboard()) {
         pressed_.erase(key);
         return false;
       }
@@ -232,8 +241,7 @@ void TForm1::FormResize() {
   CenterImages();
 
   Panel2->setGeometry(4, ScrollBox1->y() + ScrollBox1->height() + 5, std::max(W - 9, 0), p2);
-  Label4->setGeometry(Panel2->width() - 300, 0, 296, p2);
-  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlaceResultCaption();
   Label1->resize(Panel2->width() / 2, p2 - 4);
   ProgressBar1->setGeometry(6, 4, Panel2->width() / 2, p2 - 8);
   Label3->setGeometry(Panel2->width() / 2 + 10, 0, 50, p2);
@@ -255,6 +263,14 @@ void TForm1::FormResize() {
   PlaceStopMarker(true);
   // The stop marker's horizontal place and its percentage edit follow the stop-at-percentage
   // placement, which the cancel and stop feature applies here.
+}
+
+void TForm1::PlaceResultCaption() {
+  // The designed 296 pixels, or more for a name that needs them: a label narrower than its text
+  // would cut the name's start.
+  const int right = Panel2->width() - 4;
+  const int width = std::max(296, Label4->fontMetrics().horizontalAdvance(Label4->text()) + 2);
+  Label4->setGeometry(right - width, 0, width, Panel2->height());
 }
 
 void TForm1::FormConstrainedResize() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 
@@ -140,6 +141,65 @@ TEST_F(Panes, KeysOfAnOpenMenuLeaveTheSplitterAlone) {
     QTest::keyRelease(window, c.key);
     edit->hide();
     EXPECT_EQ(Form1->SplitOffset, c.offset);
+  }
+}
+
+// Alt alone gives the keyboard to the menu bar, its first title marked; from then on, through
+// the menus it opens and their submenus, and after Esc closes one of them, the arrows walk the
+// menus and leave the splitter where it was. Once the bar lets the keyboard go (Esc), the
+// arrows move the splitter again.
+TEST_F(Panes, ArrowsAfterAltWalkTheMenusAndLeaveTheSplitterAlone) {
+  QWindow* window = Form1->windowHandle();
+  QMenuBar* bar = Form1->ActionMainMenuBar1;
+  ASSERT_TRUE(window && bar);
+  Form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+  const QString edit = bar->actions()[1]->text(), help = bar->actions()[2]->text();
+  const QString languages = Form1->findChild<QMenu*>("Changelangage1")->title();
+  const int W = Form1->width();
+  // A key as the user presses it; Alt as the desktop reports it alone, with its own modifier.
+  auto press = [window](Qt::Key key) {
+    if (key == Qt::Key_Alt) {
+      QTest::keyPress(window, key, Qt::AltModifier);
+      QTest::keyRelease(window, key);
+    } else {
+      QTest::keyClick(window, key);
+    }
+  };
+  // The open menu's title, else the title the bar marks, else "none".
+  auto marked = [bar] {
+    if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) return open->title();
+    return bar->activeAction() ? bar->activeAction()->text() : QString("none");
+  };
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    QString marked;
+    int offset;
+  } cases[] = {
+      {"Alt, Right", {Qt::Key_Alt, Qt::Key_Right}, edit, 100},
+      {"Alt, Left", {Qt::Key_Alt, Qt::Key_Left}, help, 100},
+      {"Alt, Right, Right, Esc, Esc", {Qt::Key_Alt, Qt::Key_Right, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape},
+       "none", 100},
+      {"Alt, Left, Esc", {Qt::Key_Alt, Qt::Key_Left, Qt::Key_Escape}, "none", 100},
+      {"Alt, Down, Right: the next menu opens", {Qt::Key_Alt, Qt::Key_Down, Qt::Key_Right}, edit, 100},
+      {"a menu closed by Esc leaves its title marked", {Qt::Key_Alt, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Left},
+       help, 100},
+      {"Right into the language submenu",
+       {Qt::Key_Alt, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, languages, 100},
+      {"Right once the bar has let the keyboard go", {Qt::Key_Alt, Qt::Key_Escape, Qt::Key_Right}, "none",
+       10 - W / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form1->SplitOffset = 100;
+    Form1->FormResize();
+    for (Qt::Key key : c.keys) press(key);
+    EXPECT_EQ(marked().toStdString(), c.marked.toStdString());
+    EXPECT_EQ(Form1->SplitOffset, c.offset);
+    // Esc closes whatever the keys left open, one menu at a time, then lets the bar go.
+    for (int i = 0; i < 4 && marked() != "none"; ++i) press(Qt::Key_Escape);
+    ASSERT_EQ(marked().toStdString(), "none");
   }
 }
 

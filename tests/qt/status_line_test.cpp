@@ -6,6 +6,7 @@
 #include "common/test_pictures.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/text_list.h"
+#include "localisation/languages.h"
 #include "parameters/table/effect_table.h"
 #include "qt/window_fixture.h"
 #include "tools/script_window.h"
@@ -37,6 +38,7 @@ struct StatusLine : WindowTest {
     Form4->CheckBox4->setChecked(false);
     Form1->hide();
     ClearStrokeRecords();
+    SetLanguage("English");
     WindowTest::TearDown();
   }
   // The effect chosen in the list, not drawn.
@@ -136,4 +138,83 @@ TEST_F(StatusLine, TheScriptsResizeOfThePhotoTellsItsNewSize) {
     EXPECT_EQ(Form1->Label1->text().toStdString(), c.line);
   }
   Form1->OpenDialogFileName.clear();
+}
+
+namespace {
+// The columns of `picture` that hold ink: those with a pixel unlike its top left corner (the
+// background behind a one-line text, which stays clear of the top row).
+std::pair<int, int> InkColumns(const QImage& picture) {
+  int left = -1, right = -1;
+  const QRgb background = picture.pixel(0, 0);
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y)
+      if (picture.pixel(x, y) != background) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+  return {left, right};
+}
+
+// The part of `picture` between its first and last columns of ink.
+QImage Ink(const QImage& picture) {
+  const auto [left, right] = InkColumns(picture);
+  return picture.copy(left, 0, right - left + 1, picture.height()).convertToFormat(QImage::Format_RGB32);
+}
+
+// What `like` draws with a thousand pixels more room.
+QImage Roomy(const QLabel& like) {
+  QLabel label(like.text());
+  label.setFont(like.font());
+  label.setAlignment(like.alignment());
+  label.resize(like.width() + 1000, like.height());
+  return label.grab().toImage();
+}
+
+// The label's text without the marks that set its direction (they draw nothing).
+std::string WithoutMarks(const QString& text) {
+  QString plain;
+  for (QChar c : text)
+    if (c.category() != QChar::Other_Format) plain += c;
+  return plain.toStdString();
+}
+}  // namespace
+
+// After a turn the status bar names the drawing's effect whole, ending where it ends in every
+// language: at the bar's right end, its three blanks before the end, a long name (Russian's
+// painting 3) and a name written right to left (Arabic) included. What the label draws is
+// measured against the same text drawn with room to spare.
+TEST_F(StatusLine, TheEffectsNameStandsWholeAtTheRightEndAfterATurn) {
+  const int frameOnly = EffectNamed("Frame, texture and text only");
+  const int painting3 = EffectNamed("Painting 3 (median + bilateral filter)");
+  ASSERT_GE(frameOnly, 0);
+  ASSERT_GE(painting3, 0);
+  const struct {
+    const char* language;
+    int effect;
+    bool right;
+  } cases[] = {
+      {"English", frameOnly, true},  {"English", painting3, false}, {"Russian", painting3, true},
+      {"Russian", frameOnly, false}, {"Arab", frameOnly, true},     {"Arab", painting3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << ", effect " << c.effect << (c.right ? ", R" : ", L"));
+    SetLanguage(c.language);
+    Draw(c.effect);
+    (c.right ? Form1->RotRight1 : Form1->RotLeft1)->trigger();
+    QLabel* label = Form1->Label4;
+    EXPECT_EQ(WithoutMarks(label->text()), Shown(c.effect));
+
+    const QImage shown = label->grab().toImage();
+    const auto [left, right] = InkColumns(shown);
+    // The whole name, its first letter clear of the label's left edge: the ink of the same text
+    // in a label with room to spare.
+    EXPECT_GT(left, 0);
+    EXPECT_TRUE(Ink(shown) == Ink(Roomy(*label)));
+    // Its last letter three blanks short of the label's end, which is the bar's end but for the
+    // bar's four pixels.
+    const int blanks = label->fontMetrics().horizontalAdvance("   ");
+    EXPECT_EQ(label->x() + label->width(), Form1->Panel2->width() - 4);
+    EXPECT_NEAR(label->width() - 1 - right, blanks, blanks / 3);
+  }
 }
