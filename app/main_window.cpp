@@ -226,15 +226,15 @@ void TForm1::ShowSourceStatus(TPhotoLine form) {
 }
 
 void TForm1::ShowReplayStatus(int width, int height) {
-  Label1->setText(QString::fromStdString(SourceFileName) + "_HD - " + QString::number(width) + "x" +
+  Label1->setText(QString::fromStdString(ReplayName) + "_HD - " + QString::number(width) + "x" +
                   QString::number(height));
 }
 
-void TForm1::ShowStatusLine() {
+void TForm1::ShowStatusLine(TPhotoLine form) {
   if (ResultIsReplay)
     ShowReplayStatus(Image2->Picture().Width(), Image2->Picture().Height());
   else
-    ShowSourceStatus();
+    ShowSourceStatus(form);
 }
 
 void TForm1::AppIdle() {

@@ -106,11 +106,11 @@ class TForm1 : public QWidget {
   // Writes the photo's line into the status line.
   void ShowSourceStatus(TPhotoLine form = TPhotoLine::Named);
   // Writes "name_HD - WxH" into the status line: the drawing shown is the high-resolution
-  // replay, of that size.
+  // replay of the photo named `ReplayName`, of that size.
   void ShowReplayStatus(int width, int height);
   // The line for the pictures shown: the replay's while the drawing is the replay, else the
-  // photo's.
-  void ShowStatusLine();
+  // photo's in the given form.
+  void ShowStatusLine(TPhotoLine form = TPhotoLine::Named);
   // The stop marker stands at its percentage of the status bar's width.
   void PlaceStopMarker(bool layout);
   QWidget* Shape1 = nullptr;  // one-pixel frames around Panel1, ScrollBox2, ScrollBox1, Panel2
@@ -252,10 +252,18 @@ class TForm1 : public QWidget {
   // inversion keep it; a retouch stroke names the effect it drew with. Every result step
   // records it, so that undo and redo bring back the name of the drawing they bring back.
   std::string ResultCaption;
-  // The drawing shown is the high-resolution replay of painting 4's strokes (or a crop, text
-  // or strokes on it): set by the high-resolution window's OK, cleared by whatever replaces the
-  // drawing, and kept with every step of the history.
+  // The drawing shown is the high-resolution replay of painting 4's strokes (or a crop, a turn,
+  // text or strokes on it), made from the photo named ReplayName: set by the high-resolution
+  // window's OK (`ReplayDrawn`), cleared by whatever replaces or resamples the drawing, and kept
+  // with every result step of the history. It belongs to the drawing: a step that changes the
+  // photo alone leaves it.
   bool ResultIsReplay = false;
+  std::string ReplayName;
+  // The drawing shown is the replay just made from the photo shown: the status line says so.
+  void ReplayDrawn();
+  // The drawing shown is no longer the replay (another drawing, a resample of it): the status
+  // line tells the photo again.
+  void EndReplay();
   // While a script's last pass frames, textures and writes its text on the run's last drawing
   // (as "Frame, texture and text only" on that drawing made the source), that drawing's name:
   // the pass leaves it. Empty otherwise.

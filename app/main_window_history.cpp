@@ -26,13 +26,14 @@ namespace {
 void Record(TForm1& form, int kind, const std::function<void()>& betweenBands) {
   if (kind == kHistorySource) {
     if (form.History.SaveToHistory(kHistorySource, form.Image1->Picture(), form.SourceFileName, betweenBands,
-                                   form.RetouchPairing))
+                                   {.Pairing = form.RetouchPairing, .Dpi = Host().SourceDpi}))
       ComputeMeanColour(form.Image1->Picture());
   } else {
     // The drawing's own name, not the effect picked in the list since: a step that adds text or
     // strokes to a drawing is still that drawing.
-    form.History.SaveToHistory(kHistoryResult, form.Image2->Picture(), form.ResultCaption, betweenBands,
-                               form.RetouchPairing, form.ResultIsReplay);
+    form.History.SaveToHistory(
+        kHistoryResult, form.Image2->Picture(), form.ResultCaption, betweenBands,
+        {.Pairing = form.RetouchPairing, .Replay = form.ResultIsReplay, .ReplayName = form.ReplayName});
   }
 }
 }  // namespace
@@ -65,11 +66,14 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
   if (!restored.Restored()) return;
   RetouchPairing = restored.Pairing;
   ResultIsReplay = restored.Replay;
+  ReplayName = restored.ReplayName;
   // The strokes belong to the drawing the step left, which undo and redo have just changed.
   if (Form4) Form4->ShowStrokeButtons(false);
   if (restored.Kind == kHistorySource) {
     Image1->SetPicture(std::move(restored.Picture));
     SourceFileName = restored.Text;
+    // The photo's resolution comes back with it, for its status line and what is saved.
+    if (restored.Dpi > 0) Host().SourceDpi = restored.Dpi;
     ComputeMeanColour(Image1->Picture());
   } else {
     Image2->SetPicture(std::move(restored.Picture));
@@ -81,8 +85,21 @@ void TForm1::RestoreFromHistory(THistoryRestore restored) {
 
 void TForm1::DrawingReplaced(const std::string& caption) {
   ResultCaption = InCurrentLanguage(caption);
-  ResultIsReplay = false;
   ShowResultCaption();
+  EndReplay();
+}
+
+void TForm1::ReplayDrawn() {
+  ResultIsReplay = true;
+  ReplayName = SourceFileName;
+  ShowStatusLine();
+}
+
+void TForm1::EndReplay() {
+  if (!ResultIsReplay) return;
+  ResultIsReplay = false;
+  ReplayName.clear();
+  ShowSourceStatus();
 }
 
 void TForm1::ShowResultCaption() {

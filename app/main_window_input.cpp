@@ -371,7 +371,8 @@ void TForm1::Colleruneimagedepuislepressepapier1Click() {
   SourceWidth = Host().ResultWidth = Image1->Picture().Width();
   SourceHeight = Host().ResultHeight = Image1->Picture().Height();
   TrackBar3Change();
-  ShowSourceStatus();
+  // A drawing kept beside the new photo may be the replay, and its line stays.
+  ShowStatusLine();
   CenterImages();
   SaveToHistory(kHistorySource);
   SaveToHistory(kHistoryResult);

@@ -281,6 +281,8 @@ bool TForm1::resizesource(int w, int h) {
     Host().ResultWidth = Image2->Picture().Width();
     Host().ResultHeight = Image2->Picture().Height();
     AppHost::Instance().Origin = {w <= 200 ? 0 : w / 2 - 100, 0};
+    // A resampled replay is no longer the high-resolution picture.
+    EndReplay();
     ShowSourceStatus(TPhotoLine::DialogFileName);
     CenterImages();
     ArmPreview(500, true);

@@ -163,7 +163,8 @@ void TForm1::CropRelease(TImage* image, QMouseEvent* e) {
   TrackBar3Change();
   CenterImages();
   if (source) {
-    ShowSourceStatus();
+    // The photo's new size, unless the drawing shown is the replay, which the crop left as it was.
+    ShowStatusLine();
     SaveToHistory(kHistorySource);
     // The live preview looks at the middle of the new picture, at its own zoom.
     AppHost::Instance().Origin = TForm4::OriginNearCentre(picture.Width(), picture.Height());

@@ -189,12 +189,10 @@ void TForm1::Timer1Timer() {
     if (effect == 20) AppHost::Instance().PreviewBusy = false;
     NewImage = false;
     // A new drawing is named after its effect (the finishing step has paired it with the photo).
-    // Strokes painted over the replay at the photo's size: the drawing is no
-    // longer the high-resolution replay, and the status line tells the photo again.
-    const bool wasReplay = ResultIsReplay;
+    // Strokes painted over the replay at the photo's size make no replay either: the status
+    // line tells the photo again.
     DrawingReplaced(FinishedDrawingCaption.empty() ? EffectName(effect, Text) : FinishedDrawingCaption);
     SaveToHistory(kHistoryResult);
-    if (wasReplay) ShowSourceStatus();
     end.outcome = h.AbortRender ? TRenderEnd::Outcome::Stopped : TRenderEnd::Outcome::Completed;
     // A stopped render skips the finishing step that lays the result pane out: the pane takes
     // the recorded size at the zoom shown, also when the zoom did not change (a script row

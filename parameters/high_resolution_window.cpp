@@ -189,8 +189,7 @@ void TForm17::Button1Click() {
     Dialogs().Message(failure);
     return;
   }
-  Form1->ResultIsReplay = true;
-  Form1->ShowReplayStatus(h.ResultWidth, h.ResultHeight);
+  Form1->ReplayDrawn();
   // The replay covers the photo at its scale (a stopped one at the scale it had reached): the
   // retouch brush draws from the photo under it, brought to that scale.
   Form1->RetouchPairing = RetouchPairingStretched(Form1->Image1->Picture(), Form1->Image2->Picture());

@@ -22,6 +22,7 @@
 #include "localisation/information_window.h"
 #include "localisation/language_texts.h"
 #include "parameters/effect_thumbnail_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "parameters/table/paramfile.h"
 #include "parameters/window_layout.h"
 #include "platform/qt/event_loop.h"
@@ -890,6 +891,9 @@ void TForm4::SpeedButton1Click(bool focusMain) {
   }
   AppHost& h = AppHost::Instance();
   h.AbortRender = true;
+  // In retouch mode the engines leave the result pane alone (painting 4 would leave the copy of
+  // the photo the render starts from): retouch mode ends first, as for a crop or an open.
+  if (Form13) Form13->CloseForRender();
   if (Form1) Form1->RequestRender(400);
   hide();
   if (Form1 && focusMain) Form1->activateWindow();

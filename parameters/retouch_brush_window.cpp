@@ -118,7 +118,14 @@ void TForm13::FormClose() {
     Form1->CancelRetouchStroke();
     Form1->ShowRetouchCursor(false);
   }
-  if (Form4) Form4->show();
+  if (Form4 && !closingForRender_) Form4->show();
+}
+
+void TForm13::CloseForRender() {
+  if (!isVisible()) return;
+  closingForRender_ = true;
+  close();
+  closingForRender_ = false;
 }
 
 void TForm13::TrackBar1Change() {

@@ -27,8 +27,12 @@ class TForm13 : public QWidget {
 
   // The first showing places the window by the main window and draws the tip preview.
   void FormShow();
-  // Closing ends retouch mode, whoever closes the window.
+  // Closing ends retouch mode, whoever closes the window, and shows the parameters window.
   void FormClose();
+  // A render is about to draw the whole drawing anew ("Draw !", a batch): the window closes,
+  // when shown, and retouch mode ends with it, so that the render draws as outside retouch
+  // mode. The parameters window stays as it is; the render hides it.
+  void CloseForRender();
   // Size or strength changed: the tip preview and the cursor follow.
   void TrackBar1Change();
   void CheckBox1Click();
@@ -43,6 +47,9 @@ class TForm13 : public QWidget {
   void closeEvent(QCloseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool closingForRender_ = false;
 };
 
 extern TForm13* Form13;

@@ -15,6 +15,7 @@
 #include "engine/operations/colour.h"
 #include "engine/text_list.h"
 #include "parameters/parameters_window.h"
+#include "parameters/retouch_brush_window.h"
 #include "parameters/window_layout.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
@@ -228,6 +229,8 @@ void TForm2::Button5Click() {
     close();
     return;
   }
+  // The run opens its pictures into the panes: retouch mode ends, as opening a picture ends it.
+  if (Form13) Form13->CloseForRender();
   h.AbortRender = false;
   if (Form4) Form4->hide();
   running_ = true;
@@ -328,6 +331,9 @@ void TForm2::ConvertFile(const std::string& input, TBatchTargets& targets) {
   Form1->SourceFileName = input;
   Form1->OpenDialogFileName = QString::fromStdString(input);
   Form1->ShowSourceStatus();
+  // Every file is drawn as "Draw !" draws it, outside retouch mode (the effect's choice may have
+  // switched it on).
+  if (Form13) Form13->CloseForRender();
   if (!h.BatchCancelled) h.AbortRender = false;
 
   bool interrupted = false;

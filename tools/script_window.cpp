@@ -599,7 +599,8 @@ void TForm14::resizeleftimage(int w, int h) {
   ResizePane(f.Image1, w, h);
   RecordSourceSize(f);
   AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
-  f.ShowSourceStatus(TForm1::TPhotoLine::DialogFileName);
+  // The drawing stays as it was: the replay's line while it is the replay.
+  f.ShowStatusLine(TForm1::TPhotoLine::DialogFileName);
   f.SaveToHistory(kHistorySource);
   EndFraming();
 }
@@ -611,6 +612,8 @@ void TForm14::resizerightimage(int w, int h) {
   if (w < 2 || h < 2) return;
   ResizePane(f.Image2, w, h);
   RecordResultSize(f);
+  // A resampled replay is no longer the high-resolution picture.
+  f.EndReplay();
   f.SaveToHistory(kHistoryResult);
   EndFraming();
 }
@@ -629,7 +632,7 @@ void TForm14::RestoreSourceBitmap(const TBitmap& SourceBmp) {
   f.RetouchPairing = pairing;
   leftFromStart_ = running_;
   RecordSourceSize(f);
-  f.ShowSourceStatus();
+  f.ShowStatusLine();
   f.SaveToHistory(kHistorySource);
   EndFraming();
 }

@@ -37,8 +37,7 @@ int THistory::HistoryKind(int n) const {
 int THistory::NextKind() const { return HistoryKind(HistoryCount_ + 1); }
 
 bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
-                             const std::function<void()>& betweenBands,
-                             const std::optional<TRetouchPairing>& pairing, bool replay) {
+                             const std::function<void()>& betweenBands, THistoryNotes notes) {
   if (kind != kHistorySource && kind != kHistoryResult) return false;
   if (picture.Empty()) return false;
 
@@ -63,8 +62,7 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
 
   ++HistoryCount_;
   HistoryKinds_[HistoryCount_] = kind;
-  Pairings_[HistoryCount_] = pairing;
-  Replays_[HistoryCount_] = replay;
+  Notes_[HistoryCount_] = std::move(notes);
   ++*lists.Top;
   SnapshotBytes_ += snapshot.size();
   lists.Snapshots->push_back(std::move(snapshot));
@@ -78,8 +76,7 @@ bool THistory::SaveToHistory(int kind, const TBitmap& picture, const std::string
 void THistory::DiscardRedoSteps() {
   for (int n = HistoryCount_ + 1; n < int(HistoryKinds_.size()) && HistoryKinds_[n] != 0; ++n) {
     HistoryKinds_[n] = 0;
-    Pairings_[n].reset();
-    Replays_[n] = false;
+    Notes_[n] = {};
   }
   for (int kind : {kHistorySource, kHistoryResult}) {
     TKindLists lists = Lists(kind);
@@ -118,12 +115,10 @@ bool THistory::CleanHistory() {
   while (last + 1 < int(HistoryKinds_.size()) && HistoryKinds_[last + 1] != 0) ++last;
   for (int n = drop; n < last; ++n) {
     HistoryKinds_[n] = HistoryKinds_[n + 1];
-    Pairings_[n] = Pairings_[n + 1];
-    Replays_[n] = Replays_[n + 1];
+    Notes_[n] = std::move(Notes_[n + 1]);
   }
   HistoryKinds_[last] = 0;
-  Pairings_[last].reset();
-  Replays_[last] = false;
+  Notes_[last] = {};
   --HistoryCount_;
   return true;
 }
@@ -146,8 +141,21 @@ void THistory::Restore(int kind, int index, THistoryRestore& out) {
 }
 
 void THistory::StateAfterCurrentStep(THistoryRestore& out) const {
-  out.Pairing = Pairings_[HistoryCount_];
-  out.Replay = Replays_[HistoryCount_];
+  out.Pairing = Notes_[HistoryCount_].Pairing;
+  // Undo and redo leave in each pane the picture of the last step of its kind: a source step
+  // shows the drawing of the result step before it, a result step the photo of the source step
+  // before it.
+  if (const THistoryNotes* result = LastNotes(kHistoryResult)) {
+    out.Replay = result->Replay;
+    out.ReplayName = result->ReplayName;
+  }
+  if (const THistoryNotes* source = LastNotes(kHistorySource)) out.Dpi = source->Dpi;
+}
+
+const THistoryNotes* THistory::LastNotes(int kind) const {
+  for (int n = HistoryCount_; n >= 1; --n)
+    if (HistoryKinds_[n] == kind) return &Notes_[std::size_t(n)];
+  return nullptr;
 }
 
 THistoryRestore THistory::Undo() {

@@ -70,6 +70,19 @@ inline constexpr int kHistoryResult = 2;
 inline constexpr int kHistoryMaxSteps = 510;
 inline constexpr std::uint64_t kHistoryDefaultBudget = std::uint64_t(1) << 30;
 
+// What a step keeps besides its picture and text, so that undo and redo show the panes as the
+// step left them.
+struct THistoryNotes {
+  // Where the drawing lies over the photo after the step.
+  std::optional<TRetouchPairing> Pairing;
+  // Result steps: the drawing recorded is the high-resolution replay of the photo named
+  // ReplayName.
+  bool Replay = false;
+  std::string ReplayName;
+  // Source steps: the photo's resolution (0: not known).
+  int Dpi = 0;
+};
+
 // What Undo or Redo hands back.
 struct THistoryRestore {
   enum class TStatus {
@@ -84,8 +97,14 @@ struct THistoryRestore {
   std::string Error;    // a message the caller can show when Failed
   // Where the drawing lies over the photo at the step that is current now (when Restored).
   std::optional<TRetouchPairing> Pairing;
-  // Whether the drawing at the step that is current now is the high-resolution replay.
+  // Whether the drawing shown at the step that is current now is the high-resolution replay,
+  // and the name of the photo it was made from: the marks of the last result step, whose
+  // picture the result pane holds.
   bool Replay = false;
+  std::string ReplayName;
+  // The photo's resolution at the step that is current now, from the last source step, whose
+  // picture the source pane holds; 0 when that step did not say.
+  int Dpi = 0;
 
   bool Restored() const { return Status == TStatus::Restored; }
 };
@@ -101,13 +120,11 @@ class THistory {
   // have restored. Returns false and changes nothing when the kind is neither, the picture is
   // empty or it cannot be encoded.
   // `betweenBands`, when given, is called now and then while the snapshot is encoded (the
-  // window pumps its events there); the picture must keep its size meanwhile. `pairing` is
-  // where the drawing lies over the photo after this step, and `replay` whether the drawing
-  // after it is the high-resolution replay; undo and redo hand both back with the step they
-  // come to.
+  // window pumps its events there); the picture must keep its size meanwhile. Undo and redo
+  // hand the `notes` back: the pairing of the step they come to, the replay marks of the last
+  // result step and the resolution of the last source step up to it.
   bool SaveToHistory(int kind, const TBitmap& picture, const std::string& text,
-                     const std::function<void()>& betweenBands = {},
-                     const std::optional<TRetouchPairing>& pairing = std::nullopt, bool replay = false);
+                     const std::function<void()>& betweenBands = {}, THistoryNotes notes = {});
 
   // Drops the oldest step (or, when that is the only snapshot of its kind, the step after it).
   // Returns false when no step can be dropped. SaveToHistory calls it; it is public for tests.
@@ -157,8 +174,10 @@ class THistory {
   }
   // Decodes the snapshot `index` of `kind`; fills `out` (Restored or Failed).
   void Restore(int kind, int index, THistoryRestore& out);
-  // Hands the pairing and the replay mark of the step that is current now to `out`.
+  // Hands the notes that describe the panes at the step that is current now to `out`.
   void StateAfterCurrentStep(THistoryRestore& out) const;
+  // The notes of the last step of `kind` up to the current one; null when there is none.
+  const THistoryNotes* LastNotes(int kind) const;
 
   std::unique_ptr<THistoryCodec> Codec_;
   std::uint64_t Budget_;
@@ -168,9 +187,8 @@ class THistory {
   // Slot n (1 to kHistoryMaxSteps) holds the kind of step n; slot 0 and the last slot stay 0, so
   // the slot after the last step always reads 0.
   std::array<int, 512> HistoryKinds_{};
-  // Slot n: the pairing after step n, and whether the drawing after it is the replay.
-  std::array<std::optional<TRetouchPairing>, 512> Pairings_{};
-  std::array<bool, 512> Replays_{};
+  // Slot n: the notes of step n.
+  std::array<THistoryNotes, 512> Notes_{};
   std::vector<TSnapshot> SourceSnapshots_;
   std::vector<std::string> SourceSnapshotNames_;
   int SourceSnapshotTop_ = -1;

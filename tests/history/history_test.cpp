@@ -212,7 +212,7 @@ TEST_F(HistoryTest, EachStepKeepsItsPairingAndReplayMark) {
   ASSERT_TRUE(History->SaveToHistory(kHistorySource, Pic(1), "start.jpg"));
   for (int n = 2; n <= 520; ++n)
     ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(n), "", {},
-                                       n % 5 == 0 ? std::nullopt : std::optional(pairing(n)), n % 3 == 0));
+                                       {n % 5 == 0 ? std::nullopt : std::optional(pairing(n)), n % 3 == 0}));
   for (int n = 519; n >= 515; --n) {
     const THistoryRestore r = History->Undo();
     ASSERT_EQ(IdOf(r.Picture), n);
@@ -223,6 +223,43 @@ TEST_F(HistoryTest, EachStepKeepsItsPairingAndReplayMark) {
   EXPECT_EQ(IdOf(redone.Picture), 516);
   EXPECT_EQ(offsetOf(redone), 516);
   EXPECT_TRUE(redone.Replay);
+}
+
+// A step of one kind leaves the other pane's picture as the last step of that kind recorded it,
+// and undo and redo say so: landing on a source step, the replay marks are those of the drawing
+// recorded before it; landing on a result step, the resolution is that of the photo before it.
+// So undoing one of the two steps of a paste or a resize shows the drawing's own state.
+TEST_F(HistoryTest, UndoAndRedoGiveEachPaneTheNotesOfItsOwnLastStep) {
+  ASSERT_TRUE(History->SaveToHistory(kHistorySource, Pic(1), "lake.png", {}, {.Dpi = 350}));
+  ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(2), "Painting"));
+  ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(3), "Painting", {},
+                                     {.Replay = true, .ReplayName = "lake.png"}));
+  // A paste: the new photo and its copy as the drawing.
+  ASSERT_TRUE(History->SaveToHistory(kHistorySource, Pic(4), "pasted", {}, {.Dpi = 300}));
+  ASSERT_TRUE(History->SaveToHistory(kHistoryResult, Pic(5), ""));
+  const struct {
+    bool undo;
+    int id;  // the picture brought back
+    bool replay;
+    const char* replayName;
+    int dpi;
+  } steps[] = {
+      {true, 3, true, "lake.png", 300},   // the pasted photo over the replay
+      {true, 1, true, "lake.png", 350},   // the photo over the replay
+      {true, 2, false, "", 350},          // the painting
+      {false, 3, true, "lake.png", 350},  // the replay again
+      {false, 4, true, "lake.png", 300},
+      {false, 5, false, "", 300},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(History->HistoryCount());
+    const THistoryRestore r = s.undo ? History->Undo() : History->Redo();
+    ASSERT_TRUE(r.Restored());
+    EXPECT_EQ(IdOf(r.Picture), s.id);
+    EXPECT_EQ(r.Replay, s.replay);
+    EXPECT_EQ(r.ReplayName, s.replayName);
+    EXPECT_EQ(r.Dpi, s.dpi);
+  }
 }
 
 class HistoryBudgetTest : public HistoryTest {

@@ -375,6 +375,23 @@ TEST_F(Batch, DropsDuringARunAreRefused) {
   EXPECT_TRUE(Has(Report(), "Files dropped during the run and not added to the list: 2")) << Report();
 }
 
+// A run started with the retouch brush window open ends retouch mode first, as opening a
+// picture does: every file is drawn as "Draw !" draws it (in retouch mode painting 4 would
+// leave the copy of the photo as the file's drawing).
+TEST_F(Batch, ARunWithTheBrushWindowOpenDrawsOutsideRetouchMode) {
+  std::vector<bool> retouching;
+  behaviour = [&](int) {
+    retouching.push_back(h.RetouchMode);
+    return MethodEnd::Finalize;
+  };
+  Form4->Button4Click();
+  ASSERT_TRUE(h.RetouchMode);
+  Run({Write("a.png", Gradient(12, 9)), Write("b.png", Gradient(10, 8))});
+  EXPECT_EQ(retouching, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(Form13->isVisible());
+  EXPECT_TRUE(fs::exists(Out("b_Atelvion.png"))) << Report();
+}
+
 // Pen and ink sketch 2 compares with the photo's own mean colour: the batch drawing of a photo
 // equals the render tool's drawing of it, after another photo was shown.
 TEST_F(Batch, EachPhotoDrawsWithItsOwnMeanColour) {

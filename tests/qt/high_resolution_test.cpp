@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +30,7 @@
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/memory.h"
 #include "tools/batch_window.h"
+#include "tools/resize_window.h"
 #include "tools/script_window.h"
 #include "tools/text_window.h"
 #include "qt/window_fixture.h"
@@ -370,6 +373,73 @@ TEST_F(HighResolution, UndoAndRedoKnowWhetherTheDrawingIsTheReplay) {
     EXPECT_EQ(Form1->ResultIsReplay, s.replay);
   }
   Form9->close();
+}
+
+// After HD, each step that changes a picture: the status line is the replay's exactly while the
+// replay is the drawing shown, right after the step, after Ctrl+Z and after Ctrl+Alt+Z. A step
+// that replaces or resamples the drawing ends the replay; one that changes the photo alone
+// leaves the replay shown. Undo back to the painting tells the photo as it was then, its
+// resolution included, and redo to the replay names the replay again.
+TEST_F(HighResolution, EveryStepAfterTheReplayAndItsUndoAndRedoNameWhatIsShown) {
+  const std::string hd = "lake.png_HD - 280x200";
+  const std::string pasted = "Atelvion image - 100x60 - 300 dpi";
+  const std::string swapped = "lake.png - 280x200 - 350 dpi";
+  const std::string resized = "lake.png - 140x100 - 350 dpi";
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::string after, undone, redone;
+  } cases[] = {
+      {"the resize window at 50 %",
+       [] {
+         Form10->show();
+         Form10->FormActivate();
+         Form10->Edit3->setText("");
+         QTest::keyClicks(Form10->Edit3, "50");
+         QTest::keyClick(Form10->Edit3, Qt::Key_Return);
+       },
+       "lake.png - 70x50", hd, "lake.png - 70x50 - 350 dpi"},
+      {"a paste of a picture of another size",
+       [] {
+         QImage picture(100, 60, QImage::Format_RGB32);
+         picture.fill(QColor(20, 90, 160));
+         QGuiApplication::clipboard()->setImage(picture);
+         Form1->Colleruneimagedepuislepressepapier1Click();
+       },
+       pasted, hd, pasted},
+      {"F12", [] { Form1->Swap1Click(); }, swapped, hd, swapped},
+      {"the script's resize of the drawing", [] { Form14->resizerightimage(140, 100); }, resized, hd, resized},
+      {"a crop of the photo", [this] { Crop(Form1->Image1, {0, 0}, {69, 49}); }, hd, hd, hd},
+      {"the script's resize of the photo", [] { Form14->resizeleftimage(70, 50); }, hd, hd, hd},
+      {"the script's restore of the photo", [] { Form14->RestoreSourceBitmap(Patches(140, 100)); }, hd, hd, hd},
+  };
+  Form1->OpenDialogFileName.clear();
+  auto line = [] { return Form1->Label1->text().toStdString(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    LoadPanes(Patches(140, 100), Patches(140, 100));
+    Form1->SourceFileName = "lake.png";
+    h.SourceDpi = 350;
+    Form1->SaveToHistory(kHistorySource);
+    Paint();
+    const int painting = Steps();
+    Form17->show();
+    Form17->TrackBar1->setValue(200);
+    Form17->Button1Click();
+    ASSERT_EQ(line(), hd);
+    const int replay = Steps();
+    c.act();
+    EXPECT_EQ(line(), c.after);
+    Form1->Annuler1->trigger();
+    EXPECT_EQ(line(), c.undone);
+    Form1->Rtablir1->trigger();
+    EXPECT_EQ(line(), c.redone);
+    while (Steps() > painting && Form1->Annuler1->isEnabled()) Form1->Annuler1->trigger();
+    EXPECT_EQ(line(), "lake.png - 140x100 - 350 dpi");
+    while (Steps() < replay && Form1->Rtablir1->isEnabled()) Form1->Rtablir1->trigger();
+    EXPECT_EQ(line(), hd);
+    Form4->hide();
+  }
 }
 
 // Every retouch stroke hides the buttons, in the second retouch session as in the first, and

@@ -16,9 +16,11 @@
 #include "common/test_pictures.h"
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/retouch.h"
+#include "engine/text_list.h"
 #include "parameters/high_resolution_window.h"
 #include "parameters/parameters_window.h"
 #include "parameters/retouch_brush_window.h"
+#include "parameters/table/effect_table.h"
 #include "platform/graphics/imageio.h"
 #include "platform/graphics/random.h"
 #include "platform/qt/cursors.h"
@@ -364,6 +366,63 @@ TEST_F(Retouch, ClosingTheBrushWindowMidStrokeTakesItBackAndPanningWorks) {
   EXPECT_TRUE(Form1->Panning);
   Send(QEvent::MouseButtonRelease, QPoint(40, 40));
   EXPECT_EQ(Form1->Image2->pos(), start);
+}
+
+// "Draw !" with the brush window open: retouch mode ends first, as for a crop, an open or a
+// rotation, and painting 4 draws its painting over the whole result instead of leaving the copy
+// of the photo the render started from, with its name, its HD and SVG buttons and one undo
+// step. So do a right click on "Draw !" (painting over the drawing) and a script's row.
+TEST_F(Retouch, DrawWithTheBrushWindowOpenEndsRetouchModeAndDraws) {
+  const TBitmap photo = Scene(120, 90, 44);
+  auto pressDraw = [](Qt::MouseButton button) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(5, 5), QPointF(Form4->SpeedButton1->mapToGlobal(QPoint(5, 5))), button,
+                    type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Form4->SpeedButton1, &e);
+    }
+  };
+  auto expectPainting = [&](const TBitmap& was) {
+    EXPECT_FALSE(h.RetouchMode);
+    EXPECT_FALSE(Form13->isVisible());
+    EXPECT_NE(Result(), photo);
+    EXPECT_NE(Result(), was);
+    EXPECT_EQ(Form1->Label4->text().toStdString(), EffectName(7, CurrentText) + "   ");
+  };
+  LoadPanes(photo, photo);
+  Form4->ListBox1->ItemIndex = EffectItem(7);
+  Form4->ListBox1Click();
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    SCOPED_TRACE(button == Qt::LeftButton ? "Draw !" : "a right click on Draw !");
+    Form4->show();
+    RetouchOn();
+    const TBitmap was = Result();
+    const int steps = Steps();
+    pressDraw(button);
+    EXPECT_FALSE(h.RetouchMode);
+    EXPECT_FALSE(Form4->isVisible());
+    h.AbortRender = false;  // the idle
+    Form1->Timer1Timer();
+    expectPainting(was);
+    EXPECT_TRUE(Form4->StrokeButtonsShown());
+    EXPECT_EQ(Steps(), steps + 1);
+  }
+
+  SCOPED_TRACE("a script's row");
+  LoadPanes(photo, photo);
+  Form4->CheckBox1->setChecked(false);
+  Form4->CheckBox4->setChecked(false);
+  EventLoop::Instance().OnIdle = [] { Form1->AppIdle(); };
+  Form15->PauseMs = 10;
+  Form14->Script.Clear();
+  Form14->Script.SetRow(1, {"", "", "", "", "", "", "7"});
+  RetouchOn();
+  Form14->SpeedButton1Click();
+  Form14->Timer2Timer();
+  EventLoop::Instance().OnIdle = nullptr;
+  ASSERT_FALSE(Form14->Running());
+  expectPainting(photo);
+  Form14->hide();
+  ClearStrokeRecords();
 }
 
 // Turning the wheel mid-stroke sizes the brush window's slider, but the stroke keeps the brush
