@@ -52,12 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
   SilentStart = args.size() > 1 && args[1] == "-silent";
   if (args.size() > 1) CommandLineArgument = args[1];
   BuildControls();
-  // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
-  QFont menuFont = font();
-  const int dpi = logicalDpiX();
-  menuFont.setPixelSize((dpi == 96 ? 10 : dpi == 120 ? 9 : 7) * 96 / 72);
-  QApplication::setFont(menuFont, "QMenuBar");
-  QApplication::setFont(menuFont, "QMenu");
+  SetMenuFonts();
   WireStyles();
   WirePictureInOut();
 
@@ -94,6 +89,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowOpacity(1.0);
     showMaximized();
   });
+}
+
+void TForm1::SetMenuFonts() {
+  // The menus' point size follows the screen: 10 at 96 dots per inch, 9 at 120, 7 otherwise.
+  QFont menuFont = QApplication::font();
+  const int dpi = logicalDpiX();
+  menuFont.setPixelSize((dpi == 96 ? 10 : dpi == 120 ? 9 : 7) * 96 / 72);
+  QApplication::setFont(menuFont, "QMenuBar");
+  QApplication::setFont(menuFont, "QMenu");
 }
 
 TForm1::~TForm1() {

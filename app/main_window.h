@@ -295,6 +295,9 @@ class TForm1 : public QWidget {
   static std::string InCurrentLanguage(const std::string& caption);
   // The language changed: the status bar names the result's effect in the new one at once.
   void NameResultInCurrentLanguage();
+  // The menu bars' and menus' font: the application's family (which follows the language) at a
+  // size that follows the screen.
+  void SetMenuFonts();
   void Annuler1Click();
   void Rtablir1Click();
 

@@ -96,6 +96,7 @@ void TForm1::ApplyWindowStyle(int number) {
   // and the tick always agree with SkinNumber.
   if (!SetApplicationStyle(QString::fromLatin1(style->name)))
     Dialogs().Message(CurrentTextWith(kTextWindowStyleMissing, {style->name}));
+  if (Form14) Form14->FitMenuBar();
 
   NegativeMenuIcons = number == 1;
   StyleArrow = style->arrow;

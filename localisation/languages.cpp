@@ -12,36 +12,38 @@
 #include "engine/text_list.h"
 #include "localisation/language_texts.h"
 #include "platform/qt/event_loop.h"
+#include "platform/qt/interface_font.h"
 
 namespace {
 // The codes are ISO 639-1. Slovenian desktops get English: the Slovenian table is chosen only
-// from the menu.
+// from the menu. The Chinese table is in simplified characters, whose fonts fontconfig names
+// "zh-cn".
 constexpr LanguageRow kLanguages[] = {
-    {"English", "English", "Anglais1", "English", "", ""},
-    {"Polish", "Polish", "Polonais1", "Polski", "pl", "pl"},
-    {"Czech", "Czech", "Tcheque1", "Český", "cs", "cs"},
-    {"Italian", "Italian", "Italien1", "Italiano", "it", "it"},
-    {"German", "German", "Allemand1", "Deutsch", "de", "de"},
-    {"French", "French", "Francais1", "Français", "fr", "fr"},
-    {"Dutch", "Dutch", "Hollandais1", "Nederlands", "nl", "nl"},
-    {"Russian", "Russian", "Russe1", "Русский", "ru", "ru"},
-    {"Finnish", "Finnish", "Finnois1", "Suomen", "fi", "fi"},
-    {"Romanian", "Romanian", "Roumain1", "Română", "ro", ""},
-    {"Arab", "Arabic", "Arabe1", "العربية", "ar", "ar"},
-    {"Spanish", "Spanish", "Espagnol1", "Español", "es", "es"},
-    {"Afrikaans", "Afrikaans", "Afrikaans2", "Afrikaans", "af", ""},
-    {"Swedish", "Swedish", "Suedois1", "Svenska", "sv", ""},
-    {"Danish", "Danish", "Dansk1", "Dansk", "da", "da"},
-    {"Greek", "Greek", "Grec1", "Ελληνικά", "el", ""},
-    {"Latvian", "Latvian", "Letton1", "Latviešu valoda", "lv", "lv"},
-    {"Hungarian", "Hungarian", "Hongrois1", "Magyar", "hu", "hu"},
-    {"Turkish", "Turkish", "Turc1", "Türkçe", "tr", "tr"},
-    {"Chinese", "Chinese", "Chinois1", "中文", "zh", "zh_CN"},
-    {"Serbian", "Serbian", "Serbe1", "Serbian", "sr", ""},
-    {"Portuguese", "Portuguese", "Portugais1", "Português", "pt", "pt_BR"},
-    {"Japanese", "Japanese", "Japonais1", "日本語", "ja", "ja"},
-    {"Hangul", "Hangul", "Coreen1", "한국어/조선말", "ko", "ko"},
-    {"Slovenian", "Slovenian", "Slovenian1", "Slovenian", "", ""},
+    {"English", "English", "Anglais1", "English", "", "", "en"},
+    {"Polish", "Polish", "Polonais1", "Polski", "pl", "pl", "pl"},
+    {"Czech", "Czech", "Tcheque1", "Český", "cs", "cs", "cs"},
+    {"Italian", "Italian", "Italien1", "Italiano", "it", "it", "it"},
+    {"German", "German", "Allemand1", "Deutsch", "de", "de", "de"},
+    {"French", "French", "Francais1", "Français", "fr", "fr", "fr"},
+    {"Dutch", "Dutch", "Hollandais1", "Nederlands", "nl", "nl", "nl"},
+    {"Russian", "Russian", "Russe1", "Русский", "ru", "ru", "ru"},
+    {"Finnish", "Finnish", "Finnois1", "Suomen", "fi", "fi", "fi"},
+    {"Romanian", "Romanian", "Roumain1", "Română", "ro", "", "ro"},
+    {"Arab", "Arabic", "Arabe1", "العربية", "ar", "ar", "ar"},
+    {"Spanish", "Spanish", "Espagnol1", "Español", "es", "es", "es"},
+    {"Afrikaans", "Afrikaans", "Afrikaans2", "Afrikaans", "af", "", "af"},
+    {"Swedish", "Swedish", "Suedois1", "Svenska", "sv", "", "sv"},
+    {"Danish", "Danish", "Dansk1", "Dansk", "da", "da", "da"},
+    {"Greek", "Greek", "Grec1", "Ελληνικά", "el", "", "el"},
+    {"Latvian", "Latvian", "Letton1", "Latviešu valoda", "lv", "lv", "lv"},
+    {"Hungarian", "Hungarian", "Hongrois1", "Magyar", "hu", "hu", "hu"},
+    {"Turkish", "Turkish", "Turc1", "Türkçe", "tr", "tr", "tr"},
+    {"Chinese", "Chinese", "Chinois1", "中文", "zh", "zh_CN", "zh-cn"},
+    {"Serbian", "Serbian", "Serbe1", "Serbian", "sr", "", "sr"},
+    {"Portuguese", "Portuguese", "Portugais1", "Português", "pt", "pt_BR", "pt"},
+    {"Japanese", "Japanese", "Japonais1", "日本語", "ja", "ja", "ja"},
+    {"Hangul", "Hangul", "Coreen1", "한국어/조선말", "ko", "ko", "ko"},
+    {"Slovenian", "Slovenian", "Slovenian1", "Slovenian", "", "", "sl"},
 };
 
 constexpr const char* kMenuOrder[] = {
@@ -79,6 +81,9 @@ void Apply(const LanguageRow& row) {
   // The word comes first: the language step reads it for its language-dependent steps.
   Form1->LanguageName = row.word;
   UseQtTranslation(row.qt);
+  // Before the texts, which are measured as they are written (buttons break long captions).
+  UseFontsOfLanguage(row.fonts);
+  Form1->SetMenuFonts();
   ApplyLanguageTexts(TextList::Builtin(std::string("lang/") + row.table + ".txt"));
 }
 }  // namespace
@@ -134,5 +139,9 @@ void SetLanguage(std::string_view word) {
 
 void ResetLanguage() {
   SetCurrentLanguage(EnglishText());
-  if (QCoreApplication::instance()) UseQtTranslation("");
+  if (!QCoreApplication::instance()) return;
+  UseQtTranslation("");
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  UseDesktopFonts();
+  if (Form1) Form1->SetMenuFonts();
 }

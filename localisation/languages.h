@@ -13,6 +13,7 @@ struct LanguageRow {
   const char* caption;  // the language's own name: the action's caption in every language
   const char* locale;   // the desktop language code it is detected from; empty: never detected
   const char* qt;       // Qt's own translation, qtbase_<qt>.qm; empty: Qt speaks English
+  const char* fonts;    // the fontconfig language whose desktop's font families the interface takes
 };
 
 // Every language, in the order ApplySavedLanguage compares them.
@@ -35,8 +36,9 @@ void DetectLanguage();
 // language applies nothing and ticks nothing (the word is still written back at exit).
 void ApplySavedLanguage();
 
-// Sets a language: LanguageName := word, then its table is applied to every window and Qt's own
-// dialogs speak it where Qt has a translation. A choice made while a render runs waits until
+// Sets a language: LanguageName := word, then the interface takes the fonts a desktop in that
+// language draws, its table is applied to every window and Qt's own dialogs speak it where Qt
+// has a translation. A choice made while a render runs waits until
 // the render has ended. An unknown word does nothing.
 void SetLanguage(std::string_view word);
 inline void SetLanguageEnglish() { SetLanguage("English"); }
@@ -65,6 +67,6 @@ inline void SetLanguageJapanese() { SetLanguage("Japanese"); }
 inline void SetLanguageHangul() { SetLanguage("Hangul"); }
 inline void SetLanguageSlovenian() { SetLanguage("Slovenian"); }
 
-// Back to the designed state (English texts and message strings, Qt in English); the main
-// window's constructor starts from it.
+// Back to the designed state (English texts and message strings, Qt in English, the desktop's
+// fonts); the main window's constructor starts from it.
 void ResetLanguage();

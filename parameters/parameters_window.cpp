@@ -462,6 +462,9 @@ void TForm4::SetEffectTexts() {
 }
 
 void TForm4::ApplyLanguage() {
+  // The menu bar takes the height its font needs in the new language, as a change of window
+  // style fits it at a start (a change of font alone leaves its height).
+  MainMenu1->resize(MainMenu1->width(), MainMenu1->heightForWidth(MainMenu1->width()));
   SetEffectTexts();
   SetTextureCaption();
   // The effect change copies the new captions into the slider labels; the box then shows the

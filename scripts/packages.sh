@@ -1,7 +1,7 @@
 # Debian packages the build needs; sourced by run.sh and test.sh.
 ATELVION_PACKAGES=(cmake ninja-build g++ pkg-config libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev
-  libxcb1-dev fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk poppler-utils qt6-translations-l10n
+  libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk poppler-utils qt6-translations-l10n
   librsvg2-bin)
 
 ensure_packages() {

@@ -74,7 +74,8 @@ void TForm2::BuildControls() {
   };
   Button1 = button("Button1", T(37), 10, 206, 134, 26);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded("adding files", [this] { Button1Click(); }); });
-  Button3 = button("Button3", "Remove selected file(s)", 150, 206, 136, 26);
+  // Hidden; wide enough for its caption in the widest interface font (the Arabic desktop's).
+  Button3 = button("Button3", "Remove selected file(s)", 150, 206, 150, 26);
   Button3->hide();
   CheckBox1 = Named(new QCheckBox(T(35), this), "CheckBox1", 150, 209, 260, 20);
   CheckBox1->setChecked(false);

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "engine/store/builtin_picture.h"
 #include "localisation/language_texts.h"
+#include "platform/qt/cancel_key.h"
 #include "parameters/parameters_window.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -37,6 +38,7 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStays
     enter->setContext(Qt::WindowShortcut);
     connect(enter, &QShortcut::activated, this, [this] { Guarded("resize", [this] { Button1Click(); }); });
   }
+  EscPresses(Button2);
 }
 
 void TForm10::BuildControls() {

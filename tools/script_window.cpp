@@ -212,9 +212,10 @@ void TForm14::FitMenuBar() {
   // Chinese, Japanese and Korean titles are taller than the others; a bar too low for its
   // titles would put them all out of sight behind its overflow button.
   const int bar = std::max(kMenuBarHeight, MainMenu1->sizeHint().height());
-  const int grown = bar - MainMenu1->height();
-  if (grown == 0) return;
   MainMenu1->resize(MainMenu1->width(), bar);
+  // Measured from the grid, which stands 6 pixels below the bar it was placed for.
+  const int grown = bar - (StringGrid1->y() - 6);
+  if (grown == 0) return;
   for (QWidget* below : {static_cast<QWidget*>(StringGrid1), static_cast<QWidget*>(SpeedButton1)})
     below->move(below->x(), below->y() + grown);
   setFixedHeight(height() + grown);

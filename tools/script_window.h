@@ -97,6 +97,10 @@ class TForm14 : public QWidget {
   void resizerightimage(int w, int h);
   void RestoreSourceBitmap(const TBitmap& SourceBmp);
 
+  // The menu bar as high as its titles need, the grid and the button below it. A change of
+  // window style sets the bar's height behind the window's back: it is fitted again after one.
+  void FitMenuBar();
+
  protected:
   void showEvent(QShowEvent*) override;
   void closeEvent(QCloseEvent* e) override;
@@ -108,8 +112,6 @@ class TForm14 : public QWidget {
  private:
   static constexpr int kMenuBarHeight = 24;  // the bar's height, unless its titles need more
   void BuildControls();
-  // The menu bar as high as its titles need; the grid and the button below it.
-  void FitMenuBar();
   // The five value columns, equally wide, fill the grid's visible width right of column 0.
   void FitValueColumns();
   void ShowRow(int row);

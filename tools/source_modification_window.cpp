@@ -14,6 +14,7 @@
 #include "parameters/parameters_window.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/raster.h"
+#include "platform/qt/cancel_key.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/guard.h"
 #include "platform/qt/named_control.h"
@@ -97,6 +98,7 @@ void TForm11::BuildControls() {
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded("apply changes", [this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded("reset values", [this] { Button3Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { close(); });
+  EscPresses(Button1);
 
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setObjectName("CheckBox1");

@@ -17,6 +17,7 @@
 #include "localisation/language_texts.h"
 #include "parameters/parameters_window.h"
 #include "platform/graphics/raster.h"
+#include "platform/qt/cancel_key.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/event_loop.h"
 #include "platform/qt/guard.h"
@@ -153,10 +154,11 @@ void TForm9::BuildControls() {
   Button1 = Named(new QPushButton("OK", this), "Button1", 312, 190, 86, 28);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded("text", [this] { Button1Click(false); }); });
   Button3 = Named(new QPushButton(T(137), this), "Button3", 405, 190, 86, 28);
-  connect(Button3, &QPushButton::clicked, this, [this] { close(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded("text", [this] { Button3Click(); }); });
   Button2 = Named(new QPushButton(T(137), this), "Button2", 405, 300, 86, 28);
   Button2->hide();
-  connect(Button2, &QPushButton::clicked, this, [this] { close(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded("text", [this] { Button3Click(); }); });
+  EscPresses(Button3);
 }
 
 
@@ -367,6 +369,59 @@ void TForm9::Button1Click(bool fromFinishingStep) {
   close();
 }
 
+void TForm9::Button3Click() {
+  if (!isVisible()) return;
+  close();
+  RestoreChoice(opened_);
+}
+
+TForm9::TChoice TForm9::Choice() const {
+  TChoice c;
+  c.Text = Edit1->text();
+  c.Font = FontDialog1;
+  c.Canvas = CanvasFont;
+  c.Colour = ColorDialog1;
+  c.FontColor = FontColor;
+  c.PositionIndex = PositionIndex;
+  c.FontSize = FontSize;
+  c.UserX = UserX;
+  c.UserY = UserY;
+  c.Position = ComboBox1->currentIndex();
+  c.X = ScrollBar1->value();
+  c.XMin = ScrollBar1->minimum();
+  c.XMax = ScrollBar1->maximum();
+  c.Y = ScrollBar2->value();
+  c.YMin = ScrollBar2->minimum();
+  c.YMax = ScrollBar2->maximum();
+  c.Opacity = TrackBar1->value();
+  c.Shadow = CheckBox1->isChecked();
+  return c;
+}
+
+void TForm9::RestoreChoice(const TChoice& c) {
+  // Put back without drawing: the controls' handlers would draw the text again.
+  QSignalBlocker quiet1(Edit1), quiet2(ComboBox1), quiet3(ScrollBar1), quiet4(ScrollBar2), quiet5(TrackBar1),
+      quiet6(CheckBox1);
+  Edit1->setText(c.Text);
+  FontDialog1 = c.Font;
+  CanvasFont = c.Canvas;
+  ColorDialog1 = c.Colour;
+  FontColor = c.FontColor;
+  PositionIndex = c.PositionIndex;
+  FontSize = c.FontSize;
+  UserX = c.UserX;
+  UserY = c.UserY;
+  ComboBox1->setCurrentIndex(c.Position);
+  ScrollBar1->setRange(c.XMin, c.XMax);
+  ScrollBar1->setValue(c.X);
+  ScrollBar2->setRange(c.YMin, c.YMax);
+  ScrollBar2->setValue(c.Y);
+  Edit2->setText(QString::number(c.X));
+  Edit3->setText(QString::number(c.Y));
+  TrackBar1->setValue(c.Opacity);
+  CheckBox1->setChecked(c.Shadow);
+}
+
 void TForm9::BitBtn1Click() {
   if (std::optional<TTextFont> chosen = Dialogs().ChooseFont(FontDialog1, this)) {
     FontDialog1 = *chosen;
@@ -435,6 +490,7 @@ void TForm9::MainShortcuts(bool on) {
 }
 
 void TForm9::showEvent(QShowEvent*) {
+  opened_ = Choice();
   if (parentWidget()) CentreOver(this, parentWidget());
   StyleDropDownList(ComboBox1, Form1 ? Form1->SkinNumber : 3);
   MainShortcuts(false);

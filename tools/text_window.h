@@ -78,6 +78,9 @@ class TForm9 : public QWidget {
   // "OK": the text drawn for good and, unless the finishing step pressed it (the render records
   // its own step), an undo step recorded; the window closes.
   void Button1Click(bool fromFinishingStep = false);
+  // "Cancel" (and Esc, and the hidden Cancel): the preview taken off, the window closed and its
+  // choices (text, font, colour, position, shadow, opacity) back as they were when it opened.
+  void Button3Click();
   void BitBtn1Click();
   void BitBtn2Click();
   void ScrollBarChange(int which);  // 1 x, 2 y
@@ -114,6 +117,18 @@ class TForm9 : public QWidget {
   bool CanDraw() const;
   void CheckResult();
   void MainShortcuts(bool on);
+  // What the window's controls chose, as its showing found them; Cancel puts it back.
+  struct TChoice {
+    QString Text;
+    TTextFont Font, Canvas;
+    TColor Colour = clWhite;
+    int FontColor = -1, PositionIndex = -1, FontSize = -1, UserX = -1, UserY = -1;
+    int Position = 9, X = 0, XMin = 0, XMax = 0, Y = 0, YMin = 0, YMax = 0, Opacity = 255;
+    bool Shadow = true;
+  };
+  TChoice Choice() const;
+  void RestoreChoice(const TChoice& c);
+  TChoice opened_;
   bool drawn_ = false;        // the last WriteText has not been taken off since
   TBitmap drawnPixels_;       // the text rectangle as the last WriteText left it
   int drawnWidth_ = 0, drawnHeight_ = 0;  // the result's size then

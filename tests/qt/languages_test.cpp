@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "qt/window_fixture.h"
 #include "app/styles.h"
@@ -253,6 +258,107 @@ TEST_F(Languages, EveryMenuBarShowsItsTitlesAfterALiveChange) {
     h.ProgressEnd();
   }
   Form14->hide();
+}
+
+// Every caption of every window the table names (labels, buttons, check and radio boxes, group
+// titles, list items): where it stands, how wide its text is drawn and in which family, one line
+// each.
+static std::map<std::string, std::string> CaptionWidths() {
+  std::map<std::string, std::string> lines;
+  std::set<std::string> windows;
+  for (const TextTarget& t : TextTargets()) windows.insert(t.window);
+  for (const std::string& name : windows) {
+    QWidget* window = TargetWindow(name.c_str());
+    if (!window) continue;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (w->window() != window) continue;
+      QStringList texts;
+      if (auto* bar = qobject_cast<QMenuBar*>(w))
+        for (QAction* title : bar->actions())
+          texts << title->text() + QString(" (%1 high)").arg(bar->actionGeometry(title).height());
+      else if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+      else if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+      else if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+      else if (auto* c = qobject_cast<QComboBox*>(w))
+        for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+      if (texts.join("").trimmed().isEmpty()) continue;
+      const QRect r = w->geometry();
+      const QFontMetrics fm = w->fontMetrics();
+      std::string line = QString("%1x%2 %3").arg(r.width()).arg(r.height()).arg(QFontInfo(w->font()).family()).toStdString();
+      for (const QString& text : texts)
+        line += " | " + text.toStdString() + " = " + std::to_string(fm.horizontalAdvance(text));
+      std::string key = name + " " + w->metaObject()->className() + " " + w->objectName().toStdString() + " at " +
+                        std::to_string(r.x()) + "," + std::to_string(r.y());
+      while (lines.count(key)) key += "'";
+      lines[key] = line;
+    }
+  }
+  return lines;
+}
+
+// The child process's half of the test below: applies the languages it is given, one after
+// the other, and writes the captions' widths.
+constexpr char kCaptionProbe[] = "ATELVION_CAPTION_PROBE";
+
+// A caption is as wide after a live change from Arabic as on a fresh start in the new language,
+// each on a desktop in its own language (where the desktop names its font by a kind, the family
+// drawn is chosen by the desktop's language): German's "Kanten weichzeichnen" (Soften edges)
+// whole after Arabic, and so every caption of every window, and the menu bars' titles, in
+// several languages. Each start is a child process of this test program on its own desktop.
+TEST_F(Languages, CaptionsAfterArabicAreAsWideAsOnAFreshStart) {
+  if (const QString probe = qEnvironmentVariable(kCaptionProbe); !probe.isEmpty()) {
+    // Started as the program starts: the language, then the window style; then changed live.
+    const QStringList parts = probe.split(';');
+    for (const QString& word : parts.mid(1)) {
+      SetLanguage(word.toStdString());
+      if (word == parts[1]) Form1->Obsidian1Click();
+    }
+    QFile out(parts[0]);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const auto& [key, line] : CaptionWidths()) out.write((key + "\t" + line + "\n").c_str());
+    return;
+  }
+  QTemporaryDir dir;
+  // The widths after `languages` on fresh windows, in a program started on a desktop in `desktop`.
+  auto widths = [&](const char* desktop, QStringList languages) {
+    const QString file = dir.filePath(QString("%1-%2.txt").arg(desktop, languages.join('-')));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE", "FC_LANG"}) env.remove(v);
+    env.insert("LANG", QString(desktop) + ".UTF-8");
+    env.insert(kCaptionProbe, (QStringList{file} + languages).join(';'));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Languages.CaptionsAfterArabicAreAsWideAsOnAFreshStart"});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    std::map<std::string, std::string> lines;
+    std::ifstream in(file.toStdString());
+    for (std::string line; std::getline(in, line);) {
+      const auto tab = line.find('\t');
+      lines[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return lines;
+  };
+  struct Row {
+    const char *word, *desktop;
+  } rows[] = {{"German", "de_DE"}, {"Russian", "ru_RU"}, {"Japanese", "ja_JP"}, {"English", "en_US"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.word);
+    const auto fresh = widths(r.desktop, {r.word});
+    const auto afterArabic = widths("ar_EG", {"Arab", r.word});
+    ASSERT_FALSE(fresh.empty());
+    int differing = 0;
+    for (const auto& [key, line] : fresh) {
+      const auto after = afterArabic.find(key);
+      const std::string seen = after == afterArabic.end() ? "(not there)" : after->second;
+      if (seen != line && ++differing <= 5)
+        ADD_FAILURE() << key << "\n  fresh start:  " << line << "\n  after Arabic: " << seen;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(fresh.size(), afterArabic.size());
+  }
 }
 
 // The language menu's mark stands beside the checked name, on the right in Arabic as on the
