@@ -59,18 +59,24 @@ TRect PhotoUnder(const TRetouchPairing& p, const TRect& box, int margin) {
 constexpr int kWeightBits = 16;
 constexpr std::int64_t kWeightOne = std::int64_t(1) << kWeightBits;
 
-// One axis of a bilinear sample: for each of `count` drawing pixels from `first`, the part's
-// pixel at or before the photo point under its centre, the next one, and the weight of the next
-// (in kWeightOne-ths). Beyond the part's outermost pixels their colour goes on.
-struct TTaps {
-  std::vector<int> Near, Far;
+// One axis of a resample of the photo's part to the drawing's scale: for each of the drawing's
+// pixels along it, `Taps` of the part's pixels (At) and their weights, which add up to `Total`.
+struct TAxisWeights {
+  int Taps = 0;
+  std::uint64_t Total = 1;
+  std::vector<int> At;
   std::vector<std::uint32_t> Weight;
 };
-TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, int partSize) {
-  TTaps t;
-  t.Near.resize(std::size_t(count));
-  t.Far.resize(std::size_t(count));
-  t.Weight.resize(std::size_t(count));
+
+// An enlarged axis, bilinear: for each of `count` drawing pixels from `first`, the part's pixel
+// at or before the photo point under its centre and the next one, weighted by their nearness
+// (in kWeightOne-ths). Beyond the part's outermost pixels their colour goes on.
+TAxisWeights Interpolated(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  TAxisWeights t;
+  t.Taps = 2;
+  t.Total = std::uint64_t(kWeightOne);
+  t.At.resize(std::size_t(count) * 2);
+  t.Weight.resize(std::size_t(count) * 2);
   for (int i = 0; i < count; ++i) {
     // The pixel's centre in the photo, counted in the part's pixels from its first pixel's centre.
     const double u = (first + i + 0.5 - offset) / scale - 0.5 - partFirst;
@@ -84,56 +90,74 @@ TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, in
       index = partSize - 1;
       weight = 0;
     }
-    t.Near[std::size_t(i)] = int(index);
-    t.Far[std::size_t(i)] = int(std::min<std::int64_t>(index + 1, partSize - 1));
-    t.Weight[std::size_t(i)] = weight;
+    const std::size_t k = std::size_t(i) * 2;
+    t.At[k] = int(index);
+    t.At[k + 1] = int(std::min<std::int64_t>(index + 1, partSize - 1));
+    t.Weight[k] = std::uint32_t(kWeightOne) - weight;
+    t.Weight[k + 1] = weight;
   }
   return t;
 }
 
-// One axis of a reduction by means: for each of `count` drawing pixels from `first`, the part's
-// pixels under ceil(1 / scale) points spread evenly across it (each at the middle of its share),
-// so that every photo pixel under the drawing pixel counts; kept inside the part.
-std::vector<int> AxisSamples(int count, int first, int offset, double scale, int partFirst, int partSize) {
+// A reduced axis, by means: for each of `count` drawing pixels from `first`, the part's pixels
+// under ceil(1 / scale) points spread evenly across it (each at the middle of its share), so
+// that every photo pixel under the drawing pixel counts; kept inside the part.
+TAxisWeights Averaged(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  TAxisWeights t;
   // A scale a rounding away from 1 / k still takes k points.
   const int n = std::max(int(std::ceil(1 / scale - 1e-9)), 1);
-  std::vector<int> at(std::size_t(count) * std::size_t(n));
+  t.Taps = n;
+  t.Total = std::uint64_t(n);
+  t.At.resize(std::size_t(count) * std::size_t(n));
+  t.Weight.assign(std::size_t(count) * std::size_t(n), 1);
   for (int i = 0; i < count; ++i)
     for (int k = 0; k < n; ++k) {
       const double u = (first + i + (k + 0.5) / n - offset) / scale - partFirst;
-      at[std::size_t(i) * n + k] = int(std::clamp<std::int64_t>(Floor(u), 0, partSize - 1));
+      t.At[std::size_t(i) * n + k] = int(std::clamp<std::int64_t>(Floor(u), 0, partSize - 1));
     }
-  return at;
+  return t;
+}
+
+TAxisWeights AxisWeights(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  return scale >= 1 ? Interpolated(count, first, offset, scale, partFirst, partSize)
+                    : Averaged(count, first, offset, scale, partFirst, partSize);
 }
 
 // The `box` part of the drawing taken from `part`, a 24-bit picture of the photo's pixels whose
-// top-left one is the photo's `at`, through the pairing. Where the drawing is larger, each pixel
-// is the bilinear mean of the part's four pixels around the photo point under its centre;
-// where it is smaller along either side, the mean of the photo's pixels it covers, as the
-// program reduces pictures elsewhere: picking one of them would throw the others away.
+// top-left one is the photo's `at`, through the pairing. Along a side where the drawing is
+// larger, each pixel is the bilinear mean of the two part's pixels around the photo point
+// under its centre; along a side where it is smaller, the mean of the photo's pixels it covers,
+// as the program reduces pictures elsewhere: picking one of them would throw the others away.
 TBitmap AtDrawingScale(const TBitmap& part, TPoint at, const TRetouchPairing& p, const TRect& box) {
   TBitmap out(box.Width(), box.Height());
   if (part.Empty() || out.Empty()) return out;
-  if (p.ScaleX < 1 || p.ScaleY < 1) {
-    MeanOfSamples(part, out, AxisSamples(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width()),
-                  AxisSamples(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height()));
+  const TAxisWeights xs = AxisWeights(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
+  const TAxisWeights ys = AxisWeights(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
+  if (p.ScaleX < 1 && p.ScaleY < 1) {
+    MeanOfSamples(part, out, xs.At, ys.At);
     return out;
   }
-  const TTaps xs = AxisTaps(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
-  const TTaps ys = AxisTaps(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
+  // Weighted across and down: the sum counts in (xs.Total ys.Total)-ths, rounded half up.
+  const std::uint64_t total = xs.Total * ys.Total, half = total / 2;
+  const std::size_t nx = std::size_t(xs.Taps), ny = std::size_t(ys.Taps);
   for (int j = 0; j < box.Height(); ++j) {
-    const std::uint8_t* up = part.ScanLine(ys.Near[std::size_t(j)]);
-    const std::uint8_t* down = part.ScanLine(ys.Far[std::size_t(j)]);
-    const std::uint64_t fy = ys.Weight[std::size_t(j)], gy = kWeightOne - fy;
     std::uint8_t* d = out.ScanLine(j);
     for (int i = 0; i < box.Width(); ++i, d += 3) {
-      const std::size_t n = std::size_t(xs.Near[std::size_t(i)]) * 3, f = std::size_t(xs.Far[std::size_t(i)]) * 3;
-      const std::uint64_t fx = xs.Weight[std::size_t(i)], gx = kWeightOne - fx;
-      for (int c = 0; c < 3; ++c) {
-        // Weighted twice, across and down: the sum counts in kWeightOne^2-ths, rounded half up.
-        const std::uint64_t top = up[n + c] * gx + up[f + c] * fx, bottom = down[n + c] * gx + down[f + c] * fx;
-        d[c] = std::uint8_t((top * gy + bottom * fy + (std::uint64_t(1) << (2 * kWeightBits - 1))) >> (2 * kWeightBits));
+      std::uint64_t sum[3] = {0, 0, 0};
+      for (std::size_t b = 0; b < ny; ++b) {
+        const std::size_t yb = std::size_t(j) * ny + b;
+        const std::uint8_t* row = part.ScanLine(ys.At[yb]);
+        std::uint64_t across[3] = {0, 0, 0};
+        for (std::size_t a = 0; a < nx; ++a) {
+          const std::size_t xa = std::size_t(i) * nx + a;
+          const std::uint8_t* s = row + std::size_t(xs.At[xa]) * 3;
+          const std::uint64_t w = xs.Weight[xa];
+          across[0] += s[0] * w, across[1] += s[1] * w, across[2] += s[2] * w;
+        }
+        const std::uint64_t w = ys.Weight[yb];
+        sum[0] += across[0] * w, sum[1] += across[1] * w, sum[2] += across[2] * w;
       }
+      for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((sum[c] + half) / total);
     }
   }
   return out;
