@@ -236,16 +236,19 @@ TBitmap RetouchCursorPicture(int zoom, int size, bool doubled) {
   return cursor;
 }
 
-TRect RetouchBox(const TRetouchMask& mask) {
+TRect RetouchBox(const TRetouchMask& mask) { return RetouchBox(mask, Rect(0, 0, mask.Width(), mask.Height())); }
+
+TRect RetouchBox(const TRetouchMask& mask, const TRect& within) {
   const int w = mask.Width(), h = mask.Height();
+  const TRect scan = Clip(within, w, h);
   int top = -1, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
+  for (int y = scan.Top; y < scan.Bottom && !IsEmpty(scan); ++y) {
     int first, last;
-    if (!PaintedSpan(mask.Row(y), w, first, last)) continue;
+    if (!PaintedSpan(mask.Row(y) + scan.Left, scan.Width(), first, last)) continue;
     if (top < 0) top = y;
     bottom = y;
-    left = std::min(left, first);
-    right = std::max(right, last);
+    left = std::min(left, scan.Left + first);
+    right = std::max(right, scan.Left + last);
   }
   if (top < 0) return TRect{};
   return Rect(std::max(left - kBoxMargin, 0), std::max(top - kBoxMargin, 0), std::min(right + kBoxMargin, w),
@@ -483,6 +486,12 @@ void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
   if (!active_ || RetouchBrushBitmap.Empty() || result.Width() != width_ || result.Height() != height_) return;
   const int w = RetouchBrushBitmap.Width(), h = RetouchBrushBitmap.Height();
   const TRect area = Rect(px - w / 2, py - h / 2, px - w / 2 + w, py - h / 2 + h);
+  const TRect onPicture = Clip(area, width_, height_);
+  if (!IsEmpty(onPicture))
+    stamped_ = IsEmpty(stamped_) ? onPicture
+                                 : Rect(std::min(stamped_.Left, onPicture.Left), std::min(stamped_.Top, onPicture.Top),
+                                        std::max(stamped_.Right, onPicture.Right),
+                                        std::max(stamped_.Bottom, onPicture.Bottom));
   Save(result, area);
   TBitmap patch = CutPatch(result, area);
   StampRetouchMask(patch, area.Left, area.Top);
@@ -493,77 +502,112 @@ void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
                                 inside.Bottom - area.Top));
 }
 
-TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
-                                         const std::optional<TRetouchPairing>& pairing) {
-  TEnd end;
-  Stamp(result, px, py);
-  end.Box = RetouchBox(RetouchMask);
-  const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
-  // A stroke that runs onto a frame, or off the photo, draws only where the photo lies under it.
-  if (!IsEmpty(end.Box)) {
-    end.Box = Intersect(end.Box, pair.Area);
-    if (IsEmpty(end.Box)) end.Box = TRect{};
+namespace {
+// How a stroke's effect is drawn for the drawing's box: on the photo's pixels under it where
+// the two have one scale; where they differ, on the photo's part at the photo's scale, brought
+// to the drawing's (or painted there by a case that can); for the merge, which mixes the
+// drawing's own pixels, on the photo's part brought to the drawing's scale first.
+enum class TPatchScale { Same, Photo, Drawing };
+
+TPatchScale PatchScaleOf(const TRetouchPairing& p, bool merge) {
+  if (Unscaled(p)) return TPatchScale::Same;
+  return merge ? TPatchScale::Drawing : TPatchScale::Photo;
+}
+
+// The photo's pixels that the effect is drawn from, for the box `b` of the drawing; `Part` is
+// where they lie in the photo (at the photo's scale).
+struct TPhotoPatch {
+  TRect Part;
+  TBitmap Pixels;
+};
+TPhotoPatch PhotoPatch(const TBitmap& source, const TRetouchPairing& p, const TRect& b, TPatchScale scale) {
+  TPhotoPatch patch;
+  switch (scale) {
+    case TPatchScale::Same:
+      patch.Pixels = CutPatch(source, Shift(b, -p.Offset.X, -p.Offset.Y));
+      break;
+    case TPatchScale::Photo:
+      // With the box's margin at the photo's scale, so that the patch's own edge still falls
+      // where the mask keeps the drawing.
+      patch.Part = PhotoUnder(p, b, kBoxMargin);
+      patch.Pixels = CutPatch(source, patch.Part);
+      break;
+    case TPatchScale::Drawing:
+      patch.Part = PhotoUnder(p, b, 1);
+      patch.Pixels = AtDrawingScale(CutPatch(source, patch.Part), {patch.Part.Left, patch.Part.Top}, p, b);
+      break;
   }
-  Restore(result);
-  if (IsEmpty(end.Box)) return end;
-  const PatchCase* patchCase = FindPatchCase(effect);
-  if (!patchCase) {
-    end.Outcome = TOutcome::NoPatchCase;
-    return end;
-  }
-  const TRect& b = end.Box;
-  // Where the drawing has another scale than the photo, the effect is drawn on the photo's part
-  // at the photo's own scale and the drawn patch brought to the drawing's: strokes, dots and
-  // lines keep the size they have in the drawing around them, which they would not if the
-  // effect drew on the photo's part enlarged. An effect that can paint at the drawing's scale
-  // (painting 4, whose strokes the replay paints at any size) paints the patch there instead,
-  // where the drawing is the larger. The merge mixes the drawing's own pixels, so it takes the
-  // photo's part at the drawing's scale instead.
-  const bool merge = effect == kMergeEffect;
-  const bool scaled = !Unscaled(pair), atPhotoScale = scaled && !merge;
-  TRect part;
-  TBitmap sourcePatch;
-  if (!scaled) {
-    sourcePatch = CutPatch(source, Shift(b, -pair.Offset.X, -pair.Offset.Y));
-  } else if (atPhotoScale) {
-    // With the box's margin at the photo's scale, so that the patch's own edge still falls
-    // where the mask keeps the drawing.
-    part = PhotoUnder(pair, b, kBoxMargin);
-    sourcePatch = CutPatch(source, part);
-  } else {
-    part = PhotoUnder(pair, b, 1);
-    sourcePatch = AtDrawingScale(CutPatch(source, part), {part.Left, part.Top}, pair, b);
-  }
+  return patch;
+}
+
+// The effect's patch case drawn for the box `b`, at the drawing's scale: strokes, dots and
+// lines keep the size they have in the drawing around them, which they would not if the effect
+// drew on the photo's part enlarged. A case that can paint at the drawing's scale (painting 4,
+// whose strokes the replay paints at any size) paints there where the drawing is the larger;
+// the others draw at the photo's scale and are brought to the drawing's. Ends the progress
+// display that the case began.
+TBitmap DrawnPatch(const PatchCase& c, const TBitmap& source, const TBitmap& result, const TRetouchPairing& p,
+                   const TRect& b, bool merge) {
+  const TPatchScale scale = PatchScaleOf(p, merge);
+  TPhotoPatch photo = PhotoPatch(source, p, b, scale);
   // The merge blends with what the result shows there; every other effect starts from the source.
-  TBitmap drawn = merge ? CutPatch(result, b) : sourcePatch;
+  TBitmap drawn = merge ? CutPatch(result, b) : photo.Pixels;
   std::optional<TBitmap> painted;
   try {
-    if (atPhotoScale && pair.ScaleX >= 1 && pair.ScaleY >= 1) {
-      const TPatchPlacement at{b.Width(), b.Height(), pair.Offset.X + part.Left * pair.ScaleX - b.Left,
-                               pair.Offset.Y + part.Top * pair.ScaleY - b.Top, pair.ScaleX, pair.ScaleY};
-      painted = RunPatchCaseAt(*patchCase, sourcePatch, drawn, at);
+    if (scale == TPatchScale::Photo && p.ScaleX >= 1 && p.ScaleY >= 1) {
+      const TPatchPlacement at{b.Width(), b.Height(), p.Offset.X + photo.Part.Left * p.ScaleX - b.Left,
+                               p.Offset.Y + photo.Part.Top * p.ScaleY - b.Top, p.ScaleX, p.ScaleY};
+      painted = RunPatchCaseAt(c, photo.Pixels, drawn, at);
     } else {
-      RunPatchCase(*patchCase, sourcePatch, drawn);
+      RunPatchCase(c, photo.Pixels, drawn);
     }
   } catch (...) {
     Host().ProgressEnd();
     throw;
   }
   Host().ProgressEnd();
-  if (painted)
-    drawn = std::move(*painted);
-  else if (atPhotoScale)
-    drawn = AtDrawingScale(drawn, {part.Left, part.Top}, pair, b);
-  BlendRetouchPatch(result, drawn, b, RetouchMask);
+  if (painted) return std::move(*painted);
+  if (scale == TPatchScale::Photo) return AtDrawingScale(drawn, {photo.Part.Left, photo.Part.Top}, p, b);
+  return drawn;
+}
+}  // namespace
+
+TRect TRetouchStroke::PaintedBox(TBitmap& result, int px, int py, const TRetouchPairing& pair) {
+  Stamp(result, px, py);
+  TRect box = RetouchBox(RetouchMask, stamped_);
+  // A stroke that runs onto a frame, or off the photo, draws only where the photo lies under it.
+  if (!IsEmpty(box)) {
+    box = Intersect(box, pair.Area);
+    if (IsEmpty(box)) box = TRect{};
+  }
+  Restore(result);
+  return box;
+}
+
+TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
+                                         const std::optional<TRetouchPairing>& pairing) {
+  TEnd end;
+  const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
+  end.Box = PaintedBox(result, px, py, pair);
+  if (IsEmpty(end.Box)) return end;
+  const PatchCase* patchCase = FindPatchCase(effect);
+  if (!patchCase) {
+    end.Outcome = TOutcome::NoPatchCase;
+    return end;
+  }
+  const TBitmap drawn = DrawnPatch(*patchCase, source, result, pair, end.Box, effect == kMergeEffect);
+  BlendRetouchPatch(result, drawn, end.Box, RetouchMask);
   end.Outcome = TOutcome::Blended;
   return end;
 }
 
 void TRetouchStroke::Finish() {
-  if (active_ && RetouchMask.Width() == width_ && RetouchMask.Height() == height_) {
+  if (active_ && RetouchMask.Width() == width_ && RetouchMask.Height() == height_ && !IsEmpty(stamped_)) {
     // Between strokes every cell reads 255; a stroke lowers cells only where it stamped.
-    for (int y = 0; y < height_; ++y) std::memset(RetouchMask.Row(y), 255, std::size_t(width_));
+    for (int y = stamped_.Top; y < stamped_.Bottom; ++y)
+      std::memset(RetouchMask.Row(y) + stamped_.Left, 255, std::size_t(stamped_.Width()));
   }
+  stamped_ = TRect{};
   RetouchBrushBitmap = TBitmap();
   tiles_.clear();
   tiles_.shrink_to_fit();

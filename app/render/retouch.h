@@ -34,6 +34,8 @@ TBitmap RetouchCursorPicture(int zoom, int size, bool doubled);
 // The box of the cells other than 255 with a margin of 10 pixels, clipped to the mask; its right
 // and bottom edges are excluded. Empty when no cell was lowered.
 TRect RetouchBox(const TRetouchMask& mask);
+// The same when no cell outside `within` was lowered: only those cells are looked at.
+TRect RetouchBox(const TRetouchMask& mask, const TRect& within);
 // The `r` part of `picture` as a new 24-bit picture of r's size; what lies outside is white.
 TBitmap CutPatch(const TBitmap& picture, const TRect& r);
 // Blends `effect` (the box's size) into the `box` part of `result`: each channel becomes
@@ -131,9 +133,13 @@ class TRetouchStroke {
   // Saves the tiles under `area` that no stamp has saved yet.
   void Save(const TBitmap& result, const TRect& area);
   void Restore(TBitmap& result) const;
+  // The end's last stamp at (px, py), the box of the painted cells kept to the pairing's area,
+  // and the tint taken away.
+  TRect PaintedBox(TBitmap& result, int px, int py, const TRetouchPairing& pair);
 
   static constexpr int kTile = 64;
   bool active_ = false;
   int width_ = 0, height_ = 0, tilesAcross_ = 0;
   std::vector<std::vector<std::uint8_t>> tiles_;  // empty until saved
+  TRect stamped_;  // the part of the picture the stamps covered (the mask's lowered cells lie in it)
 };
