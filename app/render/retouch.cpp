@@ -544,10 +544,11 @@ TPhotoPatch PhotoPatch(const TBitmap& source, const TRetouchPairing& p, const TR
 // lines keep the size they have in the drawing around them, which they would not if the effect
 // drew on the photo's part enlarged. A case that can paint at the drawing's scale (painting 4,
 // whose strokes the replay paints at any size) paints there where the drawing is the larger;
-// the others draw at the photo's scale and are brought to the drawing's. Ends the progress
-// display that the case began.
+// the others draw at the photo's scale and are brought to the drawing's. `replay`: the drawing
+// is the high-resolution replay, which has no finishing step. Ends the progress display that
+// the case began.
 TBitmap DrawnPatch(const PatchCase& c, const TBitmap& source, const TBitmap& result, const TRetouchPairing& p,
-                   const TRect& b, bool merge) {
+                   const TRect& b, bool merge, bool replay) {
   const TPatchScale scale = PatchScaleOf(p, merge);
   TPhotoPatch photo = PhotoPatch(source, p, b, scale);
   // The merge blends with what the result shows there; every other effect starts from the source.
@@ -556,7 +557,7 @@ TBitmap DrawnPatch(const PatchCase& c, const TBitmap& source, const TBitmap& res
   try {
     if (scale == TPatchScale::Photo && p.ScaleX >= 1 && p.ScaleY >= 1) {
       const TPatchPlacement at{b.Width(), b.Height(), p.Offset.X + photo.Part.Left * p.ScaleX - b.Left,
-                               p.Offset.Y + photo.Part.Top * p.ScaleY - b.Top, p.ScaleX, p.ScaleY};
+                               p.Offset.Y + photo.Part.Top * p.ScaleY - b.Top, p.ScaleX, p.ScaleY, replay};
       painted = RunPatchCaseAt(c, photo.Pixels, drawn, at);
     } else {
       RunPatchCase(c, photo.Pixels, drawn);
@@ -585,7 +586,7 @@ TRect TRetouchStroke::PaintedBox(TBitmap& result, int px, int py, const TRetouch
 }
 
 TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
-                                         const std::optional<TRetouchPairing>& pairing) {
+                                         const std::optional<TRetouchPairing>& pairing, bool replay) {
   TEnd end;
   const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
   end.Box = PaintedBox(result, px, py, pair);
@@ -595,7 +596,7 @@ TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result,
     end.Outcome = TOutcome::NoPatchCase;
     return end;
   }
-  const TBitmap drawn = DrawnPatch(*patchCase, source, result, pair, end.Box, effect == kMergeEffect);
+  const TBitmap drawn = DrawnPatch(*patchCase, source, result, pair, end.Box, effect == kMergeEffect, replay);
   BlendRetouchPatch(result, drawn, end.Box, RetouchMask);
   end.Outcome = TOutcome::Blended;
   return end;

@@ -119,10 +119,12 @@ class TRetouchStroke {
   // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
   // case on the box and the blend. The box is taken from the photo where `pairing` (or, without
   // one that names these pictures' sizes, the pairing they have as made) puts it, brought to the
-  // drawing's scale where the two differ. Ends the progress display the patch render began. The
-  // mask and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
+  // drawing's scale where the two differ. `replay`: the drawing is the high-resolution replay,
+  // which is painted without the finishing step, and so is a patch painted at its scale. Ends
+  // the progress display the patch render began. The mask and brush stay until Finish or
+  // Cancel, so that a caller can still take the stroke back.
   TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
-           const std::optional<TRetouchPairing>& pairing = std::nullopt);
+           const std::optional<TRetouchPairing>& pairing = std::nullopt, bool replay = false);
   // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.
   void Finish();
   // Takes the stroke back: the result as before the first stamp (when it still has the

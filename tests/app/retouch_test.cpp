@@ -77,7 +77,7 @@ struct RetouchStrokeTest : ::testing::Test {
     host.Busy = true;
     stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 40, false));
     StampAlong(stroke, host.Result, {w / 5, y}, {w * 4 / 5, y});
-    EXPECT_EQ(stroke.End(host.Source, host.Result, w * 4 / 5, y, 7, RetouchPairingStretched(host.Source, before)).Outcome,
+    EXPECT_EQ(stroke.End(host.Source, host.Result, w * 4 / 5, y, 7, RetouchPairingStretched(host.Source, before), true).Outcome,
               TRetouchStroke::TOutcome::Blended);
     return before;
   }
@@ -665,6 +665,43 @@ TEST_F(RetouchStrokeTest, OneSideEnlargedTheOtherReducedIsBilinearAlongTheEnlarg
     EXPECT_GE(checked, 40);
     stroke.Finish();
   }
+}
+
+// Painting 4's stroke painted at the scale of a drawing that the painting was enlarged into (a
+// script's resize of the drawing alone) passes through the finishing step as the painting did:
+// the paper texture changes it. On the high-resolution replay, which is stamped without the
+// finishing step, it does not.
+TEST_F(RetouchStrokeTest, Painting4StrokeAtTheDrawingsScaleIsFinishedUnlessOnTheReplay) {
+  InitEngineState();
+  host.Params = Defaults[7];
+  host.Repository().Image4 = RandomPicture(43, 64, 64);
+  TBitmap photo(120, 80);
+  TCanvas(photo).StretchDraw(Rect(0, 0, 120, 80), RandomPicture(3, 8, 5));
+  const TBitmap drawing = RandomPicture(44, 240, 160);
+  for (bool replay : {false, true}) {
+    SCOPED_TRACE(replay ? "the replay" : "an enlarged painting");
+    const TRetouchPairing pairing = replay ? RetouchPairingStretched(photo, drawing)
+                                           : PairingAfterResultResize(RetouchPairingOf(photo, photo), 240, 160);
+    TBitmap outs[2];
+    for (bool texture : {false, true}) {
+      host.Texture = texture;
+      host.Source = photo;
+      host.Result = drawing;
+      TRetouchStroke stroke;
+      stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 40, false));
+      StampAlong(stroke, host.Result, {40, 80}, {200, 80});
+      ASSERT_EQ(stroke.End(host.Source, host.Result, 200, 80, 7, pairing, replay).Outcome,
+                TRetouchStroke::TOutcome::Blended);
+      stroke.Finish();
+      outs[texture] = host.Result;
+    }
+    EXPECT_NE(outs[0], drawing);
+    if (replay)
+      EXPECT_EQ(outs[0], outs[1]);
+    else
+      EXPECT_NE(outs[0], outs[1]);
+  }
+  host.Texture = false;
 }
 
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded
