@@ -209,7 +209,8 @@ void TForm1::EndRetouchStroke() {
       StampAlong(retouchStroke_, result, *retouchTrail_, retouchRelease_, RetouchStampSpacing(TrackBar3->value()));
     retouchTrail_.reset();
     const TRetouchStroke::TEnd end =
-        retouchStroke_.End(Image1->Picture(), result, retouchRelease_.X, retouchRelease_.Y, effect, RetouchPairing);
+        retouchStroke_.End(Image1->Picture(), result, retouchRelease_.X, retouchRelease_.Y, effect, RetouchPairing,
+                           ResultIsReplay);
     if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
       retouchStroke_.Cancel(result);
       message = EffectNotAvailableMessage(effect);

@@ -71,7 +71,8 @@ const char* kUsage =
     "  --helpers N painting 4's helper threads: N of them (0: none) instead of as many as the\n"
     "              processors the process may use allow where they pay; the picture is the same\n"
     "  The line printed gives the render's median time (ms) and the processor time of all its\n"
-    "  threads, user and system, over the same run (cpu_ms).\n";
+    "  threads, user and system, over the same run (cpu_ms); with --retouch ms is the stroke's,\n"
+    "  from the release to the recorded undo step, and stroke_cpu_ms its processor time.\n";
 
 struct Options {
   int effect = -1;
@@ -351,8 +352,11 @@ void CropDrawing(TBitmap& drawing, const TRect& r) {
 // current result step, the stroke keeps its starting brush, and the release draws and blends
 // the effect and records the new step. [t0, t1] spans the release to the recorded step.
 // `pairing` is where the result lies over the source (by default, where a new drawing lies).
+// `replay`: the result is the high-resolution replay. `cpuMs` gets the processor time of all
+// threads over [t0, t1].
 TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_point& t0,
-              std::chrono::steady_clock::time_point& t1, std::optional<TRetouchPairing> pairing = std::nullopt) {
+              std::chrono::steady_clock::time_point& t1, double& cpuMs,
+              std::optional<TRetouchPairing> pairing = std::nullopt, bool replay = false) {
   if (o.crop) {
     pairing = PairingAfterResultCrop(RetouchPairingOf(host.Source, host.Result), *o.crop);
     CropDrawing(host.Result, *o.crop);
@@ -368,9 +372,10 @@ TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_p
   stroke.Begin(host.Result, MakeRetouchBrush(tip, o.brushSize, o.brushDoubled));
   StampAlong(stroke, host.Result, from, to);
   t0 = std::chrono::steady_clock::now();
+  const double cpu0 = ProcessorMs();
   host.last = t0;
   host.Busy = true;
-  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect, pairing);
+  const TRetouchStroke::TEnd end = stroke.End(host.Source, host.Result, to.X, to.Y, o.effect, pairing, replay);
   if (end.Outcome == TRetouchStroke::TOutcome::NoPatchCase) {
     stroke.Cancel(host.Result);
     host.Busy = false;
@@ -381,6 +386,7 @@ TRect Retouch(GapHost& host, const Options& o, std::chrono::steady_clock::time_p
   if (!history.SaveToHistory(kHistoryResult, host.Result, "", [] { Pump(); }))
     throw std::runtime_error("the stroke's undo step could not be recorded");
   t1 = std::chrono::steady_clock::now();
+  cpuMs = ProcessorMs() - cpu0;
   return end.Box;
 }
 
@@ -412,7 +418,7 @@ int Render(const Options& o) {
   TBitmap result = o.resultFile.empty() ? input : ReadImageFile(o.resultFile);
 
   if (o.helpers) Painting4Helpers = *o.helpers;
-  std::vector<double> times, cpuTimes, replayTimes;
+  std::vector<double> times, cpuTimes, replayTimes, strokeCpuTimes;
   double replayGap = 0, replayPeak = 0;
   int replayGapAt = -1;
   std::vector<std::uint64_t> hashes;
@@ -421,9 +427,10 @@ int Render(const Options& o) {
   for (int k = 0; k < o.repeat; ++k) {
     PrepareRun(host, o, input, result);
     std::chrono::steady_clock::time_point t0, t1;
+    double strokeCpu = 0;
     const double cpu0 = ProcessorMs();
     if (o.retouch && !o.hd) {
-      box = Retouch(host, o, t0, t1);
+      box = Retouch(host, o, t0, t1, strokeCpu);
     } else {
       t0 = std::chrono::steady_clock::now();
       host.last = t0;
@@ -460,9 +467,10 @@ int Render(const Options& o) {
       host.longest = paintingGap;
       host.longestAt = paintingGapAt;
       // As the window does after the replay: the stroke draws from the photo at the picture's scale.
-      if (o.retouch) box = Retouch(host, o, t0, t1, RetouchPairingStretched(host.Source, host.Result));
+      if (o.retouch) box = Retouch(host, o, t0, t1, strokeCpu, RetouchPairingStretched(host.Source, host.Result), true);
     }
     times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (o.retouch) strokeCpuTimes.push_back(strokeCpu);
     out = o.preview ? host.PreviewResult : host.Result;
     hashes.push_back(PictureHash(out));
   }
@@ -482,6 +490,7 @@ int Render(const Options& o) {
     std::sort(replayTimes.begin(), replayTimes.end());
     std::printf(" replay=%g replay_ms=%.1f peak_mb=%.0f", *o.hd, replayTimes[replayTimes.size() / 2], replayPeak);
   }
+  if (o.retouch) std::printf(" stroke_cpu_ms=%.1f", Median(strokeCpuTimes));
   std::printf("\n");
   if (o.gaps) {
     std::printf("longest gap between pumps: %.0f ms", host.longest);

@@ -14,8 +14,9 @@ Inside the pixels the stroke changed (those that differ between the two pictures
   sharpness kept  mean |Laplacian| after over before, the Laplacian 4 v - (the four neighbours)
                   per channel, summed over the channels; 1 keeps it all, a blurred band less.
   psnr            of the stroked picture against the un-stroked one, in dB.
-Also the render tool's time of the stroke (release to recorded undo step) and the changed
-pixels. Works on the tool's BMP outputs with numpy alone (Debian's python3-numpy); never part
+Also the render tool's time of the stroke (release to recorded undo step), the processor time
+it took (all threads; under load the time waits for the processors, this much less) and the
+changed pixels. Works on the tool's BMP outputs with numpy alone (Debian's python3-numpy); never part
 of ./test.sh.
 """
 import argparse
@@ -77,10 +78,12 @@ def run(args):
 
 
 def render(build, photo, output, extra):
+    """The tool's time in ms (the stroke's, with --retouch) and the stroke's processor time."""
     line = run([os.path.join(build, "bench", "atelvion-render"), "--effect", "7", "--seed", "1"] + extra +
                [photo, output])
     ms = re.search(r"\bms=([0-9.]+)", line)
-    return float(ms.group(1)) if ms else float("nan")
+    cpu = re.search(r"\bstroke_cpu_ms=([0-9.]+)", line)
+    return (float(ms.group(1)) if ms else float("nan")), (float(cpu.group(1)) if cpu else float("nan"))
 
 
 def stroke_of(width, height):
@@ -91,7 +94,7 @@ def measure_factors(build, photo_file, size, factors, work):
     width, height = size
     photo = os.path.join(work, "photo.bmp")
     run([os.path.join(build, "bench", "make-bench-photo"), photo_file, photo, str(width), str(height)])
-    print("factor  sharpness kept  psnr (dB)  changed pixels  stroke ms")
+    print("factor  sharpness kept  psnr (dB)  changed pixels  stroke ms  processor ms")
     for f in factors:
         before = os.path.join(work, "before-%g.bmp" % f)
         after = os.path.join(work, "after-%g.bmp" % f)
@@ -99,12 +102,12 @@ def measure_factors(build, photo_file, size, factors, work):
         if f == 1:
             # The painting itself, then the stroke over it at the photo's scale.
             render(build, photo, before, [])
-            ms = render(build, photo, after, ["--result", before, "--retouch", stroke_of(w, h)])
+            ms, cpu = render(build, photo, after, ["--result", before, "--retouch", stroke_of(w, h)])
         else:
             render(build, photo, before, ["--hd", "%g" % f])
-            ms = render(build, photo, after, ["--hd", "%g" % f, "--retouch", stroke_of(w, h)])
+            ms, cpu = render(build, photo, after, ["--hd", "%g" % f, "--retouch", stroke_of(w, h)])
         kept, psnr, n = measure(read_bmp(before), read_bmp(after))
-        print("%5g %%  %14.2f  %9.1f  %14d  %9.0f" % (f * 100, kept, psnr, n, ms))
+        print("%5g %%  %14.2f  %9.1f  %14d  %9.0f  %12.0f" % (f * 100, kept, psnr, n, ms, cpu))
 
 
 def check():

@@ -169,7 +169,13 @@ std::optional<TBitmap> RunPatchCaseAt(const PatchCase& c, TBitmap& src, TBitmap&
     return std::nullopt;
   }
   std::optional<TBitmap> box = c.atDrawingScale(src, dst, at);
-  if (!box && c.finish) FinishEffect(dst, dst);
+  if (!c.finish) return box;
+  // The replay stamps its strokes without the finishing step; a drawing the photo's painting
+  // was enlarged into (a script's resize) carries it, and so does its patch.
+  if (!box)
+    FinishEffect(dst, dst);
+  else if (!at.Replay)
+    FinishEffect(*box, *box);
   return box;
 }
 

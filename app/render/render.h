@@ -19,11 +19,13 @@ enum class MethodEnd {
 
 // Where a patch drawn on the photo's part lies in a drawing larger than the photo: the
 // drawing's box (Width x Height), the part's top-left corner in the box's pixels and the
-// drawing's pixels to one of the photo's across and down.
+// drawing's pixels to one of the photo's across and down. `Replay`: the drawing is the
+// high-resolution replay, which has no finishing step.
 struct TPatchPlacement {
   int Width = 0, Height = 0;
   double X = 0, Y = 0;
   double ScaleX = 1, ScaleY = 1;
+  bool Replay = false;
 };
 
 // The retouch brush's case of an effect: draws the effect of `src`, the part of the source
@@ -36,8 +38,8 @@ struct PatchCase {
   bool finish;
   // For a drawing larger than its photo, where the effect can paint at the drawing's scale:
   // draws as `draw` does and, when the effect drew to its end, returns the box painted anew at
-  // the drawing's scale, as it is to be blended. Null: the patch is drawn at the photo's scale
-  // and resampled.
+  // the drawing's scale, before the finishing step. Null: the patch is drawn at the photo's
+  // scale and resampled.
   std::optional<TBitmap> (*atDrawingScale)(TBitmap& src, TBitmap& dst, const TPatchPlacement& at) = nullptr;
 };
 
@@ -62,8 +64,8 @@ const PatchCase* FindPatchCase(int effect);
 // Runs a patch case: its drawing, then the finishing step when the case asks for it.
 void RunPatchCase(const PatchCase& c, TBitmap& src, TBitmap& dst);
 // Runs a patch case for a drawing larger than its photo: the box at the drawing's scale where
-// the case paints it so; otherwise nothing, and `dst` holds what RunPatchCase leaves there, to
-// be resampled by the caller.
+// the case paints it so, finished as the case asks unless the drawing is the replay; otherwise
+// nothing, and `dst` holds what RunPatchCase leaves there, to be resampled by the caller.
 std::optional<TBitmap> RunPatchCaseAt(const PatchCase& c, TBitmap& src, TBitmap& dst, const TPatchPlacement& at);
 
 // What "Draw !" and a retouch stroke tell the user about an effect they cannot draw.

@@ -59,18 +59,24 @@ TRect PhotoUnder(const TRetouchPairing& p, const TRect& box, int margin) {
 constexpr int kWeightBits = 16;
 constexpr std::int64_t kWeightOne = std::int64_t(1) << kWeightBits;
 
-// One axis of a bilinear sample: for each of `count` drawing pixels from `first`, the part's
-// pixel at or before the photo point under its centre, the next one, and the weight of the next
-// (in kWeightOne-ths). Beyond the part's outermost pixels their colour goes on.
-struct TTaps {
-  std::vector<int> Near, Far;
+// One axis of a resample of the photo's part to the drawing's scale: for each of the drawing's
+// pixels along it, `Taps` of the part's pixels (At) and their weights, which add up to `Total`.
+struct TAxisWeights {
+  int Taps = 0;
+  std::uint64_t Total = 1;
+  std::vector<int> At;
   std::vector<std::uint32_t> Weight;
 };
-TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, int partSize) {
-  TTaps t;
-  t.Near.resize(std::size_t(count));
-  t.Far.resize(std::size_t(count));
-  t.Weight.resize(std::size_t(count));
+
+// An enlarged axis, bilinear: for each of `count` drawing pixels from `first`, the part's pixel
+// at or before the photo point under its centre and the next one, weighted by their nearness
+// (in kWeightOne-ths). Beyond the part's outermost pixels their colour goes on.
+TAxisWeights Interpolated(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  TAxisWeights t;
+  t.Taps = 2;
+  t.Total = std::uint64_t(kWeightOne);
+  t.At.resize(std::size_t(count) * 2);
+  t.Weight.resize(std::size_t(count) * 2);
   for (int i = 0; i < count; ++i) {
     // The pixel's centre in the photo, counted in the part's pixels from its first pixel's centre.
     const double u = (first + i + 0.5 - offset) / scale - 0.5 - partFirst;
@@ -84,56 +90,74 @@ TTaps AxisTaps(int count, int first, int offset, double scale, int partFirst, in
       index = partSize - 1;
       weight = 0;
     }
-    t.Near[std::size_t(i)] = int(index);
-    t.Far[std::size_t(i)] = int(std::min<std::int64_t>(index + 1, partSize - 1));
-    t.Weight[std::size_t(i)] = weight;
+    const std::size_t k = std::size_t(i) * 2;
+    t.At[k] = int(index);
+    t.At[k + 1] = int(std::min<std::int64_t>(index + 1, partSize - 1));
+    t.Weight[k] = std::uint32_t(kWeightOne) - weight;
+    t.Weight[k + 1] = weight;
   }
   return t;
 }
 
-// One axis of a reduction by means: for each of `count` drawing pixels from `first`, the part's
-// pixels under ceil(1 / scale) points spread evenly across it (each at the middle of its share),
-// so that every photo pixel under the drawing pixel counts; kept inside the part.
-std::vector<int> AxisSamples(int count, int first, int offset, double scale, int partFirst, int partSize) {
+// A reduced axis, by means: for each of `count` drawing pixels from `first`, the part's pixels
+// under ceil(1 / scale) points spread evenly across it (each at the middle of its share), so
+// that every photo pixel under the drawing pixel counts; kept inside the part.
+TAxisWeights Averaged(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  TAxisWeights t;
   // A scale a rounding away from 1 / k still takes k points.
   const int n = std::max(int(std::ceil(1 / scale - 1e-9)), 1);
-  std::vector<int> at(std::size_t(count) * std::size_t(n));
+  t.Taps = n;
+  t.Total = std::uint64_t(n);
+  t.At.resize(std::size_t(count) * std::size_t(n));
+  t.Weight.assign(std::size_t(count) * std::size_t(n), 1);
   for (int i = 0; i < count; ++i)
     for (int k = 0; k < n; ++k) {
       const double u = (first + i + (k + 0.5) / n - offset) / scale - partFirst;
-      at[std::size_t(i) * n + k] = int(std::clamp<std::int64_t>(Floor(u), 0, partSize - 1));
+      t.At[std::size_t(i) * n + k] = int(std::clamp<std::int64_t>(Floor(u), 0, partSize - 1));
     }
-  return at;
+  return t;
+}
+
+TAxisWeights AxisWeights(int count, int first, int offset, double scale, int partFirst, int partSize) {
+  return scale >= 1 ? Interpolated(count, first, offset, scale, partFirst, partSize)
+                    : Averaged(count, first, offset, scale, partFirst, partSize);
 }
 
 // The `box` part of the drawing taken from `part`, a 24-bit picture of the photo's pixels whose
-// top-left one is the photo's `at`, through the pairing. Where the drawing is larger, each pixel
-// is the bilinear mean of the part's four pixels around the photo point under its centre;
-// where it is smaller along either side, the mean of the photo's pixels it covers, as the
-// program reduces pictures elsewhere: picking one of them would throw the others away.
+// top-left one is the photo's `at`, through the pairing. Along a side where the drawing is
+// larger, each pixel is the bilinear mean of the two part's pixels around the photo point
+// under its centre; along a side where it is smaller, the mean of the photo's pixels it covers,
+// as the program reduces pictures elsewhere: picking one of them would throw the others away.
 TBitmap AtDrawingScale(const TBitmap& part, TPoint at, const TRetouchPairing& p, const TRect& box) {
   TBitmap out(box.Width(), box.Height());
   if (part.Empty() || out.Empty()) return out;
-  if (p.ScaleX < 1 || p.ScaleY < 1) {
-    MeanOfSamples(part, out, AxisSamples(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width()),
-                  AxisSamples(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height()));
+  const TAxisWeights xs = AxisWeights(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
+  const TAxisWeights ys = AxisWeights(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
+  if (p.ScaleX < 1 && p.ScaleY < 1) {
+    MeanOfSamples(part, out, xs.At, ys.At);
     return out;
   }
-  const TTaps xs = AxisTaps(box.Width(), box.Left, p.Offset.X, p.ScaleX, at.X, part.Width());
-  const TTaps ys = AxisTaps(box.Height(), box.Top, p.Offset.Y, p.ScaleY, at.Y, part.Height());
+  // Weighted across and down: the sum counts in (xs.Total ys.Total)-ths, rounded half up.
+  const std::uint64_t total = xs.Total * ys.Total, half = total / 2;
+  const std::size_t nx = std::size_t(xs.Taps), ny = std::size_t(ys.Taps);
   for (int j = 0; j < box.Height(); ++j) {
-    const std::uint8_t* up = part.ScanLine(ys.Near[std::size_t(j)]);
-    const std::uint8_t* down = part.ScanLine(ys.Far[std::size_t(j)]);
-    const std::uint64_t fy = ys.Weight[std::size_t(j)], gy = kWeightOne - fy;
     std::uint8_t* d = out.ScanLine(j);
     for (int i = 0; i < box.Width(); ++i, d += 3) {
-      const std::size_t n = std::size_t(xs.Near[std::size_t(i)]) * 3, f = std::size_t(xs.Far[std::size_t(i)]) * 3;
-      const std::uint64_t fx = xs.Weight[std::size_t(i)], gx = kWeightOne - fx;
-      for (int c = 0; c < 3; ++c) {
-        // Weighted twice, across and down: the sum counts in kWeightOne^2-ths, rounded half up.
-        const std::uint64_t top = up[n + c] * gx + up[f + c] * fx, bottom = down[n + c] * gx + down[f + c] * fx;
-        d[c] = std::uint8_t((top * gy + bottom * fy + (std::uint64_t(1) << (2 * kWeightBits - 1))) >> (2 * kWeightBits));
+      std::uint64_t sum[3] = {0, 0, 0};
+      for (std::size_t b = 0; b < ny; ++b) {
+        const std::size_t yb = std::size_t(j) * ny + b;
+        const std::uint8_t* row = part.ScanLine(ys.At[yb]);
+        std::uint64_t across[3] = {0, 0, 0};
+        for (std::size_t a = 0; a < nx; ++a) {
+          const std::size_t xa = std::size_t(i) * nx + a;
+          const std::uint8_t* s = row + std::size_t(xs.At[xa]) * 3;
+          const std::uint64_t w = xs.Weight[xa];
+          across[0] += s[0] * w, across[1] += s[1] * w, across[2] += s[2] * w;
+        }
+        const std::uint64_t w = ys.Weight[yb];
+        sum[0] += across[0] * w, sum[1] += across[1] * w, sum[2] += across[2] * w;
       }
+      for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((sum[c] + half) / total);
     }
   }
   return out;
@@ -212,16 +236,19 @@ TBitmap RetouchCursorPicture(int zoom, int size, bool doubled) {
   return cursor;
 }
 
-TRect RetouchBox(const TRetouchMask& mask) {
+TRect RetouchBox(const TRetouchMask& mask) { return RetouchBox(mask, Rect(0, 0, mask.Width(), mask.Height())); }
+
+TRect RetouchBox(const TRetouchMask& mask, const TRect& within) {
   const int w = mask.Width(), h = mask.Height();
+  const TRect scan = Clip(within, w, h);
   int top = -1, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
+  for (int y = scan.Top; y < scan.Bottom && !IsEmpty(scan); ++y) {
     int first, last;
-    if (!PaintedSpan(mask.Row(y), w, first, last)) continue;
+    if (!PaintedSpan(mask.Row(y) + scan.Left, scan.Width(), first, last)) continue;
     if (top < 0) top = y;
     bottom = y;
-    left = std::min(left, first);
-    right = std::max(right, last);
+    left = std::min(left, scan.Left + first);
+    right = std::max(right, scan.Left + last);
   }
   if (top < 0) return TRect{};
   return Rect(std::max(left - kBoxMargin, 0), std::max(top - kBoxMargin, 0), std::min(right + kBoxMargin, w),
@@ -459,6 +486,12 @@ void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
   if (!active_ || RetouchBrushBitmap.Empty() || result.Width() != width_ || result.Height() != height_) return;
   const int w = RetouchBrushBitmap.Width(), h = RetouchBrushBitmap.Height();
   const TRect area = Rect(px - w / 2, py - h / 2, px - w / 2 + w, py - h / 2 + h);
+  const TRect onPicture = Clip(area, width_, height_);
+  if (!IsEmpty(onPicture))
+    stamped_ = IsEmpty(stamped_) ? onPicture
+                                 : Rect(std::min(stamped_.Left, onPicture.Left), std::min(stamped_.Top, onPicture.Top),
+                                        std::max(stamped_.Right, onPicture.Right),
+                                        std::max(stamped_.Bottom, onPicture.Bottom));
   Save(result, area);
   TBitmap patch = CutPatch(result, area);
   StampRetouchMask(patch, area.Left, area.Top);
@@ -469,77 +502,113 @@ void TRetouchStroke::Stamp(TBitmap& result, int px, int py) {
                                 inside.Bottom - area.Top));
 }
 
-TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
-                                         const std::optional<TRetouchPairing>& pairing) {
-  TEnd end;
-  Stamp(result, px, py);
-  end.Box = RetouchBox(RetouchMask);
-  const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
-  // A stroke that runs onto a frame, or off the photo, draws only where the photo lies under it.
-  if (!IsEmpty(end.Box)) {
-    end.Box = Intersect(end.Box, pair.Area);
-    if (IsEmpty(end.Box)) end.Box = TRect{};
+namespace {
+// How a stroke's effect is drawn for the drawing's box: on the photo's pixels under it where
+// the two have one scale; where they differ, on the photo's part at the photo's scale, brought
+// to the drawing's (or painted there by a case that can); for the merge, which mixes the
+// drawing's own pixels, on the photo's part brought to the drawing's scale first.
+enum class TPatchScale { Same, Photo, Drawing };
+
+TPatchScale PatchScaleOf(const TRetouchPairing& p, bool merge) {
+  if (Unscaled(p)) return TPatchScale::Same;
+  return merge ? TPatchScale::Drawing : TPatchScale::Photo;
+}
+
+// The photo's pixels that the effect is drawn from, for the box `b` of the drawing; `Part` is
+// where they lie in the photo (at the photo's scale).
+struct TPhotoPatch {
+  TRect Part;
+  TBitmap Pixels;
+};
+TPhotoPatch PhotoPatch(const TBitmap& source, const TRetouchPairing& p, const TRect& b, TPatchScale scale) {
+  TPhotoPatch patch;
+  switch (scale) {
+    case TPatchScale::Same:
+      patch.Pixels = CutPatch(source, Shift(b, -p.Offset.X, -p.Offset.Y));
+      break;
+    case TPatchScale::Photo:
+      // With the box's margin at the photo's scale, so that the patch's own edge still falls
+      // where the mask keeps the drawing.
+      patch.Part = PhotoUnder(p, b, kBoxMargin);
+      patch.Pixels = CutPatch(source, patch.Part);
+      break;
+    case TPatchScale::Drawing:
+      patch.Part = PhotoUnder(p, b, 1);
+      patch.Pixels = AtDrawingScale(CutPatch(source, patch.Part), {patch.Part.Left, patch.Part.Top}, p, b);
+      break;
   }
-  Restore(result);
-  if (IsEmpty(end.Box)) return end;
-  const PatchCase* patchCase = FindPatchCase(effect);
-  if (!patchCase) {
-    end.Outcome = TOutcome::NoPatchCase;
-    return end;
-  }
-  const TRect& b = end.Box;
-  // Where the drawing has another scale than the photo, the effect is drawn on the photo's part
-  // at the photo's own scale and the drawn patch brought to the drawing's: strokes, dots and
-  // lines keep the size they have in the drawing around them, which they would not if the
-  // effect drew on the photo's part enlarged. An effect that can paint at the drawing's scale
-  // (painting 4, whose strokes the replay paints at any size) paints the patch there instead,
-  // where the drawing is the larger. The merge mixes the drawing's own pixels, so it takes the
-  // photo's part at the drawing's scale instead.
-  const bool merge = effect == kMergeEffect;
-  const bool scaled = !Unscaled(pair), atPhotoScale = scaled && !merge;
-  TRect part;
-  TBitmap sourcePatch;
-  if (!scaled) {
-    sourcePatch = CutPatch(source, Shift(b, -pair.Offset.X, -pair.Offset.Y));
-  } else if (atPhotoScale) {
-    // With the box's margin at the photo's scale, so that the patch's own edge still falls
-    // where the mask keeps the drawing.
-    part = PhotoUnder(pair, b, kBoxMargin);
-    sourcePatch = CutPatch(source, part);
-  } else {
-    part = PhotoUnder(pair, b, 1);
-    sourcePatch = AtDrawingScale(CutPatch(source, part), {part.Left, part.Top}, pair, b);
-  }
+  return patch;
+}
+
+// The effect's patch case drawn for the box `b`, at the drawing's scale: strokes, dots and
+// lines keep the size they have in the drawing around them, which they would not if the effect
+// drew on the photo's part enlarged. A case that can paint at the drawing's scale (painting 4,
+// whose strokes the replay paints at any size) paints there where the drawing is the larger;
+// the others draw at the photo's scale and are brought to the drawing's. `replay`: the drawing
+// is the high-resolution replay, which has no finishing step. Ends the progress display that
+// the case began.
+TBitmap DrawnPatch(const PatchCase& c, const TBitmap& source, const TBitmap& result, const TRetouchPairing& p,
+                   const TRect& b, bool merge, bool replay) {
+  const TPatchScale scale = PatchScaleOf(p, merge);
+  TPhotoPatch photo = PhotoPatch(source, p, b, scale);
   // The merge blends with what the result shows there; every other effect starts from the source.
-  TBitmap drawn = merge ? CutPatch(result, b) : sourcePatch;
+  TBitmap drawn = merge ? CutPatch(result, b) : photo.Pixels;
   std::optional<TBitmap> painted;
   try {
-    if (atPhotoScale && pair.ScaleX >= 1 && pair.ScaleY >= 1) {
-      const TPatchPlacement at{b.Width(), b.Height(), pair.Offset.X + part.Left * pair.ScaleX - b.Left,
-                               pair.Offset.Y + part.Top * pair.ScaleY - b.Top, pair.ScaleX, pair.ScaleY};
-      painted = RunPatchCaseAt(*patchCase, sourcePatch, drawn, at);
+    if (scale == TPatchScale::Photo && p.ScaleX >= 1 && p.ScaleY >= 1) {
+      const TPatchPlacement at{b.Width(), b.Height(), p.Offset.X + photo.Part.Left * p.ScaleX - b.Left,
+                               p.Offset.Y + photo.Part.Top * p.ScaleY - b.Top, p.ScaleX, p.ScaleY, replay};
+      painted = RunPatchCaseAt(c, photo.Pixels, drawn, at);
     } else {
-      RunPatchCase(*patchCase, sourcePatch, drawn);
+      RunPatchCase(c, photo.Pixels, drawn);
     }
   } catch (...) {
     Host().ProgressEnd();
     throw;
   }
   Host().ProgressEnd();
-  if (painted)
-    drawn = std::move(*painted);
-  else if (atPhotoScale)
-    drawn = AtDrawingScale(drawn, {part.Left, part.Top}, pair, b);
-  BlendRetouchPatch(result, drawn, b, RetouchMask);
+  if (painted) return std::move(*painted);
+  if (scale == TPatchScale::Photo) return AtDrawingScale(drawn, {photo.Part.Left, photo.Part.Top}, p, b);
+  return drawn;
+}
+}  // namespace
+
+TRect TRetouchStroke::PaintedBox(TBitmap& result, int px, int py, const TRetouchPairing& pair) {
+  Stamp(result, px, py);
+  TRect box = RetouchBox(RetouchMask, stamped_);
+  // A stroke that runs onto a frame, or off the photo, draws only where the photo lies under it.
+  if (!IsEmpty(box)) {
+    box = Intersect(box, pair.Area);
+    if (IsEmpty(box)) box = TRect{};
+  }
+  Restore(result);
+  return box;
+}
+
+TRetouchStroke::TEnd TRetouchStroke::End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
+                                         const std::optional<TRetouchPairing>& pairing, bool replay) {
+  TEnd end;
+  const TRetouchPairing pair = RetouchPairingFor(pairing, source, result);
+  end.Box = PaintedBox(result, px, py, pair);
+  if (IsEmpty(end.Box)) return end;
+  const PatchCase* patchCase = FindPatchCase(effect);
+  if (!patchCase) {
+    end.Outcome = TOutcome::NoPatchCase;
+    return end;
+  }
+  const TBitmap drawn = DrawnPatch(*patchCase, source, result, pair, end.Box, effect == kMergeEffect, replay);
+  BlendRetouchPatch(result, drawn, end.Box, RetouchMask);
   end.Outcome = TOutcome::Blended;
   return end;
 }
 
 void TRetouchStroke::Finish() {
-  if (active_ && RetouchMask.Width() == width_ && RetouchMask.Height() == height_) {
+  if (active_ && RetouchMask.Width() == width_ && RetouchMask.Height() == height_ && !IsEmpty(stamped_)) {
     // Between strokes every cell reads 255; a stroke lowers cells only where it stamped.
-    for (int y = 0; y < height_; ++y) std::memset(RetouchMask.Row(y), 255, std::size_t(width_));
+    for (int y = stamped_.Top; y < stamped_.Bottom; ++y)
+      std::memset(RetouchMask.Row(y) + stamped_.Left, 255, std::size_t(stamped_.Width()));
   }
+  stamped_ = TRect{};
   RetouchBrushBitmap = TBitmap();
   tiles_.clear();
   tiles_.shrink_to_fit();

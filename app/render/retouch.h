@@ -34,6 +34,8 @@ TBitmap RetouchCursorPicture(int zoom, int size, bool doubled);
 // The box of the cells other than 255 with a margin of 10 pixels, clipped to the mask; its right
 // and bottom edges are excluded. Empty when no cell was lowered.
 TRect RetouchBox(const TRetouchMask& mask);
+// The same when no cell outside `within` was lowered: only those cells are looked at.
+TRect RetouchBox(const TRetouchMask& mask, const TRect& within);
 // The `r` part of `picture` as a new 24-bit picture of r's size; what lies outside is white.
 TBitmap CutPatch(const TBitmap& picture, const TRect& r);
 // Blends `effect` (the box's size) into the `box` part of `result`: each channel becomes
@@ -117,10 +119,12 @@ class TRetouchStroke {
   // The end of the stroke at (px, py): a last stamp, the tint taken away, the effect's patch
   // case on the box and the blend. The box is taken from the photo where `pairing` (or, without
   // one that names these pictures' sizes, the pairing they have as made) puts it, brought to the
-  // drawing's scale where the two differ. Ends the progress display the patch render began. The
-  // mask and brush stay until Finish or Cancel, so that a caller can still take the stroke back.
+  // drawing's scale where the two differ. `replay`: the drawing is the high-resolution replay,
+  // which is painted without the finishing step, and so is a patch painted at its scale. Ends
+  // the progress display the patch render began. The mask and brush stay until Finish or
+  // Cancel, so that a caller can still take the stroke back.
   TEnd End(const TBitmap& source, TBitmap& result, int px, int py, int effect,
-           const std::optional<TRetouchPairing>& pairing = std::nullopt);
+           const std::optional<TRetouchPairing>& pairing = std::nullopt, bool replay = false);
   // Forgets the stroke: the mask back to 255, the brush and the saved pixels freed.
   void Finish();
   // Takes the stroke back: the result as before the first stamp (when it still has the
@@ -131,9 +135,13 @@ class TRetouchStroke {
   // Saves the tiles under `area` that no stamp has saved yet.
   void Save(const TBitmap& result, const TRect& area);
   void Restore(TBitmap& result) const;
+  // The end's last stamp at (px, py), the box of the painted cells kept to the pairing's area,
+  // and the tint taken away.
+  TRect PaintedBox(TBitmap& result, int px, int py, const TRetouchPairing& pair);
 
   static constexpr int kTile = 64;
   bool active_ = false;
   int width_ = 0, height_ = 0, tilesAcross_ = 0;
   std::vector<std::vector<std::uint8_t>> tiles_;  // empty until saved
+  TRect stamped_;  // the part of the picture the stamps covered (the mask's lowered cells lie in it)
 };

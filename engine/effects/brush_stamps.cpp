@@ -27,42 +27,62 @@ constexpr double kPi = 3.14159265358979323846;
 
 int RoundInt(double v) { return int(Round(v)); }
 
-// Alpha scaled by the opacity slider, the turn, the colouring and the composite, on a brush that
-// has been resized to the stroke's size (32-bit).
-void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target, int R, int G, int B,
-               bool pumps) {
+// A stroke of `brush` brought to width x height, turned by `angle` and centred on (x, y) of
+// `target`: the rows of the turned stroke that land on the target, and where they go.
+struct TurnedRows {
+  TBitmap Rows;            // 32-bit, of the turned width; row 0 is the turned stroke's row First
+  int First = 0;
+  int Left = 0, Top = 0;   // the turned stroke's top-left corner in the target
+};
+
+// Only the turned stroke's rows that land on the target are turned, and only the pixels of the
+// stroke brought to its size that those rows read are made: a large stroke over a small target
+// (a retouch patch at ten times the photo's size) would spend most of its time on pixels that
+// are thrown away. Each row comes out as the whole turn of the whole stroke gives it. False
+// when no row lands.
+bool TurnLandingRows(TBitmap& brush, int width, int height, double x, double y, double angle, const TBitmap& target,
+                     bool pumps, TurnedRows& out) {
+  EngineHost& h = Host();
+  const int turn = int(Floor(angle));
+  const GrownSize grown = h.UsePlgBltRotation ? PlgTurnedSize(width, height, float(turn))
+                                              : RotatedBounds(width, height, turn);
+  out.Left = int(Floor(x)) - grown.Width / 2;
+  out.Top = int(Floor(y)) - grown.Height / 2;
+  const int j0 = std::max(0, -out.Top), j1 = int(std::min<std::int64_t>(grown.Height, std::int64_t(target.Height()) - out.Top));
+  if (j0 >= j1) return false;
+  out.First = j0;
+  const std::vector<ColumnSpan> read = h.UsePlgBltRotation
+                                           ? SourceSpansOfPlgRows(width, height, float(turn), j0, j1 - j0)
+                                           : SourceSpansOfRotatedRows(width, height, turn, j0, j1 - j0);
+  // The pixels outside the spans are never read: they are not made.
+  TBitmap sized = TBitmap::Unfilled(width, height, PixelFormat::pf32bit);
+  ResizeNearest32Spans(brush, sized, read);
+  if (pumps) Pump();
+  if (h.UsePlgBltRotation)
+    RotatePlgRows(sized, out.Rows, float(turn), clBlack, j0, j1 - j0, PlgBlt, pumps);
+  else
+    RotateRowsInto32(sized, out.Rows, turn, j0, j1 - j0, pumps);
+  return true;
+}
+
+// The opacity slider's alpha, the colouring and the composite of the turned rows onto `target`.
+void LayStroke(TurnedRows& turned, TBitmap& target, int R, int G, int B, bool pumps) {
   EngineHost& h = Host();
   const int keep = 255 - h.Param(3);
-  // At full opacity every alpha stays as it is.
-  for (int j = 0; keep != 255 && j < sized.Height(); ++j) {
+  const int bw = turned.Rows.Width(), left = turned.Left, top = turned.Top;
+  const int tw = target.Width();
+  // The brush's columns that land on the target.
+  const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
+  // At full opacity every alpha stays as it is. The turn only moves pixels, and what it leaves
+  // uncovered is clear, so scaling the turned rows' alphas is scaling the stroke's.
+  for (int j = 0; keep != 255 && j < turned.Rows.Height(); ++j) {
     if (pumps) PumpAtRow(j);
-    u8* p = sized.ScanLine(j);
-    for (int i = 0; i < sized.Width(); ++i, p += 4) p[3] = u8(p[3] * keep / 255);
-  }
-
-  const int turn = int(Floor(angle));
-  // Only the turned brush's rows that land on the target are turned: a large stroke over a
-  // small target (a retouch patch at ten times the photo's size) would spend most of its time
-  // on rows that are thrown away. Each row comes out as the whole turn gives it.
-  const GrownSize grown = h.UsePlgBltRotation ? PlgTurnedSize(sized.Width(), sized.Height(), float(turn))
-                                              : RotatedBounds(sized.Width(), sized.Height(), turn);
-  const int bw = grown.Width, bh = grown.Height;
-  const int left = int(Floor(x)) - bw / 2, top = int(Floor(y)) - bh / 2;
-  const int tw = target.Width(), th = target.Height();
-  const int j0 = std::max(0, -top), j1 = int(std::min<std::int64_t>(bh, std::int64_t(th) - top));
-  if (j0 >= j1) return;
-  TBitmap turned;
-  if (h.UsePlgBltRotation) {
-    sized.SetPixelFormat(PixelFormat::pf32bit);
-    RotatePlgRows(sized, turned, float(turn), clBlack, j0, j1 - j0, PlgBlt, pumps);
-  } else {
-    RotateRowsInto32(sized, turned, turn, j0, j1 - j0, pumps);
+    u8* p = turned.Rows.ScanLine(j) + std::size_t(i0) * 4;
+    for (int i = i0; i < i1; ++i, p += 4) p[3] = u8(p[3] * keep / 255);
   }
 
   const int C[3] = {B, G, R};  // in the pictures' byte order
   const int tb = target.BytesPerPixel();
-  // The brush's columns that land on the target.
-  const int i0 = std::max(0, -left), i1 = int(std::min<std::int64_t>(bw, std::int64_t(tw) - left));
 #if defined(__SSE2__)
   // A pixel's channels side by side in 16-bit lanes: every product and sum below is at most
   // 255 * 255, and x / 255 is (x * 0x8081) >> 23 for every such x. A clear brush pixel gives
@@ -71,16 +91,27 @@ void LayStroke(TBitmap& sized, double x, double y, double angle, TBitmap& target
   const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k8081 = _mm_set1_epi16(short(0x8081));
   const __m128i colour = _mm_setr_epi16(short(C[0]), short(C[1]), short(C[2]), 0, 0, 0, 0, 0);
 #endif
+  const int j0 = turned.First, j1 = turned.First + turned.Rows.Height();
   for (int j = j0; j < j1; ++j) {
     if (pumps) PumpAtRow(j - j0);
     const int ty = top + j;
     if (i0 >= i1) continue;
-    const u8* s = turned.ScanLine(j - j0) + std::size_t(i0) * 4;
+    const u8* s = turned.Rows.ScanLine(j - j0) + std::size_t(i0) * 4;
     u8* t = target.ScanLine(ty) + std::size_t(left + i0) * tb;
     int i = i0;
 #if defined(__SSE2__)
     // A 3-byte target's last pixel would be read past with four bytes.
     for (const int wide = tb == 3 ? i1 - 1 : i1; i < wide; ++i, s += 4, t += tb) {
+      // Four clear brush pixels in a row (the corners of a turned stroke, the gaps of a brush)
+      // leave the target as it is.
+      while (i + 4 <= wide &&
+             (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), zero)) & 0x8888) ==
+                 0x8888) {
+        i += 4;
+        s += 16;
+        t += 4 * tb;
+      }
+      if (i >= wide) break;
       std::uint32_t brushPixel, old;
       std::memcpy(&brushPixel, s, 4);
       std::memcpy(&old, t, 4);
@@ -110,10 +141,9 @@ void StampWith(TBitmap& brush, double x, double y, double width, double height, 
                int R, int G, int B, bool pumps) {
   const std::int64_t w = Floor(width), hgt = Floor(height);
   if (w <= 0 || hgt <= 0 || brush.Empty() || target.Empty()) return;
-  TBitmap sized(int(w), int(hgt), PixelFormat::pf32bit);
-  ResizeNearest32(brush, sized);
-  if (pumps) Pump();
-  LayStroke(sized, x, y, angle, target, R, G, B, pumps);
+  TurnedRows turned;
+  if (!TurnLandingRows(brush, int(w), int(hgt), x, y, angle, target, pumps, turned)) return;
+  LayStroke(turned, target, R, G, B, pumps);
 }
 
 }  // namespace

@@ -412,7 +412,10 @@ void ReduceByMeans(const TBitmap& src, TBitmap& dst) {
   MeanOfSamples(src, dst, samples(src.Width(), dw), samples(src.Height(), dh));
 }
 
-void ResizeNearest32(TBitmap& src, TBitmap& dst) {
+namespace {
+// ResizeNearest32 over the columns span(j) of each row j of dst.
+template <class Span>
+void NearestInto32(TBitmap& src, TBitmap& dst, const Span& span) {
   src.SetPixelFormat(PixelFormat::pf32bit);
   dst.SetPixelFormat(PixelFormat::pf32bit);
   const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
@@ -423,10 +426,23 @@ void ResizeNearest32(TBitmap& src, TBitmap& dst) {
   for (int i = 0; i < dw; ++i)
     col[std::size_t(i)] = std::size_t(std::min<i64>(Floor(i * rx), sw - 1)) * 4;
   for (int j = 0; j < dh; ++j) {
+    const ColumnSpan c = span(j);
+    const int first = std::max(c.First, 0), last = std::min(c.Last, dw - 1);
+    if (first > last) continue;
     const u8* s = src.ScanLine(int(std::min<i64>(Floor(j * ry), sh - 1)));
-    u8* d = dst.ScanLine(j);
-    for (int i = 0; i < dw; ++i, d += 4) std::memcpy(d, s + col[std::size_t(i)], 4);
+    u8* d = dst.ScanLine(j) + std::size_t(first) * 4;
+    for (int i = first; i <= last; ++i, d += 4) std::memcpy(d, s + col[std::size_t(i)], 4);
   }
+}
+}  // namespace
+
+void ResizeNearest32(TBitmap& src, TBitmap& dst) {
+  const int last = dst.Width() - 1;
+  NearestInto32(src, dst, [last](int) { return ColumnSpan{0, last}; });
+}
+
+void ResizeNearest32Spans(TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans) {
+  NearestInto32(src, dst, [&spans](int j) { return std::size_t(j) < spans.size() ? spans[std::size_t(j)] : ColumnSpan{}; });
 }
 
 void RotateInto24(const TBitmap& src, TBitmap& dst, int angle, bool stoppable) {
@@ -448,6 +464,63 @@ void RotateRowsInto32(const TBitmap& src, TBitmap& dst, int angle, int first, in
   dst.SetSize(g.Width, count);
   InverseMap m = MakeInverseMap(src.Width(), src.Height(), g.Width, g.Height, angle);
   RotateRows(src, dst, m, angle, RotationKind::Into32, pumps, true, first);
+}
+
+namespace {
+struct PointD {
+  double X = 0, Y = 0;
+};
+// Reads a turn makes lie within `margin` pixels of the parallelogram `p` (its corners in order
+// around it, in the source's pixels: x and y as continuous coordinates, pixel (c, r) covering
+// [c, c + 1) x [r, r + 1)). For each source row, the columns of the parallelogram's part within
+// `margin` rows of it, widened by `margin` and kept inside the picture.
+std::vector<ColumnSpan> SpansOfParallelogram(const PointD (&p)[4], int width, int height, int margin) {
+  std::vector<ColumnSpan> spans(std::size_t(std::max(height, 0)));
+  double top = p[0].Y, bottom = p[0].Y;
+  for (const PointD& q : p) top = std::min(top, q.Y), bottom = std::max(bottom, q.Y);
+  const int r0 = int(std::max<i64>(Floor(top) - margin, 0));
+  const int r1 = int(std::min<i64>(Floor(bottom) + margin, i64(height) - 1));
+  for (int r = r0; r <= r1; ++r) {
+    // The parallelogram's part between these two lines: its sides hold its leftmost and
+    // rightmost points there.
+    const double lo = double(r) - margin, hi = double(r) + 1 + margin;
+    double left = 0, right = 0;
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+      const PointD a = p[k], b = p[(k + 1) % 4];
+      if ((a.Y < lo && b.Y < lo) || (a.Y > hi && b.Y > hi)) continue;
+      double x0 = a.X, x1 = b.X;
+      if (a.Y != b.Y) {
+        const double t0 = std::clamp((lo - a.Y) / (b.Y - a.Y), 0.0, 1.0);
+        const double t1 = std::clamp((hi - a.Y) / (b.Y - a.Y), 0.0, 1.0);
+        x0 = a.X + (b.X - a.X) * t0;
+        x1 = a.X + (b.X - a.X) * t1;
+      }
+      if (!any) left = right = x0;
+      left = std::min({left, x0, x1});
+      right = std::max({right, x0, x1});
+      any = true;
+    }
+    if (!any) continue;
+    const i64 first = std::max<i64>(Floor(left) - margin, 0), last = std::min<i64>(Floor(right) + margin, i64(width) - 1);
+    if (first <= last) spans[std::size_t(r)] = {int(first), int(last)};
+  }
+  return spans;
+}
+}  // namespace
+
+std::vector<ColumnSpan> SourceSpansOfRotatedRows(int width, int height, int angle, int first, int count) {
+  const GrownSize g = RotatedBounds(width, height, angle);
+  const InverseMap m = MakeInverseMap(width, height, g.Width, g.Height, angle);
+  // RotateRow's pixel (x, y) reads about (cx - 1/2 + X c - Y s, cy - 1/2 + X s + Y c), X and Y
+  // its centre less the turned picture's middle; the rounding of the doubled coordinates and
+  // the halving toward zero move a read by less than a pixel.
+  const auto at = [&](double x, double y) {
+    const double X = x - m.offX - m.cx, Y = y - m.offY - m.cy;
+    return PointD{m.cx - 0.5 + X * m.c - Y * m.s, m.cy - 0.5 + X * m.s + Y * m.c};
+  };
+  const PointD p[4] = {at(0, first), at(g.Width, first), at(g.Width, first + count), at(0, first + count)};
+  return SpansOfParallelogram(p, width, height, 2);
 }
 
 void RotateForSketch(const TBitmap& src, TBitmap& dst, int angle) {
@@ -573,6 +646,23 @@ void RotatePlgRows(const TBitmap& bmp, TBitmap& rows, float angle, TColor backgr
   rows = TBitmap(0, 0, bmp.Format());
   rows.SetSize(t.Width, count);
   PlgRows(bmp, t, background, transfer, pumps, first, rows);
+}
+
+std::vector<ColumnSpan> SourceSpansOfPlgRows(int width, int height, float angle, int first, int count) {
+  if (width <= 0 || height <= 0) return std::vector<ColumnSpan>(std::size_t(std::max(height, 0)));
+  const PlgTurn t = PlgTurnOf(width, height, angle, true);
+  // The transfer's pixel centred on q reads (Floor(a W), Floor(b H)) for q = p0 + a e1 + b e2.
+  const double px = t.Corners[0].X, py = t.Corners[0].Y;
+  const double e1x = t.Corners[1].X - px, e1y = t.Corners[1].Y - py;
+  const double e2x = t.Corners[2].X - px, e2y = t.Corners[2].Y - py;
+  const double det = e1x * e2y - e1y * e2x;
+  if (det == 0) return std::vector<ColumnSpan>(std::size_t(height));
+  const auto at = [&](double x, double y) {
+    const double dx = x - px, dy = y - py;
+    return PointD{(dx * e2y - dy * e2x) / det * width, (e1x * dy - e1y * dx) / det * height};
+  };
+  const PointD p[4] = {at(0, first), at(t.Width, first), at(t.Width, first + count), at(0, first + count)};
+  return SpansOfParallelogram(p, width, height, 1);
 }
 
 void RotateBitmapFixedPoint(TBitmap& src, TBitmap& dst, double angle, TColor background) {

@@ -55,6 +55,14 @@ void ReduceByMeans(const TBitmap& src, TBitmap& dst);
 // (Floor(i * srcW / dstW), Floor(j * srcH / dstH)), the ratios taken as doubles.
 void ResizeNearest32(TBitmap& src, TBitmap& dst);
 
+// Some columns of each row of a picture: First to Last, none where Last < First.
+struct ColumnSpan {
+  int First = 0, Last = -1;
+};
+// ResizeNearest32 for the pixels of `dst` in `spans` (one for each of its rows) alone; the
+// others keep what they held.
+void ResizeNearest32Spans(TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans);
+
 // Inverse-mapping rotations: each destination pixel takes the nearest source pixel.
 // RotateInto24: dst becomes 24-bit at the grown size, white outside the picture. Pumps events
 // every 50 rows, reports progress outside preview mode and, when `stoppable`, stops when the
@@ -66,6 +74,11 @@ void RotateInto32(const TBitmap& src, TBitmap& dst, int angle, bool pumps = fals
 // The rows first .. first + count - 1 of what RotateInto32 makes of src, into dst (32-bit, of
 // the turned width and `count` rows high), each row as the whole turn gives it.
 void RotateRowsInto32(const TBitmap& src, TBitmap& dst, int angle, int first, int count, bool pumps = false);
+// For each row of a width x height picture, the columns that RotateRowsInto32 reads for the
+// turned rows first .. first + count - 1: a pixel or two wider on each side than it reads,
+// never narrower. A brush stamp brings only these pixels to the stroke's size when a few rows
+// of a large turned stroke land on its target.
+std::vector<ColumnSpan> SourceSpansOfRotatedRows(int width, int height, int angle, int first, int count);
 // RotateForSketch: as RotateInto24, but the grown size only for angle 30 and the source size
 // for every other angle; progress only for +30 and -30, events only outside preview mode.
 // Running out of memory shows the not-enough-memory message, raises the stop flag and
@@ -90,6 +103,8 @@ GrownSize PlgTurnedSize(int width, int height, float angle);
 // (bmp's format, the turned width and `count` rows high), each row as the whole turn gives it.
 void RotatePlgRows(const TBitmap& bmp, TBitmap& rows, float angle, TColor background, int first, int count,
                    PlgTransfer transfer = PlgBlt, bool pumps = false);
+// The same as SourceSpansOfRotatedRows for RotatePlgRows with PlgBlt.
+std::vector<ColumnSpan> SourceSpansOfPlgRows(int width, int height, float angle, int first, int count);
 
 // Fixed-point rotation (sine and cosine scaled by 65536) into a 32-bit `dst` filled with
 // `background`; `src` becomes 32-bit. Counts source rows upward from the bottom row. The

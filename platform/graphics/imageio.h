@@ -59,9 +59,17 @@ TBitmap DecodePng(std::span<const std::uint8_t> data, PixelFormat format);
 // Encoders. JPEG is 24-bit colour (a 32-bit picture loses its alpha); PNG keeps alpha of a
 // 32-bit picture; BMP is written as 24-bit or 32-bit as the picture is.
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality = 95);
-// The same, calling `betweenBands` after each band of 16 rows. It may run event handlers: rows
-// are fetched anew after it, and a picture whose size changed meanwhile fails the encoding.
+// The same, calling `betweenBands` now and then while it works. It may run event handlers:
+// rows are fetched anew after it, and a picture whose size changed meanwhile fails the encoding.
+// A large picture is encoded in strips of whole rows of 16 x 16 blocks side by side on the
+// processors, each strip from a copy of its rows, joined by restart markers: the blocks, and so
+// the decoded pixels, are those of the picture encoded in one piece.
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands);
+// Pictures of fewer pixels than this are encoded in one piece, and strips hold this many rows
+// (a multiple of 16) when it is not 0, else as many as share the picture among the processors.
+// For tests.
+extern std::int64_t JpegStripPixels;
+extern int JpegStripRows;
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel = 3);
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture);
 

@@ -6,12 +6,17 @@
 #include "platform/graphics/imageio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -379,7 +384,174 @@ bool RunJpegEncode(JpegWriter& w, const TBitmap& picture, int quality, bool grey
   return true;
 }
 
+// ---- writing in strips ----
+
+// A colour picture is stored in blocks of 16 x 16 pixels (chroma halved both ways); a strip of
+// whole block rows holds blocks the same as the picture encoded in one piece would.
+constexpr int kBlockSide = 16;
+
+// Where the frame header, the scan header and the scan's data (up to the end marker) lie in a
+// file as RunJpegEncode writes it; false for anything else.
+struct JpegLayout {
+  std::size_t Frame = 0, Scan = 0, DataBegin = 0, DataEnd = 0;
+};
+bool LayoutOf(const std::vector<std::uint8_t>& f, JpegLayout& l) {
+  constexpr std::uint8_t kStartOfImage = 0xD8, kStartOfScan = 0xDA;
+  if (f.size() < 4 || f[0] != 0xFF || f[1] != kStartOfImage) return false;
+  std::size_t pos = 2;
+  while (pos + 4 <= f.size() && f[pos] == 0xFF) {
+    const std::uint8_t marker = f[pos + 1];
+    const std::size_t length = std::size_t(f[pos + 2]) << 8 | f[pos + 3];
+    if (marker >= 0xC0 && marker <= 0xC2) l.Frame = pos;  // start of frame: baseline or extended
+    if (marker == kStartOfScan) {
+      l.Scan = pos;
+      l.DataBegin = pos + 2 + length;
+      break;
+    }
+    pos += 2 + length;
+  }
+  if (l.Frame == 0 || l.Scan == 0 || f.size() < l.DataBegin + 2 || f[f.size() - 2] != 0xFF || f.back() != JPEG_EOI)
+    return false;
+  l.DataEnd = f.size() - 2;
+  return true;
+}
+
+// The strips' files joined into one: the first one's headers with the whole height and a
+// restart interval of one strip's blocks, then each strip's scan data, a restart marker between
+// two. A restart resets what the data of a strip starts from (the previous block's DC value)
+// and pads the bits before it as the end of a file does, so each strip's data reads on as
+// written.
+std::vector<std::uint8_t> JoinStrips(const std::vector<std::vector<std::uint8_t>>& files, int height,
+                                     unsigned blocksPerStrip) {
+  std::vector<JpegLayout> layouts(files.size());
+  std::size_t total = 16;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!LayoutOf(files[k], layouts[k])) throw EImageError("JPEG encoding failed: a strip has no scan");
+    total += (k == 0 ? layouts[k].DataBegin : 2) + layouts[k].DataEnd - layouts[k].DataBegin;
+  }
+  const JpegLayout& first = layouts[0];
+  const std::vector<std::uint8_t>& head = files[0];
+  std::vector<std::uint8_t> out;
+  out.reserve(total);
+  out.insert(out.end(), head.begin(), head.begin() + std::ptrdiff_t(first.Scan));
+  // The frame header: marker, length, precision, then the height.
+  out[first.Frame + 5] = std::uint8_t(height >> 8);
+  out[first.Frame + 6] = std::uint8_t(height & 0xFF);
+  const std::uint8_t restartInterval[6] = {0xFF, 0xDD, 0, 4, std::uint8_t(blocksPerStrip >> 8),
+                                           std::uint8_t(blocksPerStrip & 0xFF)};
+  out.insert(out.end(), restartInterval, restartInterval + 6);
+  out.insert(out.end(), head.begin() + std::ptrdiff_t(first.Scan), head.begin() + std::ptrdiff_t(first.DataBegin));
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (k > 0) {
+      out.push_back(0xFF);
+      out.push_back(std::uint8_t(JPEG_RST0 + (k - 1) % 8));
+    }
+    out.insert(out.end(), files[k].begin() + std::ptrdiff_t(layouts[k].DataBegin),
+               files[k].begin() + std::ptrdiff_t(layouts[k].DataEnd));
+  }
+  out.push_back(0xFF);
+  out.push_back(JPEG_EOI);
+  return out;
+}
+
+// Encodes `picture` in strips of `stripRows` rows (a multiple of 16) on up to `threads` threads.
+// This thread copies each strip's rows (event handlers may replace the picture at a pump), hands
+// it on and, once all are copied, pumps while the others encode.
+std::vector<std::uint8_t> EncodeInStrips(const TBitmap& picture, int quality, int stripRows, int threads,
+                                         const std::function<void()>& betweenBands) {
+  const int width = picture.Width(), height = picture.Height();
+  const int count = (height + stripRows - 1) / stripRows;
+  struct Strip {
+    TBitmap Rows;
+    std::vector<std::uint8_t> File;
+    std::string Error;
+  };
+  std::vector<Strip> strips(static_cast<std::size_t>(count));
+  std::mutex lock;
+  std::condition_variable changed;
+  int copied = 0, done = 0;
+  bool abandoned = false;
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int k = next++; k < count; k = next++) {
+      Strip& strip = strips[std::size_t(k)];
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return abandoned || copied > k; });
+        if (abandoned) return;
+      }
+      JpegWriter writer;
+      if (RunJpegEncode(writer, strip.Rows, quality, false, {}))
+        strip.File.assign(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
+      else
+        strip.Error = writer.err.message;
+      strip.Rows = TBitmap();
+      std::lock_guard<std::mutex> hold(lock);
+      ++done;
+      changed.notify_all();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    try {
+      for (int t = 0; t < std::min(threads, count); ++t) workers.emplace_back(work);
+      const std::size_t rowBytes = picture.Stride();
+      for (int k = 0; k < count; ++k) {
+        if (k > 0 && betweenBands) {
+          betweenBands();
+          if (picture.Width() != width || picture.Height() != height)
+            throw EImageError("the picture changed while it was being encoded");
+        }
+        const int y0 = k * stripRows, rows = std::min(stripRows, height - y0);
+        TBitmap part = TBitmap::Unfilled(width, rows, picture.Format());
+        for (int y = 0; y < rows; ++y) std::memcpy(part.ScanLine(y), picture.ScanLine(y0 + y), rowBytes);
+        std::lock_guard<std::mutex> hold(lock);
+        strips[std::size_t(k)].Rows = std::move(part);
+        ++copied;
+        changed.notify_all();
+      }
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          if (changed.wait_for(hold, std::chrono::milliseconds(10), [&] { return done == count; })) break;
+        }
+        if (betweenBands) betweenBands();
+      }
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        abandoned = true;
+        changed.notify_all();
+      }
+      throw;  // the workers are joined on the way out
+    }
+  }
+  std::vector<std::vector<std::uint8_t>> files(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    if (!strips[std::size_t(k)].Error.empty())
+      throw EImageError("JPEG encoding failed: " + strips[std::size_t(k)].Error);
+    files[std::size_t(k)] = std::move(strips[std::size_t(k)].File);
+  }
+  const unsigned across = unsigned((width + kBlockSide - 1) / kBlockSide);
+  return JoinStrips(files, height, across * unsigned(stripRows / kBlockSide));
+}
+
+// The rows of a strip for a picture of width x height on `threads` processors, or 0 for one
+// piece: two strips a processor, whole block rows, and no more blocks a strip than a restart
+// interval counts.
+int StripRowsFor(int width, int height, int threads) {
+  if (std::int64_t(width) * height < JpegStripPixels || (threads < 2 && JpegStripRows == 0)) return 0;
+  const int blockRows = (height + kBlockSide - 1) / kBlockSide;
+  const int across = (width + kBlockSide - 1) / kBlockSide;
+  int rows = JpegStripRows > 0 ? std::max(JpegStripRows / kBlockSide, 1) : (blockRows + 2 * threads - 1) / (2 * threads);
+  rows = std::clamp(rows, 1, std::max(0xFFFF / across, 1));
+  return rows >= blockRows ? 0 : rows * kBlockSide;
+}
+
 }  // namespace
+
+std::int64_t JpegStripPixels = std::int64_t(1) << 21;
+int JpegStripRows = 0;
 
 TBitmap DecodeJpeg(std::span<const std::uint8_t> data, PixelFormat format) {
   if (data.empty()) throw EImageError("JPEG data is empty");
@@ -406,7 +578,11 @@ std::vector<std::uint8_t> Encode(const TBitmap& picture, int quality, bool grey,
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) { return Encode(picture, quality, false); }
 
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands) {
-  return Encode(picture, quality, false, betweenBands);
+  const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  const int stripRows = picture.Empty() ? 0 : StripRowsFor(picture.Width(), picture.Height(), threads);
+  if (stripRows == 0 || picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION)
+    return Encode(picture, quality, false, betweenBands);
+  return EncodeInStrips(picture, quality, stripRows, threads, betweenBands);
 }
 
 std::vector<std::uint8_t> EncodeJpegGrey(const TBitmap& picture, int quality) { return Encode(picture, quality, true); }

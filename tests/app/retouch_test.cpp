@@ -5,6 +5,8 @@
 
 #include "engine/engine_state.h"
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -75,7 +77,7 @@ struct RetouchStrokeTest : ::testing::Test {
     host.Busy = true;
     stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 40, false));
     StampAlong(stroke, host.Result, {w / 5, y}, {w * 4 / 5, y});
-    EXPECT_EQ(stroke.End(host.Source, host.Result, w * 4 / 5, y, 7, RetouchPairingStretched(host.Source, before)).Outcome,
+    EXPECT_EQ(stroke.End(host.Source, host.Result, w * 4 / 5, y, 7, RetouchPairingStretched(host.Source, before), true).Outcome,
               TRetouchStroke::TOutcome::Blended);
     return before;
   }
@@ -616,6 +618,90 @@ TEST_F(RetouchStrokeTest, Painting4StrokeOnItsReplayLandsOverThePhoto) {
   EXPECT_NEAR(sx / red, 135, 4);
   EXPECT_NEAR(sy / red, 90, 4);
   ClearStrokeRecords();
+}
+
+// Where the drawing is enlarged along one side and reduced along the other (one picture resized
+// alone to another shape), a stroke's pixel is, along the reduced side, the mean of the photo's
+// pixels it covers and, along the enlarged side, the bilinear mean of the two around the point
+// under its centre, as where both sides are enlarged.
+TEST_F(RetouchStrokeTest, OneSideEnlargedTheOtherReducedIsBilinearAlongTheEnlargedSide) {
+  const TBitmap photo = RandomPicture(41, 60, 45);
+  struct Case {
+    const char* what;
+    int w, h;
+  } cases[] = {{"three times as wide, a third as high", 180, 15}, {"a third as wide, three times as high", 20, 135}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool wide = c.w > photo.Width();
+    host.Source = photo;
+    host.Result = RandomPicture(42, c.w, c.h);
+    const TRetouchPairing pairing = PairingAfterResultResize(RetouchPairingOf(photo, photo), c.w, c.h);
+    TRetouchStroke stroke;
+    stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 8, false));
+    StampAlong(stroke, host.Result, {c.w / 4, c.h / 4}, {c.w * 3 / 4, c.h * 3 / 4});
+    ASSERT_EQ(stroke.End(host.Source, host.Result, c.w * 3 / 4, c.h * 3 / 4, 14, pairing).Outcome,
+              TRetouchStroke::TOutcome::Blended);
+    int checked = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        if (RetouchMask.At(x, y) != 0) continue;
+        // The enlarged side's photo point under the pixel's centre, and the reduced side's first
+        // photo pixel under the pixel.
+        const double u = ((wide ? x : y) + 0.5) / 3 - 0.5;
+        const int near = int(std::floor(u)), first = 3 * (wide ? y : x);
+        if (near < 0 || near + 1 >= (wide ? photo.Width() : photo.Height())) continue;
+        const double f = u - near;
+        const std::array<int, 3> got = Get(host.Result, x, y);
+        for (int ch = 0; ch < 3; ++ch) {
+          double expected = 0;
+          for (int k = 0; k < 3; ++k) {
+            const auto at = [&](int along) { return wide ? At(photo, along, first + k, ch) : At(photo, first + k, along, ch); };
+            expected += ((1 - f) * at(near) + f * at(near + 1)) / 3;
+          }
+          ASSERT_NEAR(got[std::size_t(2 - ch)], expected, 1.0) << x << "," << y;
+        }
+        ++checked;
+      }
+    EXPECT_GE(checked, 40);
+    stroke.Finish();
+  }
+}
+
+// Painting 4's stroke painted at the scale of a drawing that the painting was enlarged into (a
+// script's resize of the drawing alone) passes through the finishing step as the painting did:
+// the paper texture changes it. On the high-resolution replay, which is stamped without the
+// finishing step, it does not.
+TEST_F(RetouchStrokeTest, Painting4StrokeAtTheDrawingsScaleIsFinishedUnlessOnTheReplay) {
+  InitEngineState();
+  host.Params = Defaults[7];
+  host.Repository().Image4 = RandomPicture(43, 64, 64);
+  TBitmap photo(120, 80);
+  TCanvas(photo).StretchDraw(Rect(0, 0, 120, 80), RandomPicture(3, 8, 5));
+  const TBitmap drawing = RandomPicture(44, 240, 160);
+  for (bool replay : {false, true}) {
+    SCOPED_TRACE(replay ? "the replay" : "an enlarged painting");
+    const TRetouchPairing pairing = replay ? RetouchPairingStretched(photo, drawing)
+                                           : PairingAfterResultResize(RetouchPairingOf(photo, photo), 240, 160);
+    TBitmap outs[2];
+    for (bool texture : {false, true}) {
+      host.Texture = texture;
+      host.Source = photo;
+      host.Result = drawing;
+      TRetouchStroke stroke;
+      stroke.Begin(host.Result, MakeRetouchBrush(SolidTip(), 40, false));
+      StampAlong(stroke, host.Result, {40, 80}, {200, 80});
+      ASSERT_EQ(stroke.End(host.Source, host.Result, 200, 80, 7, pairing, replay).Outcome,
+                TRetouchStroke::TOutcome::Blended);
+      stroke.Finish();
+      outs[texture] = host.Result;
+    }
+    EXPECT_NE(outs[0], drawing);
+    if (replay)
+      EXPECT_EQ(outs[0], outs[1]);
+    else
+      EXPECT_NE(outs[0], outs[1]);
+  }
+  host.Texture = false;
 }
 
 // The brush paintings paint their patch on its own: the patch's size, paint on it, and the seeded

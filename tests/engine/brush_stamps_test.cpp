@@ -181,6 +181,39 @@ TEST_F(BrushStampsTest, StandardBrushesStampAndStayAsTheyAre) {
   EXPECT_EQ(target, same);
 }
 
+// A large stroke over a band of a picture (as a retouch patch at ten times the photo's size
+// lies across far larger strokes) lays on the band what it lays on those rows of the whole
+// picture: for both turns, at full and at half opacity, for bands at its top, middle and edge.
+TEST_F(BrushStampsTest, AStrokeOverABandLaysWhatItLaysOnThoseRows) {
+  const TBitmap picture = RandomPicture(5, 900, 900);
+  struct Case {
+    double x, y, w, l, angle;
+    int top, rows;
+  } cases[] = {{450, 450, 610, 1200, 0, 440, 20},   {450, 450, 610, 1200, 37, 300, 118},
+               {430, 470, 700, 350, 90, 130, 60},     {470, 430, 243, 486, 181, 420, 7},
+               {450, 450, 500, 900, 299, 700, 20},  {-100, 450, 500, 900, 45, 500, 50}};
+  int n = 0;
+  for (const Case& c : cases)
+    for (bool plg : {false, true})
+      for (int opacity : {0, 127}) {
+        SCOPED_TRACE(testing::Message() << "case " << n++);
+        host.UsePlgBltRotation = plg;
+        host.Params[3] = opacity;
+        TBitmap whole = picture;
+        StampStandardBrushStroke(c.x, c.y, c.w, c.l, c.angle, whole, 200, 40, 90, 2);
+        TBitmap band(900, c.rows);
+        TCanvas(band).CopyRect(Rect(0, 0, 900, c.rows), picture, Rect(0, c.top, 900, c.top + c.rows));
+        StampStandardBrushStroke(c.x, c.y - c.top, c.w, c.l, c.angle, band, 200, 40, 90, 2);
+        bool changed = false;
+        for (int y = 0; y < c.rows; ++y)
+          for (int x = 0; x < 900; ++x) {
+            ASSERT_EQ(Get(band, x, y), Get(whole, x, c.top + y)) << x << "," << y;
+            changed = changed || Get(band, x, y) != Get(picture, x, c.top + y);
+          }
+        EXPECT_TRUE(changed);
+      }
+}
+
 }  // namespace
 
 namespace {

@@ -609,6 +609,55 @@ TEST_F(Geometry, RotatePlgInBandsEqualsOneWholeTransfer) {
   }
 }
 
+// The spans of a window of a turn's rows hold every pixel the window reads: with every pixel
+// outside them changed, the window comes out the same, for both rotations, at sizes and angles
+// where the window is a thin band across the turn and where it is most of it.
+TEST_F(Geometry, SpansOfATurnsRowsHoldEveryPixelTheyRead) {
+  struct Case {
+    int w, h, angle, first, count;
+  } cases[] = {{150, 260, 30, 100, 40}, {243, 486, 47, 300, 12},  {486, 243, 91, 0, 1},    {61, 90, 0, 20, 30},
+               {90, 61, 180, 2, 60},    {400, 700, 135, 350, 118}, {700, 400, 271, 10, 500}, {33, 47, 359, 0, 60},
+               {5, 9, 45, 3, 4},        {320, 250, -73, 40, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.angle << " " << c.first << "+" << c.count);
+    const TBitmap src = Noise(c.w, c.h, PixelFormat::pf32bit, std::uint32_t(c.w * 7 + c.angle));
+    for (bool plg : {false, true}) {
+      SCOPED_TRACE(plg ? "parallelogram" : "inverse mapping");
+      const GrownSize g = plg ? PlgTurnedSize(c.w, c.h, float(c.angle)) : RotatedBounds(c.w, c.h, c.angle);
+      const int count = std::min(c.count, g.Height - c.first);
+      ASSERT_GT(count, 0);
+      const std::vector<ColumnSpan> spans = plg ? SourceSpansOfPlgRows(c.w, c.h, float(c.angle), c.first, count)
+                                                : SourceSpansOfRotatedRows(c.w, c.h, c.angle, c.first, count);
+      ASSERT_EQ(int(spans.size()), c.h);
+      TBitmap poisoned = src;
+      std::int64_t kept = 0;
+      for (int y = 0; y < c.h; ++y) {
+        std::uint8_t* p = poisoned.ScanLine(y);
+        for (int x = 0; x < c.w; ++x, p += 4) {
+          if (x >= spans[std::size_t(y)].First && x <= spans[std::size_t(y)].Last) {
+            ++kept;
+            continue;
+          }
+          for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(~p[k]);
+        }
+      }
+      TBitmap rows, fromPoisoned;
+      if (plg) {
+        RotatePlgRows(src, rows, float(c.angle), clBlack, c.first, count);
+        RotatePlgRows(poisoned, fromPoisoned, float(c.angle), clBlack, c.first, count);
+      } else {
+        RotateRowsInto32(src, rows, c.angle, c.first, count);
+        RotateRowsInto32(poisoned, fromPoisoned, c.angle, c.first, count);
+      }
+      EXPECT_TRUE(rows == fromPoisoned);
+      // A thin band reads a small part of a large picture.
+      if (count <= c.h / 10 && c.w >= 200) {
+        EXPECT_LT(kept, std::int64_t(c.w) * c.h / 2);
+      }
+    }
+  }
+}
+
 // A window of a turn's rows, as a brush stamp turns only the rows that land on its target, holds
 // those rows of the whole turn, for both rotations, in one band or several.
 TEST_F(Geometry, RowsOfATurnAreTheWholeTurnsRows) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/imageio.h"
+
 namespace {
 
 using TStatus = THistoryRestore::TStatus;
@@ -374,6 +376,30 @@ TEST(HistoryJpegTest, RoundTripKeepsSizeAndPixelsClose) {
     for (int i = 0; i < source.Width() * 3; ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
   }
   EXPECT_LE(worst, 8);
+}
+
+// A step of a large picture recorded while events are pumped (as a stroke's undo step is) is
+// encoded in strips; undo and redo bring back exactly what the picture encoded in one piece
+// decodes to.
+TEST(HistoryJpegTest, LargeStepsInStripsComeBackAsInOnePiece) {
+  THistory history;
+  TBitmap small(40, 30), large(2100, 1000);
+  for (int y = 0; y < large.Height(); ++y)
+    for (int x = 0; x < large.Width(); ++x) large.SetPixel(x, y, RGB((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
+  int pumps = 0;
+  ASSERT_TRUE(history.SaveToHistory(kHistorySource, small, "a.jpg"));
+  ASSERT_TRUE(history.SaveToHistory(kHistoryResult, small, ""));
+  ASSERT_TRUE(history.SaveToHistory(kHistoryResult, large, "Painting", [&] { ++pumps; }));
+  ASSERT_TRUE(history.SaveToHistory(kHistoryResult, small, "Sketch", [&] { ++pumps; }));
+  EXPECT_GT(pumps, 0);
+  const TBitmap whole = DecodeImage(EncodeJpeg(large, 95));
+  const THistoryRestore back = history.Undo();
+  ASSERT_TRUE(back.Restored()) << back.Error;
+  EXPECT_EQ(back.Picture, whole);
+  history.Undo();
+  const THistoryRestore again = history.Redo();
+  ASSERT_TRUE(again.Restored()) << again.Error;
+  EXPECT_EQ(again.Picture, whole);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+// The marker and length of a restart interval's segment.
+const Bytes kRestartInterval = {0xFF, 0xDD, 0x00, 0x04};
 namespace fs = std::filesystem;
 
 // A picture with unrelated bytes everywhere (alpha included), for exact round trips.
@@ -108,6 +110,39 @@ TEST(ImageIo, BmpIsWrittenBottomUpWithPaddedRowsAt96Dpi) {
   EXPECT_EQ(Bytes(d.begin() + 60, d.begin() + 66), (Bytes{30, 20, 10, 0, 0, 0}));
   EXPECT_EQ(Bytes(d.begin() + 66, d.begin() + 72), (Bytes{3, 2, 1, 255, 255, 255}));
   EXPECT_EQ(EncodeBmp(TBitmap(1, 1, PixelFormat::pf32bit))[28], 32);
+}
+
+// A picture encoded in strips (a large one, or any here) decodes to exactly the pixels of the
+// same picture encoded in one piece: strips of one block row and of several, more strips than
+// the eight restart markers (they go round), widths and heights that are not whole blocks, and
+// a 32-bit picture. Events are pumped meanwhile.
+TEST(ImageIo, JpegInStripsDecodesAsInOnePiece) {
+  const std::int64_t pixels = JpegStripPixels;
+  const int rows = JpegStripRows;
+  JpegStripPixels = 0;
+  struct Case {
+    int w, h, stripRows;
+    PixelFormat format;
+  } cases[] = {{37, 150, 16, PixelFormat::pf24bit}, {64, 48, 16, PixelFormat::pf24bit},
+               {200, 333, 48, PixelFormat::pf24bit}, {17, 40, 32, PixelFormat::pf32bit},
+               {1000, 300, 0, PixelFormat::pf24bit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in strips of " << c.stripRows);
+    JpegStripRows = c.stripRows;
+    const TBitmap in = Noise(c.w, c.h, c.format, std::uint32_t(c.w + c.h));
+    int pumps = 0;
+    const Bytes strips = EncodeJpeg(in, 95, [&] { ++pumps; });
+    const Bytes whole = EncodeJpeg(in, 95);
+    const bool restarts = std::search(strips.begin(), strips.end(), kRestartInterval.begin(), kRestartInterval.end()) !=
+                          strips.end();
+    if (c.stripRows > 0) {
+      EXPECT_TRUE(restarts);
+      EXPECT_GT(pumps, 0);
+    }
+    EXPECT_EQ(DecodeImage(strips), DecodeImage(whole));
+  }
+  JpegStripPixels = pixels;
+  JpegStripRows = rows;
 }
 
 TEST(ImageIo, JpegRoundTripIsCloseAndHasJfifHeader) {
