@@ -81,7 +81,7 @@ void TForm14::Timer2Timer() {
   startSource_ = Form1->Image1->Picture();
   startSource_.SetPixelFormat(PixelFormat::pf24bit);
   running_ = true;
-  leftFromStart_ = true;
+  leftOverStart_ = RetouchPairingOf(startSource_, startSource_);
   stopAsked_ = false;
   // Esc stays the run's own from here to its end, between renders too.
   Form15->WatchEsc(true);
@@ -205,8 +205,8 @@ void TForm14::RunCommand(int code, int row) {
       break;
     case kScriptRotateLeft:
     case kScriptRotateRight:
-      leftFromStart_ = false;
       f.TurnPanes(code == kScriptRotateLeft ? -90 : 90);
+      if (leftOverStart_) leftOverStart_ = PairingAfterDrawingTurn(*leftOverStart_, code == kScriptRotateRight);
       break;
     case kScriptStoreLeft:
       Storeimage(f.Image1->Picture());
@@ -251,7 +251,7 @@ void TForm14::EndRun(RowEnd how, const std::string& error) {
   f.Savecurrentimage1->setEnabled(true);
   startSource_ = TBitmap();
   running_ = false;
-  leftFromStart_ = false;
+  leftOverStart_.reset();
   stopAsked_ = false;
   Form15->WatchEsc(false);
   // The runner shows the parameters window itself.

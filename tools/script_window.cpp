@@ -526,7 +526,6 @@ void TForm14::swapimages() {
 
 void TForm14::SwapPanes() {
   TForm1& f = *Form1;
-  leftFromStart_ = false;
   const int zoom = f.TrackBar3->value();
   BeginFraming();
   // The drawing becomes the photo and the photo the drawing: where one lay over the other
@@ -537,6 +536,8 @@ void TForm14::SwapPanes() {
   PutPicture(f.Image1, std::move(right));
   PutPicture(f.Image2, std::move(left));
   if (kept) f.RetouchPairing = PairingAfterSwap(*kept);
+  // The run's photo lies under the new left picture as under the drawing it was.
+  leftOverStart_ = leftOverStart_ && kept ? PairingThrough(*leftOverStart_, *kept) : std::nullopt;
   RecordSourceSize(f);
   RecordResultSize(f);
   f.ShowSourceStatus();
@@ -578,7 +579,7 @@ void TForm14::Retrieveimage(const std::string& side) {
   // The pane's recorded size follows the picture it now shows, so that the next finishing step
   // does not cut the picture to the old size.
   if (s == "left") {
-    leftFromStart_ = false;
+    leftOverStart_.reset();
     PutPicture(f.Image1, StoredBitmap);
     RecordSourceSize(f);
     f.SaveToHistory(kHistorySource);
@@ -598,6 +599,7 @@ void TForm14::resizeleftimage(int w, int h) {
   BeginFraming();
   if (w <= 1 || h <= 1) return;
   ResizePane(f.Image1, w, h);
+  if (leftOverStart_) leftOverStart_ = PairingAfterResultResize(*leftOverStart_, w, h);
   RecordSourceSize(f);
   AppHost::Instance().Origin = {f.SourceWidth > 200 ? f.SourceWidth / 2 - 100 : 0, 0};
   // The drawing stays as it was: the replay's line while it is the replay.
@@ -623,15 +625,16 @@ void TForm14::RestoreSourceBitmap(const TBitmap& SourceBmp) {
   if (!Form1) return;
   TForm1& f = *Form1;
   BeginFraming();
-  // The photo the run started from, back from a resize: the drawing stays over it, at the scale
-  // between the two sizes. Any other photo in the pane leaves the drawing's place unknown.
+  // The photo the run started from: the drawing lies over it where it lay over the left
+  // picture, placed as that picture lies over the photo (resized, turned, or a drawing swapped
+  // in). Where the run put another picture in the pane, the drawing's place is unknown.
   std::optional<TRetouchPairing> pairing;
-  if (leftFromStart_ && f.RetouchPairing)
-    pairing = PairingAfterSourceResize(RetouchPairingFor(f.RetouchPairing, f.Image1->Picture(), f.Image2->Picture()),
-                                       SourceBmp.Width(), SourceBmp.Height());
+  const std::optional<TRetouchPairing> drawing = KeptPairing(f.RetouchPairing, f.Image1->Picture(), f.Image2->Picture());
+  const std::optional<TRetouchPairing> left = KeptPairing(leftOverStart_, SourceBmp, f.Image1->Picture());
+  if (drawing && left) pairing = PairingThrough(*left, *drawing);
   PutPicture(f.Image1, SourceBmp);
   f.RetouchPairing = pairing;
-  leftFromStart_ = running_;
+  if (running_) leftOverStart_ = RetouchPairingOf(SourceBmp, SourceBmp);
   RecordSourceSize(f);
   f.ShowStatusLine();
   f.SaveToHistory(kHistorySource);

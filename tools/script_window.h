@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/operations/retouch.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/qt/timer.h"
 #include "tools/model/script.h"
@@ -133,9 +134,10 @@ class TForm14 : public QWidget {
   bool placed_ = false;
   std::string folder_;
   TBitmap startSource_;
-  // During a run: the left pane still shows the photo the run started from, resized or adjusted
-  // at most (no swap, retrieve or turn has replaced it).
-  bool leftFromStart_ = false;
+  // During a run: where the left pane's picture lies over the photo the run started from, as a
+  // drawing lies over its photo (resized, turned, or a drawing swapped in); nothing once a
+  // retrieve has put another picture there, and outside a run.
+  std::optional<TRetouchPairing> leftOverStart_;
   std::array<bool, 3> options_{};  // frame, text, texture as the run found them
 };
 

@@ -45,6 +45,32 @@ TRetouchPairing PlaceScaled(const TRetouchPairing& p, TRetouchPairing r, int fro
   return r;
 }
 
+// `r` of a width x height picture as it lies once the picture has turned `turns` quarter turns
+// clockwise.
+TRect TurnRect(const TRect& r, int width, int height, int turns) {
+  TRect t = r;
+  for (int i = 0; i < turns % 4; ++i) {
+    t = Rect(height - t.Bottom, t.Left, height - t.Top, t.Right);
+    std::swap(width, height);
+  }
+  return t;
+}
+// A width x height picture's size once it has turned `turns` quarter turns.
+TPoint TurnedSize(int width, int height, int turns) { return turns % 2 ? TPoint{height, width} : TPoint{width, height}; }
+
+// The `r` part of the photo the pairing's drawing lies over: cut from the photo as its pane shows
+// it where `r` lies there, then turned as the pairing turns the photo.
+TBitmap CutPhoto(const TBitmap& source, const TRetouchPairing& p, const TRect& r) {
+  if (p.Turns == 0) return CutPatch(source, r);
+  TBitmap part = CutPatch(source, TurnRect(r, p.SourceWidth, p.SourceHeight, 4 - p.Turns));
+  if (p.Turns == 3) {
+    Rotate90InPlace(part, -90);
+  } else {
+    for (int i = 0; i < p.Turns; ++i) Rotate90InPlace(part, 90);
+  }
+  return part;
+}
+
 // The photo's pixels under the `box` part of the drawing, with `margin` more of them on every
 // side, kept inside the photo.
 TRect PhotoUnder(const TRetouchPairing& p, const TRect& box, int margin) {
@@ -309,7 +335,7 @@ TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result) {
 
 std::optional<TRetouchPairing> KeptPairing(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
                                            const TBitmap& result) {
-  if (kept && kept->SourceWidth == source.Width() && kept->SourceHeight == source.Height() &&
+  if (kept && TurnedSize(source.Width(), source.Height(), kept->Turns) == TPoint{kept->SourceWidth, kept->SourceHeight} &&
       kept->ResultWidth == result.Width() && kept->ResultHeight == result.Height())
     return kept;
   return std::nullopt;
@@ -346,7 +372,10 @@ TRetouchPairing RetouchPairingStretched(const TBitmap& source, const TBitmap& re
   return p;
 }
 
-TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& kept) {
+TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& cut) {
+  // The cut as the turned photo under the drawing holds it.
+  const TPoint pane = TurnedSize(p.SourceWidth, p.SourceHeight, p.Turns);
+  const TRect kept = TurnRect(cut, pane.X, pane.Y, p.Turns);
   p.Offset = {p.Offset.X + int(Round(kept.Left * p.ScaleX)), p.Offset.Y + int(Round(kept.Top * p.ScaleY))};
   p.SourceWidth = kept.Width();
   p.SourceHeight = kept.Height();
@@ -354,15 +383,24 @@ TRetouchPairing PairingAfterSourceCrop(TRetouchPairing p, const TRect& kept) {
   return p;
 }
 
-TPoint ResizedResultSize(const TRetouchPairing& p, int width, int height) {
+namespace {
+// ResizedResultSize for the photo's new size as the turned photo under the drawing has it.
+TPoint ResizedTurnedResultSize(const TRetouchPairing& p, int width, int height) {
   if (p.ResultWidth == p.SourceWidth && p.ResultHeight == p.SourceHeight) return {width, height};
   return {std::max(ScaleSide(p.ResultWidth, p.SourceWidth, width), 1),
           std::max(ScaleSide(p.ResultHeight, p.SourceHeight, height), 1)};
 }
+}  // namespace
 
-TRetouchPairing PairingAfterResize(const TRetouchPairing& p, int width, int height) {
+TPoint ResizedResultSize(const TRetouchPairing& p, int width, int height) {
+  const TPoint size = TurnedSize(width, height, p.Turns);
+  return ResizedTurnedResultSize(p, size.X, size.Y);
+}
+
+TRetouchPairing PairingAfterResize(const TRetouchPairing& p, int paneWidth, int paneHeight) {
+  const auto [width, height] = TurnedSize(paneWidth, paneHeight, p.Turns);
   TRetouchPairing r = p;
-  const TPoint size = ResizedResultSize(p, width, height);
+  const TPoint size = ResizedTurnedResultSize(p, width, height);
   r.SourceWidth = width;
   r.SourceHeight = height;
   r.ResultWidth = size.X;
@@ -380,7 +418,8 @@ TRetouchPairing PairingAfterResultResize(const TRetouchPairing& p, int width, in
   return PlaceScaled(p, r, p.ResultWidth, width, p.ResultHeight, height);
 }
 
-TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& p, int width, int height) {
+TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& p, int paneWidth, int paneHeight) {
+  const auto [width, height] = TurnedSize(paneWidth, paneHeight, p.Turns);
   if (width == p.SourceWidth && height == p.SourceHeight) return p;
   TRetouchPairing r = p;
   r.SourceWidth = width;
@@ -392,10 +431,8 @@ TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& p, int width, in
 }
 
 TRetouchPairing PairingAfterTurn(const TRetouchPairing& p, bool clockwise) {
-  // `r` of a width x height picture as it lies once the picture has turned.
   const auto turn = [clockwise](const TRect& r, int width, int height) {
-    return clockwise ? Rect(height - r.Bottom, r.Left, height - r.Top, r.Right)
-                     : Rect(r.Top, width - r.Right, r.Bottom, width - r.Left);
+    return TurnRect(r, width, height, clockwise ? 1 : 3);
   };
   TRetouchPairing t = p;
   t.SourceWidth = p.SourceHeight;
@@ -426,7 +463,42 @@ TRetouchPairing PairingAfterSwap(const TRetouchPairing& p) {
   s.Offset = {x(0), y(0)};
   const TRect& a = p.Area;
   s.Area = KeepArea(s, IsEmpty(a) ? TRect{} : Rect(x(a.Left), y(a.Top), x(a.Right), y(a.Bottom)));
+  // That is where the old photo lay turned; as its pane shows it, the new drawing lies over the
+  // new photo turned back as far.
+  for (int i = 0; i < p.Turns; ++i) s = PairingAfterTurn(s, false);
+  s.Turns = (4 - p.Turns) % 4;
   return s;
+}
+
+TRetouchPairing PairingAfterDrawingTurn(const TRetouchPairing& p, bool clockwise) {
+  TRetouchPairing t = PairingAfterTurn(p, clockwise);
+  t.Turns = (p.Turns + (clockwise ? 1 : 3)) % 4;
+  return t;
+}
+
+std::optional<TRetouchPairing> PairingThrough(const TRetouchPairing& under, const TRetouchPairing& over) {
+  // The lower pairing turned with its drawing as the upper one turns it: both then meet on the
+  // middle picture as the upper pairing sees it.
+  TRetouchPairing u = under;
+  for (int i = 0; i < over.Turns; ++i) u = PairingAfterTurn(u, true);
+  if (u.ResultWidth != over.SourceWidth || u.ResultHeight != over.SourceHeight) return std::nullopt;
+  TRetouchPairing r;
+  r.Turns = (under.Turns + over.Turns) % 4;
+  r.SourceWidth = u.SourceWidth;
+  r.SourceHeight = u.SourceHeight;
+  r.ResultWidth = over.ResultWidth;
+  r.ResultHeight = over.ResultHeight;
+  r.ScaleX = u.ScaleX * over.ScaleX;
+  r.ScaleY = u.ScaleY * over.ScaleY;
+  // A point v of the middle picture lies under the upper drawing's offset + v * scale.
+  const auto x = [&](int v) { return over.Offset.X + int(Round(v * over.ScaleX)); };
+  const auto y = [&](int v) { return over.Offset.Y + int(Round(v * over.ScaleY)); };
+  r.Offset = {x(u.Offset.X), y(u.Offset.Y)};
+  const TRect& a = u.Area;
+  r.Area = KeepArea(r, IsEmpty(a) || IsEmpty(over.Area)
+                           ? TRect{}
+                           : Intersect(over.Area, Rect(x(a.Left), y(a.Top), x(a.Right), y(a.Bottom))));
+  return r;
 }
 
 int RetouchStampSpacing(int zoom) { return std::max(100 / std::max(zoom, 1), 1); }
@@ -524,17 +596,17 @@ TPhotoPatch PhotoPatch(const TBitmap& source, const TRetouchPairing& p, const TR
   TPhotoPatch patch;
   switch (scale) {
     case TPatchScale::Same:
-      patch.Pixels = CutPatch(source, Shift(b, -p.Offset.X, -p.Offset.Y));
+      patch.Pixels = CutPhoto(source, p, Shift(b, -p.Offset.X, -p.Offset.Y));
       break;
     case TPatchScale::Photo:
       // With the box's margin at the photo's scale, so that the patch's own edge still falls
       // where the mask keeps the drawing.
       patch.Part = PhotoUnder(p, b, kBoxMargin);
-      patch.Pixels = CutPatch(source, patch.Part);
+      patch.Pixels = CutPhoto(source, p, patch.Part);
       break;
     case TPatchScale::Drawing:
       patch.Part = PhotoUnder(p, b, 1);
-      patch.Pixels = AtDrawingScale(CutPatch(source, patch.Part), {patch.Part.Left, patch.Part.Top}, p, b);
+      patch.Pixels = AtDrawingScale(CutPhoto(source, p, patch.Part), {patch.Part.Left, patch.Part.Top}, p, b);
       break;
   }
   return patch;

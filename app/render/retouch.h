@@ -48,7 +48,8 @@ void BlendRetouchPatch(TBitmap& result, const TBitmap& effect, const TRect& box,
 // the two outermost rings that a frame's margin paints in its fill colour. The rest is the
 // frame, which has no photo to draw from and stays as it is.
 TRetouchPairing RetouchPairingOf(const TBitmap& source, const TBitmap& result);
-// `kept` while it names these pictures' sizes, else nothing: where the drawing lies is unknown.
+// `kept` while it names these pictures' sizes (the photo's as the pairing turns it), else
+// nothing: where the drawing lies is unknown.
 std::optional<TRetouchPairing> KeptPairing(const std::optional<TRetouchPairing>& kept, const TBitmap& source,
                                            const TBitmap& result);
 // `kept` while it names these pictures' sizes, else the pairing they have as made.
@@ -61,11 +62,12 @@ TRect PhotoInDrawing(const TRetouchPairing& pairing);
 // replay): the photo's top-left at the drawing's, scaled by the two pictures' proportions, and
 // no frame.
 TRetouchPairing RetouchPairingStretched(const TBitmap& source, const TBitmap& result);
-// The pairing after the drawing or the photo was cut down to `kept` (far edges exclusive):
-// the photo stays under the same pixels of the drawing, and the part cut away from the photo
-// has no photo under it any more.
+// The pairing after the drawing or the photo was cut down to `kept` (far edges exclusive; the
+// photo's as its pane shows it): the photo stays under the same pixels of the drawing, and the
+// part cut away from the photo has no photo under it any more.
 TRetouchPairing PairingAfterResultCrop(TRetouchPairing pairing, const TRect& kept);
 TRetouchPairing PairingAfterSourceCrop(TRetouchPairing pairing, const TRect& kept);
+// Sizes of the photo below are as its pane shows it, whatever the pairing's turns.
 // The drawing's size when the photo goes from its size to width x height: the same when the two
 // pictures are alike in size, else the drawing's scaled by the photo's factors, each side
 // rounded, so that a frame keeps its proportions.
@@ -80,12 +82,21 @@ TRetouchPairing PairingAfterSourceResize(const TRetouchPairing& pairing, int wid
 // The pairing after both pictures were turned a quarter turn, clockwise or not: the photo lies
 // under the same pixels of the drawing as before, each axis taking the other's scale.
 TRetouchPairing PairingAfterTurn(const TRetouchPairing& pairing, bool clockwise);
+// The pairing after the drawing alone was turned: as after both, with the photo under it turned
+// one more quarter turn than its pane shows it.
+TRetouchPairing PairingAfterDrawingTurn(const TRetouchPairing& pairing, bool clockwise);
 // The pairing after the two pictures changed places: the new drawing (the old photo) lies over
 // the new photo as the old photo lay under the old drawing, at the inverse scale. Its area is
 // the part of the old photo that lay under the old drawing's area: where the new photo holds a
 // frame (its margin's rings included) the new drawing has nothing to draw from. Corners that
-// fall between two pixels at the inverse scale are rounded.
+// fall between two pixels at the inverse scale are rounded. A drawing that lay over the photo
+// turned lies over the new photo turned back.
 TRetouchPairing PairingAfterSwap(const TRetouchPairing& pairing);
+// Where `over`'s drawing lies over `under`'s photo, when `over`'s photo is `under`'s drawing:
+// the two placings, turns and scales one after the other, and the area that has photo under it
+// in both. Nothing when `over`'s photo is not of the size `under`'s drawing has. A corner that
+// falls between two pixels is rounded.
+std::optional<TRetouchPairing> PairingThrough(const TRetouchPairing& under, const TRetouchPairing& over);
 // Picture pixels between two stamps of a drag at the panes' zoom (in percent): one screen pixel,
 // as a slow drag gives them.
 int RetouchStampSpacing(int zoom);

@@ -54,11 +54,16 @@ class TRetouchMask {
 // of both scales its place, and the high-resolution replay or a resize of one picture alone
 // changes its scale, so that a stroke keeps drawing from the part of the photo under it. The
 // undo history keeps it with every step.
+// A drawing can also lie over the photo turned: a script that turns both pictures and then puts
+// back the photo it started from. `Turns` counts the quarter turns, clockwise, that bring the
+// photo as its pane shows it to the photo the drawing lies over; the photo's sizes, the offset,
+// the scale and the area are those of the photo so turned.
 struct TRetouchPairing {
   TPoint Offset;
   TRect Area;
   int SourceWidth = 0, SourceHeight = 0, ResultWidth = 0, ResultHeight = 0;
   double ScaleX = 1, ScaleY = 1;
+  int Turns = 0;  // 0 to 3
   bool operator==(const TRetouchPairing&) const = default;
 };
 

@@ -357,6 +357,12 @@ TEST_F(RetouchStrokeTest, ResizeScalesTheDrawingAndItsPairingByThePhotosFactors)
 }
 
 namespace {
+// `p` over the photo turned `turns` quarter turns from how its pane shows it.
+TRetouchPairing Turned(TRetouchPairing p, int turns) {
+  p.Turns = turns;
+  return p;
+}
+
 // A pairing made by some steps, and what it should hold.
 struct PairingRow {
   const char* what;
@@ -365,6 +371,7 @@ struct PairingRow {
   TRect area;
   double scaleX, scaleY;
   int sw, sh, rw, rh;  // the photo's and the drawing's sizes it names
+  int turns = 0;
 };
 void ExpectPairings(std::initializer_list<PairingRow> rows) {
   for (const PairingRow& r : rows) {
@@ -377,6 +384,7 @@ void ExpectPairings(std::initializer_list<PairingRow> rows) {
     EXPECT_EQ(r.pairing.SourceHeight, r.sh);
     EXPECT_EQ(r.pairing.ResultWidth, r.rw);
     EXPECT_EQ(r.pairing.ResultHeight, r.rh);
+    EXPECT_EQ(r.pairing.Turns, r.turns);
   }
 }
 }  // namespace
@@ -459,12 +467,79 @@ TEST_F(RetouchStrokeTest, PairingsTurnAndSwapWithThePictures) {
   for (const TRetouchPairing& p : {framed, cropped}) EXPECT_EQ(PairingAfterSwap(PairingAfterSwap(p)), p);
 }
 
+// A script run that ends on its starting photo places the drawing over it through the picture
+// the left pane held: that picture over the photo (resized alone, turned alone, a drawing
+// swapped in), the drawing over that picture (a frame's final pass). An 800 x 500 photo,
+// painted, the drawing resized to 1200 x 750 and framed with a margin of 150: the photo lies
+// under the drawing's (75, 75) at 1.5 times its size, and the frame and its rings have none
+// under them. From an HD picture of 1600 x 1000 at 0.75 instead; a turned drawing over the photo
+// turned. A placing between pictures of other sizes is none.
+TEST_F(RetouchStrokeTest, PairingsThroughThePictureBetween) {
+  host.Frame = {.On = true, .Style = 0, .Margin = 150};
+  const auto same = [](int w, int h) { return RetouchPairingOf(TBitmap(w, h), TBitmap(w, h)); };
+  const TRetouchPairing framed = RetouchPairingOf(TBitmap(1200, 750), TBitmap(1350, 900));
+  const TRetouchPairing turnedLeft = PairingAfterDrawingTurn(same(800, 500), true);
+  const auto through = [](const TRetouchPairing& under, const TRetouchPairing& over) {
+    const std::optional<TRetouchPairing> p = PairingThrough(under, over);
+    EXPECT_TRUE(p);
+    return p.value_or(TRetouchPairing{});
+  };
+  ExpectPairings({
+      {"resized alone, framed", through(PairingAfterResultResize(same(800, 500), 1200, 750), framed), {75, 75},
+       Rect(77, 77, 1273, 823), 1.5, 1.5, 800, 500, 1350, 900},
+      {"HD, resized alone, framed", through(PairingAfterResultResize(same(1600, 1000), 1200, 750), framed), {75, 75},
+       Rect(77, 77, 1273, 823), 0.75, 0.75, 1600, 1000, 1350, 900},
+      {"the left picture turned right", turnedLeft, {0, 0}, Rect(0, 0, 500, 800), 1, 1, 500, 800, 500, 800, 1},
+      {"turned right, framed", through(turnedLeft, RetouchPairingOf(TBitmap(500, 800), TBitmap(650, 950))), {75, 75},
+       Rect(77, 77, 573, 873), 1, 1, 500, 800, 650, 950, 1},
+      // The photo at a third of the left picture, which lies turned right under a drawing
+      // turned left again: the turns cancel, the photo's 10 pixels under the drawing's 30.
+      {"turned right, under a drawing turned left at three times",
+       through(PairingAfterDrawingTurn(PairingAfterSourceResize(same(600, 300), 200, 100), true),
+               PairingAfterDrawingTurn(same(300, 600), false)),
+       {0, 0}, Rect(0, 0, 600, 300), 3, 3, 200, 100, 600, 300, 0},
+      {"a photo under itself", through(same(1200, 750), framed), {75, 75}, Rect(77, 77, 1273, 823), 1, 1, 1200, 750, 1350,
+       900},
+  });
+  EXPECT_FALSE(PairingThrough(same(800, 500), framed));
+  EXPECT_FALSE(PairingThrough(turnedLeft, RetouchPairingOf(TBitmap(800, 500), TBitmap(950, 650))));
+}
+
+// The sizes and the cut that name the photo as its pane shows it are those of the photo turned
+// where the drawing lies over it turned; a swap turns the new drawing back over the new photo.
+TEST_F(RetouchStrokeTest, TurnedPairingsFollowThePhotoAsItsPaneShowsIt) {
+  // A 60 x 40 drawing over an 80 x 50 photo turned right: the photo's pane shows it 50 x 80.
+  const TRetouchPairing turned = Turned(PairingAfterResultResize(RetouchPairingOf(TBitmap(80, 50), TBitmap(80, 50)), 40, 25), 1);
+  EXPECT_TRUE(KeptPairing(turned, TBitmap(50, 80), TBitmap(40, 25)));
+  EXPECT_FALSE(KeptPairing(turned, TBitmap(80, 50), TBitmap(40, 25)));
+  // Turned right, the pane's bottom row becomes the photo's left column: a cut to the pane's
+  // rows 0 to 69 takes the turned photo's ten left columns away.
+  ExpectPairings({
+      {"the photo cut in its pane", PairingAfterSourceCrop(turned, Rect(0, 0, 50, 70)), {5, 0}, Rect(5, 0, 40, 25),
+       0.5, 0.5, 70, 50, 40, 25, 1},
+      {"the photo resized in its pane", PairingAfterSourceResize(turned, 25, 40), {0, 0}, Rect(0, 0, 40, 25), 1, 1,
+       40, 25, 40, 25, 1},
+      {"both resized", PairingAfterResize(turned, 100, 160), {0, 0}, Rect(0, 0, 80, 50), 0.5, 0.5, 160, 100, 80, 50, 1},
+      {"swapped", PairingAfterSwap(turned), {0, 0}, Rect(0, 0, 50, 80), 2, 2, 25, 40, 50, 80, 3},
+  });
+  EXPECT_EQ(ResizedResultSize(turned, 100, 160), (TPoint{80, 50}));
+  EXPECT_EQ(PairingAfterSwap(PairingAfterSwap(turned)), turned);
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    // Both pictures turned: the photo lies turned under the drawing as before.
+    const TRetouchPairing p = Turned(turned, t);
+    EXPECT_EQ(PairingAfterTurn(p, true).Turns, t);
+    EXPECT_EQ(PairingAfterDrawingTurn(PairingAfterDrawingTurn(p, true), false), p);
+  }
+}
+
 // On a drawing at another scale than the photo (replayed at HD size, or one of the two resized
 // alone) a stroke draws the effect from the part of the photo under it, at the corners too, at
 // the photo's scale and brought to the drawing's: at three times the photo's size the middle
 // pixel of each 3 x 3 block shows the photo's pixel under it (softened at the photo's scale
 // where "Soften edges" is on; merged with the drawing's own pixel by the merge); at a third,
-// every pixel shows the mean of the photo's 3 x 3 block under it, merged too by the merge.
+// every pixel shows the mean of the photo's 3 x 3 block under it, merged too by the merge. The
+// same where the pane holds the photo unturned and the drawing lies over it turned.
 TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt) {
   host.Params = Defaults[13];
   const TBitmap photo = RandomPicture(31, 60, 45);
@@ -495,6 +570,7 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
     int effect;
     bool soften;
     Under under;
+    int turns = 0;  // the photo as its pane shows it turns this far to lie under the drawing
   } cases[] = {
       {"HD 300 %, the middle", large, hd, {60, 60}, {120, 70}, 14, false, thrice},
       {"HD 300 %, the top-left corner", large, hd, {8, 2}, {1, 1}, 14, false, thrice},
@@ -507,10 +583,19 @@ TEST_F(RetouchStrokeTest, StrokeOnADrawingAtAnotherScaleDrawsFromThePhotoUnderIt
        PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15), {12, 9}, {1, 1}, 13, false, third},
       {"the photo alone resized to three times its size", small,
        PairingAfterSourceResize(RetouchPairingOf(small, small), 60, 45), {18, 13}, {9, 7}, 14, false, third},
+      {"HD 300 % over the photo turned right", large, Turned(hd, 1), {168, 131}, {100, 70}, 14, false, thrice, 1},
+      {"HD 300 % over the photo turned twice", large, Turned(hd, 2), {8, 2}, {1, 1}, 14, false, thrice, 2},
+      {"the drawing alone resized to a third, over the photo turned left", small,
+       Turned(PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15), 3), {12, 9}, {1, 1}, 14, false, third,
+       3},
+      {"the drawing alone resized to a third, over the photo turned right, merged", small,
+       Turned(PairingAfterResultResize(RetouchPairingOf(photo, photo), 20, 15), 1), {12, 9}, {1, 1}, 13, false, third,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.Source = photo;
+    for (int i = 0; i < (4 - c.turns) % 4; ++i) Rotate90InPlace(host.Source, 90);
     host.Result = c.drawing;
     host.Soften = c.soften;
     TRetouchStroke stroke;

@@ -15,6 +15,7 @@
 #include "common/scratch.h"
 #include "common/test_pictures.h"
 #include "engine/effects/stroke_records.h"
+#include "engine/operations/geometry.h"
 #include "engine/operations/retouch.h"
 #include "engine/text_list.h"
 #include "parameters/high_resolution_window.h"
@@ -25,6 +26,7 @@
 #include "platform/graphics/random.h"
 #include "platform/qt/cursors.h"
 #include "platform/qt/event_loop.h"
+#include "tools/frames_window.h"
 #include "tools/pause_window.h"
 #include "tools/script_window.h"
 #include "tools/text_window.h"
@@ -453,8 +455,9 @@ TEST_F(Retouch, FramedResultTakesTheSourceCentredAtZoom5) {
 
 // A dab at `at` shows, where the photo lies under the drawing (`overPhoto`), the photo's pixel
 // `offset` up and left of it, and elsewhere the drawing as it was.
-void ExpectDabFromThePhoto(QPoint at, TPoint offset, const TRect& overPhoto, const TBitmap& was) {
-  const TBitmap& photo = Form1->Image1->Picture();
+// `photo` is the picture the drawing lies over, the photo's pane's by default.
+void ExpectDabFromThePhoto(QPoint at, TPoint offset, const TRect& overPhoto, const TBitmap& was,
+                           const TBitmap& photo = Form1->Image1->Picture()) {
   const TBitmap& drawing = Form1->Image2->Picture();
   int fromPhoto = 0;
   for (int y = at.y() - 10; y < at.y() + 10; ++y)
@@ -620,6 +623,21 @@ TEST_F(Retouch, StrokesOnTheHdPictureDrawFromThePhotoUnderThem) {
   ClearStrokeRecords();
 }
 
+// Runs `rows` as a script with the finishing options as they are, waiting in the pause only
+// as long as a render takes.
+void RunScript(const std::vector<TScriptRow>& rows) {
+  EventLoop::Instance().OnIdle = [] { Form1->AppIdle(); };
+  Form15->PauseMs = 10;
+  Form14->Script.Clear();
+  for (std::size_t i = 0; i < rows.size(); ++i) Form14->Script.SetRow(int(i) + 1, rows[i]);
+  Form14->SpeedButton1Click();
+  Form14->Timer2Timer();
+  EventLoop::Instance().OnIdle = nullptr;
+  Form14->hide();
+  ASSERT_FALSE(Form14->Running());
+}
+TScriptRow ScriptRow(int code) { return {"", "", "", "", "", "", std::to_string(code)}; }
+
 // After a script that resizes one picture alone, a stroke draws from the photo at the scale
 // between the two, also once the run has put its starting photo back: the drawing resized to a
 // third, or drawn from the photo resized to three times its size.
@@ -627,8 +645,6 @@ TEST_F(Retouch, StrokeAfterAScriptResizesOnePictureDrawsFromThePhotoAtItsScale) 
   const TBitmap photo = RandomPicture(42, 120, 90);
   Form4->CheckBox1->setChecked(false);
   Form4->CheckBox4->setChecked(false);
-  EventLoop::Instance().OnIdle = [] { Form1->AppIdle(); };
-  Form15->PauseMs = 10;
   const struct {
     const char* script;
     std::vector<TScriptRow> rows;
@@ -636,16 +652,12 @@ TEST_F(Retouch, StrokeAfterAScriptResizesOnePictureDrawsFromThePhotoAtItsScale) 
   } cases[] = {
       {"Resize right image to a third", {{"", "40", "30", "", "", "", std::to_string(kScriptResizeRight)}}, false},
       {"Resize left image to three times its size, then an effect",
-       {{"", "360", "270", "", "", "", std::to_string(kScriptResizeLeft)}, {"", "", "", "", "", "", "14"}}, true},
+       {{"", "360", "270", "", "", "", std::to_string(kScriptResizeLeft)}, ScriptRow(14)}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     LoadPanes(photo, before);
-    Form14->Script.Clear();
-    for (std::size_t i = 0; i < c.rows.size(); ++i) Form14->Script.SetRow(int(i) + 1, c.rows[i]);
-    Form14->SpeedButton1Click();
-    Form14->Timer2Timer();
-    ASSERT_FALSE(Form14->Running());
+    ASSERT_NO_FATAL_FAILURE(RunScript(c.rows));
     ASSERT_EQ(Form1->Image1->Picture(), photo);
     ASSERT_EQ(Result().Width(), c.thrice ? 360 : 40);
     RetouchOn();
@@ -654,8 +666,145 @@ TEST_F(Retouch, StrokeAfterAScriptResizesOnePictureDrawsFromThePhotoAtItsScale) 
     ExpectDabAtScale({20, 15}, c.thrice, was);
     Form4->Button4Click();
   }
-  Form14->hide();
-  EventLoop::Instance().OnIdle = nullptr;
+}
+
+// The script turns the drawing (and swaps the panes) and then puts back the photo it started
+// from, unturned: a stroke across the drawing and one near its bottom, beyond the photo's
+// height, draw from the photo's part under them, turned as the drawing is.
+TEST_F(Retouch, StrokeAfterAScriptThatTurnsOrSwapsDrawsFromThePhotoTurned) {
+  const TBitmap photo = RandomPicture(44, 120, 90);
+  Form4->CheckBox1->setChecked(false);
+  Form4->CheckBox4->setChecked(false);
+  // Vintage photo: a drawing that differs from the photo everywhere the stroke may paint.
+  const int vintage = 19;
+  const struct {
+    const char* script;
+    std::vector<int> codes;
+    int turns;  // quarter turns clockwise from the photo to the drawing
+  } cases[] = {
+      {"turned right", {vintage, kScriptRotateRight}, 1},
+      {"turned left", {vintage, kScriptRotateLeft}, 3},
+      {"turned twice", {vintage, kScriptRotateRight, kScriptRotateRight}, 2},
+      // A swap leaves the photo in the drawing's pane; the last row draws over it again.
+      {"turned, then swapped", {vintage, kScriptRotateRight, kScriptSwap, vintage}, 1},
+      {"swapped, then turned", {vintage, kScriptSwap, kScriptRotateRight, vintage}, 1},
+      {"swapped", {vintage, kScriptSwap, vintage}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    LoadPanes(photo, photo);
+    std::vector<TScriptRow> rows;
+    for (int code : c.codes) rows.push_back(ScriptRow(code));
+    ASSERT_NO_FATAL_FAILURE(RunScript(rows));
+    ASSERT_EQ(Form1->Image1->Picture(), photo);
+    TBitmap turned = photo;
+    for (int i = 0; i < c.turns; ++i) Rotate90InPlace(turned, 90);
+    ASSERT_EQ(Result().Width(), turned.Width());
+    h.SetEffectIndex(14);
+    for (QPoint at : {QPoint(Result().Width() / 2, Result().Height() / 2), QPoint(30, Result().Height() - 8)}) {
+      SCOPED_TRACE(at.y());
+      RetouchOn();
+      const TBitmap was = Result();
+      ClickAndEnd(at);
+      ExpectDabFromThePhoto(at, {0, 0}, Rect(0, 0, turned.Width(), turned.Height()), was, turned);
+      Form4->Button4Click();
+    }
+  }
+}
+
+// A drag on the drawing from `from` to `to` that draws from the photo, ended once the stop
+// that the press raised has fallen.
+void DragAndEnd(QPoint from, QPoint to) {
+  Retouch::Send(QEvent::MouseButtonPress, from);
+  Retouch::Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  Retouch::Send(QEvent::MouseButtonRelease, to);
+  Form1->AppIdle();
+  Form1->RetouchTimerTimer();
+  ASSERT_FALSE(Form1->RetouchStrokeActive);
+}
+
+// A frame has no photo under it, whatever came before the stroke. A framed painting 4, then (or
+// after HD and a swap first) a script that paints, resizes the drawing alone and frames it
+// again: a stroke from the frame's top margin down into the drawing, or after R from its left
+// margin across, leaves every pixel of the margin and of its two rings as it was, and paints
+// every row (or column) of the drawing under the brush from the rings' inner edge on.
+TEST_F(Retouch, StrokeFromTheFrameAfterAScriptKeepsTheFrameAndPaintsFromItsEdge) {
+  const TBitmap photo = RandomPicture(45, 120, 90);
+  Form4->CheckBox4->setChecked(false);
+  struct FrameWas {
+    bool on = Form4->CheckBox1->isChecked();
+    int style = Form5->ListOfFrames->currentIndex(), margin = Form5->UpDown1->value();
+    TColor fill = Form4->FrameFillColor;
+    ~FrameWas() {
+      Form4->CheckBox1->setChecked(on);
+      Form5->ListOfFrames->setCurrentIndex(style);
+      Form5->UpDown1->setValue(margin);
+      Form4->FrameFillColor = fill;
+    }
+  } frameWas;
+  // A solid black margin of 20: the 120 x 90 photo's drawing framed is 140 x 110.
+  Form4->CheckBox1->setChecked(true);
+  Form5->ListOfFrames->setCurrentIndex(0);
+  Form5->UpDown1->setValue(20);
+  Form4->FrameFillColor = clBlack;
+  const auto hdAndSwap = [] {
+    Form17->show();
+    Form17->TrackBar1->setValue(200);
+    Form17->Button1Click();
+    ASSERT_EQ(Form1->Image2->Picture().Width(), 240);
+    Form1->Swap1Click();
+  };
+  const struct {
+    const char* steps;
+    bool hd, turned;
+  } cases[] = {
+      {"script", false, false},
+      {"HD, swap, script", true, false},
+      {"HD, swap, script, R", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    LoadPanes(photo, photo);
+    h.SetEffectIndex(7);
+    h.AbortRender = false;
+    Form1->Timer1Timer();
+    ASSERT_EQ(Result().Width(), 140);
+    if (c.hd) ASSERT_NO_FATAL_FAILURE(hdAndSwap());
+    // The drawing 180 x 135 in a 20-pixel margin: 200 x 155, its rings at 10 and 11.
+    ASSERT_NO_FATAL_FAILURE(RunScript({ScriptRow(7), {"", "180", "135", "", "", "", std::to_string(kScriptResizeRight)}}));
+    ASSERT_EQ(Result().Width(), 200);
+    TRect inside = Rect(12, 12, 188, 143);
+    if (c.turned) {
+      Form1->Rotateright1Click();
+      inside = Rect(12, 12, 143, 188);
+    }
+    h.SetEffectIndex(14);
+    RetouchOn();
+    const TBitmap was = Result();
+    // Down from the top margin at x 100, or across from the left margin at y 100: the brush
+    // covers 90..109 across the stroke and the margin to 69 along it.
+    if (c.turned) ASSERT_NO_FATAL_FAILURE(DragAndEnd({2, 100}, {60, 100}));
+    else ASSERT_NO_FATAL_FAILURE(DragAndEnd({100, 2}, {100, 60}));
+    int frameChanged = 0;
+    for (int y = 0; y < was.Height(); ++y)
+      for (int x = 0; x < was.Width(); ++x) {
+        const bool isInside = x >= inside.Left && x < inside.Right && y >= inside.Top && y < inside.Bottom;
+        if (!isInside && Get(Result(), x, y) != Get(was, x, y)) ++frameChanged;
+      }
+    EXPECT_EQ(frameChanged, 0);
+    for (int along = 12; along < 70; ++along) {
+      bool painted = false;
+      for (int across = 90; across < 110; ++across) {
+        const int x = c.turned ? along : across, y = c.turned ? across : along;
+        painted = painted || Get(Result(), x, y) != Get(was, x, y);
+      }
+      EXPECT_TRUE(painted) << "nothing painted at " << along;
+    }
+    Form4->Button4Click();
+    // The stroke's patch render holds the preview's mark until the program falls idle.
+    Form1->AppIdle();
+    ClearStrokeRecords();
+  }
 }
 
 // R turns the HD picture and the photo together: strokes in the middle and at the corners
