@@ -8,12 +8,12 @@
 #include "platform/graphics/imageio.h"
 
 std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture) const {
-  return EncodeJpeg(picture, 95);
+  return EncodeJpeg(picture, 95, {}, &kept_);
 }
 
 std::vector<std::uint8_t> TJpegHistoryCodec::Encode(const TBitmap& picture,
                                                      const std::function<void()>& betweenBands) const {
-  return EncodeJpeg(picture, 95, betweenBands);
+  return EncodeJpeg(picture, 95, betweenBands, &kept_);
 }
 
 TBitmap TJpegHistoryCodec::Decode(std::span<const std::uint8_t> bytes) const {

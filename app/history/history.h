@@ -42,6 +42,7 @@
 
 #include "engine/operations/retouch.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/imageio.h"
 
 // Turns pictures into snapshot bytes and back. Either call may throw (any std::exception) when
 // it fails.
@@ -57,12 +58,18 @@ class THistoryCodec {
 };
 
 // The program's codec: JPEG of quality 95, so a restored picture is close to, not exactly, the
-// recorded one.
+// recorded one. A large picture is encoded in strips side by side on the processors (see
+// EncodeJpeg), and the strips of the last one are kept: the next step of a picture of that size
+// encodes only the strips whose rows changed (a retouch stroke's step, after the step before
+// it), with the bytes an encoding from nothing gives.
 class TJpegHistoryCodec : public THistoryCodec {
  public:
   std::vector<std::uint8_t> Encode(const TBitmap& picture) const override;
   std::vector<std::uint8_t> Encode(const TBitmap& picture, const std::function<void()>& betweenBands) const override;
   TBitmap Decode(std::span<const std::uint8_t> bytes) const override;
+
+ private:
+  mutable TJpegKeptStrips kept_;
 };
 
 inline constexpr int kHistorySource = 1;

@@ -35,30 +35,30 @@ struct TurnedRows {
   int Left = 0, Top = 0;   // the turned stroke's top-left corner in the target
 };
 
-// Only the turned stroke's rows that land on the target are turned, and only the pixels of the
-// stroke brought to its size that those rows read are made: a large stroke over a small target
-// (a retouch patch at ten times the photo's size) would spend most of its time on pixels that
-// are thrown away. Each row comes out as the whole turn of the whole stroke gives it. False
-// when no row lands.
-bool TurnLandingRows(TBitmap& brush, int width, int height, double x, double y, double angle, const TBitmap& target,
-                     bool pumps, TurnedRows& out) {
-  EngineHost& h = Host();
+// Only the turned stroke's rows that land on the target's rows rowFirst .. rowEnd - 1 are
+// turned, and only the pixels of the stroke brought to its size that those rows read are made: a
+// large stroke over a small target (a retouch patch at ten times the photo's size) would spend
+// most of its time on pixels that are thrown away. Each row comes out as the whole turn of the
+// whole stroke gives it. `brush` is 32-bit. False when no row lands.
+bool TurnLandingRows(const TBitmap& brush, int width, int height, double x, double y, double angle, int rowFirst,
+                     int rowEnd, const BrushStampSettings& settings, bool pumps, TurnedRows& out) {
   const int turn = int(Floor(angle));
-  const GrownSize grown = h.UsePlgBltRotation ? PlgTurnedSize(width, height, float(turn))
-                                              : RotatedBounds(width, height, turn);
+  const GrownSize grown = settings.PlgRotation ? PlgTurnedSize(width, height, float(turn))
+                                               : RotatedBounds(width, height, turn);
   out.Left = int(Floor(x)) - grown.Width / 2;
   out.Top = int(Floor(y)) - grown.Height / 2;
-  const int j0 = std::max(0, -out.Top), j1 = int(std::min<std::int64_t>(grown.Height, std::int64_t(target.Height()) - out.Top));
+  const int j0 = int(std::max<std::int64_t>(0, std::int64_t(rowFirst) - out.Top));
+  const int j1 = int(std::min<std::int64_t>(grown.Height, std::int64_t(rowEnd) - out.Top));
   if (j0 >= j1) return false;
   out.First = j0;
-  const std::vector<ColumnSpan> read = h.UsePlgBltRotation
+  const std::vector<ColumnSpan> read = settings.PlgRotation
                                            ? SourceSpansOfPlgRows(width, height, float(turn), j0, j1 - j0)
                                            : SourceSpansOfRotatedRows(width, height, turn, j0, j1 - j0);
   // The pixels outside the spans are never read: they are not made.
   TBitmap sized = TBitmap::Unfilled(width, height, PixelFormat::pf32bit);
   ResizeNearest32Spans(brush, sized, read);
   if (pumps) Pump();
-  if (h.UsePlgBltRotation)
+  if (settings.PlgRotation)
     RotatePlgRows(sized, out.Rows, float(turn), clBlack, j0, j1 - j0, PlgBlt, pumps);
   else
     RotateRowsInto32(sized, out.Rows, turn, j0, j1 - j0, pumps);
@@ -66,9 +66,9 @@ bool TurnLandingRows(TBitmap& brush, int width, int height, double x, double y, 
 }
 
 // The opacity slider's alpha, the colouring and the composite of the turned rows onto `target`.
-void LayStroke(TurnedRows& turned, TBitmap& target, int R, int G, int B, bool pumps) {
-  EngineHost& h = Host();
-  const int keep = 255 - h.Param(3);
+void LayStroke(TurnedRows& turned, TBitmap& target, int R, int G, int B, const BrushStampSettings& settings,
+               bool pumps) {
+  const int keep = 255 - settings.Opacity;
   const int bw = turned.Rows.Width(), left = turned.Left, top = turned.Top;
   const int tw = target.Width();
   // The brush's columns that land on the target.
@@ -137,13 +137,22 @@ void LayStroke(TurnedRows& turned, TBitmap& target, int R, int G, int B, bool pu
   }
 }
 
-void StampWith(TBitmap& brush, double x, double y, double width, double height, double angle, TBitmap& target,
-               int R, int G, int B, bool pumps) {
+void StampRows(const TBitmap& brush, double x, double y, double width, double height, double angle, TBitmap& target,
+               int R, int G, int B, const BrushStampSettings& settings, int rowFirst, int rowEnd, bool pumps) {
   const std::int64_t w = Floor(width), hgt = Floor(height);
   if (w <= 0 || hgt <= 0 || brush.Empty() || target.Empty()) return;
   TurnedRows turned;
-  if (!TurnLandingRows(brush, int(w), int(hgt), x, y, angle, target, pumps, turned)) return;
-  LayStroke(turned, target, R, G, B, pumps);
+  if (!TurnLandingRows(brush, int(w), int(hgt), x, y, angle, std::max(rowFirst, 0), std::min(rowEnd, target.Height()),
+                       settings, pumps, turned))
+    return;
+  LayStroke(turned, target, R, G, B, settings, pumps);
+}
+
+void StampWith(TBitmap& brush, double x, double y, double width, double height, double angle, TBitmap& target,
+               int R, int G, int B, bool pumps) {
+  // The brush is read as a 32-bit picture and stays one.
+  brush.SetPixelFormat(PixelFormat::pf32bit);
+  StampRows(brush, x, y, width, height, angle, target, R, G, B, CurrentBrushStampSettings(), 0, target.Height(), pumps);
 }
 
 }  // namespace
@@ -453,6 +462,18 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
     }
   }
   out.Start[std::size_t(rows)] = int(out.Runs.size());
+}
+
+BrushStampSettings CurrentBrushStampSettings() {
+  EngineHost& h = Host();
+  return {h.UsePlgBltRotation, h.Param(3)};
+}
+
+void StampBrushStrokeRows(const TBitmap& brush, double x, double y, double width, double height, double angle,
+                          TBitmap& target, int R, int G, int B, const BrushStampSettings& settings, int rowFirst,
+                          int rowEnd) {
+  if (brush.Format() != PixelFormat::pf32bit) return;
+  StampRows(brush, x, y, width, height, angle, target, R, G, B, settings, rowFirst, rowEnd, false);
 }
 
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,

@@ -83,6 +83,22 @@ void StampStandardBrushStroke(double x, double y, double width, double height, d
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
                             int R, int G, int B, int index, bool pumps = false);
 
+// What a stamp reads from the settings: the rotation method and the opacity slider P3.
+struct BrushStampSettings {
+  bool PlgRotation = false;
+  int Opacity = 0;
+};
+// The settings as they stand now (read from the host: on the engine's thread).
+BrushStampSettings CurrentBrushStampSettings();
+// The stamp of StampStandardBrushStroke and StampCustomBrushStroke with `brush` (a 32-bit brush
+// picture, as the stamps take it; another format stamps nothing) and `settings`, onto the
+// target's rows rowFirst .. rowEnd - 1 alone: those rows get what the whole stamp lays on them,
+// the others stay as they are. Reads neither the host nor the store and pumps no events, so
+// that threads may each stamp their own rows of one target with the same brush.
+void StampBrushStrokeRows(const TBitmap& brush, double x, double y, double width, double height, double angle,
+                          TBitmap& target, int R, int G, int B, const BrushStampSettings& settings, int rowFirst,
+                          int rowEnd);
+
 // The size of painting 4's custom brushes.
 inline constexpr int kCustomBrushWidth = 512, kCustomBrushHeight = 256;
 

@@ -1,10 +1,14 @@
 #include "engine/effects/high_resolution_replay.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/contract.h"
@@ -12,6 +16,8 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
+#include "engine/store/repository.h"
+#include "engine/worker_crew.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/memory.h"
 #include "platform/graphics/random.h"
@@ -192,11 +198,34 @@ ReplayEnd Replay::Run() {
 
 ReplayEnd RenderStrokesHD(double factor) { return Replay(factor).Run(); }
 
-void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0, double y0, double scaleX,
-                       double scaleY) {
+int ReplayHelpers = -1;
+
+namespace {
+
+// One stroke as the replay into a box stamps it: where, how large, in which colour, with which
+// brush picture, and how far from its centre its rows can reach.
+struct PlannedStamp {
+  double X, Y, Width, Length, Angle, Reach;
+  int R, G, B;
+  const TBitmap* Brush;
+};
+
+// The strokes that can reach `canvas`, in order, each with the brush picture its stamp takes; the
+// generator moves and the store's brush slot ends as the stamps one after another leave them.
+// On the engine's thread: it reads the host and the store.
+std::vector<PlannedStamp> PlanStamps(const TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0,
+                                     double y0, double scaleX, double scaleY, std::vector<TBitmap>& custom) {
+  EngineHost& h = Host();
   const TBrushesInUse brushes;
+  TRepository& store = h.Repository();
+  TBitmap* standard[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
+                          &store.Painting4Brush4};
+  const std::vector<TBitmap>& list = h.CustomBrushes();
+  if (brushes.Custom) custom.assign(list.size(), TBitmap());
   // A turned rectangle has no one size under two scales: their geometric mean keeps its area.
   const double size = scaleX == scaleY ? scaleX : std::sqrt(scaleX * scaleY);
+  std::vector<PlannedStamp> plan;
+  int slot = -1;  // the user's brush the slot was last given here
   for (const TAngledRect& s : strokes) {
     // Drawn before anything is skipped, so the generator moves as in the replay of every stroke.
     const int brush = brushes.Of(s);
@@ -205,7 +234,67 @@ void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes,
     const double reach = (double(s.Width) + s.Length) * m;
     const double x = x0 + s.X * mx, y = y0 + s.Y * my;
     if (x + reach < 0 || y + reach < 0 || x - reach > canvas.Width() || y - reach > canvas.Height()) continue;
-    StampRecorded(s, x0, y0, mx, my, m, brush, brushes, canvas);
-    Pump();
+    const TBitmap* picture = nullptr;
+    if (brushes.Custom) {
+      if (brush < 0 || std::size_t(brush) >= list.size()) continue;
+      // The brush as the slot holds it for the stamp (a 32-bit copy of the user's), which it keeps
+      // after the last stamp.
+      if (brush != slot && !(store.Painting4Brush == list[std::size_t(brush)]))
+        store.SetPainting4Brush(list[std::size_t(brush)]);
+      slot = brush;
+      if (custom[std::size_t(brush)].Empty()) custom[std::size_t(brush)] = store.Painting4Brush;
+      picture = &custom[std::size_t(brush)];
+    } else {
+      if (brush < 0 || brush > 3) continue;
+      standard[brush]->SetPixelFormat(PixelFormat::pf32bit);
+      picture = standard[brush];
+    }
+    const int R = GetRValue(TColor(s.Color)), G = GetGValue(TColor(s.Color)), B = GetBValue(TColor(s.Color));
+    const double w = s.Width * m, l = s.Length * m;
+    // The turned stroke's rows lie within its two sides of its centre.
+    plan.push_back({x, y, w, l, s.Angle, w + l + 2, R, G, B, picture});
   }
+  return plan;
+}
+
+}  // namespace
+
+void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0, double y0, double scaleX,
+                       double scaleY) {
+  std::vector<TBitmap> custom;
+  const std::vector<PlannedStamp> plan = PlanStamps(canvas, strokes, x0, y0, scaleX, scaleY, custom);
+  if (plan.empty() || canvas.Empty()) return;
+  const BrushStampSettings settings = CurrentBrushStampSettings();
+  // Bands of rows side by side on the processors: each pixel gets the same stamps in the same
+  // order as one stamp after another over the whole canvas would give it. Two bands a thread,
+  // so that a band of few strokes leaves its thread another one to take.
+  const int helpers = ReplayHelpers < 0 ? WorkerCrew::DefaultHelpers() : std::min(ReplayHelpers, WorkerCrew::kMostHelpers);
+  const int height = canvas.Height();
+  const int bands = helpers > 0 ? std::min(height, 2 * (helpers + 1)) : 1;
+  const std::thread::id engine = std::this_thread::get_id();
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+  std::atomic<int> finished{0};
+  const std::function<void(int)> band = [&](int i) {
+    const int first = int(std::int64_t(height) * i / bands), end = int(std::int64_t(height) * (i + 1) / bands);
+    // Only the engine's thread pumps events, between two strokes of a band it took itself.
+    const bool pumps = std::this_thread::get_id() == engine;
+    try {
+      for (const PlannedStamp& p : plan) {
+        if (p.Y + p.Reach < first || p.Y - p.Reach > end) continue;
+        StampBrushStrokeRows(*p.Brush, p.X, p.Y, p.Width, p.Length, p.Angle, canvas, p.R, p.G, p.B, settings, first, end);
+        if (pumps) Pump();
+      }
+    } catch (...) {
+      failures[std::size_t(i)] = std::current_exception();
+    }
+    finished.fetch_add(1, std::memory_order_release);
+  };
+  {
+    WorkerCrew::Lease crew;
+    crew->Open(bands, band, helpers);
+    crew->Await([&] { return finished.load(std::memory_order_acquire) == bands; }, [] { Pump(); });
+    crew->Close();
+  }
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
 }

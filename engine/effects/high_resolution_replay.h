@@ -30,7 +30,11 @@ ReplayEnd RenderStrokesHD(double factor);
 // full-size strokes, with the settings as they are now: a stroke whose centre lies at (X, Y) in
 // picture pixels (its model position times its Scale) lands at (x0 + X scaleX, y0 + Y scaleY)
 // of the canvas, its sides times the scale (the geometric mean of the two where they differ).
-// Strokes that cannot reach the canvas are skipped, after their brush is chosen. Events are
-// pumped between strokes; the stop flag is not read.
+// Strokes that cannot reach the canvas are skipped, after their brush is chosen. The canvas is
+// stamped in bands of rows side by side on the processors, with the same pixels as one stroke
+// after another over the whole of it; events are pumped meanwhile, the stop flag is not read.
 void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes, double x0, double y0, double scaleX,
                        double scaleY);
+// For tests: the threads besides the engine's that share those bands: -1, as many as the
+// processors the process may use allow; 0, none (one band, on the engine's thread); N, N.
+extern int ReplayHelpers;

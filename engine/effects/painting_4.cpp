@@ -120,17 +120,29 @@ class Painting4 {
     std::int32_t s[3];
   };
   // Kept apart: the model's part changes under every accepted stroke, the source's only with the
-  // scale, and the first look at a box reads the model's part alone.
+  // scale, and the first look at a box reads the model's part alone. Both are kept small, so that
+  // the boxes' rows, read all over the model, come from the nearer caches.
+  // The model's part in blocks of 64 columns: the sums from the block's first column (at most 63
+  // pixels' worth: 32 bits hold them) and, per block, the sums before it. An accepted stroke
+  // rewrites the blocks under it and the row's block starts, not every column right of it.
+  static constexpr int kBlockBits = 6;
   struct ErrorSums {
+    std::uint32_t e, e97;
+  };
+  struct BlockSums {
     i64 e, e97;
   };
+  // The source's part modulo 2^32: the difference of two is exact over fewer than 22 000 pixels
+  // (3 x 255^2 each), and the sums serve only models narrower than that.
+  static constexpr int kWidestSummed = 22000;
   struct SourceSums {
-    i64 q;
-    std::int32_t s[3];
+    std::uint32_t q, s[3];
   };
   bool quick_ = false;
-  // (model width + 1) per row: the sums of the pixels left of each column.
+  // (model width + 1) per row: the sums of the pixels left of each column (within its block).
   std::vector<ErrorSums> errorSums_;
+  std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) per row
+  int blocksWide_ = 0;
   std::vector<SourceSums> sourceSums_;
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
@@ -244,7 +256,7 @@ class Painting4 {
   }
   void RebuildSums(bool sourceChanged);
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
-  void UpdateErrorSums(int y0, int y1, int x0);
+  void UpdateErrorSums(int y0, int y1, int x0, int x1);
   void MarkTrial(int x0, int y0, int x1, int y1);
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
                 i64* reach = nullptr) const;
@@ -302,9 +314,10 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
 
 void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
-  quick_ = i64(W) * H <= Painting4QuickArea;
+  quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
   if (!quick_) {
     errorSums_ = {};
+    blockSums_ = {};
     sourceSums_ = {};
     trialMarks_ = {};
     return;
@@ -313,13 +326,13 @@ void Painting4::RebuildSums(bool sourceChanged) {
   markWords_ = (W + 63) / 64;
   trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
   const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
-  errorSums_.resize(cells);
+  // Every block's first column reads nothing before it in its block.
+  errorSums_.assign(cells, {});
+  blocksWide_ = (W >> kBlockBits) + 1;
+  blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
   for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
-    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
-    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    p[0] = {};
-    for (int x = 0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
+    UpdateErrorSums(y, y, 0, W - 1);
   }
   if (!sourceChanged && sourceSums_.size() == cells) return;
   sourceSums_.resize(cells);
@@ -329,7 +342,7 @@ void Painting4::RebuildSums(bool sourceChanged) {
     const u8* s = src_.ScanLine(y);
     p[0] = {};
     for (int x = 0; x < W; ++x, s += 3) {
-      p[x + 1].q = p[x].q + s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      p[x + 1].q = p[x].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
       for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
     }
   }
@@ -337,22 +350,51 @@ void Painting4::RebuildSums(bool sourceChanged) {
 
 // Inlined: most callers need only some of the sums.
 [[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const std::size_t row = std::size_t(y) * (model_.Width() + 1);
+  const std::size_t row = std::size_t(y) * (model_.Width() + 1), blocks = std::size_t(y) * blocksWide_;
   const ErrorSums &a = errorSums_[row + x0], &b = errorSums_[row + x1 + 1];
+  const BlockSums &ba = blockSums_[blocks + (x0 >> kBlockBits)], &bb = blockSums_[blocks + ((x1 + 1) >> kBlockBits)];
   const SourceSums &c = sourceSums_[row + x0], &d = sourceSums_[row + x1 + 1];
-  return {b.e - a.e, b.e97 - a.e97, d.q - c.q, {d.s[0] - c.s[0], d.s[1] - c.s[1], d.s[2] - c.s[2]}};
+  return {bb.e - ba.e + (i64(b.e) - i64(a.e)),
+          bb.e97 - ba.e97 + (i64(b.e97) - i64(a.e97)),
+          i64(std::uint32_t(d.q - c.q)),
+          {std::int32_t(d.s[0] - c.s[0]), std::int32_t(d.s[1] - c.s[1]), std::int32_t(d.s[2] - c.s[2])}};
 }
 
-void Painting4::UpdateErrorSums(int y0, int y1, int x0) {
+// The model's errors changed over columns x0..x1 of rows y0..y1: their blocks are summed again,
+// and the starts of the blocks after them.
+void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   if (!quick_) return;
   const int W = model_.Width();
   y0 = std::max(y0, 0);
   y1 = std::min(y1, model_.Height() - 1);
-  x0 = std::clamp(x0, 0, W);
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, W - 1);
+  if (x0 > x1) return;
+  constexpr int kBlock = 1 << kBlockBits;
+  const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
   for (int y = y0; y <= y1; ++y) {
     ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
+    BlockSums* blocks = blockSums_.data() + std::size_t(y) * blocksWide_;
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    for (int x = x0; x < W; ++x) p[x + 1] = {p[x].e + e[x], p[x].e97 + std::max(e[x] - 97, 0)};
+    if (first == 0) blocks[0] = {};
+    for (int b = first; b <= last; ++b) {
+      const int from = b << kBlockBits, to = std::min(from + kBlock, W);
+      std::uint32_t s = 0, s97 = 0;
+      p[from] = {};
+      for (int x = from; x < to; ++x) {
+        s += e[x];
+        s97 += std::uint32_t(std::max(e[x] - 97, 0));
+        if (x + 1 < from + kBlock) p[x + 1] = {s, s97};
+      }
+      // The next block starts where this one's sums end.
+      if (b + 1 < blocksWide_) blocks[b + 1] = {blocks[b].e + s, blocks[b].e97 + s97};
+    }
+    for (int b = last + 1; b + 1 < blocksWide_; ++b) {
+      const int end = (b + 1) << kBlockBits;
+      const ErrorSums& tail = p[end - 1];
+      const int lastError = e[end - 1];
+      blocks[b + 1] = {blocks[b].e + tail.e + lastError, blocks[b].e97 + tail.e97 + std::max(lastError - 97, 0)};
+    }
   }
 }
 
@@ -1034,7 +1076,7 @@ void Painting4::Accept(const Candidate& c) {
   const RectBounds b = DrawRotatedRect(c.x, c.y, c.w, c.len, c.angle, model_, c.colour);
   // A corner may round one pixel past the bounds.
   UpdateErrors(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
-  UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1);
+  UpdateErrorSums(b.Top - 1, b.Bottom + 1, b.Left - 1, b.Right + 1);
   if (quick_) {
     // The model changed under the rectangle, wherever its corners lie.
     const std::array<TPoint, 4> corners = RotatedRectCorners(c.x, c.y, c.w, c.len, c.angle);

@@ -413,10 +413,9 @@ void ReduceByMeans(const TBitmap& src, TBitmap& dst) {
 }
 
 namespace {
-// ResizeNearest32 over the columns span(j) of each row j of dst.
+// ResizeNearest32 of a 32-bit src over the columns span(j) of each row j of dst.
 template <class Span>
-void NearestInto32(TBitmap& src, TBitmap& dst, const Span& span) {
-  src.SetPixelFormat(PixelFormat::pf32bit);
+void NearestInto32(const TBitmap& src, TBitmap& dst, const Span& span) {
   dst.SetPixelFormat(PixelFormat::pf32bit);
   const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -437,11 +436,18 @@ void NearestInto32(TBitmap& src, TBitmap& dst, const Span& span) {
 }  // namespace
 
 void ResizeNearest32(TBitmap& src, TBitmap& dst) {
+  src.SetPixelFormat(PixelFormat::pf32bit);
   const int last = dst.Width() - 1;
   NearestInto32(src, dst, [last](int) { return ColumnSpan{0, last}; });
 }
 
-void ResizeNearest32Spans(TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans) {
+void ResizeNearest32Spans(const TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans) {
+  if (src.Format() != PixelFormat::pf32bit) {
+    TBitmap copy = src;
+    copy.SetPixelFormat(PixelFormat::pf32bit);
+    ResizeNearest32Spans(copy, dst, spans);
+    return;
+  }
   NearestInto32(src, dst, [&spans](int j) { return std::size_t(j) < spans.size() ? spans[std::size_t(j)] : ColumnSpan{}; });
 }
 

@@ -60,8 +60,9 @@ struct ColumnSpan {
   int First = 0, Last = -1;
 };
 // ResizeNearest32 for the pixels of `dst` in `spans` (one for each of its rows) alone; the
-// others keep what they held.
-void ResizeNearest32Spans(TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans);
+// others keep what they held. Reads `src` only (a picture of another format as if made 32-bit),
+// so threads may share it.
+void ResizeNearest32Spans(const TBitmap& src, TBitmap& dst, const std::vector<ColumnSpan>& spans);
 
 // Inverse-mapping rotations: each destination pixel takes the nearest source pixel.
 // RotateInto24: dst becomes 24-bit at the grown size, white outside the picture. Pumps events

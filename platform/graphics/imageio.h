@@ -65,6 +65,22 @@ std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality = 95);
 // processors, each strip from a copy of its rows, joined by restart markers: the blocks, and so
 // the decoded pixels, are those of the picture encoded in one piece.
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands);
+// What an encoding in strips keeps for the next one: each strip's rows and the data they gave.
+// Only the encoder below fills it in.
+struct TJpegKeptStrips {
+  int Width = 0, Height = 0, Quality = 0, StripRows = 0;
+  PixelFormat Format = PixelFormat::pf24bit;
+  std::vector<TBitmap> Rows;
+  std::vector<std::vector<std::uint8_t>> Data;
+};
+// The same with `kept` (not null): a picture encoded in strips whose size, format and quality
+// are those of the encoding `kept` holds takes that encoding's data for every strip whose rows
+// are the same again (a retouch stroke changes a few strips of a large picture), and encodes
+// the others; the file is the one the picture gives encoded anew. `kept` then holds this
+// encoding's strips, or nothing when the picture is encoded in one piece, the encoding fails or
+// a copy of the picture would take more than an eighth of the memory the system has available.
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands,
+                                     TJpegKeptStrips* kept);
 // Pictures of fewer pixels than this are encoded in one piece, and strips hold this many rows
 // (a multiple of 16) when it is not 0, else as many as share the picture among the processors.
 // For tests.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <jpeglib.h>
@@ -421,16 +422,16 @@ bool LayoutOf(const std::vector<std::uint8_t>& f, JpegLayout& l) {
 // two. A restart resets what the data of a strip starts from (the previous block's DC value)
 // and pads the bits before it as the end of a file does, so each strip's data reads on as
 // written.
-std::vector<std::uint8_t> JoinStrips(const std::vector<std::vector<std::uint8_t>>& files, int height,
+std::vector<std::uint8_t> JoinStrips(const std::vector<const std::vector<std::uint8_t>*>& files, int height,
                                      unsigned blocksPerStrip) {
   std::vector<JpegLayout> layouts(files.size());
   std::size_t total = 16;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    if (!LayoutOf(files[k], layouts[k])) throw EImageError("JPEG encoding failed: a strip has no scan");
+    if (!LayoutOf(*files[k], layouts[k])) throw EImageError("JPEG encoding failed: a strip has no scan");
     total += (k == 0 ? layouts[k].DataBegin : 2) + layouts[k].DataEnd - layouts[k].DataBegin;
   }
   const JpegLayout& first = layouts[0];
-  const std::vector<std::uint8_t>& head = files[0];
+  const std::vector<std::uint8_t>& head = *files[0];
   std::vector<std::uint8_t> out;
   out.reserve(total);
   out.insert(out.end(), head.begin(), head.begin() + std::ptrdiff_t(first.Scan));
@@ -446,26 +447,70 @@ std::vector<std::uint8_t> JoinStrips(const std::vector<std::vector<std::uint8_t>
       out.push_back(0xFF);
       out.push_back(std::uint8_t(JPEG_RST0 + (k - 1) % 8));
     }
-    out.insert(out.end(), files[k].begin() + std::ptrdiff_t(layouts[k].DataBegin),
-               files[k].begin() + std::ptrdiff_t(layouts[k].DataEnd));
+    out.insert(out.end(), files[k]->begin() + std::ptrdiff_t(layouts[k].DataBegin),
+               files[k]->begin() + std::ptrdiff_t(layouts[k].DataEnd));
   }
   out.push_back(0xFF);
   out.push_back(JPEG_EOI);
   return out;
 }
 
+// Rows y0 .. y0 + rows - 1 of `picture` hold the pixels of `kept` (the same width and format).
+bool SameRows(const TBitmap& picture, int y0, const TBitmap& kept) {
+  const std::size_t bytes = std::size_t(picture.Width()) * std::size_t(picture.BytesPerPixel());
+  for (int y = 0; y < kept.Height(); ++y)
+    if (std::memcmp(picture.ScanLine(y0 + y), kept.ScanLine(y), bytes) != 0) return false;
+  return true;
+}
+
+// Which strips of `picture` hold the rows `kept` holds, compared side by side on up to `threads`
+// threads (the picture stays as it is meanwhile: nothing pumps events).
+std::vector<char> SameStrips(const TBitmap& picture, const TJpegKeptStrips& kept, int threads) {
+  const int count = int(kept.Rows.size());
+  std::vector<char> same(static_cast<std::size_t>(count), 0);
+  std::atomic<int> next{0};
+  const auto compare = [&] {
+    for (int k = next++; k < count; k = next++)
+      same[std::size_t(k)] = SameRows(picture, k * kept.StripRows, kept.Rows[std::size_t(k)]);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      for (int t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(compare);
+    } catch (const std::system_error&) {
+      // Fewer threads compare, or this one alone.
+    }
+    compare();
+  }
+  return same;
+}
+
+// Whether `kept` holds the strips of an encoding that this one can take strips from.
+bool Matches(const TJpegKeptStrips& kept, const TBitmap& picture, int quality, int stripRows, int count) {
+  return kept.Width == picture.Width() && kept.Height == picture.Height() && kept.Format == picture.Format() &&
+         kept.Quality == quality && kept.StripRows == stripRows && kept.Rows.size() == std::size_t(count) &&
+         kept.Data.size() == std::size_t(count);
+}
+
 // Encodes `picture` in strips of `stripRows` rows (a multiple of 16) on up to `threads` threads.
 // This thread copies each strip's rows (event handlers may replace the picture at a pump), hands
-// it on and, once all are copied, pumps while the others encode.
+// it on and, once all are copied, pumps while the others encode. With `kept` from an encoding of
+// a picture of the same size, a strip whose rows are the same again takes the data they gave
+// then; `kept` ends holding this encoding's strips (or nothing, where memory is short).
 std::vector<std::uint8_t> EncodeInStrips(const TBitmap& picture, int quality, int stripRows, int threads,
-                                         const std::function<void()>& betweenBands) {
+                                         const std::function<void()>& betweenBands, TJpegKeptStrips* kept) {
   const int width = picture.Width(), height = picture.Height();
   const int count = (height + stripRows - 1) / stripRows;
   struct Strip {
-    TBitmap Rows;
+    TBitmap Rows;                  // copied here, unless the kept strip's rows take them
+    const TBitmap* From = nullptr;  // the rows encoded
+    bool Same = false;             // the kept strip's data serves
     std::vector<std::uint8_t> File;
     std::string Error;
   };
+  const bool reuse = kept && Matches(*kept, picture, quality, stripRows, count);
+  if (kept && !reuse) *kept = TJpegKeptStrips();
+  const std::vector<char> same = reuse ? SameStrips(picture, *kept, threads) : std::vector<char>();
   std::vector<Strip> strips(static_cast<std::size_t>(count));
   std::mutex lock;
   std::condition_variable changed;
@@ -480,70 +525,116 @@ std::vector<std::uint8_t> EncodeInStrips(const TBitmap& picture, int quality, in
         changed.wait(hold, [&] { return abandoned || copied > k; });
         if (abandoned) return;
       }
-      JpegWriter writer;
-      if (RunJpegEncode(writer, strip.Rows, quality, false, {}))
-        strip.File.assign(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
-      else
-        strip.Error = writer.err.message;
-      strip.Rows = TBitmap();
+      if (!strip.Same) {
+        JpegWriter writer;
+        if (RunJpegEncode(writer, *strip.From, quality, false, {}))
+          strip.File.assign(writer.dest.buffer, writer.dest.buffer + writer.dest.length);
+        else
+          strip.Error = writer.err.message;
+        if (!kept) strip.Rows = TBitmap();
+      }
       std::lock_guard<std::mutex> hold(lock);
       ++done;
       changed.notify_all();
     }
   };
-  {
-    std::vector<std::jthread> workers;
-    try {
-      for (int t = 0; t < std::min(threads, count); ++t) workers.emplace_back(work);
-      const std::size_t rowBytes = picture.Stride();
-      for (int k = 0; k < count; ++k) {
-        if (k > 0 && betweenBands) {
-          betweenBands();
-          if (picture.Width() != width || picture.Height() != height)
-            throw EImageError("the picture changed while it was being encoded");
+  try {
+    {
+      std::vector<std::jthread> workers;
+      try {
+        for (int t = 0; t < std::min(threads, count); ++t) workers.emplace_back(work);
+        const std::size_t rowBytes = picture.Stride();
+        for (int k = 0; k < count; ++k) {
+          if (k > 0 && betweenBands) {
+            betweenBands();
+            if (picture.Width() != width || picture.Height() != height)
+              throw EImageError("the picture changed while it was being encoded");
+          }
+          const int y0 = k * stripRows, rows = std::min(stripRows, height - y0);
+          Strip& strip = strips[std::size_t(k)];
+          TBitmap* into = nullptr;
+          if (reuse) {
+            TBitmap& keptRows = kept->Rows[std::size_t(k)];
+            strip.Same = same[std::size_t(k)];
+            // The kept rows take the new ones: no fresh pages to fault in.
+            if (!strip.Same) into = &keptRows;
+          } else {
+            strip.Rows = TBitmap::Unfilled(width, rows, picture.Format());
+            into = &strip.Rows;
+          }
+          if (into) {
+            for (int y = 0; y < rows; ++y) std::memcpy(into->ScanLine(y), picture.ScanLine(y0 + y), rowBytes);
+            strip.From = into;
+          }
+          std::lock_guard<std::mutex> hold(lock);
+          ++copied;
+          changed.notify_all();
         }
-        const int y0 = k * stripRows, rows = std::min(stripRows, height - y0);
-        TBitmap part = TBitmap::Unfilled(width, rows, picture.Format());
-        for (int y = 0; y < rows; ++y) std::memcpy(part.ScanLine(y), picture.ScanLine(y0 + y), rowBytes);
-        std::lock_guard<std::mutex> hold(lock);
-        strips[std::size_t(k)].Rows = std::move(part);
-        ++copied;
-        changed.notify_all();
-      }
-      for (;;) {
+        for (;;) {
+          {
+            std::unique_lock<std::mutex> hold(lock);
+            if (changed.wait_for(hold, std::chrono::milliseconds(10), [&] { return done == count; })) break;
+          }
+          if (betweenBands) betweenBands();
+        }
+      } catch (...) {
         {
-          std::unique_lock<std::mutex> hold(lock);
-          if (changed.wait_for(hold, std::chrono::milliseconds(10), [&] { return done == count; })) break;
+          std::lock_guard<std::mutex> hold(lock);
+          abandoned = true;
+          changed.notify_all();
         }
-        if (betweenBands) betweenBands();
+        throw;  // the workers are joined on the way out
       }
-    } catch (...) {
-      {
-        std::lock_guard<std::mutex> hold(lock);
-        abandoned = true;
-        changed.notify_all();
-      }
-      throw;  // the workers are joined on the way out
     }
+    std::vector<const std::vector<std::uint8_t>*> files(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      const Strip& strip = strips[std::size_t(k)];
+      if (!strip.Error.empty()) throw EImageError("JPEG encoding failed: " + strip.Error);
+      files[std::size_t(k)] = strip.Same ? &kept->Data[std::size_t(k)] : &strip.File;
+    }
+    const unsigned across = unsigned((width + kBlockSide - 1) / kBlockSide);
+    std::vector<std::uint8_t> out = JoinStrips(files, height, across * unsigned(stripRows / kBlockSide));
+    if (kept) {
+      if (!reuse) {
+        kept->Width = width;
+        kept->Height = height;
+        kept->Format = picture.Format();
+        kept->Quality = quality;
+        kept->StripRows = stripRows;
+        kept->Rows.resize(std::size_t(count));
+        kept->Data.resize(std::size_t(count));
+      }
+      for (int k = 0; k < count; ++k) {
+        Strip& strip = strips[std::size_t(k)];
+        if (strip.Same) continue;
+        if (!reuse) kept->Rows[std::size_t(k)] = std::move(strip.Rows);
+        kept->Data[std::size_t(k)] = std::move(strip.File);
+      }
+      // A copy of the picture is worth keeping while it leaves the system plenty of memory.
+      if (picture.Stride() * std::size_t(height) > AvailableMemory() / 8) *kept = TJpegKeptStrips();
+    }
+    return out;
+  } catch (...) {
+    // Kept rows may have taken new pixels whose data was never made.
+    if (kept) *kept = TJpegKeptStrips();
+    throw;
   }
-  std::vector<std::vector<std::uint8_t>> files(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    if (!strips[std::size_t(k)].Error.empty())
-      throw EImageError("JPEG encoding failed: " + strips[std::size_t(k)].Error);
-    files[std::size_t(k)] = std::move(strips[std::size_t(k)].File);
-  }
-  const unsigned across = unsigned((width + kBlockSide - 1) / kBlockSide);
-  return JoinStrips(files, height, across * unsigned(stripRows / kBlockSide));
 }
 
+// The blocks of a strip at most: a retouch stroke's step encodes again only the strips its rows
+// cross, a few hundred rows of a wide picture rather than a sixteenth of it.
+constexpr int kStripBlocks = 2048;
+
 // The rows of a strip for a picture of width x height on `threads` processors, or 0 for one
-// piece: two strips a processor, whole block rows, and no more blocks a strip than a restart
-// interval counts.
+// piece: at least two strips a processor, of at most kStripBlocks blocks where a row of blocks
+// allows, whole block rows, and no more blocks a strip than a restart interval counts.
 int StripRowsFor(int width, int height, int threads) {
   if (std::int64_t(width) * height < JpegStripPixels || (threads < 2 && JpegStripRows == 0)) return 0;
   const int blockRows = (height + kBlockSide - 1) / kBlockSide;
   const int across = (width + kBlockSide - 1) / kBlockSide;
-  int rows = JpegStripRows > 0 ? std::max(JpegStripRows / kBlockSide, 1) : (blockRows + 2 * threads - 1) / (2 * threads);
+  int rows = JpegStripRows > 0 ? std::max(JpegStripRows / kBlockSide, 1)
+                               : std::min((blockRows + 2 * threads - 1) / (2 * threads),
+                                          std::max((kStripBlocks + across - 1) / across, 1));
   rows = std::clamp(rows, 1, std::max(0xFFFF / across, 1));
   return rows >= blockRows ? 0 : rows * kBlockSide;
 }
@@ -578,11 +669,18 @@ std::vector<std::uint8_t> Encode(const TBitmap& picture, int quality, bool grey,
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality) { return Encode(picture, quality, false); }
 
 std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands) {
+  return EncodeJpeg(picture, quality, betweenBands, nullptr);
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const TBitmap& picture, int quality, const std::function<void()>& betweenBands,
+                                     TJpegKeptStrips* kept) {
   const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   const int stripRows = picture.Empty() ? 0 : StripRowsFor(picture.Width(), picture.Height(), threads);
-  if (stripRows == 0 || picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION)
+  if (stripRows == 0 || picture.Width() > JPEG_MAX_DIMENSION || picture.Height() > JPEG_MAX_DIMENSION) {
+    if (kept) *kept = TJpegKeptStrips();
     return Encode(picture, quality, false, betweenBands);
-  return EncodeInStrips(picture, quality, stripRows, threads, betweenBands);
+  }
+  return EncodeInStrips(picture, quality, stripRows, threads, betweenBands, kept);
 }
 
 std::vector<std::uint8_t> EncodeJpegGrey(const TBitmap& picture, int quality) { return Encode(picture, quality, true); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/engine_fixture.h"
@@ -196,6 +197,51 @@ TEST_F(ReplayTest, StrokesReplayedIntoABoxAreThatPartOfTheWhole) {
     EXPECT_TRUE(part == expected);
     EXPECT_FALSE(part == TBitmap(box.Width(), box.Height()));
   }
+}
+
+// Replayed into a box in bands of rows on helper threads, the strokes leave the box, the
+// generator and the user's brush slot as the replay in one band on the engine's thread does:
+// the standard brushes under both rotations and the user's brushes (some strokes drawing theirs
+// at random), at one scale and at two, over a box the strokes cross and one they overhang.
+TEST_F(ReplayTest, StrokesReplayedInBandsAreThoseReplayedInOne) {
+  std::vector<TAngledRect> list = HandMade(40);
+  for (std::size_t i = 0; i < list.size(); i += 5) list[i].BrushIndex = 9;  // none of its own
+  const std::vector<TBitmap> brushes = {MakeCustomBrush(RandomPicture(3, 60, 30)),
+                                        MakeCustomBrush(RandomPicture(4, 50, 50))};
+  const int helpers = ReplayHelpers;
+  struct Case {
+    bool plg, custom;
+    double scaleX, scaleY;
+    TRect box;
+  } cases[] = {{false, false, 3, 3, Rect(10, 20, 110, 75)},
+               {true, false, 3, 3, Rect(10, 20, 110, 75)},
+               {true, true, 4, 2.5, Rect(-7, 5, 150, 66)},
+               {false, true, 2, 2, Rect(0, 0, 80, 60)}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << n++);
+    host.UsePlgBltRotation = c.plg;
+    host.Painting4Custom = c.custom;
+    host.Painting4Brushes = c.custom ? brushes : std::vector<TBitmap>{};
+    auto replay = [&](int threads) {
+      ReplayHelpers = threads;
+      RandSeed = 77;
+      host.Repository().Painting4Brush = brushes[0];
+      TBitmap box(c.box.Width(), c.box.Height());
+      box.Fill(host.Background);
+      ReplayStrokesOnto(box, list, -c.box.Left, -c.box.Top, c.scaleX, c.scaleY);
+      return std::tuple(box, RandSeed, host.Repository().Painting4Brush);
+    };
+    const auto one = replay(0);
+    EXPECT_FALSE(std::get<0>(one) == TBitmap(c.box.Width(), c.box.Height()));
+    for (int threads : {1, 3, 7}) {
+      const auto banded = replay(threads);
+      EXPECT_TRUE(std::get<0>(banded) == std::get<0>(one)) << threads;
+      EXPECT_EQ(std::get<1>(banded), std::get<1>(one)) << threads;
+      EXPECT_TRUE(std::get<2>(banded) == std::get<2>(one)) << threads;
+    }
+  }
+  ReplayHelpers = helpers;
 }
 
 TEST(SvgFile, HeaderStrokeLinesAndClosingLineEachEndedByCrLf) {

@@ -222,7 +222,8 @@ TEST_F(Painting4Test, TinyPicturesPaintWithoutReadingOutside) {
 
 // Candidates turned down from the sums alone are the ones that measuring every pixel turns down,
 // and the run paints and records the same strokes either way: new paintings, a painting over the
-// result, previews, extreme sliders and pictures of a few pixels.
+// result, previews, extreme sliders, pictures of a few pixels and a wide strip (its models 64,
+// 128 and 256 pixels wide: the model's sums are kept in blocks of 64 columns).
 TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
   static long ruledOut, disagreements;
   struct Case {
@@ -237,6 +238,7 @@ TEST_F(Painting4Test, TheSumsDecideAsMeasuringEveryPixelDoes) {
       {Patches(100, 100), factory, 2},          {Patches(30, 24), extreme, 0},
       {Patches(28, 28), extreme, 2},            {RandomPicture(gen, 2, 2), extreme, 1},
       {RandomPicture(gen, 1, 17), extreme, 1},  {RandomPicture(gen, 2, 2), extreme, 2},
+      {Patches(256, 20), factory, 0},
   };
   auto run = [&](const Case& c) {
     ClearStrokeRecords();

@@ -145,6 +145,48 @@ TEST(ImageIo, JpegInStripsDecodesAsInOnePiece) {
   JpegStripRows = rows;
 }
 
+// Encoded with the strips an encoding before kept (a retouch stroke's undo step after the step
+// before it), a picture gives the file an encoding from nothing gives: the same picture again,
+// rows changed in one strip, across two and in the last, short one, every row changed, another
+// quality, size or format; a picture encoded in one piece leaves nothing kept.
+TEST(ImageIo, JpegWithKeptStripsIsTheFileOfAFreshEncoding) {
+  const std::int64_t pixels = JpegStripPixels;
+  const int rows = JpegStripRows;
+  JpegStripPixels = 0;
+  JpegStripRows = 32;
+  const auto fresh = [](const TBitmap& p, int quality) { return EncodeJpeg(p, quality, [] {}); };
+  TJpegKeptStrips kept;
+  TBitmap picture = Noise(150, 200, PixelFormat::pf24bit, 5);
+  EXPECT_EQ(EncodeJpeg(picture, 95, {}, &kept), fresh(picture, 95));
+  EXPECT_EQ(kept.Rows.size(), 7u);
+  const auto change = [&](int from, int to) {
+    for (int y = from; y < to; ++y) picture.ScanLine(y)[3 * (y % 150)] ^= 0x5A;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    int quality;
+  } steps[] = {{"nothing changed", [] {}, 95},
+               {"one strip", [&] { change(40, 50); }, 95},
+               {"two strips", [&] { change(60, 70); }, 95},
+               {"the last strip", [&] { change(195, 200); }, 95},
+               {"every row", [&] { change(0, 200); }, 95},
+               {"another quality", [] {}, 80},
+               {"another size", [&] { picture = Noise(150, 190, PixelFormat::pf24bit, 6); }, 80},
+               {"another format", [&] { picture.SetPixelFormat(PixelFormat::pf32bit); }, 80},
+               {"a strip of the 32-bit picture", [&] { picture.ScanLine(100)[9] ^= 1; }, 80}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.apply();
+    EXPECT_EQ(EncodeJpeg(picture, step.quality, {}, &kept), fresh(picture, step.quality));
+  }
+  JpegStripPixels = std::int64_t(1) << 40;
+  EXPECT_EQ(EncodeJpeg(picture, 80, {}, &kept), EncodeJpeg(picture, 80));
+  EXPECT_TRUE(kept.Rows.empty());
+  JpegStripPixels = pixels;
+  JpegStripRows = rows;
+}
+
 TEST(ImageIo, JpegRoundTripIsCloseAndHasJfifHeader) {
   TBitmap in = Smooth(64, 48);
   Bytes jpg = EncodeJpeg(in);
