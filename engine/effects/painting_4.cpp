@@ -183,7 +183,9 @@ class Painting4 {
     RectBounds box;       // clamped to the model
     i64 reach = 0;        // the most the first bound lets it gain (when open)
     Stretch left[2];
-    // The second: for the candidates measured pixel by pixel, and on large models the measure.
+    // The second: for the candidates measured pixel by pixel, and the measure: on large models
+    // the whole box's, on the sums' path (when open) the most the rectangle's own pixels can
+    // gain and their number.
     alignas(64) std::array<TPoint, 4> corners;
     i64 gain = 0, count = 0;
   };
@@ -260,7 +262,9 @@ class Painting4 {
   void MarkTrial(int x0, int y0, int x1, int y1);
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
                 i64* reach = nullptr) const;
-  bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best);
+  void RunsBound(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64& gain, i64& count) const;
+  bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best, i64 runsGain,
+                      i64 runsCount);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64 best,
             i64& gain) const;
   void Measure(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64& gain,
@@ -465,14 +469,14 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
 // only the pixels where the trial canvas may differ from the model are looked at. Where the two
 // agree and carry the stroke colour, model and stroke errors are equal: such a pixel adds
 // nothing to the gain and only counts.
-bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best) {
-  const int W = model_.Width();
-  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
-  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
-  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const MaskRuns::Run* first = runs.RowBegin(y);
-    const MaskRuns::Run* last = runs.RowEnd(y);
-    for (const MaskRuns::Run* r = first; r != last; ++r) {
+// The rectangle's part reads only the model's errors and the source, which no candidate of a
+// sub-iteration changes: the crew works it out (`gain`, the most those pixels can add, and
+// `count`, their number).
+void Painting4::RunsBound(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64& gain,
+                          i64& count) const {
+  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0};
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y)
+    for (const MaskRuns::Run* r = runs.RowBegin(y); r != runs.RowEnd(y); ++r) {
       const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
       if (a > b) continue;
       const Sums d = Span(y, a, b);
@@ -481,10 +485,25 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u
       q += d.q;
       for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
     }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  gain = eb - eaLow;
+  count = n;
+}
+
+// The rest of the box, against the trial canvas as the sub-iteration's candidates so far left it.
+bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best,
+                               i64 runsGain, i64 runsCount) {
+  const int W = model_.Width();
+  i64 other = 0, otherCount = 0;
+  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const MaskRuns::Run* r = runs.RowBegin(y);
+    const MaskRuns::Run* last = runs.RowEnd(y);
     const u8* t = trial_.ScanLine(y);
     const u8* sp = src_.ScanLine(y);
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
-    const MaskRuns::Run* r = first;
     ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       for (std::uint64_t m = word & range; m; m &= m - 1) {
         const int x = base + __builtin_ctzll(m);
@@ -497,11 +516,8 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u
       }
     });
   }
-  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
-  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
-  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
-  const i64 gain = eb - eaLow + other;
-  return gain < best + 1 || gain - 97 * (n + otherCount) < 97;
+  const i64 gain = runsGain + other;
+  return gain < best + 1 || gain - 97 * (runsCount + otherCount) < 97;
 }
 
 // The trial canvas takes the model back over the box and one more column and row to its left and
@@ -717,7 +733,10 @@ void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& 
 void Painting4::Prepare(int i) {
   PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
-    if (p.open) RotatedRectRuns(p.corners, region, x.runs);
+    if (p.open) {
+      RotatedRectRuns(p.corners, region, x.runs);
+      RunsBound(c, x.runs, colour, p.gain, p.count);
+    }
     LeftPixels(c, p.corners, region, p.open ? &x.runs : nullptr, x.left);
   });
 }
@@ -802,6 +821,7 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       const Prepared& q = prepared_[std::size_t(n) + 1];
       if (q.done.load(std::memory_order_acquire) == batch_ && q.open && q.reach >= best + 1) {
         const MaskRuns& runs = extra_[std::size_t(n) + 1].runs;
+        __builtin_prefetch(reinterpret_cast<const char*>(&q) + 64);  // the rectangle's bound
         __builtin_prefetch(runs.Start.data());
         __builtin_prefetch(runs.Runs.data());
         __builtin_prefetch(runs.Runs.data() + 8);
@@ -819,7 +839,7 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     c.box = p.box;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
-    const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best);
+    const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best, p.gain, p.count);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
       const MaskRegion region = RegionOf(c.box);
