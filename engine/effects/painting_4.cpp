@@ -120,8 +120,10 @@ class Painting4 {
     std::int32_t s[3];
   };
   // Kept apart: the model's part changes under every accepted stroke, the source's only with the
-  // scale, and the first look at a box reads the model's part alone. Both are kept small, so that
-  // the boxes' rows, read all over the model, come from the nearer caches.
+  // scale, and the first look at a box reads the model's part alone. Both are kept small, and
+  // column by column (a column's rows one after another): a box's rows read its two edge columns,
+  // which then lie in a few cache lines rather than one a row, and so do the ends of the rows of
+  // a steep edge.
   // The model's part in blocks of 64 columns: the sums from the block's first column (at most 63
   // pixels' worth: 32 bits hold them) and, per block, the sums before it. An accepted stroke
   // rewrites the blocks under it and the row's block starts, not every column right of it.
@@ -139,11 +141,13 @@ class Painting4 {
     std::uint32_t q, s[3];
   };
   bool quick_ = false;
-  // (model width + 1) per row: the sums of the pixels left of each column (within its block).
+  // (model width + 1) columns of a model height each: the sums of the pixels left of each column
+  // (within its block).
   std::vector<ErrorSums> errorSums_;
-  std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) per row
+  std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) columns
   int blocksWide_ = 0;
   std::vector<SourceSums> sourceSums_;
+  std::vector<std::uint32_t> rowSums_;  // a band of rows' sums within a block, as they are added up
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -334,30 +338,39 @@ void Painting4::RebuildSums(bool sourceChanged) {
   errorSums_.assign(cells, {});
   blocksWide_ = (W >> kBlockBits) + 1;
   blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
-  for (int y = 0; y < H; ++y) {
+  rowSums_.resize(2 * std::size_t(std::min(H, kPumpRows)));
+  // In bands of rows, so that each column's rows are written one after another.
+  for (int y = 0; y < H; y += kPumpRows) {
     PumpAtRow(y);
-    UpdateErrorSums(y, y, 0, W - 1);
+    UpdateErrorSums(y, std::min(y + kPumpRows, H) - 1, 0, W - 1);
   }
   if (!sourceChanged && sourceSums_.size() == cells) return;
   sourceSums_.resize(cells);
-  for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
-    SourceSums* p = sourceSums_.data() + std::size_t(y) * (W + 1);
-    const u8* s = src_.ScanLine(y);
-    p[0] = {};
-    for (int x = 0; x < W; ++x, s += 3) {
-      p[x + 1].q = p[x].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-      for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
+  const std::size_t Hs = std::size_t(H);
+  for (int y0 = 0; y0 < H; y0 += kPumpRows) {
+    PumpAtRow(y0);
+    const int y1 = std::min(y0 + kPumpRows, H);
+    for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
+    for (int x = 0; x < W; ++x) {
+      const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
+      SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
+      for (int y = y0; y < y1; ++y) {
+        const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
+        q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
+      }
     }
   }
 }
 
 // Inlined: most callers need only some of the sums.
 [[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const std::size_t row = std::size_t(y) * (model_.Width() + 1), blocks = std::size_t(y) * blocksWide_;
-  const ErrorSums &a = errorSums_[row + x0], &b = errorSums_[row + x1 + 1];
-  const BlockSums &ba = blockSums_[blocks + (x0 >> kBlockBits)], &bb = blockSums_[blocks + ((x1 + 1) >> kBlockBits)];
-  const SourceSums &c = sourceSums_[row + x0], &d = sourceSums_[row + x1 + 1];
+  const std::size_t H = std::size_t(model_.Height()), y0 = std::size_t(y), a0 = std::size_t(x0) * H + y0,
+                    a1 = std::size_t(x1 + 1) * H + y0;
+  const ErrorSums &a = errorSums_[a0], &b = errorSums_[a1];
+  const BlockSums &ba = blockSums_[std::size_t(x0 >> kBlockBits) * H + y0],
+                  &bb = blockSums_[std::size_t((x1 + 1) >> kBlockBits) * H + y0];
+  const SourceSums &c = sourceSums_[a0], &d = sourceSums_[a1];
   return {bb.e - ba.e + (i64(b.e) - i64(a.e)),
           bb.e97 - ba.e97 + (i64(b.e97) - i64(a.e97)),
           i64(std::uint32_t(d.q - c.q)),
@@ -373,31 +386,50 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   y1 = std::min(y1, model_.Height() - 1);
   x0 = std::max(x0, 0);
   x1 = std::min(x1, W - 1);
-  if (x0 > x1) return;
+  if (x0 > x1 || y0 > y1) return;
   constexpr int kBlock = 1 << kBlockBits;
   const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
-  for (int y = y0; y <= y1; ++y) {
-    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
-    BlockSums* blocks = blockSums_.data() + std::size_t(y) * blocksWide_;
-    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    if (first == 0) blocks[0] = {};
+  const std::size_t H = std::size_t(model_.Height());
+  // Column by column, the rows inner: each column's rows are written one after another.
+  for (int band = y0; band <= y1; band += kPumpRows) {
+    const int to = std::min(band + kPumpRows - 1, y1), rows = to - band + 1;
+    std::uint32_t* sum = rowSums_.data();
+    std::uint32_t* sum97 = sum + rows;
+    const std::uint16_t* e = errors_.data() + std::size_t(band) * W;
+    auto column = [&](int x) { return std::size_t(x) * H + std::size_t(band); };
+    if (first == 0)
+      for (int r = 0; r < rows; ++r) blockSums_[std::size_t(band + r)] = {};
     for (int b = first; b <= last; ++b) {
-      const int from = b << kBlockBits, to = std::min(from + kBlock, W);
-      std::uint32_t s = 0, s97 = 0;
-      p[from] = {};
-      for (int x = from; x < to; ++x) {
-        s += e[x];
-        s97 += std::uint32_t(std::max(e[x] - 97, 0));
-        if (x + 1 < from + kBlock) p[x + 1] = {s, s97};
+      const int from = b << kBlockBits, end = std::min(from + kBlock, W);
+      std::fill(sum, sum + 2 * rows, 0u);
+      ErrorSums* start = errorSums_.data() + column(from);
+      for (int r = 0; r < rows; ++r) start[r] = {};
+      for (int x = from; x < end; ++x) {
+        ErrorSums* p = errorSums_.data() + column(x + 1);
+        const bool kept = x + 1 < from + kBlock;
+        for (int r = 0; r < rows; ++r) {
+          const std::uint16_t v = e[std::size_t(r) * W + x];
+          sum[r] += v;
+          sum97[r] += std::uint32_t(std::max(v - 97, 0));
+          if (kept) p[r] = {sum[r], sum97[r]};
+        }
       }
       // The next block starts where this one's sums end.
-      if (b + 1 < blocksWide_) blocks[b + 1] = {blocks[b].e + s, blocks[b].e97 + s97};
+      if (b + 1 < blocksWide_) {
+        const BlockSums* here = blockSums_.data() + std::size_t(b) * H + std::size_t(band);
+        BlockSums* next = blockSums_.data() + std::size_t(b + 1) * H + std::size_t(band);
+        for (int r = 0; r < rows; ++r) next[r] = {here[r].e + sum[r], here[r].e97 + sum97[r]};
+      }
     }
     for (int b = last + 1; b + 1 < blocksWide_; ++b) {
       const int end = (b + 1) << kBlockBits;
-      const ErrorSums& tail = p[end - 1];
-      const int lastError = e[end - 1];
-      blocks[b + 1] = {blocks[b].e + tail.e + lastError, blocks[b].e97 + tail.e97 + std::max(lastError - 97, 0)};
+      const ErrorSums* tail = errorSums_.data() + column(end - 1);
+      const BlockSums* here = blockSums_.data() + std::size_t(b) * H + std::size_t(band);
+      BlockSums* next = blockSums_.data() + std::size_t(b + 1) * H + std::size_t(band);
+      for (int r = 0; r < rows; ++r) {
+        const int lastError = e[std::size_t(r) * W + std::size_t(end - 1)];
+        next[r] = {here[r].e + tail[r].e + lastError, here[r].e97 + tail[r].e97 + std::max(lastError - 97, 0)};
+      }
     }
   }
 }
