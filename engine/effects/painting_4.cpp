@@ -147,7 +147,6 @@ class Painting4 {
   std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) columns
   int blocksWide_ = 0;
   std::vector<SourceSums> sourceSums_;
-  std::vector<std::uint32_t> rowSums_;  // a band of rows' sums within a block, as they are added up
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -338,11 +337,9 @@ void Painting4::RebuildSums(bool sourceChanged) {
   errorSums_.assign(cells, {});
   blocksWide_ = (W >> kBlockBits) + 1;
   blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
-  rowSums_.resize(2 * std::size_t(std::min(H, kPumpRows)));
-  // In bands of rows, so that each column's rows are written one after another.
-  for (int y = 0; y < H; y += kPumpRows) {
+  for (int y = 0; y < H; ++y) {
     PumpAtRow(y);
-    UpdateErrorSums(y, std::min(y + kPumpRows, H) - 1, 0, W - 1);
+    UpdateErrorSums(y, y, 0, W - 1);
   }
   if (!sourceChanged && sourceSums_.size() == cells) return;
   sourceSums_.resize(cells);
@@ -386,50 +383,37 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   y1 = std::min(y1, model_.Height() - 1);
   x0 = std::max(x0, 0);
   x1 = std::min(x1, W - 1);
-  if (x0 > x1 || y0 > y1) return;
+  if (x0 > x1) return;
   constexpr int kBlock = 1 << kBlockBits;
   const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
   const std::size_t H = std::size_t(model_.Height());
-  // Column by column, the rows inner: each column's rows are written one after another.
-  for (int band = y0; band <= y1; band += kPumpRows) {
-    const int to = std::min(band + kPumpRows - 1, y1), rows = to - band + 1;
-    std::uint32_t* sum = rowSums_.data();
-    std::uint32_t* sum97 = sum + rows;
-    const std::uint16_t* e = errors_.data() + std::size_t(band) * W;
-    auto column = [&](int x) { return std::size_t(x) * H + std::size_t(band); };
-    if (first == 0)
-      for (int r = 0; r < rows; ++r) blockSums_[std::size_t(band + r)] = {};
+  for (int y = y0; y <= y1; ++y) {
+    // Row y of column x, and of block b's column.
+    ErrorSums* p = errorSums_.data() + std::size_t(y);
+    BlockSums* blocks = blockSums_.data() + std::size_t(y);
+    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
+    if (first == 0) blocks[0] = {};
     for (int b = first; b <= last; ++b) {
-      const int from = b << kBlockBits, end = std::min(from + kBlock, W);
-      std::fill(sum, sum + 2 * rows, 0u);
-      ErrorSums* start = errorSums_.data() + column(from);
-      for (int r = 0; r < rows; ++r) start[r] = {};
-      for (int x = from; x < end; ++x) {
-        ErrorSums* p = errorSums_.data() + column(x + 1);
-        const bool kept = x + 1 < from + kBlock;
-        for (int r = 0; r < rows; ++r) {
-          const std::uint16_t v = e[std::size_t(r) * W + x];
-          sum[r] += v;
-          sum97[r] += std::uint32_t(std::max(v - 97, 0));
-          if (kept) p[r] = {sum[r], sum97[r]};
-        }
+      const int from = b << kBlockBits, to = std::min(from + kBlock, W);
+      std::uint32_t s = 0, s97 = 0;
+      p[std::size_t(from) * H] = {};
+      for (int x = from; x < to; ++x) {
+        s += e[x];
+        s97 += std::uint32_t(std::max(e[x] - 97, 0));
+        if (x + 1 < from + kBlock) p[std::size_t(x + 1) * H] = {s, s97};
       }
       // The next block starts where this one's sums end.
       if (b + 1 < blocksWide_) {
-        const BlockSums* here = blockSums_.data() + std::size_t(b) * H + std::size_t(band);
-        BlockSums* next = blockSums_.data() + std::size_t(b + 1) * H + std::size_t(band);
-        for (int r = 0; r < rows; ++r) next[r] = {here[r].e + sum[r], here[r].e97 + sum97[r]};
+        const BlockSums& here = blocks[std::size_t(b) * H];
+        blocks[std::size_t(b + 1) * H] = {here.e + s, here.e97 + s97};
       }
     }
     for (int b = last + 1; b + 1 < blocksWide_; ++b) {
       const int end = (b + 1) << kBlockBits;
-      const ErrorSums* tail = errorSums_.data() + column(end - 1);
-      const BlockSums* here = blockSums_.data() + std::size_t(b) * H + std::size_t(band);
-      BlockSums* next = blockSums_.data() + std::size_t(b + 1) * H + std::size_t(band);
-      for (int r = 0; r < rows; ++r) {
-        const int lastError = e[std::size_t(r) * W + std::size_t(end - 1)];
-        next[r] = {here[r].e + tail[r].e + lastError, here[r].e97 + tail[r].e97 + std::max(lastError - 97, 0)};
-      }
+      const ErrorSums& tail = p[std::size_t(end - 1) * H];
+      const int lastError = e[end - 1];
+      const BlockSums& here = blocks[std::size_t(b) * H];
+      blocks[std::size_t(b + 1) * H] = {here.e + tail.e + lastError, here.e97 + tail.e97 + std::max(lastError - 97, 0)};
     }
   }
 }
