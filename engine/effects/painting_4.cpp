@@ -147,6 +147,8 @@ class Painting4 {
   std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) columns
   int blocksWide_ = 0;
   std::vector<SourceSums> sourceSums_;
+  // Words of 64 columns, a column of words (the model's height) after another, as the sums: a
+  // box's rows read the same word or two of every row.
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -162,11 +164,12 @@ class Painting4 {
   // The marks of row y's columns one word at a time: f(first column of the word, word, bits).
   template <class F>
   void ForMarks(int y, const MarkColumns& m, F&& f) {
-    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
-    f(m.w0 << 6, row[m.w0], m.first);
+    const std::size_t H = std::size_t(model_.Height());
+    std::uint64_t* row = trialMarks_.data() + std::size_t(y);
+    f(m.w0 << 6, row[std::size_t(m.w0) * H], m.first);
     if (m.w0 == m.w1) return;
-    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[w], ~std::uint64_t(0));
-    f(m.w1 << 6, row[m.w1], m.last);
+    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[std::size_t(w) * H], ~std::uint64_t(0));
+    f(m.w1 << 6, row[std::size_t(m.w1) * H], m.last);
   }
   // Pixels X0..X1 of rows Y0..Y1 (a stretch of one column or of one row).
   struct Stretch {
@@ -556,17 +559,18 @@ void Painting4::PutBackBox(const Candidate& c) {
     }
   };
   const int top = std::max(c.box.Top - 1, 0);
+  const std::size_t H = std::size_t(model_.Height());
   if (marks.w0 == marks.w1) {
     // Most boxes lie within one or two words a row: rows without marks there cost a look each.
-    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
-    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_)
+    std::uint64_t* word = trialMarks_.data() + std::size_t(marks.w0) * H + std::size_t(top);
+    for (int y = top; y <= c.box.Bottom; ++y, ++word)
       if (*word & marks.first) putBack(y, marks.w0 << 6, *word, marks.first);
   } else if (marks.w1 == marks.w0 + 1) {
-    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
-    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_) {
-      if (!((word[0] & marks.first) | (word[1] & marks.last))) continue;
+    std::uint64_t* word = trialMarks_.data() + std::size_t(marks.w0) * H + std::size_t(top);
+    for (int y = top; y <= c.box.Bottom; ++y, ++word) {
+      if (!((word[0] & marks.first) | (word[H] & marks.last))) continue;
       putBack(y, marks.w0 << 6, word[0], marks.first);
-      putBack(y, marks.w1 << 6, word[1], marks.last);
+      putBack(y, marks.w1 << 6, word[H], marks.last);
     }
   } else {
     for (int y = top; y <= c.box.Bottom; ++y)
@@ -644,8 +648,9 @@ void Painting4::Leave(const Stretch* left, std::size_t count, const u8 colour[3]
         t[3 * x + 2] = colour[2];
       }
       if (!mark) continue;
-      std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
-      for (int x = p->X0; x <= p->X1; ++x) marks[x >> 6] |= std::uint64_t(1) << (x & 63);
+      std::uint64_t* marks = trialMarks_.data() + std::size_t(y);
+      const std::size_t H = std::size_t(model_.Height());
+      for (int x = p->X0; x <= p->X1; ++x) marks[std::size_t(x >> 6) * H] |= std::uint64_t(1) << (x & 63);
     }
 }
 
