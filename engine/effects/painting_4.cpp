@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/contract.h"
@@ -16,6 +18,7 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
+#include "engine/store/repository.h"
 #include "engine/worker_crew.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/random.h"
@@ -95,6 +98,7 @@ class Painting4 {
   // they read this run's pictures.
   ~Painting4() {
     if (batchOpen_) CloseBatch();
+    AwaitStamp();
   }
 
   void Run();
@@ -238,7 +242,53 @@ class Painting4 {
   WorkerCrew::Lease crew_;
   int helpers_ = 0;  // the most helpers a batch may have
   bool batchOpen_ = false;
+  // The candidates of the open batch drawn so far: the crew starts on the first ones while the
+  // engine's thread draws the others.
+  std::atomic<int> drawnOut_{0};
+  // The last accepted stroke's stamp with a built-in brush on the painting, laid by whichever
+  // thread claims it first: the crew (as the last item of the next batch, once the candidates are
+  // handed out, while this thread still judges them) or this thread before anything reads the
+  // painting or stamps the next stroke.
+  struct Stamp {
+    const TBitmap* brush;
+    double x, y, width, length, angle;
+    int R, G, B;
+    BrushStampSettings settings;
+  };
+  std::optional<Stamp> stamp_;
+  std::atomic<bool> stampClaimed_{false}, stampLaid_{false};
+  std::exception_ptr stampFailure_;
+  int batchCount_ = 0;  // the open batch's candidates; an item after them is the stamp
+  void LayStamp() {
+    if (stampClaimed_.exchange(true, std::memory_order_acq_rel)) return;
+    try {
+      const Stamp& p = *stamp_;
+      StampBrushStrokeRows(*p.brush, p.x, p.y, p.width, p.length, p.angle, painting_, p.R, p.G, p.B, p.settings, 0,
+                           painting_.Height());
+    } catch (...) {
+      stampFailure_ = std::current_exception();
+    }
+    stampLaid_.store(true, std::memory_order_release);
+  }
+  // Waits until no thread lays the stamp.
+  void AwaitStamp() {
+    if (stamp_ && stampClaimed_.load(std::memory_order_acquire))
+      crew_->Await([&] { return stampLaid_.load(std::memory_order_acquire); });
+  }
+  // The stamp laid (here, unless a helper holds it): the painting is whole.
+  void SettleStamp() {
+    if (!stamp_) return;
+    LayStamp();
+    AwaitStamp();
+    stamp_.reset();
+    if (stampFailure_) std::rethrow_exception(std::exchange(stampFailure_, nullptr));
+  }
   const std::function<void(int)> item_ = [this](int i) {
+    if (i == batchCount_) {
+      LayStamp();
+      return;
+    }
+    while (drawnOut_.load(std::memory_order_acquire) <= i) WorkerCrew::Pause();
     if (measuring_)
       PrepareMeasure(i);
     else
@@ -795,20 +845,25 @@ void Painting4::PrepareWith(int i, Work&& work) {
 void Painting4::OpenBatch(int k, int count, bool measure) {
   drawK_ = k;
   drawWide_ = Wide(k);
+  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
+  measuring_ = measure;
+  drawnOut_.store(0, std::memory_order_relaxed);
+  batchCount_ = count;
+  const int stampItems = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
+  crew_->Open(count + stampItems, item_, HelpersFor(count, measure));
+  batchOpen_ = true;
+  // Each candidate is handed to the crew as soon as its seed is known.
   GlobalRandom random;
   for (int n = 0; n < count; ++n) {
     seeds_[std::size_t(n)] = RandSeed;
     drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+    drawnOut_.store(n + 1, std::memory_order_release);
   }
-  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
-  measuring_ = measure;
-  crew_->Open(count, item_, HelpersFor(count, measure));
-  batchOpen_ = true;
 }
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
 void Painting4::CloseBatch() {
-  const int handedOut = crew_->Close();
+  const int handedOut = std::min(crew_->Close(), batchCount_);
   for (int i = 0; i < handedOut; ++i) {
     const Prepared& p = prepared_[std::size_t(i)];
     crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; });
@@ -1111,6 +1166,7 @@ int Painting4::HelpersFor(int count, bool measure) const {
 }
 
 void Painting4::Accept(const Candidate& c) {
+  SettleStamp();
   const std::vector<TBitmap>& custom = h_.CustomBrushes();
   const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
   const int brush = useCustom ? Random(int(custom.size())) : Random(4);
@@ -1155,19 +1211,31 @@ void Painting4::Accept(const Candidate& c) {
 
   const double x = double(s * r.X), y = double(s * r.Y), w = double(s * r.Width), l = double(s * r.Length);
   const int R = GetRValue(c.colour), G = GetGValue(c.colour), B = GetBValue(c.colour);
-  if (useCustom)
+  if (useCustom) {
+    // The user's brush goes through the store's slot, which a handler may change meanwhile.
     StampCustomBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
-  else
-    StampStandardBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
+    return;
+  }
+  // A built-in brush, 32-bit as the stamp takes it.
+  TRepository& store = h_.Repository();
+  TBitmap* standard[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
+                          &store.Painting4Brush4};
+  TBitmap* picture = standard[brush];
+  picture->SetPixelFormat(PixelFormat::pf32bit);
+  stamp_ = Stamp{picture, x, y, w, l, r.Angle, R, G, B, CurrentBrushStampSettings()};
+  stampClaimed_.store(false, std::memory_order_relaxed);
+  stampLaid_.store(false, std::memory_order_relaxed);
 }
 
 void Painting4::ShowInResult() {
   if (!DrawsInResult()) return;
+  SettleStamp();
   TCanvas(h_.ResultPicture()).Draw(0, 0, painting_);
   h_.RefreshResult();
 }
 
 void Painting4::End(bool stopped) {
+  SettleStamp();
   if (stopped) {
     ShowProgress(101, 100, 1, 1);
     h_.Busy = false;
@@ -1249,6 +1317,7 @@ void Painting4::Run() {
       if (found) Accept(chosen);
       if (preview_) {
         if (k % 10 == 0 && l % 10 == 0 && out_) {
+          SettleStamp();
           ResizeBilinear15(painting_, *out_);
           ShowPreviewProgress(painting_, int(i64(k) * 100 / N_));
         }
@@ -1260,6 +1329,7 @@ void Painting4::Run() {
     }
     if (i64(16) * k / N_ > r) {
       ++r;
+      SettleStamp();
       ResizeBilinear15(painting_, model_, true);
       RebuildErrors(false);
     }
