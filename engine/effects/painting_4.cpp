@@ -180,9 +180,9 @@ class Painting4 {
     int X0, Y0, X1, Y1;
   };
   std::vector<Stretch> left_;  // what the put-back of the candidate being measured here leaves
-  // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged;
-  // the crew draws each again from its seed and works out what depends on nothing the others
-  // change. What every candidate needs of that lies in one cache line of its own, so that
+  // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged
+  // (only as far as the generator goes: the winners are drawn again); the crew draws each again
+  // from its seed and works out what depends on nothing the others change. What every candidate needs of that lies in one cache line of its own, so that
   // handing it from the crew's core to this one costs one transfer.
   struct alignas(64) Prepared {
     // The first cache line: what every candidate needs.
@@ -191,13 +191,13 @@ class Painting4 {
     bool failed = false;  // its preparation threw: see Extra::failure
     std::uint8_t leftCount = 0;  // stretches left by its put-back: up to two in `left`, kMany: in Extra::left
     RectBounds box;       // clamped to the model
-    i64 reach = 0;        // the most the first bound lets it gain (when open)
+    TColor colour = 0;    // the stroke's
     Stretch left[2];
     // The second: for the candidates measured pixel by pixel, and the measure: on large models
-    // the whole box's, on the sums' path (when open) the most the rectangle's own pixels can
-    // gain and their number.
+    // the whole box's, on the sums' path (when open) the most the first bound lets it gain
+    // (`reach`), and the most the rectangle's own pixels can gain and their number.
     alignas(64) std::array<TPoint, 4> corners;
-    i64 gain = 0, count = 0;
+    i64 gain = 0, count = 0, reach = 0;
   };
   struct alignas(64) Extra {
     MaskRuns runs;                // the rectangle's runs over the region (when open)
@@ -304,12 +304,27 @@ class Painting4 {
     if (maxSize_ < minSize_) maxSize_ = minSize_ + 1;
   }
   int ModelError(int x, int y) const { return errors_[std::size_t(y) * model_.Width() + x]; }
+  // On the sums' path, a bit per model pixel whose error is above 4800 (the error that ends a
+  // candidate's search for a place): 64 to a word, rows of whole words. The generator's course
+  // through a batch's draws follows from these bits alone, which the nearest cache holds.
+  static constexpr int kHotError = 4800;
+  std::vector<std::uint64_t> hot_;
+  int hotWords_ = 0;
+  bool Hot(int x, int y) const { return (hot_[std::size_t(y) * hotWords_ + (x >> 6)] >> (x & 63)) & 1; }
   void UpdateErrors(int x0, int y0, int x1, int y1);
   // `sourceChanged`: the source canvas is new too (at the start and at a change of scale);
   // otherwise only the model changed and the source's sums are kept.
   void RebuildErrors(bool sourceChanged) {
-    errors_.resize(std::size_t(model_.Width()) * std::size_t(model_.Height()));  // every entry is set below
-    UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
+    const int W = model_.Width(), H = model_.Height();
+    quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
+    errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
+    if (quick_) {
+      hotWords_ = (W + 63) / 64;
+      hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
+    } else {
+      hot_ = {};
+    }
+    UpdateErrors(0, 0, W - 1, H - 1);
     RebuildSums(sourceChanged);
   }
   void RebuildSums(bool sourceChanged);
@@ -332,6 +347,7 @@ class Painting4 {
   void Rescale(int k);
   template <class Rng>
   Candidate Draw(int k, bool wide, Rng& rng) const;
+  void Advance(int k, bool wide, GlobalRandom& rng) const;
   bool Wide(int k) const { return k < N_ / 4 && h_.NewPainting; }
   void Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const;
   // The box and one pixel round it, inside the model.
@@ -369,12 +385,18 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
     const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
     std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
     for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+    if (!quick_) continue;
+    const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
+    std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
+    for (int x = x0; x <= x1; ++x) {
+      const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+      hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
+    }
   }
 }
 
 void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
-  quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
   if (!quick_) {
     errorSums_ = {};
     blockSums_ = {};
@@ -766,7 +788,7 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
       c.x = x;
       c.y = y;
     }
-    if (bestError > 4800) break;
+    if (bestError > kHotError) break;
   }
   if (wide)
     c.w = std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
@@ -787,6 +809,26 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
   c.colour = RGB(sp[2], sp[1], sp[0]);
   c.angle = rng.Next(360);
   return c;
+}
+
+// The generator moved through the draws of Draw on the sums' path, and no further: the search
+// for a place ends at the first draw whose error is above kHotError, as Draw's does.
+void Painting4::Advance(int k, bool wide, GlobalRandom& rng) const {
+  const int Wm = model_.Width(), Hm = model_.Height();
+  rng.Next(Wm - 2);
+  rng.Next(Hm - 2);
+  const int more = int(i64(k) * 8 / N_) + 1;
+  for (int i = 0; i < more; ++i) {
+    const int x = rng.Next(Wm - 2) + 2;
+    const int y = rng.Next(Hm - 2) + 2;
+    if (Hot(x, y)) break;
+  }
+  const int w = wide ? 0 : rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
+  if (wide)
+    rng.Next(std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512));
+  else
+    rng.Next(w);
+  rng.Next(360);
 }
 
 // The candidate's corners, its box clamped to the model and the region one pixel round it.
@@ -824,6 +866,7 @@ void Painting4::PrepareWith(int i, Work&& work) {
     MaskRegion region;
     Shape(c, p.corners, region);
     p.box = c.box;
+    p.colour = c.colour;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     work(c, region, colour, p, x);
     if (x.left.size() <= 2) {
@@ -840,8 +883,9 @@ void Painting4::PrepareWith(int i, Work&& work) {
   p.done.store(batch_, std::memory_order_release);
 }
 
-// Draws the sub-iteration's candidates here, in the run's order, keeping each one's seed, and
-// hands them to the crew: to prepare from the sums, or (`measure`) to measure in full.
+// Draws the sub-iteration's candidates here, in the run's order (on the sums' path only as far as
+// the generator goes), keeping each one's seed, and hands each to the crew once drawn: to prepare
+// from the sums, or (`measure`) to measure in full.
 void Painting4::OpenBatch(int k, int count, bool measure) {
   drawK_ = k;
   drawWide_ = Wide(k);
@@ -856,7 +900,10 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
   GlobalRandom random;
   for (int n = 0; n < count; ++n) {
     seeds_[std::size_t(n)] = RandSeed;
-    drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+    if (measure)
+      drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+    else
+      Advance(k, drawWide_, random);
     drawnOut_.store(n + 1, std::memory_order_release);
   }
 }
@@ -895,9 +942,9 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     }
     if (n + 1 < count) {
       const Prepared& q = prepared_[std::size_t(n) + 1];
-      if (q.done.load(std::memory_order_acquire) == batch_ && q.open && q.reach >= best + 1) {
+      if (q.done.load(std::memory_order_acquire) == batch_ && q.open) {
         const MaskRuns& runs = extra_[std::size_t(n) + 1].runs;
-        __builtin_prefetch(reinterpret_cast<const char*>(&q) + 64);  // the rectangle's bound
+        __builtin_prefetch(reinterpret_cast<const char*>(&q) + 64);  // its bounds
         __builtin_prefetch(runs.Start.data());
         __builtin_prefetch(runs.Runs.data());
         __builtin_prefetch(runs.Runs.data() + 8);
@@ -911,8 +958,10 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       CloseBatch();
       std::rethrow_exception(x.failure);
     }
-    Candidate c = drawn_[std::size_t(n)];
+    // What the judging reads of the candidate: its box and colour.
+    Candidate c;
     c.box = p.box;
+    c.colour = p.colour;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
     const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best, p.gain, p.count);
@@ -932,7 +981,10 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     else
       Leave(p.left, p.leftCount, colour, true);
     if (wins) {
-      found = c;
+      // The whole candidate, drawn again from its seed.
+      LocalRandom random{seeds_[std::size_t(n)]};
+      found = Draw(k, drawWide_, random);
+      found.box = p.box;
       any = true;
     }
     // A candidate here takes a few microseconds: the clock is read every eighth of them.
