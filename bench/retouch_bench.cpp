@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 
 #include "app/history/history.h"
 #include "app/render/render.h"
@@ -12,6 +13,7 @@
 #include "bench/bench_common.h"
 #include "bench/gap_host.h"
 #include "engine/contract.h"
+#include "engine/effects/painting_4.h"
 #include "engine/store/builtin_picture.h"
 #include "parameters/table/effect_table.h"
 #include "platform/graphics/random.h"
@@ -66,4 +68,35 @@ void Strokes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_RetouchStroke)->Apply(Strokes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Painting 4 at its factory values on a strip of the photo as wide and as high as the part
+// under a long stroke across a 300 % HD picture of a 2560 x 1600 photo (1595 x 60), drawn as
+// the stroke draws it: most of such a stroke's time. Argument: the helpers (-1, the program's
+// choice).
+void BM_Painting4Patch(benchmark::State& state) {
+  HeadlessHost& h = BenchHost();
+  const TBitmap& photo = Photo();
+  TBitmap part(1595, 60);
+  TCanvas(part).CopyRect(Rect(0, 0, 1595, 60), photo, Rect(1200, 1500, 2795, 1560));
+  const int helpers = Painting4Helpers;
+  Painting4Helpers = int(state.range(0));
+  const std::array<int, 5> p = Defaults[7];
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBitmap src = part, dst = part;
+    h.Effect = 7;
+    h.Params = p;
+    h.RetouchMode = true;
+    h.NewPainting = true;
+    h.AbortRender = false;
+    h.Busy = false;
+    RandSeed = 0;
+    state.ResumeTiming();
+    RenderPainting4(src, dst, p[0], p[1], p[2], p[3], p[4], 1, true);
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+  h.RetouchMode = false;
+  Painting4Helpers = helpers;
+}
+BENCHMARK(BM_Painting4Patch)->Arg(-1)->Arg(0)->Unit(benchmark::kMillisecond);
 }  // namespace

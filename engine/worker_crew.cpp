@@ -175,6 +175,10 @@ bool WorkerCrew::WorkFor(int index, std::uint64_t s) const {
   return Next(s) < Count(s) && index < enlisted_.load(std::memory_order_relaxed);
 }
 
+void WorkerCrew::Pause() {
+  CREW_PAUSE();
+}
+
 bool WorkerCrew::RunOne() {
   const int i = Take(state_.load(std::memory_order_acquire));
   if (i < 0) return false;

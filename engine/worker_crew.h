@@ -71,6 +71,8 @@ class WorkerCrew {
 
   // The helpers running now.
   int Helpers() const;
+  // One look of a wait on the spot (for an item whose input its caller is still making).
+  static void Pause();
 
   // The processors this process may run on: those of its affinity mask, fewer when its control
   // groups' processor quota allows less time; at least 1.

@@ -405,8 +405,16 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
       const i64m sy = dy < 0 ? -1 : 1, sx = dx < 0 ? -1 : 1, den = 2 * ady;
       const i64m k0 = std::max<i64m>(0, sy > 0 ? i64m(region.Y0) - p.Y : i64m(p.Y) - region.Y1);
       const i64m k1 = std::min<i64m>(ady - 1, sy > 0 ? i64m(region.Y1) - p.Y : i64m(p.Y) - region.Y0);
+      if (k0 > k1) continue;
+      // (ady + 2 k adx) div den from one row to the next: the remainder grows by 2 adx < den.
+      i64m q = (ady + 2 * k0 * adx) / den, r = (ady + 2 * k0 * adx) % den;
       for (i64m k = k0; k <= k1; ++k) {
-        const i64m y = p.Y + sy * k, x = p.X + sx * ((ady + 2 * k * adx) / den);
+        const i64m y = p.Y + sy * k, x = p.X + sx * q;
+        r += 2 * adx;
+        if (r >= den) {
+          r -= den;
+          ++q;
+        }
         if (y < region.Y0 || y > region.Y1 || x < region.X0 || x > region.X1) continue;
         put(y, x, x);
       }
@@ -415,10 +423,27 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
     // Along x: step k lies on row p.Y + sy floor((adx + 2 k ady) / (2 adx)), so the steps of row
     // offset m are those from ceil((2m - 1) adx / (2 ady)) on, up to the next row's first.
     const i64m sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    // Asked for row offsets one after another: after the first, the quotient and remainder grow
+    // by those of 2 adx (no division a row).
+    const i64m den = 2 * ady, growth = den > 0 ? 2 * adx / den : 0, growthRest = den > 0 ? 2 * adx % den : 0;
+    i64m stepQ = 0, stepR = 0;
+    bool stepping = false;
     auto firstStep = [&](i64m m) -> i64m {
       if (m <= 0) return 0;
-      const i64m num = (2 * m - 1) * adx, den = 2 * ady;
-      return (num + den - 1) / den;
+      if (!stepping) {
+        const i64m num = (2 * m - 1) * adx + den - 1;
+        stepQ = num / den;
+        stepR = num % den;
+        stepping = true;
+        return stepQ;
+      }
+      stepQ += growth;
+      stepR += growthRest;
+      if (stepR >= den) {
+        stepR -= den;
+        ++stepQ;
+      }
+      return stepQ;
     };
     const i64m last = (adx + 2 * (adx - 1) * ady) / (2 * adx);
     i64m m0 = 0, m1 = last;

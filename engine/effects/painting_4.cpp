@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/contract.h"
@@ -16,6 +18,7 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
+#include "engine/store/repository.h"
 #include "engine/worker_crew.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/random.h"
@@ -95,6 +98,7 @@ class Painting4 {
   // they read this run's pictures.
   ~Painting4() {
     if (batchOpen_) CloseBatch();
+    AwaitStamp();
   }
 
   void Run();
@@ -120,8 +124,10 @@ class Painting4 {
     std::int32_t s[3];
   };
   // Kept apart: the model's part changes under every accepted stroke, the source's only with the
-  // scale, and the first look at a box reads the model's part alone. Both are kept small, so that
-  // the boxes' rows, read all over the model, come from the nearer caches.
+  // scale, and the first look at a box reads the model's part alone. Both are kept small, and
+  // column by column (a column's rows one after another): a box's rows read its two edge columns,
+  // which then lie in a few cache lines rather than one a row, and so do the ends of the rows of
+  // a steep edge.
   // The model's part in blocks of 64 columns: the sums from the block's first column (at most 63
   // pixels' worth: 32 bits hold them) and, per block, the sums before it. An accepted stroke
   // rewrites the blocks under it and the row's block starts, not every column right of it.
@@ -139,11 +145,14 @@ class Painting4 {
     std::uint32_t q, s[3];
   };
   bool quick_ = false;
-  // (model width + 1) per row: the sums of the pixels left of each column (within its block).
+  // (model width + 1) columns of a model height each: the sums of the pixels left of each column
+  // (within its block).
   std::vector<ErrorSums> errorSums_;
-  std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) per row
+  std::vector<BlockSums> blockSums_;  // (model width / 64 + 1) columns
   int blocksWide_ = 0;
   std::vector<SourceSums> sourceSums_;
+  // Words of 64 columns, a column of words (the model's height) after another, as the sums: a
+  // box's rows read the same word or two of every row.
   std::vector<std::uint64_t> trialMarks_;
   int markWords_ = 0;  // words per row
   // The mark words and bits of columns x0..x1, worked out once for the rows of a box.
@@ -159,20 +168,21 @@ class Painting4 {
   // The marks of row y's columns one word at a time: f(first column of the word, word, bits).
   template <class F>
   void ForMarks(int y, const MarkColumns& m, F&& f) {
-    std::uint64_t* row = trialMarks_.data() + std::size_t(y) * markWords_;
-    f(m.w0 << 6, row[m.w0], m.first);
+    const std::size_t H = std::size_t(model_.Height());
+    std::uint64_t* row = trialMarks_.data() + std::size_t(y);
+    f(m.w0 << 6, row[std::size_t(m.w0) * H], m.first);
     if (m.w0 == m.w1) return;
-    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[w], ~std::uint64_t(0));
-    f(m.w1 << 6, row[m.w1], m.last);
+    for (int w = m.w0 + 1; w < m.w1; ++w) f(w << 6, row[std::size_t(w) * H], ~std::uint64_t(0));
+    f(m.w1 << 6, row[std::size_t(m.w1) * H], m.last);
   }
   // Pixels X0..X1 of rows Y0..Y1 (a stretch of one column or of one row).
   struct Stretch {
     int X0, Y0, X1, Y1;
   };
   std::vector<Stretch> left_;  // what the put-back of the candidate being measured here leaves
-  // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged;
-  // the crew draws each again from its seed and works out what depends on nothing the others
-  // change. What every candidate needs of that lies in one cache line of its own, so that
+  // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged
+  // (only as far as the generator goes: the winners are drawn again); the crew draws each again
+  // from its seed and works out what depends on nothing the others change. What every candidate needs of that lies in one cache line of its own, so that
   // handing it from the crew's core to this one costs one transfer.
   struct alignas(64) Prepared {
     // The first cache line: what every candidate needs.
@@ -181,11 +191,13 @@ class Painting4 {
     bool failed = false;  // its preparation threw: see Extra::failure
     std::uint8_t leftCount = 0;  // stretches left by its put-back: up to two in `left`, kMany: in Extra::left
     RectBounds box;       // clamped to the model
-    i64 reach = 0;        // the most the first bound lets it gain (when open)
+    TColor colour = 0;    // the stroke's
     Stretch left[2];
-    // The second: for the candidates measured pixel by pixel, and on large models the measure.
+    // The second: for the candidates measured pixel by pixel, and the measure: on large models
+    // the whole box's, on the sums' path (when open) the most the first bound lets it gain
+    // (`reach`), and the most the rectangle's own pixels can gain and their number.
     alignas(64) std::array<TPoint, 4> corners;
-    i64 gain = 0, count = 0;
+    i64 gain = 0, count = 0, reach = 0;
   };
   struct alignas(64) Extra {
     MaskRuns runs;                // the rectangle's runs over the region (when open)
@@ -230,7 +242,53 @@ class Painting4 {
   WorkerCrew::Lease crew_;
   int helpers_ = 0;  // the most helpers a batch may have
   bool batchOpen_ = false;
+  // The candidates of the open batch drawn so far: the crew starts on the first ones while the
+  // engine's thread draws the others.
+  std::atomic<int> drawnOut_{0};
+  // The last accepted stroke's stamp with a built-in brush on the painting, laid by whichever
+  // thread claims it first: the crew (as the last item of the next batch, once the candidates are
+  // handed out, while this thread still judges them) or this thread before anything reads the
+  // painting or stamps the next stroke.
+  struct Stamp {
+    const TBitmap* brush;
+    double x, y, width, length, angle;
+    int R, G, B;
+    BrushStampSettings settings;
+  };
+  std::optional<Stamp> stamp_;
+  std::atomic<bool> stampClaimed_{false}, stampLaid_{false};
+  std::exception_ptr stampFailure_;
+  int batchCount_ = 0;  // the open batch's candidates; an item after them is the stamp
+  void LayStamp() {
+    if (stampClaimed_.exchange(true, std::memory_order_acq_rel)) return;
+    try {
+      const Stamp& p = *stamp_;
+      StampBrushStrokeRows(*p.brush, p.x, p.y, p.width, p.length, p.angle, painting_, p.R, p.G, p.B, p.settings, 0,
+                           painting_.Height());
+    } catch (...) {
+      stampFailure_ = std::current_exception();
+    }
+    stampLaid_.store(true, std::memory_order_release);
+  }
+  // Waits until no thread lays the stamp.
+  void AwaitStamp() {
+    if (stamp_ && stampClaimed_.load(std::memory_order_acquire))
+      crew_->Await([&] { return stampLaid_.load(std::memory_order_acquire); });
+  }
+  // The stamp laid (here, unless a helper holds it): the painting is whole.
+  void SettleStamp() {
+    if (!stamp_) return;
+    LayStamp();
+    AwaitStamp();
+    stamp_.reset();
+    if (stampFailure_) std::rethrow_exception(std::exchange(stampFailure_, nullptr));
+  }
   const std::function<void(int)> item_ = [this](int i) {
+    if (i == batchCount_) {
+      LayStamp();
+      return;
+    }
+    while (drawnOut_.load(std::memory_order_acquire) <= i) WorkerCrew::Pause();
     if (measuring_)
       PrepareMeasure(i);
     else
@@ -246,12 +304,27 @@ class Painting4 {
     if (maxSize_ < minSize_) maxSize_ = minSize_ + 1;
   }
   int ModelError(int x, int y) const { return errors_[std::size_t(y) * model_.Width() + x]; }
+  // On the sums' path, a bit per model pixel whose error is above 4800 (the error that ends a
+  // candidate's search for a place): 64 to a word, rows of whole words. The generator's course
+  // through a batch's draws follows from these bits alone, which the nearest cache holds.
+  static constexpr int kHotError = 4800;
+  std::vector<std::uint64_t> hot_;
+  int hotWords_ = 0;
+  bool Hot(int x, int y) const { return (hot_[std::size_t(y) * hotWords_ + (x >> 6)] >> (x & 63)) & 1; }
   void UpdateErrors(int x0, int y0, int x1, int y1);
   // `sourceChanged`: the source canvas is new too (at the start and at a change of scale);
   // otherwise only the model changed and the source's sums are kept.
   void RebuildErrors(bool sourceChanged) {
-    errors_.resize(std::size_t(model_.Width()) * std::size_t(model_.Height()));  // every entry is set below
-    UpdateErrors(0, 0, model_.Width() - 1, model_.Height() - 1);
+    const int W = model_.Width(), H = model_.Height();
+    quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
+    errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
+    if (quick_) {
+      hotWords_ = (W + 63) / 64;
+      hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
+    } else {
+      hot_ = {};
+    }
+    UpdateErrors(0, 0, W - 1, H - 1);
     RebuildSums(sourceChanged);
   }
   void RebuildSums(bool sourceChanged);
@@ -260,7 +333,9 @@ class Painting4 {
   void MarkTrial(int x0, int y0, int x1, int y1);
   bool RuledOut(const Candidate& c, const std::array<TPoint, 4>& corners, const u8 colour[3], i64 best,
                 i64* reach = nullptr) const;
-  bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best);
+  void RunsBound(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64& gain, i64& count) const;
+  bool RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best, i64 runsGain,
+                      i64 runsCount);
   bool Wins(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64 best,
             i64& gain) const;
   void Measure(const Candidate& c, const MaskRegion& region, const u8* mask, const u8 colour[3], i64& gain,
@@ -272,6 +347,7 @@ class Painting4 {
   void Rescale(int k);
   template <class Rng>
   Candidate Draw(int k, bool wide, Rng& rng) const;
+  void Advance(int k, bool wide, GlobalRandom& rng) const;
   bool Wide(int k) const { return k < N_ / 4 && h_.NewPainting; }
   void Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const;
   // The box and one pixel round it, inside the model.
@@ -309,12 +385,18 @@ void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
     const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
     std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
     for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+    if (!quick_) continue;
+    const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
+    std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
+    for (int x = x0; x <= x1; ++x) {
+      const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+      hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
+    }
   }
 }
 
 void Painting4::RebuildSums(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
-  quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
   if (!quick_) {
     errorSums_ = {};
     blockSums_ = {};
@@ -336,24 +418,31 @@ void Painting4::RebuildSums(bool sourceChanged) {
   }
   if (!sourceChanged && sourceSums_.size() == cells) return;
   sourceSums_.resize(cells);
-  for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
-    SourceSums* p = sourceSums_.data() + std::size_t(y) * (W + 1);
-    const u8* s = src_.ScanLine(y);
-    p[0] = {};
-    for (int x = 0; x < W; ++x, s += 3) {
-      p[x + 1].q = p[x].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-      for (int ch = 0; ch < 3; ++ch) p[x + 1].s[ch] = p[x].s[ch] + s[ch];
+  const std::size_t Hs = std::size_t(H);
+  for (int y0 = 0; y0 < H; y0 += kPumpRows) {
+    PumpAtRow(y0);
+    const int y1 = std::min(y0 + kPumpRows, H);
+    for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
+    for (int x = 0; x < W; ++x) {
+      const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
+      SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
+      for (int y = y0; y < y1; ++y) {
+        const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
+        q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
+      }
     }
   }
 }
 
 // Inlined: most callers need only some of the sums.
 [[gnu::always_inline]] inline Painting4::Sums Painting4::Span(int y, int x0, int x1) const {
-  const std::size_t row = std::size_t(y) * (model_.Width() + 1), blocks = std::size_t(y) * blocksWide_;
-  const ErrorSums &a = errorSums_[row + x0], &b = errorSums_[row + x1 + 1];
-  const BlockSums &ba = blockSums_[blocks + (x0 >> kBlockBits)], &bb = blockSums_[blocks + ((x1 + 1) >> kBlockBits)];
-  const SourceSums &c = sourceSums_[row + x0], &d = sourceSums_[row + x1 + 1];
+  const std::size_t H = std::size_t(model_.Height()), y0 = std::size_t(y), a0 = std::size_t(x0) * H + y0,
+                    a1 = std::size_t(x1 + 1) * H + y0;
+  const ErrorSums &a = errorSums_[a0], &b = errorSums_[a1];
+  const BlockSums &ba = blockSums_[std::size_t(x0 >> kBlockBits) * H + y0],
+                  &bb = blockSums_[std::size_t((x1 + 1) >> kBlockBits) * H + y0];
+  const SourceSums &c = sourceSums_[a0], &d = sourceSums_[a1];
   return {bb.e - ba.e + (i64(b.e) - i64(a.e)),
           bb.e97 - ba.e97 + (i64(b.e97) - i64(a.e97)),
           i64(std::uint32_t(d.q - c.q)),
@@ -372,28 +461,34 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   if (x0 > x1) return;
   constexpr int kBlock = 1 << kBlockBits;
   const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
+  const std::size_t H = std::size_t(model_.Height());
   for (int y = y0; y <= y1; ++y) {
-    ErrorSums* p = errorSums_.data() + std::size_t(y) * (W + 1);
-    BlockSums* blocks = blockSums_.data() + std::size_t(y) * blocksWide_;
+    // Row y of column x, and of block b's column.
+    ErrorSums* p = errorSums_.data() + std::size_t(y);
+    BlockSums* blocks = blockSums_.data() + std::size_t(y);
     const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
     if (first == 0) blocks[0] = {};
     for (int b = first; b <= last; ++b) {
       const int from = b << kBlockBits, to = std::min(from + kBlock, W);
       std::uint32_t s = 0, s97 = 0;
-      p[from] = {};
+      p[std::size_t(from) * H] = {};
       for (int x = from; x < to; ++x) {
         s += e[x];
         s97 += std::uint32_t(std::max(e[x] - 97, 0));
-        if (x + 1 < from + kBlock) p[x + 1] = {s, s97};
+        if (x + 1 < from + kBlock) p[std::size_t(x + 1) * H] = {s, s97};
       }
       // The next block starts where this one's sums end.
-      if (b + 1 < blocksWide_) blocks[b + 1] = {blocks[b].e + s, blocks[b].e97 + s97};
+      if (b + 1 < blocksWide_) {
+        const BlockSums& here = blocks[std::size_t(b) * H];
+        blocks[std::size_t(b + 1) * H] = {here.e + s, here.e97 + s97};
+      }
     }
     for (int b = last + 1; b + 1 < blocksWide_; ++b) {
       const int end = (b + 1) << kBlockBits;
-      const ErrorSums& tail = p[end - 1];
+      const ErrorSums& tail = p[std::size_t(end - 1) * H];
       const int lastError = e[end - 1];
-      blocks[b + 1] = {blocks[b].e + tail.e + lastError, blocks[b].e97 + tail.e97 + std::max(lastError - 97, 0)};
+      const BlockSums& here = blocks[std::size_t(b) * H];
+      blocks[std::size_t(b + 1) * H] = {here.e + tail.e + lastError, here.e97 + tail.e97 + std::max(lastError - 97, 0)};
     }
   }
 }
@@ -465,14 +560,14 @@ bool Painting4::RuledOut(const Candidate& c, const std::array<TPoint, 4>& corner
 // only the pixels where the trial canvas may differ from the model are looked at. Where the two
 // agree and carry the stroke colour, model and stroke errors are equal: such a pixel adds
 // nothing to the gain and only counts.
-bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best) {
-  const int W = model_.Width();
-  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0}, other = 0, otherCount = 0;
-  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
-  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
-    const MaskRuns::Run* first = runs.RowBegin(y);
-    const MaskRuns::Run* last = runs.RowEnd(y);
-    for (const MaskRuns::Run* r = first; r != last; ++r) {
+// The rectangle's part reads only the model's errors and the source, which no candidate of a
+// sub-iteration changes: the crew works it out (`gain`, the most those pixels can add, and
+// `count`, their number).
+void Painting4::RunsBound(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64& gain,
+                          i64& count) const {
+  i64 n = 0, eb = 0, q = 0, sc[3] = {0, 0, 0};
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y)
+    for (const MaskRuns::Run* r = runs.RowBegin(y); r != runs.RowEnd(y); ++r) {
       const int a = std::max(r->X0, c.box.Left), b = std::min(r->X1, c.box.Right);
       if (a > b) continue;
       const Sums d = Span(y, a, b);
@@ -481,10 +576,25 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u
       q += d.q;
       for (int ch = 0; ch < 3; ++ch) sc[ch] += d.s[ch];
     }
+  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
+  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
+  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
+  gain = eb - eaLow;
+  count = n;
+}
+
+// The rest of the box, against the trial canvas as the sub-iteration's candidates so far left it.
+bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u8 colour[3], i64 best,
+                               i64 runsGain, i64 runsCount) {
+  const int W = model_.Width();
+  i64 other = 0, otherCount = 0;
+  const MarkColumns marks = ColumnsOf(c.box.Left, c.box.Right);
+  for (int y = c.box.Top; y <= c.box.Bottom; ++y) {
+    const MaskRuns::Run* r = runs.RowBegin(y);
+    const MaskRuns::Run* last = runs.RowEnd(y);
     const u8* t = trial_.ScanLine(y);
     const u8* sp = src_.ScanLine(y);
     const std::uint16_t* ep = errors_.data() + std::size_t(y) * W;
-    const MaskRuns::Run* r = first;
     ForMarks(y, marks, [&](int base, std::uint64_t& word, std::uint64_t range) {
       for (std::uint64_t m = word & range; m; m &= m - 1) {
         const int x = base + __builtin_ctzll(m);
@@ -497,11 +607,8 @@ bool Painting4::RuledOutByRuns(const Candidate& c, const MaskRuns& runs, const u
       }
     });
   }
-  i64 squares = q + n * (i64(colour[0]) * colour[0] + i64(colour[1]) * colour[1] + i64(colour[2]) * colour[2]);
-  for (int ch = 0; ch < 3; ++ch) squares -= 2 * i64(colour[ch]) * sc[ch];
-  const i64 eaLow = squares - 2 * n > 0 ? (squares - 2 * n + 2) / 3 : 0;
-  const i64 gain = eb - eaLow + other;
-  return gain < best + 1 || gain - 97 * (n + otherCount) < 97;
+  const i64 gain = runsGain + other;
+  return gain < best + 1 || gain - 97 * (runsCount + otherCount) < 97;
 }
 
 // The trial canvas takes the model back over the box and one more column and row to its left and
@@ -524,17 +631,18 @@ void Painting4::PutBackBox(const Candidate& c) {
     }
   };
   const int top = std::max(c.box.Top - 1, 0);
+  const std::size_t H = std::size_t(model_.Height());
   if (marks.w0 == marks.w1) {
     // Most boxes lie within one or two words a row: rows without marks there cost a look each.
-    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
-    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_)
+    std::uint64_t* word = trialMarks_.data() + std::size_t(marks.w0) * H + std::size_t(top);
+    for (int y = top; y <= c.box.Bottom; ++y, ++word)
       if (*word & marks.first) putBack(y, marks.w0 << 6, *word, marks.first);
   } else if (marks.w1 == marks.w0 + 1) {
-    std::uint64_t* word = trialMarks_.data() + std::size_t(top) * markWords_ + marks.w0;
-    for (int y = top; y <= c.box.Bottom; ++y, word += markWords_) {
-      if (!((word[0] & marks.first) | (word[1] & marks.last))) continue;
+    std::uint64_t* word = trialMarks_.data() + std::size_t(marks.w0) * H + std::size_t(top);
+    for (int y = top; y <= c.box.Bottom; ++y, ++word) {
+      if (!((word[0] & marks.first) | (word[H] & marks.last))) continue;
       putBack(y, marks.w0 << 6, word[0], marks.first);
-      putBack(y, marks.w1 << 6, word[1], marks.last);
+      putBack(y, marks.w1 << 6, word[H], marks.last);
     }
   } else {
     for (int y = top; y <= c.box.Bottom; ++y)
@@ -612,8 +720,9 @@ void Painting4::Leave(const Stretch* left, std::size_t count, const u8 colour[3]
         t[3 * x + 2] = colour[2];
       }
       if (!mark) continue;
-      std::uint64_t* marks = trialMarks_.data() + std::size_t(y) * markWords_;
-      for (int x = p->X0; x <= p->X1; ++x) marks[x >> 6] |= std::uint64_t(1) << (x & 63);
+      std::uint64_t* marks = trialMarks_.data() + std::size_t(y);
+      const std::size_t H = std::size_t(model_.Height());
+      for (int x = p->X0; x <= p->X1; ++x) marks[std::size_t(x >> 6) * H] |= std::uint64_t(1) << (x & 63);
     }
 }
 
@@ -679,7 +788,7 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
       c.x = x;
       c.y = y;
     }
-    if (bestError > 4800) break;
+    if (bestError > kHotError) break;
   }
   if (wide)
     c.w = std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
@@ -702,6 +811,26 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
   return c;
 }
 
+// The generator moved through the draws of Draw on the sums' path, and no further: the search
+// for a place ends at the first draw whose error is above kHotError, as Draw's does.
+void Painting4::Advance(int k, bool wide, GlobalRandom& rng) const {
+  const int Wm = model_.Width(), Hm = model_.Height();
+  rng.Next(Wm - 2);
+  rng.Next(Hm - 2);
+  const int more = int(i64(k) * 8 / N_) + 1;
+  for (int i = 0; i < more; ++i) {
+    const int x = rng.Next(Wm - 2) + 2;
+    const int y = rng.Next(Hm - 2) + 2;
+    if (Hot(x, y)) break;
+  }
+  const int w = wide ? 0 : rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
+  if (wide)
+    rng.Next(std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512));
+  else
+    rng.Next(w);
+  rng.Next(360);
+}
+
 // The candidate's corners, its box clamped to the model and the region one pixel round it.
 void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const {
   const int Wm = model_.Width(), Hm = model_.Height();
@@ -717,7 +846,10 @@ void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& 
 void Painting4::Prepare(int i) {
   PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
-    if (p.open) RotatedRectRuns(p.corners, region, x.runs);
+    if (p.open) {
+      RotatedRectRuns(p.corners, region, x.runs);
+      RunsBound(c, x.runs, colour, p.gain, p.count);
+    }
     LeftPixels(c, p.corners, region, p.open ? &x.runs : nullptr, x.left);
   });
 }
@@ -734,6 +866,7 @@ void Painting4::PrepareWith(int i, Work&& work) {
     MaskRegion region;
     Shape(c, p.corners, region);
     p.box = c.box;
+    p.colour = c.colour;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     work(c, region, colour, p, x);
     if (x.left.size() <= 2) {
@@ -750,25 +883,34 @@ void Painting4::PrepareWith(int i, Work&& work) {
   p.done.store(batch_, std::memory_order_release);
 }
 
-// Draws the sub-iteration's candidates here, in the run's order, keeping each one's seed, and
-// hands them to the crew: to prepare from the sums, or (`measure`) to measure in full.
+// Draws the sub-iteration's candidates here, in the run's order (on the sums' path only as far as
+// the generator goes), keeping each one's seed, and hands each to the crew once drawn: to prepare
+// from the sums, or (`measure`) to measure in full.
 void Painting4::OpenBatch(int k, int count, bool measure) {
   drawK_ = k;
   drawWide_ = Wide(k);
+  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
+  measuring_ = measure;
+  drawnOut_.store(0, std::memory_order_relaxed);
+  batchCount_ = count;
+  const int stampItems = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
+  crew_->Open(count + stampItems, item_, HelpersFor(count, measure));
+  batchOpen_ = true;
+  // Each candidate is handed to the crew as soon as its seed is known.
   GlobalRandom random;
   for (int n = 0; n < count; ++n) {
     seeds_[std::size_t(n)] = RandSeed;
-    drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+    if (measure)
+      drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
+    else
+      Advance(k, drawWide_, random);
+    drawnOut_.store(n + 1, std::memory_order_release);
   }
-  ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
-  measuring_ = measure;
-  crew_->Open(count, item_, HelpersFor(count, measure));
-  batchOpen_ = true;
 }
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
 void Painting4::CloseBatch() {
-  const int handedOut = crew_->Close();
+  const int handedOut = std::min(crew_->Close(), batchCount_);
   for (int i = 0; i < handedOut; ++i) {
     const Prepared& p = prepared_[std::size_t(i)];
     crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; });
@@ -800,8 +942,9 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     }
     if (n + 1 < count) {
       const Prepared& q = prepared_[std::size_t(n) + 1];
-      if (q.done.load(std::memory_order_acquire) == batch_ && q.open && q.reach >= best + 1) {
+      if (q.done.load(std::memory_order_acquire) == batch_ && q.open) {
         const MaskRuns& runs = extra_[std::size_t(n) + 1].runs;
+        __builtin_prefetch(reinterpret_cast<const char*>(&q) + 64);  // its bounds
         __builtin_prefetch(runs.Start.data());
         __builtin_prefetch(runs.Runs.data());
         __builtin_prefetch(runs.Runs.data() + 8);
@@ -815,11 +958,13 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       CloseBatch();
       std::rethrow_exception(x.failure);
     }
-    Candidate c = drawn_[std::size_t(n)];
+    // What the judging reads of the candidate: its box and colour.
+    Candidate c;
     c.box = p.box;
+    c.colour = p.colour;
     const u8 colour[3] = {u8(GetBValue(c.colour)), u8(GetGValue(c.colour)), u8(GetRValue(c.colour))};
     // Most candidates are turned down from the sums; the others are measured pixel by pixel.
-    const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best);
+    const bool out = !p.open || p.reach < best + 1 || RuledOutByRuns(c, x.runs, colour, best, p.gain, p.count);
     bool wins = false;
     if (!out || Painting4DecisionProbe) {
       const MaskRegion region = RegionOf(c.box);
@@ -836,7 +981,10 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     else
       Leave(p.left, p.leftCount, colour, true);
     if (wins) {
-      found = c;
+      // The whole candidate, drawn again from its seed.
+      LocalRandom random{seeds_[std::size_t(n)]};
+      found = Draw(k, drawWide_, random);
+      found.box = p.box;
       any = true;
     }
     // A candidate here takes a few microseconds: the clock is read every eighth of them.
@@ -1070,6 +1218,7 @@ int Painting4::HelpersFor(int count, bool measure) const {
 }
 
 void Painting4::Accept(const Candidate& c) {
+  SettleStamp();
   const std::vector<TBitmap>& custom = h_.CustomBrushes();
   const bool useCustom = h_.CustomBrushesLoaded() && !custom.empty();
   const int brush = useCustom ? Random(int(custom.size())) : Random(4);
@@ -1114,19 +1263,31 @@ void Painting4::Accept(const Candidate& c) {
 
   const double x = double(s * r.X), y = double(s * r.Y), w = double(s * r.Width), l = double(s * r.Length);
   const int R = GetRValue(c.colour), G = GetGValue(c.colour), B = GetBValue(c.colour);
-  if (useCustom)
+  if (useCustom) {
+    // The user's brush goes through the store's slot, which a handler may change meanwhile.
     StampCustomBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
-  else
-    StampStandardBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
+    return;
+  }
+  // A built-in brush, 32-bit as the stamp takes it.
+  TRepository& store = h_.Repository();
+  TBitmap* standard[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
+                          &store.Painting4Brush4};
+  TBitmap* picture = standard[brush];
+  picture->SetPixelFormat(PixelFormat::pf32bit);
+  stamp_ = Stamp{picture, x, y, w, l, r.Angle, R, G, B, CurrentBrushStampSettings()};
+  stampClaimed_.store(false, std::memory_order_relaxed);
+  stampLaid_.store(false, std::memory_order_relaxed);
 }
 
 void Painting4::ShowInResult() {
   if (!DrawsInResult()) return;
+  SettleStamp();
   TCanvas(h_.ResultPicture()).Draw(0, 0, painting_);
   h_.RefreshResult();
 }
 
 void Painting4::End(bool stopped) {
+  SettleStamp();
   if (stopped) {
     ShowProgress(101, 100, 1, 1);
     h_.Busy = false;
@@ -1208,6 +1369,7 @@ void Painting4::Run() {
       if (found) Accept(chosen);
       if (preview_) {
         if (k % 10 == 0 && l % 10 == 0 && out_) {
+          SettleStamp();
           ResizeBilinear15(painting_, *out_);
           ShowPreviewProgress(painting_, int(i64(k) * 100 / N_));
         }
@@ -1219,6 +1381,7 @@ void Painting4::Run() {
     }
     if (i64(16) * k / N_ > r) {
       ++r;
+      SettleStamp();
       ResizeBilinear15(painting_, model_, true);
       RebuildErrors(false);
     }
