@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -288,7 +289,13 @@ class Painting4 {
       LayStamp();
       return;
     }
-    while (drawnOut_.load(std::memory_order_acquire) <= i) WorkerCrew::Pause();
+    // The engine's thread draws one in well under a microsecond; should it lose its processor
+    // meanwhile, the wait gives this one up between looks.
+    for (int look = 0; drawnOut_.load(std::memory_order_acquire) <= i; ++look)
+      if (look < 1024)
+        WorkerCrew::Pause();
+      else
+        std::this_thread::yield();
     if (measuring_)
       PrepareMeasure(i);
     else
