@@ -911,7 +911,9 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
       drawn_[std::size_t(n)] = Draw(k, drawWide_, random);
     else
       Advance(k, drawWide_, random);
-    drawnOut_.store(n + 1, std::memory_order_release);
+    // Every eighth: the helpers waiting on the count read its cache line, which each store takes
+    // from them.
+    if ((n + 1) % 8 == 0 || n + 1 == count) drawnOut_.store(n + 1, std::memory_order_release);
   }
 }
 
