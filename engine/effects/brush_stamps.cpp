@@ -501,13 +501,19 @@ void StampBrushStrokeRows(const TBitmap& brush, double x, double y, double width
   StampRows(brush, x, y, width, height, angle, target, R, G, B, settings, rowFirst, rowEnd, false);
 }
 
-void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
-                              int R, int G, int B, int brush, bool pumps) {
+TBitmap* StandardBrushPicture(int brush) {
+  if (brush < 0 || brush > 3) return nullptr;
   TRepository& store = Host().Repository();
   TBitmap* brushes[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
                          &store.Painting4Brush4};
-  if (brush < 0 || brush > 3) return;
-  StampWith(*brushes[brush], x, y, width, height, angle, target, R, G, B, pumps);
+  brushes[brush]->SetPixelFormat(PixelFormat::pf32bit);
+  return brushes[brush];
+}
+
+void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
+                              int R, int G, int B, int brush, bool pumps) {
+  if (TBitmap* picture = StandardBrushPicture(brush))
+    StampWith(*picture, x, y, width, height, angle, target, R, G, B, pumps);
 }
 
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,

@@ -80,6 +80,9 @@ void RotatedRectRuns(const std::array<TPoint, 4>& corners, const MaskRegion& reg
 // may replace meanwhile.
 void StampStandardBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
                               int R, int G, int B, int brush, bool pumps = false);
+// The built-in brush `brush` (0..3) in the store, made 32-bit as the stamps take it; null for
+// another number. On the engine's thread: it reads the store.
+TBitmap* StandardBrushPicture(int brush);
 void StampCustomBrushStroke(double x, double y, double width, double height, double angle, TBitmap& target,
                             int R, int G, int B, int index, bool pumps = false);
 

@@ -218,8 +218,6 @@ std::vector<PlannedStamp> PlanStamps(const TBitmap& canvas, const std::vector<TA
   EngineHost& h = Host();
   const TBrushesInUse brushes;
   TRepository& store = h.Repository();
-  TBitmap* standard[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
-                          &store.Painting4Brush4};
   const std::vector<TBitmap>& list = h.CustomBrushes();
   if (brushes.Custom) custom.assign(list.size(), TBitmap());
   // A turned rectangle has no one size under two scales: their geometric mean keeps its area.
@@ -245,9 +243,8 @@ std::vector<PlannedStamp> PlanStamps(const TBitmap& canvas, const std::vector<TA
       if (custom[std::size_t(brush)].Empty()) custom[std::size_t(brush)] = store.Painting4Brush;
       picture = &custom[std::size_t(brush)];
     } else {
-      if (brush < 0 || brush > 3) continue;
-      standard[brush]->SetPixelFormat(PixelFormat::pf32bit);
-      picture = standard[brush];
+      picture = StandardBrushPicture(brush);
+      if (!picture) continue;
     }
     const int R = GetRValue(TColor(s.Color)), G = GetGValue(TColor(s.Color)), B = GetBValue(TColor(s.Color));
     const double w = s.Width * m, l = s.Length * m;

@@ -19,7 +19,6 @@
 #include "engine/effects/stroke_records.h"
 #include "engine/operations/geometry.h"
 #include "engine/progress.h"
-#include "engine/store/repository.h"
 #include "engine/worker_crew.h"
 #include "platform/graphics/arith.h"
 #include "platform/graphics/random.h"
@@ -183,8 +182,9 @@ class Painting4 {
   std::vector<Stretch> left_;  // what the put-back of the candidate being measured here leaves
   // The candidates of a sub-iteration on the sums' path are all drawn here before any is judged
   // (only as far as the generator goes: the winners are drawn again); the crew draws each again
-  // from its seed and works out what depends on nothing the others change. What every candidate needs of that lies in one cache line of its own, so that
-  // handing it from the crew's core to this one costs one transfer.
+  // from its seed and works out what depends on nothing the others change. What every candidate
+  // needs of that lies in one cache line of its own, so that handing it from the crew's core to
+  // this one costs one transfer.
   struct alignas(64) Prepared {
     // The first cache line: what every candidate needs.
     std::atomic<std::uint32_t> done{0};  // the number of the sub-iteration it was worked out for
@@ -208,8 +208,8 @@ class Painting4 {
   static constexpr std::uint8_t kMany = 255;
   static constexpr int kAhead = 6;
   std::uint32_t batch_ = 0;  // the sub-iterations on the sums' path so far
-  // The generator's state at each candidate's start, for the crew to draw it again, and the
-  // candidates as drawn here (read by this thread alone).
+  // The generator's state at each candidate's start, for the crew to draw it again, and (on
+  // large models) the candidates as drawn here (read by this thread alone).
   std::vector<std::uint32_t> seeds_;
   std::vector<Candidate> drawn_;
   int drawK_ = 0;
@@ -355,6 +355,14 @@ class Painting4 {
   template <class Rng>
   Candidate Draw(int k, bool wide, Rng& rng) const;
   void Advance(int k, bool wide, GlobalRandom& rng) const;
+  // The draws Draw and Advance share: how many more places a candidate's search tries, and its
+  // width (the early passes' fixed one when `wide`, else drawn).
+  int PlaceSearches(int k) const { return int(i64(k) * 8 / N_) + 1; }
+  template <class Rng>
+  int DrawWidth(int k, bool wide, Rng& rng) const {
+    if (wide) return std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
+    return rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
+  }
   bool Wide(int k) const { return k < N_ / 4 && h_.NewPainting; }
   void Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& region) const;
   // The box and one pixel round it, inside the model.
@@ -785,7 +793,7 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
   c.x = rng.Next(Wm - 2) + 2;
   c.y = rng.Next(Hm - 2) + 2;
   int bestError = 0;
-  const int more = int(i64(k) * 8 / N_) + 1;
+  const int more = PlaceSearches(k);
   for (int i = 0; i < more; ++i) {
     const int x = rng.Next(Wm - 2) + 2;
     const int y = rng.Next(Hm - 2) + 2;
@@ -797,10 +805,7 @@ Candidate Painting4::Draw(int k, bool wide, Rng& rng) const {
     }
     if (bestError > kHotError) break;
   }
-  if (wide)
-    c.w = std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512);
-  else
-    c.w = rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
+  c.w = DrawWidth(k, wide, rng);
   const int w = c.w;
   if (k < N_ * 3 / 10)
     c.len = rng.Next(w) + w / 2 + 1;
@@ -824,18 +829,14 @@ void Painting4::Advance(int k, bool wide, GlobalRandom& rng) const {
   const int Wm = model_.Width(), Hm = model_.Height();
   rng.Next(Wm - 2);
   rng.Next(Hm - 2);
-  const int more = int(i64(k) * 8 / N_) + 1;
+  const int more = PlaceSearches(k);
   for (int i = 0; i < more; ++i) {
     const int x = rng.Next(Wm - 2) + 2;
     const int y = rng.Next(Hm - 2) + 2;
     if (Hot(x, y)) break;
   }
-  const int w = wide ? 0 : rng.Next((N_ - k) * maxSize_) / N_ + minSize_;
-  if (wide)
-    rng.Next(std::min(std::max(std::max(src_.Width(), src_.Height()) / 10, 3 * maxSize_), 512));
-  else
-    rng.Next(w);
-  rng.Next(360);
+  rng.Next(DrawWidth(k, wide, rng));  // the length
+  rng.Next(360);                      // the angle
 }
 
 // The candidate's corners, its box clamped to the model and the region one pixel round it.
@@ -1277,13 +1278,7 @@ void Painting4::Accept(const Candidate& c) {
     StampCustomBrushStroke(x, y, w, l, r.Angle, painting_, R, G, B, brush);
     return;
   }
-  // A built-in brush, 32-bit as the stamp takes it.
-  TRepository& store = h_.Repository();
-  TBitmap* standard[4] = {&store.Painting4Brush1, &store.Painting4Brush2, &store.Painting4Brush3,
-                          &store.Painting4Brush4};
-  TBitmap* picture = standard[brush];
-  picture->SetPixelFormat(PixelFormat::pf32bit);
-  stamp_ = Stamp{picture, x, y, w, l, r.Angle, R, G, B, CurrentBrushStampSettings()};
+  stamp_ = Stamp{StandardBrushPicture(brush), x, y, w, l, r.Angle, R, G, B, CurrentBrushStampSettings()};
   stampClaimed_.store(false, std::memory_order_relaxed);
   stampLaid_.store(false, std::memory_order_relaxed);
 }
