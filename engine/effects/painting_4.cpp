@@ -247,8 +247,8 @@ class Painting4 {
   // engine's thread draws the others.
   std::atomic<int> drawnOut_{0};
   // The last accepted stroke's stamp with a built-in brush on the painting, laid by whichever
-  // thread claims it first: the crew (as the last item of the next batch, once the candidates are
-  // handed out, while this thread still judges them) or this thread before anything reads the
+  // thread claims it first: the crew (as the first item of the next batch, while this thread
+  // moves the generator and judges the candidates) or this thread before anything reads the
   // painting or stamps the next stroke.
   struct Stamp {
     const TBitmap* brush;
@@ -259,7 +259,10 @@ class Painting4 {
   std::optional<Stamp> stamp_;
   std::atomic<bool> stampClaimed_{false}, stampLaid_{false};
   std::exception_ptr stampFailure_;
-  int batchCount_ = 0;  // the open batch's candidates; an item after them is the stamp
+  int batchCount_ = 0;  // the open batch's candidates
+  // 1 when the batch's first item is the stamp (a stamp that went after the candidates was begun
+  // only as the batch ended, and the next accepted stroke waited for it).
+  int stampItems_ = 0;
   void LayStamp() {
     if (stampClaimed_.exchange(true, std::memory_order_acq_rel)) return;
     try {
@@ -285,10 +288,11 @@ class Painting4 {
     if (stampFailure_) std::rethrow_exception(std::exchange(stampFailure_, nullptr));
   }
   const std::function<void(int)> item_ = [this](int i) {
-    if (i == batchCount_) {
+    if (i < stampItems_) {
       LayStamp();
       return;
     }
+    i -= stampItems_;
     // The engine's thread draws one in well under a microsecond; should it lose its processor
     // meanwhile, the wait gives this one up between looks.
     for (int look = 0; drawnOut_.load(std::memory_order_acquire) <= i; ++look)
@@ -901,8 +905,8 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
   measuring_ = measure;
   drawnOut_.store(0, std::memory_order_relaxed);
   batchCount_ = count;
-  const int stampItems = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
-  crew_->Open(count + stampItems, item_, HelpersFor(count, measure));
+  stampItems_ = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
+  crew_->Open(count + stampItems_, item_, HelpersFor(count, measure));
   batchOpen_ = true;
   // Each candidate is handed to the crew as soon as its seed is known.
   GlobalRandom random;
@@ -920,7 +924,7 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
 void Painting4::CloseBatch() {
-  const int handedOut = std::min(crew_->Close(), batchCount_);
+  const int handedOut = std::min(std::max(crew_->Close() - stampItems_, 0), batchCount_);
   for (int i = 0; i < handedOut; ++i) {
     const Prepared& p = prepared_[std::size_t(i)];
     crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; });
