@@ -70,6 +70,9 @@ void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
 // lie as far away as the pixels, and one pass over the box reading both is quicker.
 std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
 int Painting4Helpers = -1;
+// Some 64 thousand pixels take a few hundred microseconds, several times what waking the
+// helpers costs.
+std::int64_t Painting4BandedRebuildArea = std::int64_t(1) << 16;
 
 namespace {
 
@@ -323,22 +326,14 @@ class Painting4 {
   int hotWords_ = 0;
   bool Hot(int x, int y) const { return (hot_[std::size_t(y) * hotWords_ + (x >> 6)] >> (x & 63)) & 1; }
   void UpdateErrors(int x0, int y0, int x1, int y1);
+  void ErrorRow(int y, int x0, int x1);
   // `sourceChanged`: the source canvas is new too (at the start and at a change of scale);
   // otherwise only the model changed and the source's sums are kept.
-  void RebuildErrors(bool sourceChanged) {
-    const int W = model_.Width(), H = model_.Height();
-    quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
-    errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
-    if (quick_) {
-      hotWords_ = (W + 63) / 64;
-      hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
-    } else {
-      hot_ = {};
-    }
-    UpdateErrors(0, 0, W - 1, H - 1);
-    RebuildSums(sourceChanged);
-  }
-  void RebuildSums(bool sourceChanged);
+  void RebuildErrors(bool sourceChanged);
+  // Rows y0..y1 - 1 of the errors and, on the sums' path, of their sums and (`sources`) the
+  // source's: what RebuildErrors works out, a band of rows at a time.
+  void RebuildRows(int y0, int y1, bool sources);
+  void SourceSumRows(int y0, int y1);
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
   void UpdateErrorSums(int y0, int y1, int x0, int x1);
   void MarkTrial(int x0, int y0, int x1, int y1);
@@ -392,64 +387,103 @@ class Painting4 {
   void End(bool stopped);
 };
 
+void Painting4::ErrorRow(int y, int x0, int x1) {
+  const int W = model_.Width();
+  const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
+  const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
+  std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
+  for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+  if (!quick_) return;
+  const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
+  std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
+  for (int x = x0; x <= x1; ++x) {
+    const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+    hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
+  }
+}
+
 void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
   const int W = model_.Width(), H = model_.Height();
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, W - 1);
   y1 = std::min(y1, H - 1);
-  for (int y = y0; y <= y1; ++y) {
-    PumpAtRow(y - y0);  // a whole model's errors take a while; every picture here is the run's own
-    const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
-    const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
-    std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
-    for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
-    if (!quick_) continue;
-    const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
-    std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
-    for (int x = x0; x <= x1; ++x) {
-      const std::uint64_t bit = std::uint64_t(1) << (x & 63);
-      hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
-    }
-  }
+  for (int y = y0; y <= y1; ++y) ErrorRow(y, x0, x1);
 }
 
-void Painting4::RebuildSums(bool sourceChanged) {
+void Painting4::RebuildErrors(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
-  if (!quick_) {
+  quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
+  errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
+  const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
+  const bool sources = quick_ && (sourceChanged || sourceSums_.size() != cells);
+  if (quick_) {
+    hotWords_ = (W + 63) / 64;
+    hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
+    // The trial canvas has nothing to do with the model yet.
+    markWords_ = (W + 63) / 64;
+    trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
+    // Every block's first column reads nothing before it in its block.
+    errorSums_.assign(cells, {});
+    blocksWide_ = (W >> kBlockBits) + 1;
+    blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
+    if (sources) sourceSums_.resize(cells);
+  } else {
+    hot_ = {};
     errorSums_ = {};
     blockSums_ = {};
     sourceSums_ = {};
     trialMarks_ = {};
+  }
+  // Each row's errors and sums read only that row's pixels: bands of rows go side by side on
+  // the crew, two a thread (and none taller than the rows between two pumps), on models large
+  // enough to repay waking it. A band is whole runs of eight rows: the sums lie a column at a
+  // time, eight rows of a column to a cache line, which two threads would take from each other.
+  const int helpers = i64(W) * H >= Painting4BandedRebuildArea ? helpers_ : 0;
+  const int runs = (H + 7) / 8;
+  const int bands = std::min(runs, std::max(2 * (helpers + 1), (H + kPumpRows - 1) / kPumpRows));
+  const auto rows = [&](int i) {
+    RebuildRows(std::min(8 * int(i64(runs) * i / bands), H), std::min(8 * int(i64(runs) * (i + 1) / bands), H), sources);
+  };
+  if (helpers == 0) {
+    for (int i = 0; i < bands; ++i) {
+      if (i > 0) Pump();
+      rows(i);
+    }
     return;
   }
-  // The trial canvas has nothing to do with the model yet.
-  markWords_ = (W + 63) / 64;
-  trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
-  const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
-  // Every block's first column reads nothing before it in its block.
-  errorSums_.assign(cells, {});
-  blocksWide_ = (W >> kBlockBits) + 1;
-  blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
-  for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
-    UpdateErrorSums(y, y, 0, W - 1);
-  }
-  if (!sourceChanged && sourceSums_.size() == cells) return;
-  sourceSums_.resize(cells);
+  const std::thread::id engine = std::this_thread::get_id();
+  std::atomic<int> finished{0};
+  const std::function<void(int)> band = [&](int i) {
+    rows(i);
+    // Only the engine's thread pumps, after a band it took itself.
+    if (std::this_thread::get_id() == engine) Pump();
+    finished.fetch_add(1, std::memory_order_release);
+  };
+  crew_->Open(bands, band, helpers);
+  crew_->Await([&] { return finished.load(std::memory_order_acquire) == bands; }, [] { Pump(); });
+  crew_->Close();
+}
+
+void Painting4::RebuildRows(int y0, int y1, bool sources) {
+  const int W = model_.Width();
+  for (int y = y0; y < y1; ++y) ErrorRow(y, 0, W - 1);
+  if (!quick_ || y0 >= y1) return;
+  UpdateErrorSums(y0, y1 - 1, 0, W - 1);
+  if (sources) SourceSumRows(y0, y1);
+}
+
+void Painting4::SourceSumRows(int y0, int y1) {
+  const int W = model_.Width(), H = model_.Height();
   const std::size_t Hs = std::size_t(H);
-  for (int y0 = 0; y0 < H; y0 += kPumpRows) {
-    PumpAtRow(y0);
-    const int y1 = std::min(y0 + kPumpRows, H);
-    for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
-    for (int x = 0; x < W; ++x) {
-      const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
-      SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
-      for (int y = y0; y < y1; ++y) {
-        const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
-        q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
-      }
+  for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
+  for (int x = 0; x < W; ++x) {
+    const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
+    SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
+    for (int y = y0; y < y1; ++y) {
+      const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
+      q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+      for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
     }
   }
 }
@@ -469,7 +503,9 @@ void Painting4::RebuildSums(bool sourceChanged) {
 }
 
 // The model's errors changed over columns x0..x1 of rows y0..y1: their blocks are summed again,
-// and the starts of the blocks after them.
+// and the starts of the blocks after them move by what the rows' changed blocks gained. Worked
+// a column at a time over up to 64 rows: the sums lie that way round, so each column's rows are
+// a cache line or a few (a row at a time would take one line a column).
 void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   if (!quick_) return;
   const int W = model_.Width();
@@ -478,36 +514,54 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, W - 1);
   if (x0 > x1) return;
-  constexpr int kBlock = 1 << kBlockBits;
+  constexpr int kBlock = 1 << kBlockBits, kRows = 64;
   const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
+  const bool tail = last + 2 < blocksWide_;
   const std::size_t H = std::size_t(model_.Height());
-  for (int y = y0; y <= y1; ++y) {
-    // Row y of column x, and of block b's column.
-    ErrorSums* p = errorSums_.data() + std::size_t(y);
-    BlockSums* blocks = blockSums_.data() + std::size_t(y);
-    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    if (first == 0) blocks[0] = {};
+  for (int top = y0; top <= y1; top += kRows) {
+    const std::size_t rows = std::size_t(std::min(y1 - top + 1, kRows));
+    ErrorSums* sums = errorSums_.data() + std::size_t(top);
+    BlockSums* blocks = blockSums_.data() + std::size_t(top);
+    const std::uint16_t* errors = errors_.data() + std::size_t(top) * W;
+    // The rows' running sums across a block, and where the block after the changed ones started.
+    ErrorSums running[kRows];
+    BlockSums moved[kRows];
+    if (tail)
+      for (std::size_t r = 0; r < rows; ++r) moved[r] = blocks[std::size_t(last + 1) * H + r];
+    if (first == 0)
+      for (std::size_t r = 0; r < rows; ++r) blocks[r] = {};
     for (int b = first; b <= last; ++b) {
       const int from = b << kBlockBits, to = std::min(from + kBlock, W);
-      std::uint32_t s = 0, s97 = 0;
-      p[std::size_t(from) * H] = {};
+      ErrorSums* start = sums + std::size_t(from) * H;
+      for (std::size_t r = 0; r < rows; ++r) start[r] = running[r] = {};
       for (int x = from; x < to; ++x) {
-        s += e[x];
-        s97 += std::uint32_t(std::max(e[x] - 97, 0));
-        if (x + 1 < from + kBlock) p[std::size_t(x + 1) * H] = {s, s97};
+        ErrorSums* next = x + 1 < from + kBlock ? sums + std::size_t(x + 1) * H : nullptr;
+        for (std::size_t r = 0; r < rows; ++r) {
+          const int e = errors[r * std::size_t(W) + std::size_t(x)];
+          running[r].e += std::uint32_t(e);
+          running[r].e97 += std::uint32_t(std::max(e - 97, 0));
+          if (next) next[r] = running[r];
+        }
       }
       // The next block starts where this one's sums end.
       if (b + 1 < blocksWide_) {
-        const BlockSums& here = blocks[std::size_t(b) * H];
-        blocks[std::size_t(b + 1) * H] = {here.e + s, here.e97 + s97};
+        const BlockSums* here = blocks + std::size_t(b) * H;
+        BlockSums* after = blocks + std::size_t(b + 1) * H;
+        for (std::size_t r = 0; r < rows; ++r) after[r] = {here[r].e + running[r].e, here[r].e97 + running[r].e97};
       }
     }
-    for (int b = last + 1; b + 1 < blocksWide_; ++b) {
-      const int end = (b + 1) << kBlockBits;
-      const ErrorSums& tail = p[std::size_t(end - 1) * H];
-      const int lastError = e[end - 1];
-      const BlockSums& here = blocks[std::size_t(b) * H];
-      blocks[std::size_t(b + 1) * H] = {here.e + tail.e + lastError, here.e97 + tail.e97 + std::max(lastError - 97, 0)};
+    if (!tail) continue;
+    // Every later block's start moves as the first one after the changed blocks did.
+    for (std::size_t r = 0; r < rows; ++r) {
+      const BlockSums& now = blocks[std::size_t(last + 1) * H + r];
+      moved[r] = {now.e - moved[r].e, now.e97 - moved[r].e97};
+    }
+    for (int b = last + 2; b < blocksWide_; ++b) {
+      BlockSums* column = blocks + std::size_t(b) * H;
+      for (std::size_t r = 0; r < rows; ++r) {
+        column[r].e += moved[r].e;
+        column[r].e97 += moved[r].e97;
+      }
     }
   }
 }

@@ -43,6 +43,9 @@ extern std::int64_t Painting4QuickArea;
 // another, as drawn); N, N on every sub-iteration that can share. The pictures are the same with
 // any number.
 extern int Painting4Helpers;
+// Models of at least this many pixels rebuild their errors and sums a band of rows to a thread
+// (the pictures are the same either way; tests set it to 0 to compare).
+extern std::int64_t Painting4BandedRebuildArea;
 // How many of `usable` helpers share a sub-iteration's `count` candidates on a model of `area`
 // pixels, judged from sums or measured against the trial canvas (`measure`), in the preview or
 // a render, when Painting4Helpers leaves it to the program.

@@ -309,7 +309,9 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     o.preview = PictureHash(preview());
     return o;
   };
-  const std::int64_t sumsArea = Painting4QuickArea;
+  const std::int64_t sumsArea = Painting4QuickArea, bandedArea = Painting4BandedRebuildArea;
+  // The errors and sums rebuilt a band of rows to a thread, on every model here.
+  Painting4BandedRebuildArea = 0;
   // Models judged from sums, and the same pictures as models too large for them, whose candidates
   // the helpers measure against the trial canvas.
   for (std::int64_t area : {sumsArea, std::int64_t(0)}) {
@@ -327,6 +329,7 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     }
   }
   Painting4QuickArea = sumsArea;
+  Painting4BandedRebuildArea = bandedArea;
 
   // Stops before the first candidate, inside the first sub-iteration and late in the run.
   for (int look : {1, 4, 3000}) {
