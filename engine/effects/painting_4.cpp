@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +74,8 @@ int Painting4Helpers = -1;
 // Some 64 thousand pixels take a few hundred microseconds, several times what waking the
 // helpers costs.
 std::int64_t Painting4BandedRebuildArea = std::int64_t(1) << 16;
+// A preparation takes a few microseconds.
+std::chrono::microseconds Painting4RescueAfter{10};
 
 namespace {
 
@@ -210,6 +213,9 @@ class Painting4 {
   };
   static constexpr std::uint8_t kMany = 255;
   static constexpr int kAhead = 6;
+  Prepared rescued_;
+  Extra rescuedExtra_;
+  std::vector<int> rescuedItems_;  // the open batch's candidates prepared here
   std::uint32_t batch_ = 0;  // the sub-iterations on the sums' path so far
   // The generator's state at each candidate's start, for the crew to draw it again, and (on
   // large models) the candidates as drawn here (read by this thread alone).
@@ -306,7 +312,7 @@ class Painting4 {
     if (measuring_)
       PrepareMeasure(i);
     else
-      Prepare(i);
+      Prepare(i, prepared_[std::size_t(i)], extra_[std::size_t(i)]);
   };
   int HelpersFor(int count, bool measure) const;
 
@@ -369,10 +375,13 @@ class Painting4 {
     return {std::max(box.Left - 1, 0), std::max(box.Top - 1, 0), std::min(box.Right + 1, model_.Width() - 1),
             std::min(box.Bottom + 1, model_.Height() - 1)};
   }
-  void Prepare(int i);
+  void Prepare(int i, Prepared& p, Extra& x);
   void PrepareMeasure(int i);
   template <class Work>
-  void PrepareWith(int i, Work&& work);
+  void PrepareWith(int i, Prepared& p, Extra& x, Work&& work);
+  // Candidate n's preparation on the sums' path, when ready: the crew's, or made here when the
+  // helper holding it has not answered in Painting4RescueAfter.
+  std::pair<const Prepared*, const Extra*> PreparedFor(int n);
   void PrefetchRows(const u8* first, std::size_t stride, std::size_t bytesPerPixel, const RectBounds& box) const;
   void PrefetchBox(const RectBounds& box) const;
   static void MaskLeftPixels(const Candidate& c, const MaskRegion& region, const u8* mask, std::vector<Stretch>& left);
@@ -909,8 +918,8 @@ void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& 
 // A drawn candidate's work that depends on nothing the sub-iteration's candidates change: its
 // shape, the first bound with no best yet (a later best only turns more down), and the pixels
 // its put-back will leave. Run on any of the crew's threads.
-void Painting4::Prepare(int i) {
-  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+void Painting4::Prepare(int i, Prepared& into, Extra& intoExtra) {
+  PrepareWith(i, into, intoExtra, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
     if (p.open) {
       RotatedRectRuns(p.corners, region, x.runs);
@@ -923,9 +932,7 @@ void Painting4::Prepare(int i) {
 // Candidate i drawn again from its seed and shaped; `work` fills in the rest of its result and
 // the stretches its put-back leaves. A failure is handed to the engine's thread with the result.
 template <class Work>
-void Painting4::PrepareWith(int i, Work&& work) {
-  Prepared& p = prepared_[std::size_t(i)];
-  Extra& x = extra_[std::size_t(i)];
+void Painting4::PrepareWith(int i, Prepared& p, Extra& x, Work&& work) {
   LocalRandom random{seeds_[std::size_t(i)]};
   Candidate c = Draw(drawK_, drawWide_, random);
   try {
@@ -958,6 +965,7 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
   ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
   measuring_ = measure;
   drawnOut_.store(0, std::memory_order_relaxed);
+  rescuedItems_.clear();
   batchCount_ = count;
   stampItems_ = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
   crew_->Open(count + stampItems_, item_, HelpersFor(count, measure));
@@ -1000,7 +1008,6 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       RandSeed = seeds_[std::size_t(n)];
       return false;
     }
-    const Prepared& p = prepared_[std::size_t(n)];
     // Each result comes from another core's cache: the next ones' are asked for ahead, and for
     // those that the first bound leaves open their runs, a step at a time.
     if (n + kAhead < count) __builtin_prefetch(&prepared_[std::size_t(n) + kAhead]);
@@ -1018,10 +1025,9 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
         __builtin_prefetch(runs.Runs.data() + 8);
       }
     }
-    // Its preparation, or another's meanwhile (events pumped while a helper that is not
-    // running holds it).
-    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
-    const Extra& x = extra_[std::size_t(n)];
+    const auto [prepared, extra] = PreparedFor(n);
+    const Prepared& p = *prepared;
+    const Extra& x = *extra;
     if (p.failed) {
       CloseBatch();
       std::rethrow_exception(x.failure);
@@ -1059,8 +1065,35 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     if (n % 8 == 7) Pump();
   }
   crew_->Close();
+  // A helper that still works on a candidate prepared here reads what the next batch changes.
+  for (int n : rescuedItems_) {
+    const Prepared& p = prepared_[std::size_t(n)];
+    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
+  }
   batchOpen_ = false;
   return true;
+}
+
+std::pair<const Painting4::Prepared*, const Painting4::Extra*> Painting4::PreparedFor(int n) {
+  const Prepared& p = prepared_[std::size_t(n)];
+  const auto ready = [&] { return p.done.load(std::memory_order_acquire) == batch_; };
+  std::chrono::steady_clock::time_point until{};
+  for (;;) {
+    if (ready()) return {&p, &extra_[std::size_t(n)]};
+    // Its preparation, or another's after it meanwhile.
+    if (crew_->RunOne()) continue;
+    // Every candidate is handed out, so a helper holds this one: it answers within a few
+    // microseconds unless the system took its processor away, for as long as it likes.
+    const auto now = std::chrono::steady_clock::now();
+    if (until == std::chrono::steady_clock::time_point{})
+      until = now + Painting4RescueAfter;
+    else if (now >= until)
+      break;
+    WorkerCrew::Pause();
+  }
+  rescuedItems_.push_back(n);
+  Prepare(n, rescued_, rescuedExtra_);
+  return {&rescued_, &rescuedExtra_};
 }
 
 // The box and one pixel round it, row by row, asked for all at once rather than waited for one
@@ -1084,7 +1117,7 @@ void Painting4::PrefetchBox(const RectBounds& box) const {
 // A drawn candidate on a model too large for the sums, measured by the crew against the trial
 // canvas as the sub-iteration found it; the pixels its put-back will leave come from its mask.
 void Painting4::PrepareMeasure(int i) {
-  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+  PrepareWith(i, prepared_[std::size_t(i)], extra_[std::size_t(i)], [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     PrefetchBox(c.box);
     thread_local std::vector<u8> mask;
     RotatedRectMask(p.corners, region, mask);

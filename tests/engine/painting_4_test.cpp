@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -318,9 +320,14 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     Painting4QuickArea = area;
     Painting4Helpers = 0;
     const Outcome alone = all();
-    for (int n : {1, 4}) {
-      Painting4Helpers = n;
+    // 4 helpers, then 4 whose candidates the engine's thread prepares again whenever it finds
+    // one still in a helper's hands.
+    for (int n : {1, 4, -4}) {
+      Painting4Helpers = std::abs(n);
+      const std::chrono::microseconds rescue = Painting4RescueAfter;
+      if (n < 0) Painting4RescueAfter = std::chrono::microseconds(0);
       const Outcome shared = all();
+      Painting4RescueAfter = rescue;
       EXPECT_EQ(shared.painting, alone.painting) << n << " " << area;
       EXPECT_EQ(shared.over, alone.over) << n << " " << area;
       EXPECT_EQ(shared.preview, alone.preview) << n << " " << area;
