@@ -148,8 +148,23 @@ void AppHost::ProgressBegin() {
 }
 
 void AppHost::ProgressSet(int position) {
-  Form1->ProgressBar1->setValue(position);
-  Form1->Label3->setText(QString::number(Form1->ProgressBar1->value()) + "%");
+  // A new value repaints the bar at once, which takes most of a millisecond in the main window;
+  // a run reports a hundred of them, and a stroke's run lasts half a second. So the repaint waits
+  // for the run's next pump of events, except once every tenth of a second, which keeps the bar
+  // moving under a run that pumps seldom.
+  QProgressBar* bar = Form1->ProgressBar1;
+  if (bar->value() != position) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progressPainted_ >= std::chrono::milliseconds(100)) {
+      bar->setValue(position);
+      progressPainted_ = now;
+    } else {
+      bar->setUpdatesEnabled(false);
+      bar->setValue(position);
+      bar->setUpdatesEnabled(true);  // asks for the repaint
+    }
+  }
+  Form1->Label3->setText(QString::number(bar->value()) + "%");
 }
 
 void AppHost::ProgressEnd() {

@@ -3,6 +3,7 @@
 // engine's questions from the windows. The parameters window's answers (sliders, options,
 // effect) come from its controls; before it exists they come from the fields below.
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include "engine/host.h"
@@ -88,4 +89,5 @@ class AppHost : public EngineHost {
   TBitmap noFrame_;
   TBitmap loaderFrame_{111, 111, PixelFormat::pf32bit};
   bool hourGlass_ = false;
+  std::chrono::steady_clock::time_point progressPainted_{};  // the bar's last repaint at once
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,11 @@ void (*Painting4DecisionProbe)(bool ruledOut, bool wins) = nullptr;
 // lie as far away as the pixels, and one pass over the box reading both is quicker.
 std::int64_t Painting4QuickArea = std::int64_t(1) << 18;
 int Painting4Helpers = -1;
+// Some 64 thousand pixels take a few hundred microseconds, several times what waking the
+// helpers costs.
+std::int64_t Painting4BandedRebuildArea = std::int64_t(1) << 16;
+// A preparation takes a few microseconds.
+std::chrono::microseconds Painting4RescueAfter{10};
 
 namespace {
 
@@ -207,6 +213,9 @@ class Painting4 {
   };
   static constexpr std::uint8_t kMany = 255;
   static constexpr int kAhead = 6;
+  Prepared rescued_;
+  Extra rescuedExtra_;
+  std::vector<int> rescuedItems_;  // the open batch's candidates prepared here
   std::uint32_t batch_ = 0;  // the sub-iterations on the sums' path so far
   // The generator's state at each candidate's start, for the crew to draw it again, and (on
   // large models) the candidates as drawn here (read by this thread alone).
@@ -247,8 +256,8 @@ class Painting4 {
   // engine's thread draws the others.
   std::atomic<int> drawnOut_{0};
   // The last accepted stroke's stamp with a built-in brush on the painting, laid by whichever
-  // thread claims it first: the crew (as the last item of the next batch, once the candidates are
-  // handed out, while this thread still judges them) or this thread before anything reads the
+  // thread claims it first: the crew (as the first item of the next batch, while this thread
+  // moves the generator and judges the candidates) or this thread before anything reads the
   // painting or stamps the next stroke.
   struct Stamp {
     const TBitmap* brush;
@@ -259,7 +268,10 @@ class Painting4 {
   std::optional<Stamp> stamp_;
   std::atomic<bool> stampClaimed_{false}, stampLaid_{false};
   std::exception_ptr stampFailure_;
-  int batchCount_ = 0;  // the open batch's candidates; an item after them is the stamp
+  int batchCount_ = 0;  // the open batch's candidates
+  // 1 when the batch's first item is the stamp (a stamp that went after the candidates was begun
+  // only as the batch ended, and the next accepted stroke waited for it).
+  int stampItems_ = 0;
   void LayStamp() {
     if (stampClaimed_.exchange(true, std::memory_order_acq_rel)) return;
     try {
@@ -285,10 +297,11 @@ class Painting4 {
     if (stampFailure_) std::rethrow_exception(std::exchange(stampFailure_, nullptr));
   }
   const std::function<void(int)> item_ = [this](int i) {
-    if (i == batchCount_) {
+    if (i < stampItems_) {
       LayStamp();
       return;
     }
+    i -= stampItems_;
     // The engine's thread draws one in well under a microsecond; should it lose its processor
     // meanwhile, the wait gives this one up between looks.
     for (int look = 0; drawnOut_.load(std::memory_order_acquire) <= i; ++look)
@@ -299,7 +312,7 @@ class Painting4 {
     if (measuring_)
       PrepareMeasure(i);
     else
-      Prepare(i);
+      Prepare(i, prepared_[std::size_t(i)], extra_[std::size_t(i)]);
   };
   int HelpersFor(int count, bool measure) const;
 
@@ -319,22 +332,14 @@ class Painting4 {
   int hotWords_ = 0;
   bool Hot(int x, int y) const { return (hot_[std::size_t(y) * hotWords_ + (x >> 6)] >> (x & 63)) & 1; }
   void UpdateErrors(int x0, int y0, int x1, int y1);
+  void ErrorRow(int y, int x0, int x1);
   // `sourceChanged`: the source canvas is new too (at the start and at a change of scale);
   // otherwise only the model changed and the source's sums are kept.
-  void RebuildErrors(bool sourceChanged) {
-    const int W = model_.Width(), H = model_.Height();
-    quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
-    errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
-    if (quick_) {
-      hotWords_ = (W + 63) / 64;
-      hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
-    } else {
-      hot_ = {};
-    }
-    UpdateErrors(0, 0, W - 1, H - 1);
-    RebuildSums(sourceChanged);
-  }
-  void RebuildSums(bool sourceChanged);
+  void RebuildErrors(bool sourceChanged);
+  // Rows y0..y1 - 1 of the errors and, on the sums' path, of their sums and (`sources`) the
+  // source's: what RebuildErrors works out, a band of rows at a time.
+  void RebuildRows(int y0, int y1, bool sources);
+  void SourceSumRows(int y0, int y1);
   Sums Span(int y, int x0, int x1) const;  // over columns x0..x1 of row y
   void UpdateErrorSums(int y0, int y1, int x0, int x1);
   void MarkTrial(int x0, int y0, int x1, int y1);
@@ -370,10 +375,13 @@ class Painting4 {
     return {std::max(box.Left - 1, 0), std::max(box.Top - 1, 0), std::min(box.Right + 1, model_.Width() - 1),
             std::min(box.Bottom + 1, model_.Height() - 1)};
   }
-  void Prepare(int i);
+  void Prepare(int i, Prepared& p, Extra& x);
   void PrepareMeasure(int i);
   template <class Work>
-  void PrepareWith(int i, Work&& work);
+  void PrepareWith(int i, Prepared& p, Extra& x, Work&& work);
+  // Candidate n's preparation on the sums' path, when ready: the crew's, or made here when the
+  // helper holding it has not answered in Painting4RescueAfter.
+  std::pair<const Prepared*, const Extra*> PreparedFor(int n);
   void PrefetchRows(const u8* first, std::size_t stride, std::size_t bytesPerPixel, const RectBounds& box) const;
   void PrefetchBox(const RectBounds& box) const;
   static void MaskLeftPixels(const Candidate& c, const MaskRegion& region, const u8* mask, std::vector<Stretch>& left);
@@ -388,64 +396,103 @@ class Painting4 {
   void End(bool stopped);
 };
 
+void Painting4::ErrorRow(int y, int x0, int x1) {
+  const int W = model_.Width();
+  const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
+  const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
+  std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
+  for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
+  if (!quick_) return;
+  const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
+  std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
+  for (int x = x0; x <= x1; ++x) {
+    const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+    hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
+  }
+}
+
 void Painting4::UpdateErrors(int x0, int y0, int x1, int y1) {
   const int W = model_.Width(), H = model_.Height();
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, W - 1);
   y1 = std::min(y1, H - 1);
-  for (int y = y0; y <= y1; ++y) {
-    PumpAtRow(y - y0);  // a whole model's errors take a while; every picture here is the run's own
-    const u8* s = src_.ScanLine(y) + std::size_t(x0) * 3;
-    const u8* m = model_.ScanLine(y) + std::size_t(x0) * 3;
-    std::uint16_t* e = errors_.data() + std::size_t(y) * W + x0;
-    for (int x = x0; x <= x1; ++x, s += 3, m += 3) *e++ = std::uint16_t(ColourError(s, m));
-    if (!quick_) continue;
-    const std::uint16_t* row = errors_.data() + std::size_t(y) * W;
-    std::uint64_t* hot = hot_.data() + std::size_t(y) * hotWords_;
-    for (int x = x0; x <= x1; ++x) {
-      const std::uint64_t bit = std::uint64_t(1) << (x & 63);
-      hot[x >> 6] = row[x] > kHotError ? hot[x >> 6] | bit : hot[x >> 6] & ~bit;
-    }
-  }
+  for (int y = y0; y <= y1; ++y) ErrorRow(y, x0, x1);
 }
 
-void Painting4::RebuildSums(bool sourceChanged) {
+void Painting4::RebuildErrors(bool sourceChanged) {
   const int W = model_.Width(), H = model_.Height();
-  if (!quick_) {
+  quick_ = i64(W) * H <= Painting4QuickArea && W < kWidestSummed;
+  errors_.resize(std::size_t(W) * std::size_t(H));  // every entry is set below
+  const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
+  const bool sources = quick_ && (sourceChanged || sourceSums_.size() != cells);
+  if (quick_) {
+    hotWords_ = (W + 63) / 64;
+    hot_.assign(std::size_t(hotWords_) * std::size_t(H), 0);
+    // The trial canvas has nothing to do with the model yet.
+    markWords_ = (W + 63) / 64;
+    trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
+    // Every block's first column reads nothing before it in its block.
+    errorSums_.assign(cells, {});
+    blocksWide_ = (W >> kBlockBits) + 1;
+    blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
+    if (sources) sourceSums_.resize(cells);
+  } else {
+    hot_ = {};
     errorSums_ = {};
     blockSums_ = {};
     sourceSums_ = {};
     trialMarks_ = {};
+  }
+  // Each row's errors and sums read only that row's pixels: bands of rows go side by side on
+  // the crew, two a thread (and none taller than the rows between two pumps), on models large
+  // enough to repay waking it. A band is whole runs of eight rows: the sums lie a column at a
+  // time, eight rows of a column to a cache line, which two threads would take from each other.
+  const int helpers = i64(W) * H >= Painting4BandedRebuildArea ? helpers_ : 0;
+  const int runs = (H + 7) / 8;
+  const int bands = std::min(runs, std::max(2 * (helpers + 1), (H + kPumpRows - 1) / kPumpRows));
+  const auto rows = [&](int i) {
+    RebuildRows(std::min(8 * int(i64(runs) * i / bands), H), std::min(8 * int(i64(runs) * (i + 1) / bands), H), sources);
+  };
+  if (helpers == 0) {
+    for (int i = 0; i < bands; ++i) {
+      if (i > 0) Pump();
+      rows(i);
+    }
     return;
   }
-  // The trial canvas has nothing to do with the model yet.
-  markWords_ = (W + 63) / 64;
-  trialMarks_.assign(std::size_t(markWords_) * std::size_t(H), ~std::uint64_t(0));
-  const std::size_t cells = std::size_t(W + 1) * std::size_t(H);
-  // Every block's first column reads nothing before it in its block.
-  errorSums_.assign(cells, {});
-  blocksWide_ = (W >> kBlockBits) + 1;
-  blockSums_.resize(std::size_t(blocksWide_) * std::size_t(H));
-  for (int y = 0; y < H; ++y) {
-    PumpAtRow(y);
-    UpdateErrorSums(y, y, 0, W - 1);
-  }
-  if (!sourceChanged && sourceSums_.size() == cells) return;
-  sourceSums_.resize(cells);
+  const std::thread::id engine = std::this_thread::get_id();
+  std::atomic<int> finished{0};
+  const std::function<void(int)> band = [&](int i) {
+    rows(i);
+    // Only the engine's thread pumps, after a band it took itself.
+    if (std::this_thread::get_id() == engine) Pump();
+    finished.fetch_add(1, std::memory_order_release);
+  };
+  crew_->Open(bands, band, helpers);
+  crew_->Await([&] { return finished.load(std::memory_order_acquire) == bands; }, [] { Pump(); });
+  crew_->Close();
+}
+
+void Painting4::RebuildRows(int y0, int y1, bool sources) {
+  const int W = model_.Width();
+  for (int y = y0; y < y1; ++y) ErrorRow(y, 0, W - 1);
+  if (!quick_ || y0 >= y1) return;
+  UpdateErrorSums(y0, y1 - 1, 0, W - 1);
+  if (sources) SourceSumRows(y0, y1);
+}
+
+void Painting4::SourceSumRows(int y0, int y1) {
+  const int W = model_.Width(), H = model_.Height();
   const std::size_t Hs = std::size_t(H);
-  for (int y0 = 0; y0 < H; y0 += kPumpRows) {
-    PumpAtRow(y0);
-    const int y1 = std::min(y0 + kPumpRows, H);
-    for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
-    for (int x = 0; x < W; ++x) {
-      const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
-      SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
-      for (int y = y0; y < y1; ++y) {
-        const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
-        q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
-      }
+  for (int y = y0; y < y1; ++y) sourceSums_[std::size_t(y)] = {};
+  for (int x = 0; x < W; ++x) {
+    const SourceSums* p = sourceSums_.data() + std::size_t(x) * Hs;
+    SourceSums* q = sourceSums_.data() + std::size_t(x + 1) * Hs;
+    for (int y = y0; y < y1; ++y) {
+      const u8* s = src_.ScanLine(y) + std::size_t(x) * 3;
+      q[y].q = p[y].q + std::uint32_t(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+      for (int ch = 0; ch < 3; ++ch) q[y].s[ch] = p[y].s[ch] + s[ch];
     }
   }
 }
@@ -465,7 +512,9 @@ void Painting4::RebuildSums(bool sourceChanged) {
 }
 
 // The model's errors changed over columns x0..x1 of rows y0..y1: their blocks are summed again,
-// and the starts of the blocks after them.
+// and the starts of the blocks after them move by what the rows' changed blocks gained. Worked
+// a column at a time over up to 64 rows: the sums lie that way round, so each column's rows are
+// a cache line or a few (a row at a time would take one line a column).
 void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   if (!quick_) return;
   const int W = model_.Width();
@@ -474,36 +523,54 @@ void Painting4::UpdateErrorSums(int y0, int y1, int x0, int x1) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, W - 1);
   if (x0 > x1) return;
-  constexpr int kBlock = 1 << kBlockBits;
+  constexpr int kBlock = 1 << kBlockBits, kRows = 64;
   const int first = x0 >> kBlockBits, last = x1 >> kBlockBits;
+  const bool tail = last + 2 < blocksWide_;
   const std::size_t H = std::size_t(model_.Height());
-  for (int y = y0; y <= y1; ++y) {
-    // Row y of column x, and of block b's column.
-    ErrorSums* p = errorSums_.data() + std::size_t(y);
-    BlockSums* blocks = blockSums_.data() + std::size_t(y);
-    const std::uint16_t* e = errors_.data() + std::size_t(y) * W;
-    if (first == 0) blocks[0] = {};
+  for (int top = y0; top <= y1; top += kRows) {
+    const std::size_t rows = std::size_t(std::min(y1 - top + 1, kRows));
+    ErrorSums* sums = errorSums_.data() + std::size_t(top);
+    BlockSums* blocks = blockSums_.data() + std::size_t(top);
+    const std::uint16_t* errors = errors_.data() + std::size_t(top) * W;
+    // The rows' running sums across a block, and where the block after the changed ones started.
+    ErrorSums running[kRows];
+    BlockSums moved[kRows];
+    if (tail)
+      for (std::size_t r = 0; r < rows; ++r) moved[r] = blocks[std::size_t(last + 1) * H + r];
+    if (first == 0)
+      for (std::size_t r = 0; r < rows; ++r) blocks[r] = {};
     for (int b = first; b <= last; ++b) {
       const int from = b << kBlockBits, to = std::min(from + kBlock, W);
-      std::uint32_t s = 0, s97 = 0;
-      p[std::size_t(from) * H] = {};
+      ErrorSums* start = sums + std::size_t(from) * H;
+      for (std::size_t r = 0; r < rows; ++r) start[r] = running[r] = {};
       for (int x = from; x < to; ++x) {
-        s += e[x];
-        s97 += std::uint32_t(std::max(e[x] - 97, 0));
-        if (x + 1 < from + kBlock) p[std::size_t(x + 1) * H] = {s, s97};
+        ErrorSums* next = x + 1 < from + kBlock ? sums + std::size_t(x + 1) * H : nullptr;
+        for (std::size_t r = 0; r < rows; ++r) {
+          const int e = errors[r * std::size_t(W) + std::size_t(x)];
+          running[r].e += std::uint32_t(e);
+          running[r].e97 += std::uint32_t(std::max(e - 97, 0));
+          if (next) next[r] = running[r];
+        }
       }
       // The next block starts where this one's sums end.
       if (b + 1 < blocksWide_) {
-        const BlockSums& here = blocks[std::size_t(b) * H];
-        blocks[std::size_t(b + 1) * H] = {here.e + s, here.e97 + s97};
+        const BlockSums* here = blocks + std::size_t(b) * H;
+        BlockSums* after = blocks + std::size_t(b + 1) * H;
+        for (std::size_t r = 0; r < rows; ++r) after[r] = {here[r].e + running[r].e, here[r].e97 + running[r].e97};
       }
     }
-    for (int b = last + 1; b + 1 < blocksWide_; ++b) {
-      const int end = (b + 1) << kBlockBits;
-      const ErrorSums& tail = p[std::size_t(end - 1) * H];
-      const int lastError = e[end - 1];
-      const BlockSums& here = blocks[std::size_t(b) * H];
-      blocks[std::size_t(b + 1) * H] = {here.e + tail.e + lastError, here.e97 + tail.e97 + std::max(lastError - 97, 0)};
+    if (!tail) continue;
+    // Every later block's start moves as the first one after the changed blocks did.
+    for (std::size_t r = 0; r < rows; ++r) {
+      const BlockSums& now = blocks[std::size_t(last + 1) * H + r];
+      moved[r] = {now.e - moved[r].e, now.e97 - moved[r].e97};
+    }
+    for (int b = last + 2; b < blocksWide_; ++b) {
+      BlockSums* column = blocks + std::size_t(b) * H;
+      for (std::size_t r = 0; r < rows; ++r) {
+        column[r].e += moved[r].e;
+        column[r].e97 += moved[r].e97;
+      }
     }
   }
 }
@@ -851,8 +918,8 @@ void Painting4::Shape(Candidate& c, std::array<TPoint, 4>& corners, MaskRegion& 
 // A drawn candidate's work that depends on nothing the sub-iteration's candidates change: its
 // shape, the first bound with no best yet (a later best only turns more down), and the pixels
 // its put-back will leave. Run on any of the crew's threads.
-void Painting4::Prepare(int i) {
-  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+void Painting4::Prepare(int i, Prepared& into, Extra& intoExtra) {
+  PrepareWith(i, into, intoExtra, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     p.open = !RuledOut(c, p.corners, colour, 0, &p.reach);
     if (p.open) {
       RotatedRectRuns(p.corners, region, x.runs);
@@ -865,9 +932,7 @@ void Painting4::Prepare(int i) {
 // Candidate i drawn again from its seed and shaped; `work` fills in the rest of its result and
 // the stretches its put-back leaves. A failure is handed to the engine's thread with the result.
 template <class Work>
-void Painting4::PrepareWith(int i, Work&& work) {
-  Prepared& p = prepared_[std::size_t(i)];
-  Extra& x = extra_[std::size_t(i)];
+void Painting4::PrepareWith(int i, Prepared& p, Extra& x, Work&& work) {
   LocalRandom random{seeds_[std::size_t(i)]};
   Candidate c = Draw(drawK_, drawWide_, random);
   try {
@@ -900,9 +965,10 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
   ++batch_;  // the results' marks: older ones no longer count, and nothing needs clearing
   measuring_ = measure;
   drawnOut_.store(0, std::memory_order_relaxed);
+  rescuedItems_.clear();
   batchCount_ = count;
-  const int stampItems = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
-  crew_->Open(count + stampItems, item_, HelpersFor(count, measure));
+  stampItems_ = stamp_ && !stampClaimed_.load(std::memory_order_relaxed) ? 1 : 0;
+  crew_->Open(count + stampItems_, item_, HelpersFor(count, measure));
   batchOpen_ = true;
   // Each candidate is handed to the crew as soon as its seed is known.
   GlobalRandom random;
@@ -920,7 +986,7 @@ void Painting4::OpenBatch(int k, int count, bool measure) {
 
 // Stops handing out the sub-iteration's candidates and waits for those handed out.
 void Painting4::CloseBatch() {
-  const int handedOut = std::min(crew_->Close(), batchCount_);
+  const int handedOut = std::min(std::max(crew_->Close() - stampItems_, 0), batchCount_);
   for (int i = 0; i < handedOut; ++i) {
     const Prepared& p = prepared_[std::size_t(i)];
     crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; });
@@ -942,7 +1008,6 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
       RandSeed = seeds_[std::size_t(n)];
       return false;
     }
-    const Prepared& p = prepared_[std::size_t(n)];
     // Each result comes from another core's cache: the next ones' are asked for ahead, and for
     // those that the first bound leaves open their runs, a step at a time.
     if (n + kAhead < count) __builtin_prefetch(&prepared_[std::size_t(n) + kAhead]);
@@ -960,10 +1025,9 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
         __builtin_prefetch(runs.Runs.data() + 8);
       }
     }
-    // Its preparation, or another's meanwhile (events pumped while a helper that is not
-    // running holds it).
-    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
-    const Extra& x = extra_[std::size_t(n)];
+    const auto [prepared, extra] = PreparedFor(n);
+    const Prepared& p = *prepared;
+    const Extra& x = *extra;
     if (p.failed) {
       CloseBatch();
       std::rethrow_exception(x.failure);
@@ -1001,8 +1065,35 @@ bool Painting4::QuickCandidates(int k, int count, i64& best, Candidate& found, b
     if (n % 8 == 7) Pump();
   }
   crew_->Close();
+  // A helper that still works on a candidate prepared here reads what the next batch changes.
+  for (int n : rescuedItems_) {
+    const Prepared& p = prepared_[std::size_t(n)];
+    crew_->Await([&] { return p.done.load(std::memory_order_acquire) == batch_; }, [] { Pump(); });
+  }
   batchOpen_ = false;
   return true;
+}
+
+std::pair<const Painting4::Prepared*, const Painting4::Extra*> Painting4::PreparedFor(int n) {
+  const Prepared& p = prepared_[std::size_t(n)];
+  const auto ready = [&] { return p.done.load(std::memory_order_acquire) == batch_; };
+  std::chrono::steady_clock::time_point until{};
+  for (;;) {
+    if (ready()) return {&p, &extra_[std::size_t(n)]};
+    // Its preparation, or another's after it meanwhile.
+    if (crew_->RunOne()) continue;
+    // Every candidate is handed out, so a helper holds this one: it answers within a few
+    // microseconds unless the system took its processor away, for as long as it likes.
+    const auto now = std::chrono::steady_clock::now();
+    if (until == std::chrono::steady_clock::time_point{})
+      until = now + Painting4RescueAfter;
+    else if (now >= until)
+      break;
+    WorkerCrew::Pause();
+  }
+  rescuedItems_.push_back(n);
+  Prepare(n, rescued_, rescuedExtra_);
+  return {&rescued_, &rescuedExtra_};
 }
 
 // The box and one pixel round it, row by row, asked for all at once rather than waited for one
@@ -1026,7 +1117,7 @@ void Painting4::PrefetchBox(const RectBounds& box) const {
 // A drawn candidate on a model too large for the sums, measured by the crew against the trial
 // canvas as the sub-iteration found it; the pixels its put-back will leave come from its mask.
 void Painting4::PrepareMeasure(int i) {
-  PrepareWith(i, [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
+  PrepareWith(i, prepared_[std::size_t(i)], extra_[std::size_t(i)], [&](const Candidate& c, const MaskRegion& region, const u8 colour[3], Prepared& p, Extra& x) {
     PrefetchBox(c.box);
     thread_local std::vector<u8> mask;
     RotatedRectMask(p.corners, region, mask);

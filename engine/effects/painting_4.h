@@ -3,6 +3,7 @@
 // a small model of the painting; a candidate that lowers the colour error against the source
 // enough is kept, and every kept stroke is stamped with a real brush onto a full-size canvas and
 // recorded (see stroke_records.h) for the high-resolution replay and the SVG export.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -43,6 +44,13 @@ extern std::int64_t Painting4QuickArea;
 // another, as drawn); N, N on every sub-iteration that can share. The pictures are the same with
 // any number.
 extern int Painting4Helpers;
+// Models of at least this many pixels rebuild their errors and sums a band of rows to a thread
+// (the pictures are the same either way; tests set it to 0 to compare).
+extern std::int64_t Painting4BandedRebuildArea;
+// On the sums' path, a candidate's preparation that its helper has not finished this long after
+// the engine's thread needed it is made again there: a helper whose processor the system took
+// away holds up no more than that (the pictures are the same; tests set it to 0).
+extern std::chrono::microseconds Painting4RescueAfter;
 // How many of `usable` helpers share a sub-iteration's `count` candidates on a model of `area`
 // pixels, judged from sums or measured against the trial canvas (`measure`), in the preview or
 // a render, when Painting4Helpers leaves it to the program.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -309,16 +311,23 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     o.preview = PictureHash(preview());
     return o;
   };
-  const std::int64_t sumsArea = Painting4QuickArea;
+  const std::int64_t sumsArea = Painting4QuickArea, bandedArea = Painting4BandedRebuildArea;
+  // The errors and sums rebuilt a band of rows to a thread, on every model here.
+  Painting4BandedRebuildArea = 0;
   // Models judged from sums, and the same pictures as models too large for them, whose candidates
   // the helpers measure against the trial canvas.
   for (std::int64_t area : {sumsArea, std::int64_t(0)}) {
     Painting4QuickArea = area;
     Painting4Helpers = 0;
     const Outcome alone = all();
-    for (int n : {1, 4}) {
-      Painting4Helpers = n;
+    // 4 helpers, then 4 whose candidates the engine's thread prepares again whenever it finds
+    // one still in a helper's hands.
+    for (int n : {1, 4, -4}) {
+      Painting4Helpers = std::abs(n);
+      const std::chrono::microseconds rescue = Painting4RescueAfter;
+      if (n < 0) Painting4RescueAfter = std::chrono::microseconds(0);
       const Outcome shared = all();
+      Painting4RescueAfter = rescue;
       EXPECT_EQ(shared.painting, alone.painting) << n << " " << area;
       EXPECT_EQ(shared.over, alone.over) << n << " " << area;
       EXPECT_EQ(shared.preview, alone.preview) << n << " " << area;
@@ -327,6 +336,7 @@ TEST_F(Painting4Test, HelperThreadsChangeNothing) {
     }
   }
   Painting4QuickArea = sumsArea;
+  Painting4BandedRebuildArea = bandedArea;
 
   // Stops before the first candidate, inside the first sub-iteration and late in the run.
   for (int look : {1, 4, 3000}) {

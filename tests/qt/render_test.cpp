@@ -2,6 +2,7 @@
 // first part, cancel, Esc and the stop marker, and one real render through the event loop.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressBar>
@@ -279,6 +280,41 @@ TEST_F(Render, StopAtPercentage) {
   ShowProgress(30, 100, 1, 1);
   EXPECT_TRUE(dialogs.Questions.empty());
   EXPECT_TRUE(h.AbortRender);
+}
+
+// A run reports its progress a hundred times; each new value repainting the bar at once cost most
+// of a millisecond in the main window. Quick reports take every value but repaint the bar at once
+// only the first time, then with the next events, showing the last one.
+TEST_F(Render, QuickProgressReportsRepaintTheBarWithTheNextEvents) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  QCoreApplication::processEvents();
+  h.Busy = true;
+  ShowProgress(0, 100, 1, 1);
+  QCoreApplication::processEvents();
+  QElapsedTimer sinceFirst;
+  sinceFirst.start();
+  Form1->ProgressBar1->installEventFilter(&counter);
+  std::vector<int> values;
+  QObject scope;
+  QObject::connect(Form1->ProgressBar1, &QProgressBar::valueChanged, &scope, [&](int v) { values.push_back(v); });
+  for (int p = 1; p <= 40; ++p) ShowProgress(p, 100, 1, 1);
+  const bool quick = sinceFirst.elapsed() < 100;
+  EXPECT_EQ(values.size(), 40u);
+  EXPECT_EQ(Form1->ProgressBar1->value(), 40);
+  EXPECT_EQ(Form1->Label3->text().toStdString(), "40%");
+  if (quick) EXPECT_LE(counter.paints, 1);
+  QCoreApplication::processEvents();
+  EXPECT_GE(counter.paints, 1);
+  if (quick) EXPECT_LE(counter.paints, 2);
+  Form1->ProgressBar1->removeEventFilter(&counter);
+  h.ProgressEnd();
+  h.Busy = false;
 }
 
 TEST_F(Render, EscapeAsksOnlyDuringARender) {
