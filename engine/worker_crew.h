@@ -68,6 +68,19 @@ class WorkerCrew {
   void Await(Ready&& ready) {
     Await(ready, [] {});
   }
+  // Items 0..count - 1 in a batch of their own, shared with up to `helpers` helpers; all are
+  // done on return. `idle` as Await's. An item must not throw: helpers may still hold others.
+  template <class Idle>
+  void RunAll(int count, const std::function<void(int)>& item, int helpers, Idle&& idle) {
+    std::atomic<int> finished{0};
+    const std::function<void(int)> counted = [&](int i) {
+      item(i);
+      finished.fetch_add(1, std::memory_order_release);
+    };
+    Open(count, counted, helpers);
+    Await([&] { return finished.load(std::memory_order_acquire) == count; }, idle);
+    Close();
+  }
 
   // The helpers running now.
   int Helpers() const;

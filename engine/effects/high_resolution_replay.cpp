@@ -1,6 +1,5 @@
 #include "engine/effects/high_resolution_replay.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -270,7 +269,6 @@ void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes,
   const int bands = helpers > 0 ? std::min(height, 2 * (helpers + 1)) : 1;
   const std::thread::id engine = std::this_thread::get_id();
   std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-  std::atomic<int> finished{0};
   const std::function<void(int)> band = [&](int i) {
     const int first = int(std::int64_t(height) * i / bands), end = int(std::int64_t(height) * (i + 1) / bands);
     // Only the engine's thread pumps events, between two strokes of a band it took itself.
@@ -284,13 +282,10 @@ void ReplayStrokesOnto(TBitmap& canvas, const std::vector<TAngledRect>& strokes,
     } catch (...) {
       failures[std::size_t(i)] = std::current_exception();
     }
-    finished.fetch_add(1, std::memory_order_release);
   };
   {
     WorkerCrew::Lease crew;
-    crew->Open(bands, band, helpers);
-    crew->Await([&] { return finished.load(std::memory_order_acquire) == bands; }, [] { Pump(); });
-    crew->Close();
+    crew->RunAll(bands, band, helpers, [] { Pump(); });
   }
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);

@@ -375,7 +375,7 @@ class Painting4 {
     return {std::max(box.Left - 1, 0), std::max(box.Top - 1, 0), std::min(box.Right + 1, model_.Width() - 1),
             std::min(box.Bottom + 1, model_.Height() - 1)};
   }
-  void Prepare(int i, Prepared& p, Extra& x);
+  void Prepare(int i, Prepared& into, Extra& intoExtra);
   void PrepareMeasure(int i);
   template <class Work>
   void PrepareWith(int i, Prepared& p, Extra& x, Work&& work);
@@ -451,27 +451,13 @@ void Painting4::RebuildErrors(bool sourceChanged) {
   const int helpers = i64(W) * H >= Painting4BandedRebuildArea ? helpers_ : 0;
   const int runs = (H + 7) / 8;
   const int bands = std::min(runs, std::max(2 * (helpers + 1), (H + kPumpRows - 1) / kPumpRows));
-  const auto rows = [&](int i) {
-    RebuildRows(std::min(8 * int(i64(runs) * i / bands), H), std::min(8 * int(i64(runs) * (i + 1) / bands), H), sources);
-  };
-  if (helpers == 0) {
-    for (int i = 0; i < bands; ++i) {
-      if (i > 0) Pump();
-      rows(i);
-    }
-    return;
-  }
   const std::thread::id engine = std::this_thread::get_id();
-  std::atomic<int> finished{0};
   const std::function<void(int)> band = [&](int i) {
-    rows(i);
+    RebuildRows(std::min(8 * int(i64(runs) * i / bands), H), std::min(8 * int(i64(runs) * (i + 1) / bands), H), sources);
     // Only the engine's thread pumps, after a band it took itself.
     if (std::this_thread::get_id() == engine) Pump();
-    finished.fetch_add(1, std::memory_order_release);
   };
-  crew_->Open(bands, band, helpers);
-  crew_->Await([&] { return finished.load(std::memory_order_acquire) == bands; }, [] { Pump(); });
-  crew_->Close();
+  crew_->RunAll(bands, band, helpers, [] { Pump(); });
 }
 
 void Painting4::RebuildRows(int y0, int y1, bool sources) {
